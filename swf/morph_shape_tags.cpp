@@ -1,0 +1,7 @@
+#include "swf/tag_classes.h"
+
+namespace lumivox {
+
+void RegisterMorphShapeTags() {}
+
+}  // namespace lumivox

@@ -1,0 +1,134 @@
+#include "swf/stream.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "swf/errors.h"
+
+namespace lumivox {
+
+uint64_t TStream::Remaining() const {
+  uint64_t P = GetPosition(), S = GetSize();
+  return P < S ? S - P : 0;
+}
+
+void TStream::ReadExact(void* Buffer, size_t Count) {
+  if (Read(Buffer, Count) != Count) throw ESWFReadError("Unexpected end of data");
+}
+
+void TStream::CopyFrom(TStream& Source, uint64_t Count) {
+  if (Count == 0) Count = Source.Remaining();
+  uint8_t Chunk[65536];
+  while (Count > 0) {
+    size_t N = Count < sizeof(Chunk) ? static_cast<size_t>(Count) : sizeof(Chunk);
+    size_t Got = Source.Read(Chunk, N);
+    if (Got == 0) throw ESWFReadError("Unexpected end of data while copying");
+    Write(Chunk, Got);
+    Count -= Got;
+  }
+}
+
+TMemoryStream::TMemoryStream(const uint8_t* ViewData, size_t ViewSize)
+    : Data(ViewData), Size(ViewSize), ViewOnly(true) {}
+
+TMemoryStream::TMemoryStream(std::vector<uint8_t>&& Bytes)
+    : Buf(std::move(Bytes)), Data(Buf.data()), Size(Buf.size()) {}
+
+size_t TMemoryStream::Read(void* Buffer, size_t Count) {
+  if (Pos >= Size) return 0;
+  size_t N = Size - Pos < Count ? Size - Pos : Count;
+  if (N > 0) std::memcpy(Buffer, Data + Pos, N);
+  Pos += N;
+  return N;
+}
+
+void TMemoryStream::Write(const void* Buffer, size_t Count) {
+  if (ViewOnly) throw ELumivoxError("Cannot write to a read-only memory view");
+  if (Count == 0) return;
+  if (Pos + Count > Buf.size()) Buf.resize(Pos + Count);
+  std::memcpy(Buf.data() + Pos, Buffer, Count);
+  Data = Buf.data();
+  Pos += Count;
+  if (Pos > Size) Size = Pos;
+}
+
+void TMemoryStream::SetPosition(uint64_t P) {
+  // Seeking past the end is allowed, as for files; reads there return nothing.
+  Pos = static_cast<size_t>(P);
+}
+
+void TMemoryStream::Clear() {
+  Buf.clear();
+  Data = nullptr;
+  Size = Pos = 0;
+  ViewOnly = false;
+}
+
+void TMemoryStream::Reserve(size_t Count) {
+  if (ViewOnly) return;
+  Buf.reserve(Count);
+  Data = Buf.data();
+}
+
+std::vector<uint8_t> TMemoryStream::TakeBytes() {
+  std::vector<uint8_t> Out;
+  if (ViewOnly) {
+    Out.assign(Data, Data + Size);
+  } else {
+    Buf.resize(Size);
+    Out = std::move(Buf);
+  }
+  Clear();
+  return Out;
+}
+
+TFileStream::TFileStream(const std::string& FileName, TMode Mode) : Name(FileName) {
+  File = std::fopen(FileName.c_str(), Mode == TMode::Read ? "rb" : "w+b");
+  if (!File) {
+    throw ELumivoxError((Mode == TMode::Read ? "Cannot open file \"" : "Cannot create file \"") +
+                        FileName + "\": " + std::strerror(errno));
+  }
+}
+
+TFileStream::~TFileStream() {
+  if (File) std::fclose(File);
+}
+
+size_t TFileStream::Read(void* Buffer, size_t Count) { return std::fread(Buffer, 1, Count, File); }
+
+void TFileStream::Write(const void* Buffer, size_t Count) {
+  if (Count > 0 && std::fwrite(Buffer, 1, Count, File) != Count) {
+    throw ELumivoxError("Cannot write to file \"" + Name + "\"");
+  }
+}
+
+uint64_t TFileStream::GetPosition() const { return static_cast<uint64_t>(std::ftell(File)); }
+
+void TFileStream::SetPosition(uint64_t Pos) { std::fseek(File, static_cast<long>(Pos), SEEK_SET); }
+
+uint64_t TFileStream::GetSize() const {
+  long Cur = std::ftell(File);
+  std::fseek(File, 0, SEEK_END);
+  long End = std::ftell(File);
+  std::fseek(File, Cur, SEEK_SET);
+  return End < 0 ? 0 : static_cast<uint64_t>(End);
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& FileName) {
+  TFileStream F(FileName, TFileStream::TMode::Read);
+  std::vector<uint8_t> Bytes(static_cast<size_t>(F.GetSize()));
+  if (!Bytes.empty()) F.ReadExact(Bytes.data(), Bytes.size());
+  return Bytes;
+}
+
+void WriteWholeFile(const std::string& FileName, const uint8_t* Data, size_t Size) {
+  TFileStream F(FileName, TFileStream::TMode::Create);
+  F.Write(Data, Size);
+}
+
+bool FileExists(const std::string& FileName) {
+  std::error_code Ec;
+  return std::filesystem::is_regular_file(FileName, Ec);
+}
+
+}  // namespace lumivox

@@ -1,0 +1,257 @@
+#include "swf/swf_object.h"
+
+#include "swf/errors.h"
+#include "swf/names.h"
+#include "swf/tag_factory.h"
+
+namespace lumivox {
+
+void TBasedSWFObject::ReadFromXML(const TXMLNode&, TXMLReadWriteSettings&) {}
+
+void TSWFObject::AssignBase(const TSWFObject& Source) {
+  BodySize = Source.BodySize;
+  HeaderForm = Source.HeaderForm;
+  TrailingBytes = Source.TrailingBytes;
+}
+
+void TSWFObject::Assign(const TBasedSWFObject& Source) {
+  if (auto* Tag = dynamic_cast<const TSWFObject*>(&Source)) AssignBase(*Tag);
+}
+
+void TSWFObject::ReadFromStream(TBitsEngine&) {}
+void TSWFObject::WriteTagBody(TBitsEngine&) {}
+void TSWFObject::WriteToXML(TXMLNode&, TXMLReadWriteSettings&) {}
+void TSWFObject::SetReadContext(const TSWFReadContext&) {}
+void TSWFObject::UpdateReadContext(TSWFReadContext&) const {}
+void TSWFObject::VisitDefinedIds(const TIdVisitor&) {}
+void TSWFObject::VisitReferencedIds(const TIdVisitor&) {}
+void TSWFObject::CollectNamedCharacters(const std::string&, std::vector<uint16_t>&) const {}
+TSWFObject* TSWFObject::ChildTag(size_t) const { return nullptr; }
+std::string TSWFObject::XMLElementName() const { return TagIdToName(TagID); }
+
+bool TSWFObject::DefinesCharacter(uint16_t Id) {
+  bool Found = false;
+  VisitLookupIds([&](uint16_t& V) { Found = Found || V == Id; });
+  return Found;
+}
+
+namespace {
+// These tags are always written with the long header, whatever their size.
+bool AlwaysLongHeader(uint16_t TagID) { return TagID == 19 || TagID == 20 || TagID == 36 || TagID == 60; }
+}  // namespace
+
+void WriteTagHeader(TStream& Dest, uint16_t TagID, uint32_t BodySize, bool Long) {
+  uint8_t H[6];
+  uint16_t Word = static_cast<uint16_t>((TagID << 6) | (Long ? 63 : BodySize));
+  H[0] = static_cast<uint8_t>(Word);
+  H[1] = static_cast<uint8_t>(Word >> 8);
+  if (!Long) {
+    Dest.Write(H, 2);
+    return;
+  }
+  for (int I = 0; I < 4; ++I) H[2 + I] = static_cast<uint8_t>(BodySize >> (8 * I));
+  Dest.Write(H, 6);
+}
+
+void TSWFObject::WriteToStream(TBitsEngine& BE) {
+  BE.FlushBits(true);
+  if ((TagID == 0 || TagID == 1) && TrailingBytes.empty() && HeaderForm != THeaderForm::Long) {
+    BodySize = 0;
+    WriteTagHeader(BE.BitsStream(), TagID, 0, false);
+    return;
+  }
+  TMemoryStream Body;
+  TBitsEngine BodyEngine(Body);
+  WriteTagBody(BodyEngine);
+  BodyEngine.FlushBits(true);
+  if (!TrailingBytes.empty()) Body.Write(TrailingBytes.data(), TrailingBytes.size());
+  if (Body.GetSize() > 0xFFFFFFFFull) throw ELumivoxError("Tag body too large");
+  BodySize = static_cast<uint32_t>(Body.GetSize());
+  bool Long = BodySize >= 63;
+  if (!Long) {
+    Long = HeaderForm == THeaderForm::Auto ? AlwaysLongHeader(TagID) : HeaderForm == THeaderForm::Long;
+  }
+  WriteTagHeader(BE.BitsStream(), TagID, BodySize, Long);
+  BE.BitsStream().Write(Body.Memory(), BodySize);
+}
+
+void TSWFDataObject::Assign(const TBasedSWFObject& Source) {
+  TSWFObject::Assign(Source);
+  auto* Src = dynamic_cast<const TSWFDataObject*>(&Source);
+  if (!Src) return;
+  if (Src->OnDataWrite) {
+    OnDataWrite = Src->OnDataWrite;
+    return;
+  }
+  Data = Src->Data;
+  OwnsData = Src->OwnsData;
+}
+
+void TSWFDataObject::WriteData(TBitsEngine& BE) {
+  if (OnDataWrite) {
+    OnDataWrite(*this, BE);
+    return;
+  }
+  if (!Data.empty()) BE.WriteBuffer(Data.data(), static_cast<int64_t>(Data.size()));
+}
+
+TSWFByteCodeTag::TSWFByteCodeTag() { TagID = ByteCodeTagID; }
+
+void TSWFByteCodeTag::Assign(const TBasedSWFObject& Source) {
+  TSWFDataObject::Assign(Source);
+  if (auto* Src = dynamic_cast<const TSWFByteCodeTag*>(&Source)) {
+    OriginalTagID = Src->OriginalTagID;
+    ByteCodeLabel = Src->ByteCodeLabel;
+  }
+}
+
+void TSWFByteCodeTag::WriteToStream(TBitsEngine& BE) {
+  TagID = OriginalTagID;
+  try {
+    TSWFDataObject::WriteToStream(BE);
+  } catch (...) {
+    TagID = ByteCodeTagID;
+    throw;
+  }
+  TagID = ByteCodeTagID;
+}
+
+void TSWFByteCodeTag::ReadFromStream(TBitsEngine& BE) {
+  Data.resize(BodySize);
+  BE.ReadBytes(Data.data(), Data.size());
+  OwnsData = true;
+}
+
+void TSWFByteCodeTag::WriteTagBody(TBitsEngine& BE) { WriteData(BE); }
+
+std::string TSWFByteCodeTag::XMLElementName() const { return "tag" + std::to_string(OriginalTagID); }
+
+void TSWFByteCodeTag::WriteToXML(TXMLNode& Node, TXMLReadWriteSettings& Settings) {
+  if (Data.empty()) return;
+  std::string FileName;
+  if (Settings.IsExternal(dkNotIdent)) {
+    FileName = Settings.NextDataFileName(dkNotIdent);
+    size_t Cut = FileName.size() >= 4 ? FileName.size() - 4 : 0;
+    FileName.insert(Cut, "_" + std::to_string(OriginalTagID));
+  }
+  WriteXMLData(Node, Settings, dkNotIdent, Data.data(), Data.size(), "", FileName);
+}
+
+void TSWFByteCodeTag::ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) {
+  Data = ReadXMLData(Node, Settings);
+  OwnsData = true;
+}
+
+TTagHeader ReadTagHeader(TBitsEngine& BE) {
+  TTagHeader H;
+  uint16_t Word = BE.ReadWord();
+  H.TagID = Word >> 6;
+  H.BodySize = Word & 63;
+  if (H.BodySize == 63) {
+    H.LongHeader = true;
+    H.BodySize = BE.ReadDWord();
+  }
+  return H;
+}
+
+void ReadTagBody(TSWFObject& Obj, const uint8_t* Body, size_t Size) {
+  TMemoryStream View(Body, Size);
+  TBitsEngine BE(View);
+  Obj.ReadFromStream(BE);
+  uint64_t Used = View.GetPosition();
+  if (Used < Size) Obj.TrailingBytes.assign(Body + Used, Body + Size);
+}
+
+TSWFObjectPtr ReadTagObject(const TTagHeader& Header, const uint8_t* Body, size_t Size,
+                            const TSWFReadContext& Context) {
+  TSWFObjectPtr Obj = CreateTagObject(Header.TagID);
+  Obj->HeaderForm = Header.LongHeader ? TSWFObject::THeaderForm::Long : TSWFObject::THeaderForm::Short;
+  Obj->SetReadContext(Context);
+  Obj->BodySize = static_cast<uint32_t>(Size);
+  try {
+    if (Header.BodySize > Size) throw ESWFReadError("Tag body runs past the end of the file");
+    ReadTagBody(*Obj, Body, Size);
+    return Obj;
+  } catch (const std::exception& E) {
+    auto Raw = std::make_unique<TSWFByteCodeTag>();
+    Raw->OriginalTagID = Header.TagID;
+    Raw->ByteCodeLabel = E.what();
+    Raw->HeaderForm = Obj->HeaderForm;
+    Raw->BodySize = static_cast<uint32_t>(Size);
+    Raw->Data.assign(Body, Body + Size);
+    return Raw;
+  }
+}
+
+TXMLNode WriteTagToXML(TXMLNode& Parent, TSWFObject& Obj, TXMLReadWriteSettings& Settings) {
+  TXMLNode E = Parent.append_child(Obj.XMLElementName().c_str());
+  Obj.WriteToXML(E, Settings);
+  if (!Obj.TrailingBytes.empty()) {
+    SetAttribute(E, "TrailingData", BytesToHex(Obj.TrailingBytes.data(), Obj.TrailingBytes.size()));
+  }
+  if (Obj.HeaderForm != TSWFObject::THeaderForm::Auto) {
+    SetAttribute(E, "HeaderForm", Obj.HeaderForm == TSWFObject::THeaderForm::Long ? "long" : "short");
+  }
+  return E;
+}
+
+namespace {
+// "tag" followed by digits names a raw tag of that id.
+int RawTagIdFromName(const std::string& Name) {
+  if (Name.size() <= 3 || Name.compare(0, 3, "tag") != 0) return -1;
+  int V = 0;
+  for (size_t I = 3; I < Name.size(); ++I) {
+    if (Name[I] < '0' || Name[I] > '9' || V > 0xFFFF) return -1;
+    V = V * 10 + (Name[I] - '0');
+  }
+  return V <= 1023 ? V : -1;
+}
+}  // namespace
+
+TSWFObjectPtr ReadTagFromXML(const TXMLNode& Element, TXMLReadWriteSettings& Settings,
+                             const TSWFReadContext& Context) {
+  std::string Name = Element.name();
+  TSWFObjectPtr Obj;
+  int RawId = RawTagIdFromName(Name);
+  if (RawId >= 0) {
+    auto Raw = std::make_unique<TSWFByteCodeTag>();
+    Raw->OriginalTagID = static_cast<uint16_t>(RawId);
+    Raw->ByteCodeLabel = UnknownTagLabel;
+    Obj = std::move(Raw);
+  } else {
+    int Id = NameToTagId(Name);
+    if (Id < 0) return nullptr;
+    Obj = CreateTagObject(static_cast<uint16_t>(Id));
+  }
+  Obj->SetReadContext(Context);
+  Obj->ReadFromXML(Element, Settings);
+  if (auto T = Element.attribute("TrailingData")) Obj->TrailingBytes = HexToBytes(T.value());
+  if (auto F = Element.attribute("HeaderForm")) {
+    Obj->HeaderForm = SameText(F.value(), "long") ? TSWFObject::THeaderForm::Long : TSWFObject::THeaderForm::Short;
+  }
+  return Obj;
+}
+
+TSWFObjectPtr CloneTag(const TSWFObject& Source) {
+  TSWFObjectPtr Copy;
+  if (auto* Raw = dynamic_cast<const TSWFByteCodeTag*>(&Source)) {
+    Copy = std::make_unique<TSWFByteCodeTag>();
+    static_cast<void>(Raw);
+  } else {
+    Copy = CreateTagObject(Source.TagID);
+  }
+  Copy->Assign(Source);
+  return Copy;
+}
+
+void WriteRawTag(TStream& Dest, uint16_t TagID, TStream& Data, uint32_t Len) {
+  if (Len == 0) {
+    Data.SetPosition(0);
+    Len = static_cast<uint32_t>(Data.GetSize());
+  }
+  bool Long = Len >= 63 || TagID == 20 || TagID == 36 || TagID == 60;
+  WriteTagHeader(Dest, TagID, Len, Long);
+  Dest.CopyFrom(Data, Len);
+}
+
+}  // namespace lumivox

@@ -1,0 +1,155 @@
+#pragma once
+// The root of every SWF object: tags read from files and objects of the movie
+// builder. A tag writes its own header and body and reads its body back.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "swf/bits_engine.h"
+#include "swf/xml_values.h"
+
+namespace lumivox {
+
+// What a tag may need to know about the file it is read from.
+struct TSWFReadContext {
+  uint8_t Version = 0;
+  bool ParseActions = false;
+  uint8_t StreamSoundCompression = 0;  // of the last SoundStreamHead(2) read before
+};
+
+// Calls back with a reference to each character-id field, so one walk serves
+// lookup and renumbering.
+using TIdVisitor = std::function<void(uint16_t& Id)>;
+
+class TBasedSWFObject {
+public:
+  TBasedSWFObject() = default;
+  virtual ~TBasedSWFObject() = default;
+  TBasedSWFObject(const TBasedSWFObject&) = delete;
+  TBasedSWFObject& operator=(const TBasedSWFObject&) = delete;
+
+  virtual void Assign(const TBasedSWFObject& Source) = 0;
+  virtual int ObjectKind() const = 0;  // 0 tag, 1 movie-builder object
+  virtual int MinVersion() const { return 1; }
+  virtual void WriteToStream(TBitsEngine& BE) = 0;
+  virtual void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings);
+};
+
+class TSWFObject : public TBasedSWFObject {
+public:
+  // How the header was stored in the file a tag came from; Auto for new tags.
+  enum class THeaderForm : uint8_t { Auto, Short, Long };
+
+  uint32_t BodySize = 0;
+  uint16_t TagID = 0;
+  THeaderForm HeaderForm = THeaderForm::Auto;
+  // Body bytes after the part the class understands, kept so nothing is lost.
+  std::vector<uint8_t> TrailingBytes;
+
+  void Assign(const TBasedSWFObject& Source) override;
+  int ObjectKind() const override { return 0; }
+  void WriteToStream(TBitsEngine& BE) override;
+
+  virtual void ReadFromStream(TBitsEngine& BE);
+  virtual void WriteTagBody(TBitsEngine& BE);
+  virtual void WriteToXML(TXMLNode& Node, TXMLReadWriteSettings& Settings);
+
+  // Reading context: what the tag takes from the file, and what it hands on
+  // to later tags (a sound stream head sets the block compression).
+  virtual void SetReadContext(const TSWFReadContext& Context);
+  virtual void UpdateReadContext(TSWFReadContext& Context) const;
+
+  // Character ids this tag defines, and the ids it refers to.
+  virtual void VisitDefinedIds(const TIdVisitor& Visit);
+  virtual void VisitReferencedIds(const TIdVisitor& Visit);
+  // Ids under which a character lookup finds this tag (the defined ids by default).
+  virtual void VisitLookupIds(const TIdVisitor& Visit) { VisitDefinedIds(Visit); }
+  // Character ids that carry the instance or export name Name, in order.
+  virtual void CollectNamedCharacters(const std::string& Name, std::vector<uint16_t>& Ids) const;
+
+  // Inner tags (sprites only).
+  virtual size_t ChildTagCount() const { return 0; }
+  virtual TSWFObject* ChildTag(size_t Index) const;
+
+  // The XML element name of this tag.
+  virtual std::string XMLElementName() const;
+
+  uint32_t GetFullSize() const { return BodySize + 2 + (BodySize > 62 ? 4 : 0); }
+  bool DefinesCharacter(uint16_t Id);
+
+protected:
+  // Copies the common tag state; each class's Assign calls it first.
+  void AssignBase(const TSWFObject& Source);
+};
+
+using TSWFObjectPtr = std::unique_ptr<TSWFObject>;
+
+// A tag that carries a block of bytes.
+class TSWFDataObject : public TSWFObject {
+public:
+  using TDataWriteHandler = std::function<void(TSWFDataObject& Sender, TBitsEngine& BE)>;
+
+  std::vector<uint8_t> Data;
+  bool OwnsData = true;
+  TDataWriteHandler OnDataWrite;
+
+  int32_t DataSize() const { return static_cast<int32_t>(Data.size()); }
+  void Assign(const TBasedSWFObject& Source) override;
+
+protected:
+  // Writes Data, or lets OnDataWrite write the data part.
+  void WriteData(TBitsEngine& BE);
+};
+
+// A tag held as raw bytes: an id without a class, or a tag that failed to parse.
+class TSWFByteCodeTag : public TSWFDataObject {
+public:
+  uint16_t OriginalTagID = 0;
+  std::string ByteCodeLabel;
+
+  TSWFByteCodeTag();
+  void Assign(const TBasedSWFObject& Source) override;
+  void WriteToStream(TBitsEngine& BE) override;
+  void ReadFromStream(TBitsEngine& BE) override;
+  void WriteTagBody(TBitsEngine& BE) override;
+  void WriteToXML(TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
+  void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
+  std::string XMLElementName() const override;
+};
+
+inline constexpr uint16_t ByteCodeTagID = 240;
+inline constexpr char UnknownTagLabel[] = "Uniknow tag";
+
+// One tag header as found in a body.
+struct TTagHeader {
+  uint16_t TagID = 0;
+  uint32_t BodySize = 0;
+  bool LongHeader = false;
+};
+
+// Reads a tag header; raises ESWFReadError when the header itself is cut off.
+TTagHeader ReadTagHeader(TBitsEngine& BE);
+void WriteTagHeader(TStream& Dest, uint16_t TagID, uint32_t BodySize, bool Long);
+
+// Creates the tag's object and reads its body from Body[0..Size). A tag whose
+// reader fails becomes a raw tag carrying the message and the body bytes.
+TSWFObjectPtr ReadTagObject(const TTagHeader& Header, const uint8_t* Body, size_t Size,
+                            const TSWFReadContext& Context);
+// Reads the body into an existing object; bytes it leaves unread are kept.
+void ReadTagBody(TSWFObject& Obj, const uint8_t* Body, size_t Size);
+
+// XML: one element per tag, named by the tag-name table ("tag" + id for raw tags).
+TXMLNode WriteTagToXML(TXMLNode& Parent, TSWFObject& Obj, TXMLReadWriteSettings& Settings);
+// Null when the element's name names no tag.
+TSWFObjectPtr ReadTagFromXML(const TXMLNode& Element, TXMLReadWriteSettings& Settings,
+                             const TSWFReadContext& Context);
+
+// A deep copy made through the factory and Assign.
+TSWFObjectPtr CloneTag(const TSWFObject& Source);
+
+// Writes a tag header and Len bytes from Data (all of Data when Len is 0).
+void WriteRawTag(TStream& Dest, uint16_t TagID, TStream& Data, uint32_t Len);
+
+}  // namespace lumivox

@@ -1,0 +1,17 @@
+#include "swf/tag_classes.h"
+
+namespace lumivox {
+
+void RegisterAllTagClasses() {
+  RegisterControlTags();
+  RegisterActionTags();
+  RegisterShapeTags();
+  RegisterDisplayListTags();
+  RegisterMorphShapeTags();
+  RegisterMediaTags();
+  RegisterFontTextTags();
+  RegisterButtonSpriteTags();
+  RegisterABCTags();
+}
+
+}  // namespace lumivox

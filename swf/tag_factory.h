@@ -1,0 +1,22 @@
+#pragma once
+// The tag factory: a table from tag id to the class that reads it. Each group
+// of tag classes registers itself from tag_classes.cpp.
+#include <cstdint>
+
+#include "swf/swf_object.h"
+
+namespace lumivox {
+
+using TTagCreator = TSWFObjectPtr (*)();
+
+void RegisterTagClass(uint16_t TagID, TTagCreator Creator);
+bool HasTagClass(uint16_t TagID);
+// A new object of the id's class; a raw tag labelled "Uniknow tag" for other ids.
+TSWFObjectPtr CreateTagObject(uint16_t TagID);
+
+template <class T>
+TSWFObjectPtr MakeTag() {
+  return std::make_unique<T>();
+}
+
+}  // namespace lumivox
