@@ -1,0 +1,141 @@
+// Every real SWF file of the corpus must read into tags and write back
+// byte-identical (compared uncompressed), and survive the XML form.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+
+#include "corpus.h"
+#include "swf/errors.h"
+#include "swf/names.h"
+
+namespace lumivox::test {
+namespace {
+
+struct TRawCounts {
+  std::map<int, int> Failed;   // tag id -> tags whose class could not read them
+  std::map<int, int> NoClass;  // tag id -> tags without a class
+};
+
+void CountRawTags(const TSWFObject& Obj, uint16_t FileTagId, TRawCounts& Counts) {
+  if (auto* Raw = dynamic_cast<const TSWFByteCodeTag*>(&Obj)) {
+    if (Raw->ByteCodeLabel == UnknownTagLabel) {
+      ++Counts.NoClass[Raw->OriginalTagID];
+    } else {
+      ++Counts.Failed[Raw->OriginalTagID];
+    }
+    return;
+  }
+  for (size_t I = 0; I < Obj.ChildTagCount(); ++I) CountRawTags(*Obj.ChildTag(I), Obj.ChildTag(I)->TagID, Counts);
+  static_cast<void>(FileTagId);
+}
+
+std::string FormatCounts(const std::map<int, int>& Counts) {
+  std::string S;
+  for (const auto& [Id, N] : Counts) S += " " + TagIdToName(Id) + "(" + std::to_string(Id) + ")=" + std::to_string(N);
+  return S.empty() ? " none" : S;
+}
+
+// Names the tag of the rebuilt body that holds file offset At.
+std::string TagAt(const TSWFStreamReader& Reader, size_t At) {
+  uint64_t HeaderSize = Reader.GetHeaderSize();
+  if (At < HeaderSize) return "the file header";
+  for (const auto& Info : Reader.TagList) {
+    uint64_t Start = HeaderSize + Info->Position;
+    uint64_t End = Start + (Info->Obj ? Info->Obj->GetFullSize() : Info->GetFullSize());
+    if (At >= Start && At < End) {
+      return "tag " + TagIdToName(Info->TagID) + " at body offset " + std::to_string(Info->Position);
+    }
+  }
+  return "the end of the body";
+}
+
+// The first offset at which two byte blocks differ.
+size_t FirstDifference(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B) {
+  size_t N = std::min(A.size(), B.size());
+  for (size_t I = 0; I < N; ++I) {
+    if (A[I] != B[I]) return I;
+  }
+  return N;
+}
+
+TEST(CorpusRoundTrip, EveryFileReadsAndWritesBackIdentical) {
+  auto Files = CorpusFiles();
+  ASSERT_FALSE(Files.empty()) << "no SWF files in " << CorpusFolder();
+  int Identical = 0, Differing = 0, Failed = 0;
+  TRawCounts Counts;
+  for (const auto& File : Files) {
+    try {
+      auto Original = ReadWholeFile(File);
+      auto Plain = PlainFileBytes(Original);
+      TSWFStreamReader Reader;
+      Reader.LoadFromBytes(std::vector<uint8_t>(Original));
+      if (!Reader.SignatureValid) {
+        ++Failed;
+        ADD_FAILURE() << File << ": not recognised as an SWF file";
+        continue;
+      }
+      Reader.ParseTags(true, true);
+      for (const auto& Info : Reader.TagList) {
+        if (Info->Obj) CountRawTags(*Info->Obj, Info->TagID, Counts);
+      }
+      Reader.BuildBodyStream();
+      auto Written = SaveUncompressed(Reader);
+      if (Written == Plain) {
+        ++Identical;
+        continue;
+      }
+      ++Differing;
+      size_t At = FirstDifference(Written, Plain);
+      ADD_FAILURE() << File << ": differs at byte " << At << " in " << TagAt(Reader, At) << " (sizes "
+                    << Written.size() << " and " << Plain.size() << ")";
+    } catch (const std::exception& E) {
+      ++Failed;
+      ADD_FAILURE() << File << ": " << E.what();
+    }
+  }
+  std::printf("corpus: %zu files, %d byte-identical, %d differing, %d failed\n", Files.size(), Identical, Differing,
+              Failed);
+  std::printf("corpus raw tags after a failed read:%s\n", FormatCounts(Counts.Failed).c_str());
+  std::printf("corpus raw tags without a class:%s\n", FormatCounts(Counts.NoClass).c_str());
+}
+
+TEST(CorpusRoundTrip, EveryFileSurvivesTheXMLForm) {
+  auto Files = CorpusFiles();
+  int Identical = 0, Differing = 0;
+  for (const auto& File : Files) {
+    TSWFStreamReader Reader;
+    try {
+      Reader.LoadFromBytes(ReadWholeFile(File));
+      Reader.ParseTags(true, true);
+      Reader.BuildBodyStream();
+    } catch (const std::exception&) {
+      continue;  // the binary round trip reports these
+    }
+    auto Binary = SaveUncompressed(Reader);
+    pugi::xml_document Doc;
+    Reader.XMLSettings.ExternalKinds = 0;
+    Reader.SaveToXML(Doc);
+    TSWFStreamReader Back;
+    Back.XMLSettings.ExternalKinds = 0;
+    bool Ok = Back.LoadFromXML(Doc, true);
+    Back.FrameCount = Reader.FrameCount;
+    Back.BuildBodyStream();
+    auto FromXML = SaveUncompressed(Back);
+    // Named case: a compressed file always carries version 6 at least, so a
+    // compressed version-5 file comes back from XML as version 6.
+    if (Reader.Compressed && Reader.Version < 6 && FromXML.size() > 3 && FromXML[3] == 6) FromXML[3] = Reader.Version;
+    if (Ok && FromXML == Binary) {
+      ++Identical;
+      continue;
+    }
+    ++Differing;
+    size_t At = FirstDifference(FromXML, Binary);
+    ADD_FAILURE() << File << ": the XML form " << (Ok ? "" : "failed to load and ") << "differs at byte " << At
+                  << " in " << TagAt(Reader, At);
+  }
+  std::printf("corpus XML: %zu files, %d identical, %d differing\n", Files.size(), Identical, Differing);
+}
+
+}  // namespace
+}  // namespace lumivox::test

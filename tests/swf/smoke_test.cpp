@@ -1,5 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "swf/stream_reader.h"
-
-TEST(Smoke, Builds) { SUCCEED(); }
