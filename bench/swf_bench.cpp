@@ -1,1 +1,95 @@
-int main() { return 0; }
+// Reading and writing speed over a folder of SWF files ($LUMIVOX_SWF_CORPUS,
+// else the shared test data): inflate only, read into tags, read and write.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "swf/stream_reader.h"
+
+namespace {
+
+using namespace lumivox;
+
+const std::vector<std::vector<uint8_t>>& Files() {
+  static std::vector<std::vector<uint8_t>> All = [] {
+    std::string Folder = std::string(LUMIVOX_SOURCE_DIR) + "/../shared/testdata/swf";
+    if (const char* Env = std::getenv("LUMIVOX_SWF_CORPUS"); Env && *Env) Folder = Env;
+    std::vector<std::vector<uint8_t>> Out;
+    std::error_code Ec;
+    for (const auto& E : std::filesystem::directory_iterator(Folder, Ec)) {
+      if (E.is_regular_file()) Out.push_back(ReadWholeFile(E.path().string()));
+    }
+    return Out;
+  }();
+  return All;
+}
+
+size_t TotalBytes() {
+  size_t N = 0;
+  for (const auto& F : Files()) N += F.size();
+  return N;
+}
+
+void InflateOnly(benchmark::State& State) {
+  std::vector<uint8_t> Out(1 << 20);
+  for (auto _ : State) {
+    for (const auto& F : Files()) {
+      if (F.size() < 8 || F[0] != 'C') {
+        benchmark::DoNotOptimize(F.data());
+        continue;
+      }
+      z_stream Z{};
+      inflateInit(&Z);
+      Z.next_in = const_cast<Bytef*>(F.data() + 8);
+      Z.avail_in = static_cast<uInt>(F.size() - 8);
+      int Rc = Z_OK;
+      while (Rc == Z_OK) {
+        Z.next_out = Out.data();
+        Z.avail_out = static_cast<uInt>(Out.size());
+        Rc = inflate(&Z, Z_NO_FLUSH);
+      }
+      inflateEnd(&Z);
+    }
+  }
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * TotalBytes()));
+}
+
+void ReadIntoTags(benchmark::State& State) {
+  for (auto _ : State) {
+    for (const auto& F : Files()) {
+      TSWFStreamReader Reader;
+      Reader.LoadFromBytes(std::vector<uint8_t>(F));
+      Reader.ParseTags(true, true);
+      benchmark::DoNotOptimize(Reader.TagList.size());
+    }
+  }
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * TotalBytes()));
+}
+
+void ReadAndWrite(benchmark::State& State) {
+  for (auto _ : State) {
+    for (const auto& F : Files()) {
+      TSWFStreamReader Reader;
+      Reader.LoadFromBytes(std::vector<uint8_t>(F));
+      Reader.ParseTags(true, true);
+      Reader.BuildBodyStream();
+      TMemoryStream Out;
+      Reader.Compressed = false;
+      Reader.SaveToStream(Out);
+      benchmark::DoNotOptimize(Out.GetSize());
+    }
+  }
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * TotalBytes()));
+}
+
+}  // namespace
+
+BENCHMARK(InflateOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadIntoTags)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds everything and starts the program. Until the program's window
+# exists, this builds the libraries, tests and tools only.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" build -DLUMIVOX_BENCH=ON
+if [ -x "$root/build/app/lumivox" ]; then
+  exec "$root/build/app/lumivox" "$@"
+fi
+echo "Built the SWF layer, its tests and benchmarks in build/; the program itself is not part of this build yet."

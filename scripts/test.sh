@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds and runs all tests: once normally, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then fuzzes the SWF reader for a bounded time.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
+"$root/scripts/setup.sh"
+
+echo "== build and test"
+"$root/scripts/build.sh" build -DLUMIVOX_BENCH=ON
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
+"$root/scripts/build.sh" build-asan -DLUMIVOX_SANITIZE=ON -DLUMIVOX_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+
+echo "== fuzz the SWF reader"
+"$root/scripts/build.sh" build-fuzz -DLUMIVOX_FUZZ=ON -DLUMIVOX_TESTS=OFF -DLUMIVOX_BENCH=OFF \
+  -DCMAKE_CXX_COMPILER=clang++
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$root/build-fuzz/fuzz/swf_reader_fuzzer" -max_total_time="${LUMIVOX_FUZZ_SECONDS:-60}" -rss_limit_mb=2048 \
+  -timeout=10 -print_final_stats=1 "$work" "$root/../shared/testdata/swf"
+echo "== all tests passed"
