@@ -1,0 +1,317 @@
+#include "swf/stream_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include "swf/errors.h"
+#include "swf/tag_factory.h"
+
+namespace lumivox {
+namespace {
+
+std::vector<uint8_t> Bytes(const TMemoryStream& S) { return {S.Memory(), S.Memory() + S.GetSize()}; }
+
+// A tag with a fixed body, for header tests.
+class TFixedBodyTag : public TSWFObject {
+public:
+  TFixedBodyTag(uint16_t Id, size_t Size) : Body(Size, 0xAA) { TagID = Id; }
+  void WriteTagBody(TBitsEngine& BE) override { BE.WriteBuffer(Body.data(), static_cast<int64_t>(Body.size())); }
+  std::vector<uint8_t> Body;
+};
+
+std::vector<uint8_t> Written(TSWFObject& Tag) {
+  TMemoryStream S;
+  TBitsEngine BE(S);
+  Tag.WriteToStream(BE);
+  return Bytes(S);
+}
+
+TEST(TagHeader, ShortAndLongForms) {
+  TFixedBodyTag End(0, 0), Show(1, 0), Bg(9, 3), Lossless(20, 10), Short(2, 62), Long(2, 63);
+  EXPECT_EQ(Written(End), (std::vector<uint8_t>{0x00, 0x00}));
+  EXPECT_EQ(Written(Show), (std::vector<uint8_t>{0x40, 0x00}));
+  auto B = Written(Bg);
+  EXPECT_EQ(B[0] | (B[1] << 8), 0x0243);
+  auto L = Written(Lossless);
+  EXPECT_EQ(std::vector<uint8_t>(L.begin(), L.begin() + 6), (std::vector<uint8_t>{0x3F, 0x05, 10, 0, 0, 0}));
+  EXPECT_EQ(Written(Short).size(), 64u);
+  EXPECT_EQ(Written(Long).size(), 69u);
+}
+
+TEST(TagHeader, RawTagWriterUsesItsOwnLongSet) {
+  std::vector<uint8_t> Body(10, 1);
+  TMemoryStream Data(Body.data(), Body.size()), Out;
+  WriteRawTag(Out, 19, Data, 0);
+  EXPECT_EQ(Out.GetSize(), 12u);
+  TMemoryStream Data2(Body.data(), Body.size()), Out2;
+  WriteRawTag(Out2, 20, Data2, 0);
+  EXPECT_EQ(Out2.GetSize(), 16u);
+}
+
+// Builds an uncompressed SWF file around a body.
+std::vector<uint8_t> MakeFile(const std::vector<uint8_t>& Body, uint8_t Version = 8) {
+  TSWFStreamReader W;
+  W.Version = Version;
+  W.FrameRect = {0, 0, 11000, 8000};
+  W.FrameRate = 0x0C00;
+  W.GetBodyStream().Write(Body.data(), Body.size());
+  TMemoryStream Out;
+  W.SaveToStream(Out);
+  return Bytes(Out);
+}
+
+TEST(SWFStream, HeaderSize) {
+  TSWFStreamReader W;
+  W.FrameRect = {0, 0, 11000, 8000};
+  EXPECT_EQ(W.GetHeaderSize(), 21u);
+}
+
+TEST(SWFStream, CompressedSaveRaisesVersionAndKeepsPlainLength) {
+  TSWFStreamReader W;
+  W.Version = 5;
+  W.FrameRect = {0, 0, 11000, 8000};
+  const uint8_t Body[] = {0x40, 0x00, 0x00, 0x00};
+  W.GetBodyStream().Write(Body, sizeof(Body));
+  W.SetCompressed(true);
+  TMemoryStream Out;
+  W.SaveToStream(Out);
+  auto F = Bytes(Out);
+  EXPECT_EQ(std::string(F.begin(), F.begin() + 3), "CWS");
+  EXPECT_EQ(F[3], 6);
+  uint32_t Len = F[4] | (F[5] << 8) | (F[6] << 16) | (F[7] << 24);
+  EXPECT_EQ(Len, 21u + sizeof(Body));
+  EXPECT_EQ(F[8], 0x78);  // zlib header
+
+  TSWFStreamReader R;
+  R.LoadFromBytes(std::move(F));
+  ASSERT_TRUE(R.SignatureValid);
+  EXPECT_TRUE(R.Compressed);
+  EXPECT_EQ(R.FrameRect, (TRect{0, 0, 11000, 8000}));
+  EXPECT_EQ(Bytes(R.GetBodyStream()), std::vector<uint8_t>(Body, Body + sizeof(Body)));
+}
+
+TEST(SWFStream, TruncatedCompressedFileRaises) {
+  TSWFStreamReader W;
+  W.FrameRect = {0, 0, 100, 100};
+  std::vector<uint8_t> Body(5000, 0x40);
+  W.GetBodyStream().Write(Body.data(), Body.size());
+  W.SetCompressed(true);
+  TMemoryStream Out;
+  W.SaveToStream(Out);
+  auto F = Bytes(Out);
+  F.resize(F.size() / 2);
+  TSWFStreamReader R;
+  EXPECT_THROW(R.LoadFromBytes(std::move(F)), ESWFReadError);
+}
+
+TEST(SWFStream, LyingLengthDoesNotAllocateIt) {
+  // "CWS" claiming 4 GiB over a few bytes of garbage: a clear error, no huge allocation.
+  std::vector<uint8_t> F = {'C', 'W', 'S', 8, 0xFF, 0xFF, 0xFF, 0xFF, 0x78, 0x9C, 0x03, 0x00};
+  TSWFStreamReader R;
+  EXPECT_THROW(R.LoadFromBytes(std::move(F)), ESWFReadError);
+}
+
+TEST(SWFStream, ShortOrForeignFilesLoadNothing) {
+  for (std::vector<uint8_t> F : {std::vector<uint8_t>{'F', 'W', 'S'}, std::vector<uint8_t>{'G', 'I', 'F', '8', '9'}}) {
+    TSWFStreamReader R;
+    R.LoadFromBytes(std::move(F));
+    EXPECT_FALSE(R.SignatureValid);
+    R.ParseTags(true, true);
+    EXPECT_TRUE(R.TagList.empty());
+  }
+}
+
+TEST(SWFStream, CutOffHeaderRaisesClearError) {
+  std::vector<uint8_t> F = {'F', 'W', 'S', 8, 20, 0, 0, 0, 0xF8};
+  TSWFStreamReader R;
+  try {
+    R.LoadFromBytes(std::move(F));
+    FAIL();
+  } catch (const ESWFReadError& E) {
+    EXPECT_STREQ(E.what(), "The SWF header is cut off");
+  }
+}
+
+TEST(StreamReader, UnknownTagIsKeptAndRewrittenTwice) {
+  std::vector<uint8_t> Body = {0xC3, 0x18, 1, 2, 3, 0x00, 0x00};  // tag 99 with 3 bytes, End
+  auto File = MakeFile(Body);
+  TSWFStreamReader R;
+  R.LoadFromBytes(std::vector<uint8_t>(File));
+  R.ParseTags(true, true);
+  ASSERT_EQ(R.TagList.size(), 2u);
+  EXPECT_EQ(R.TagList[0]->TagID, 99);
+  auto* Raw = dynamic_cast<TSWFByteCodeTag*>(R.TagList[0]->Obj);
+  ASSERT_NE(Raw, nullptr);
+  EXPECT_EQ(Raw->OriginalTagID, 99);
+  EXPECT_EQ(Raw->ByteCodeLabel, "Uniknow tag");
+  R.BuildBodyStream();
+  EXPECT_EQ(Bytes(R.GetBodyStream()), Body);
+  R.BuildBodyStream();
+  EXPECT_EQ(Bytes(R.GetBodyStream()), Body);
+}
+
+class TFailingTag : public TSWFObject {
+public:
+  TFailingTag() { TagID = 1000; }
+  void ReadFromStream(TBitsEngine&) override { throw ESWFReadError("broken on purpose"); }
+};
+
+TEST(StreamReader, TagThatFailsToReadBecomesRawUnderItsOwnId) {
+  RegisterTagClass(1000, &MakeTag<TFailingTag>);
+  std::vector<uint8_t> Body = {0x02, 0xFA, 7, 8, 0x00, 0x00};  // tag 1000 with 2 bytes, End
+  TSWFStreamReader R;
+  R.LoadFromBytes(MakeFile(Body));
+  R.ParseTags(true, true);
+  ASSERT_EQ(R.TagList.size(), 2u);
+  EXPECT_EQ(R.TagList[0]->TagID, 240);
+  auto* Raw = dynamic_cast<TSWFByteCodeTag*>(R.TagList[0]->Obj);
+  ASSERT_NE(Raw, nullptr);
+  EXPECT_EQ(Raw->ByteCodeLabel, "broken on purpose");
+  R.BuildBodyStream();
+  EXPECT_EQ(Bytes(R.GetBodyStream()), Body);
+}
+
+TEST(StreamReader, DamagedBodiesNeverLoseBytes) {
+  struct Case {
+    const char* Name;
+    std::vector<uint8_t> Body;
+  };
+  const Case Cases[] = {
+      {"tag claims more than remains", {0xC3, 0x18, 1, 2}},
+      {"long header claims 4 GiB", {0xFF, 0x18, 0xFF, 0xFF, 0xFF, 0xFF, 1}},
+      {"header cut off", {0x40, 0x00, 0x43}},
+      {"long length cut off", {0xFF, 0x18, 0x01}},
+  };
+  for (const auto& C : Cases) {
+    TSWFStreamReader R;
+    R.LoadFromBytes(MakeFile(C.Body));
+    R.ParseTags(true, true);
+    R.BuildBodyStream();
+    EXPECT_EQ(Bytes(R.GetBodyStream()).size(), C.Body.size()) << C.Name;
+  }
+}
+
+// Test tags that define and reference one character id each.
+class TDefiningTag : public TSWFObject {
+public:
+  uint16_t Id = 0;
+  TDefiningTag() { TagID = 1001; }
+  void ReadFromStream(TBitsEngine& BE) override { Id = BE.ReadWord(); }
+  void WriteTagBody(TBitsEngine& BE) override { BE.WriteWord(Id); }
+  void VisitDefinedIds(const TIdVisitor& Visit) override { Visit(Id); }
+};
+
+class TReferringTag : public TSWFObject {
+public:
+  uint16_t Ref = 0;
+  std::string Name;
+  TReferringTag() { TagID = 1002; }
+  void ReadFromStream(TBitsEngine& BE) override {
+    Ref = BE.ReadWord();
+    Name = BE.ReadNullTerminatedString();
+  }
+  void WriteTagBody(TBitsEngine& BE) override {
+    BE.WriteWord(Ref);
+    BE.WriteString(Name);
+  }
+  void VisitReferencedIds(const TIdVisitor& Visit) override { Visit(Ref); }
+  void CollectNamedCharacters(const std::string& N, std::vector<uint16_t>& Ids) const override {
+    if (N == Name) Ids.push_back(Ref);
+  }
+};
+
+std::vector<uint8_t> Tag(uint16_t Id, const std::vector<uint8_t>& Body) {
+  std::vector<uint8_t> T;
+  T.push_back(static_cast<uint8_t>((Id << 6) | Body.size()));
+  T.push_back(static_cast<uint8_t>(Id >> 2));
+  for (uint8_t B : Body) T.push_back(B);
+  return T;
+}
+
+std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> Parts) {
+  std::vector<uint8_t> Out;
+  for (const auto& P : Parts) Out.insert(Out.end(), P.begin(), P.end());
+  return Out;
+}
+
+struct LookupFixture : ::testing::Test {
+  void SetUp() override {
+    RegisterTagClass(1001, &MakeTag<TDefiningTag>);
+    RegisterTagClass(1002, &MakeTag<TReferringTag>);
+  }
+};
+
+TEST_F(LookupFixture, RenumberGivesNewIdsAndFollowsReferences) {
+  auto Body = Concat({Tag(1001, {1, 0}), Tag(1001, {3, 0}), Tag(1002, {3, 0, 0}), Tag(1002, {9, 0, 0}), Tag(0, {})});
+  TSWFStreamReader R;
+  R.LoadFromBytes(MakeFile(Body));
+  R.ParseTags(true, true);
+  EXPECT_EQ(R.RenumberCharacterIds(100), 102);
+  EXPECT_EQ(static_cast<TDefiningTag*>(R.TagList[0]->Obj)->Id, 100);
+  EXPECT_EQ(static_cast<TDefiningTag*>(R.TagList[1]->Obj)->Id, 101);
+  EXPECT_EQ(static_cast<TReferringTag*>(R.TagList[2]->Obj)->Ref, 101);
+  EXPECT_EQ(static_cast<TReferringTag*>(R.TagList[3]->Obj)->Ref, 9);  // unknown ids are left alone
+  EXPECT_EQ(R.IndexOfCharacter(101), 1);
+  EXPECT_EQ(R.FindObjectById(3), nullptr);
+}
+
+TEST_F(LookupFixture, FindByNameSkipsMatchesWithoutCharacter) {
+  // The first "a" names a character that does not exist; the scan goes on.
+  auto Body = Concat({Tag(1002, {9, 0, 'a', 0}), Tag(1001, {5, 0}), Tag(1002, {5, 0, 'a', 0}), Tag(0, {})});
+  TSWFStreamReader R;
+  R.LoadFromBytes(MakeFile(Body));
+  R.ParseTags(true, true);
+  EXPECT_EQ(R.FindObjectByName("a"), R.TagList[1]->Obj);
+  EXPECT_EQ(R.FindObjectByName("b"), nullptr);
+}
+
+TEST(StreamReader, MoveResourcesToFrame) {
+  // Frames count from 0 and frame k starts after the k-th ShowFrame.
+  // frame 0: ShowFrame; frame 1: DefineBits, tag 99, ShowFrame; frame 2: DefineSound, ShowFrame.
+  // Moving frame 2 on to frame 1 puts the sound at the start of frame 1.
+  auto Body = Concat({Tag(1, {}), Tag(6, {1, 0}), Tag(99, {}), Tag(1, {}), Tag(14, {2, 0}), Tag(1, {}), Tag(0, {})});
+  TSWFStreamReader R;
+  R.LoadFromBytes(MakeFile(Body));
+  R.FrameCount = 3;
+  R.ParseTags(false, false);
+  R.MoveResourcesToFrame(1, 2, -1);
+  std::vector<int> Ids;
+  for (const auto& I : R.TagList) Ids.push_back(I->TagID);
+  EXPECT_EQ(Ids, (std::vector<int>{1, 14, 6, 99, 1, 1, 0}));
+  R.BuildBodyStream();
+  EXPECT_EQ(Bytes(R.GetBodyStream()).size(), Body.size());
+}
+
+TEST(StreamReader, XMLWithoutSystemCoordReadsPixels) {
+  pugi::xml_document Doc;
+  ASSERT_TRUE(Doc.load_string("<SWF XMax=\"550\" YMax=\"400\" FPS=\"12.5\" Version=\"8\"><ShowFrame/><tag99>0102</tag99><Bogus/></SWF>"));
+  TSWFStreamReader R;
+  EXPECT_TRUE(R.LoadFromXML(Doc, true));
+  EXPECT_EQ(R.FrameRect.Right, 11000);
+  EXPECT_EQ(R.FrameRate, 0x0C80);
+  EXPECT_EQ(GetXMLCoordMultiplier(), 1);
+  ASSERT_EQ(R.TagList.size(), 2u);
+  auto* Raw = dynamic_cast<TSWFByteCodeTag*>(R.TagList[1]->Obj);
+  ASSERT_NE(Raw, nullptr);
+  EXPECT_EQ(Raw->OriginalTagID, 99);
+  EXPECT_EQ(Raw->Data, (std::vector<uint8_t>{1, 2}));
+  EXPECT_EQ(R.FrameCount, 1);
+}
+
+TEST(StreamReader, XMLMissingFPSRaises) {
+  pugi::xml_document Doc;
+  ASSERT_TRUE(Doc.load_string("<SWF XMax=\"550\" YMax=\"400\" Version=\"8\"/>"));
+  TSWFStreamReader R;
+  EXPECT_THROW(R.LoadFromXML(Doc, true), EConvertError);
+  pugi::xml_document NoRoot;
+  EXPECT_FALSE(R.LoadFromXML(NoRoot, true));
+}
+
+TEST(StreamReader, SaveToFileFailureLeavesNoFile) {
+  TSWFStreamReader W;
+  EXPECT_THROW(W.SaveToFile("/nonexistent-folder/x.swf"), ELumivoxError);
+}
+
+}  // namespace
+}  // namespace lumivox
