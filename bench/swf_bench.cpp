@@ -59,12 +59,14 @@ void InflateOnly(benchmark::State& State) {
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * TotalBytes()));
 }
 
+// Arg 1: actions parsed into objects (as for templates); 0: kept as raw blocks.
 void ReadIntoTags(benchmark::State& State) {
+  const bool ParseActions = State.range(0) != 0;
   for (auto _ : State) {
     for (const auto& F : Files()) {
       TSWFStreamReader Reader;
       Reader.LoadFromBytes(std::vector<uint8_t>(F));
-      Reader.ParseTags(true, true);
+      Reader.ParseTags(true, ParseActions);
       benchmark::DoNotOptimize(Reader.TagList.size());
     }
   }
@@ -90,6 +92,6 @@ void ReadAndWrite(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(InflateOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadIntoTags)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadIntoTags)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAndWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

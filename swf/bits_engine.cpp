@@ -8,6 +8,14 @@
 
 namespace lumivox {
 
+namespace {
+// A width that does not fit its field would corrupt everything after it.
+uint32_t CheckedWidth(uint32_t NBits, uint32_t FieldBits) {
+  if (NBits >= (1u << FieldBits)) throw ELumivoxError("A value is too large for its SWF bit field");
+  return NBits;
+}
+}  // namespace
+
 TBitsEngine::TBitsEngine(TStream& AStream) : Stream(&AStream), Mem(dynamic_cast<TMemoryStream*>(&AStream)) {}
 
 uint8_t TBitsEngine::GetByte() {
@@ -128,7 +136,7 @@ void TBitsEngine::WriteEncodedString(const std::string& S) {
 }
 
 void TBitsEngine::WriteRect(int32_t XMin, int32_t XMax, int32_t YMin, int32_t YMax) {
-  uint32_t NBits = SignedBitCount(MaxAbs4(XMin, XMax, YMin, YMax), 1);
+  uint32_t NBits = CheckedWidth(SignedBitCount(MaxAbs4(XMin, XMax, YMin, YMax), 1), 5);
   WriteBits(NBits, 5);
   WriteSignedBits(XMin, NBits);
   WriteSignedBits(XMax, NBits);
@@ -145,19 +153,19 @@ void TBitsEngine::WriteTRect(const TRect& R) {
 void TBitsEngine::WriteMatrix(const TSWFMatrixRec& M) {
   WriteBit(M.HasScale);
   if (M.HasScale) {
-    uint32_t N = SignedBitCount(MaxAbs2(M.ScaleX, M.ScaleY), 1);
+    uint32_t N = CheckedWidth(SignedBitCount(MaxAbs2(M.ScaleX, M.ScaleY), 1), 5);
     WriteBits(N, 5);
     WriteSignedBits(M.ScaleX, N);
     WriteSignedBits(M.ScaleY, N);
   }
   WriteBit(M.HasSkew);
   if (M.HasSkew) {
-    uint32_t N = SignedBitCount(MaxAbs2(M.SkewX, M.SkewY), 1);
+    uint32_t N = CheckedWidth(SignedBitCount(MaxAbs2(M.SkewX, M.SkewY), 1), 5);
     WriteBits(N, 5);
     WriteSignedBits(M.SkewY, N);
     WriteSignedBits(M.SkewX, N);
   }
-  uint32_t N = SignedBitCount(MaxAbs2(M.TranslateX, M.TranslateY), 1);
+  uint32_t N = CheckedWidth(SignedBitCount(MaxAbs2(M.TranslateX, M.TranslateY), 1), 5);
   WriteBits(N, 5);
   if (N > 0) {
     WriteSignedBits(M.TranslateX, N);
@@ -170,7 +178,7 @@ void TBitsEngine::WriteColorTransform(const TSWFColorTransformRec& C) {
   uint32_t AddBits = C.HasAdd ? SignedBitCount(MaxAbs4(C.AddR, C.AddG, C.AddB, C.HasAlpha ? C.AddA : 0), 1) : 0;
   uint32_t MultBits =
       C.HasMult ? SignedBitCount(MaxAbs4(C.MultR, C.MultG, C.MultB, C.HasAlpha ? C.MultA : 0), 1) : 0;
-  uint32_t N = AddBits > MultBits ? AddBits : MultBits;
+  uint32_t N = CheckedWidth(AddBits > MultBits ? AddBits : MultBits, 4);
   WriteBit(C.HasAdd);
   WriteBit(C.HasMult);
   if (C.HasAdd || C.HasMult) WriteBits(N, 4);

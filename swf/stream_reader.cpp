@@ -82,35 +82,60 @@ uint32_t TSWFStreamReader::ReadHeader(TStream& Stream, int Part) {
 
 namespace {
 
-// Inflates the zlib data after the 8 signature bytes. The size claimed in the
-// header only guides the first allocation: it is never trusted beyond what
-// the compressed data can hold (zlib cannot exceed about 1032:1).
-std::vector<uint8_t> InflateBody(const uint8_t* In, size_t InSize, uint32_t Expected) {
-  uint64_t Cap = static_cast<uint64_t>(InSize) * 1040 + 4096;
-  std::vector<uint8_t> Out;
-  Out.reserve(static_cast<size_t>(std::min<uint64_t>(Expected, Cap)));
+// Inflates the zlib data after the 8 signature bytes, straight into the
+// buffer it returns. The size claimed in the header only guides the first
+// allocation: it is never trusted beyond what the compressed data can hold
+// (zlib cannot exceed about 1032:1).
+class TInflater {
+public:
+  TInflater(const uint8_t* In, size_t InSize) {
+    if (inflateInit(&Z) != Z_OK) throw ESWFReadError("Cannot start decompression");
+    Z.next_in = const_cast<Bytef*>(In);
+    Z.avail_in = static_cast<uInt>(InSize);
+  }
+  ~TInflater() { inflateEnd(&Z); }
+  TInflater(const TInflater&) = delete;
+  TInflater& operator=(const TInflater&) = delete;
+
+  // Inflates up to Count bytes to Dest; returns how many came out.
+  size_t Inflate(uint8_t* Dest, size_t Count) {
+    Z.next_out = Dest;
+    Z.avail_out = static_cast<uInt>(Count);
+    while (Z.avail_out > 0 && !Ended) {
+      int Rc = inflate(&Z, Z_NO_FLUSH);
+      if (Rc == Z_STREAM_END) Ended = true;
+      if (Rc == Z_BUF_ERROR || (Rc != Z_OK && Rc != Z_STREAM_END)) {
+        Ended = true;
+        Broken = Rc != Z_BUF_ERROR;
+      }
+    }
+    return Count - Z.avail_out;
+  }
+  bool AtEnd() const { return Ended; }
+  bool IsBroken() const { return Broken; }
+
+private:
   z_stream Z{};
-  if (inflateInit(&Z) != Z_OK) throw ESWFReadError("Cannot start decompression");
-  Z.next_in = const_cast<Bytef*>(In);
-  Z.avail_in = static_cast<uInt>(InSize);
-  uint8_t Chunk[65536];
-  int Rc = Z_OK;
-  while (Rc == Z_OK) {
-    Z.next_out = Chunk;
-    Z.avail_out = sizeof(Chunk);
-    Rc = inflate(&Z, Z_NO_FLUSH);
-    Out.insert(Out.end(), Chunk, Chunk + (sizeof(Chunk) - Z.avail_out));
-    if (Rc == Z_BUF_ERROR && Z.avail_in == 0) break;  // input ended early
+  bool Ended = false;
+  bool Broken = false;
+};
+
+void CheckInflatedLength(size_t Got, uint32_t Expected, bool Broken) {
+  if (Got >= Expected) return;
+  if (Broken) throw ESWFReadError("Decompression error: the compressed data is corrupt");
+  throw ESWFReadError("Decompression error: the file is shorter than its header says (" + std::to_string(Got) +
+                      " of " + std::to_string(Expected) + " bytes)");
+}
+
+// Inflates the rest of the stream into Out, growing it as data arrives.
+void InflateRest(TInflater& Z, std::vector<uint8_t>& Out, size_t Hint) {
+  size_t Used = 0;
+  Out.resize(std::max<size_t>(Hint, 4096));
+  while (!Z.AtEnd()) {
+    if (Used == Out.size()) Out.resize(Out.size() * 2);
+    Used += Z.Inflate(Out.data() + Used, Out.size() - Used);
   }
-  inflateEnd(&Z);
-  if (Rc != Z_STREAM_END && Rc != Z_BUF_ERROR && Rc != Z_OK) {
-    if (Out.size() < Expected) throw ESWFReadError("Decompression error: the compressed data is corrupt");
-  }
-  if (Out.size() < Expected) {
-    throw ESWFReadError("Decompression error: the file is shorter than its header says (" +
-                        std::to_string(Out.size()) + " of " + std::to_string(Expected) + " bytes)");
-  }
-  return Out;
+  Out.resize(Used);
 }
 
 }  // namespace
@@ -123,17 +148,27 @@ void TSWFStreamReader::LoadFromBytes(std::vector<uint8_t>&& Bytes) {
   size_t HeaderEnd = 0;
   if (Compressed) {
     ReadHeader(Source, 1);
-    uint32_t Expected = FileLength >= 8 ? FileLength - 8 : 0;
-    Plain = InflateBody(Bytes.data() + 8, Bytes.size() - 8, Expected);
-    TMemoryStream Frame(Plain.data(), Plain.size());
-    HeaderEnd = ReadHeader(Frame, 2);
+    const uint32_t Expected = FileLength >= 8 ? FileLength - 8 : 0;
+    TInflater Z(Bytes.data() + 8, Bytes.size() - 8);
+    // The frame fields first (their size follows from the rectangle's first
+    // byte), so the body can be inflated straight into place.
+    uint8_t Frame[32] = {};
+    size_t Got = Z.Inflate(Frame, 1);
+    const size_t FrameSize = (5 + 4 * (Frame[0] >> 3) + 7) / 8 + 4;
+    Got += Z.Inflate(Frame + Got, FrameSize - Got);
+    if (Got < FrameSize) CheckInflatedLength(Got, Expected > FrameSize ? Expected : FrameSize + 1, Z.IsBroken());
+    TMemoryStream FrameView(Frame, FrameSize);
+    ReadHeader(FrameView, 2);
+    const uint64_t Cap = static_cast<uint64_t>(Bytes.size()) * 1040 + 4096;
+    InflateRest(Z, Plain, static_cast<size_t>(std::min<uint64_t>(Expected > Got ? Expected - Got : 0, Cap)));
+    CheckInflatedLength(Got + Plain.size(), Expected, Z.IsBroken());
   } else {
     HeaderEnd = ReadHeader(Source, 0);
     Plain = std::move(Bytes);
   }
   TMemoryStream& Body = GetBodyStream();
   if (Body.GetSize() == 0) {
-    Plain.erase(Plain.begin(), Plain.begin() + static_cast<ptrdiff_t>(HeaderEnd));
+    if (HeaderEnd > 0) Plain.erase(Plain.begin(), Plain.begin() + static_cast<ptrdiff_t>(HeaderEnd));
     TMemoryStream Fresh(std::move(Plain));
     Body = std::move(Fresh);
     return;

@@ -166,3 +166,21 @@ TEST(BitsEngine, ReadingPastTheEndThrows) {
 
 }  // namespace
 }  // namespace lumivox
+
+namespace lumivox {
+namespace {
+
+TEST(BitsEngine, ValuesTooWideForTheirFieldRaise) {
+  TMemoryStream S;
+  TBitsEngine BE(S);
+  EXPECT_THROW(BE.WriteRect(0, 1 << 30, 0, 0), ELumivoxError);
+  EXPECT_THROW(BE.WriteMatrix(MakeSWFMatrix(false, false, 0, 0, 0, 0, INT32_MIN, 0)), ELumivoxError);
+  TSWFColorTransformRec C;
+  C.HasAdd = true;
+  C.AddR = -32768;
+  EXPECT_THROW(BE.WriteColorTransform(C), ELumivoxError);
+  EXPECT_NO_THROW(BE.WriteRect(0, (1 << 30) - 1, 0, 0));
+}
+
+}  // namespace
+}  // namespace lumivox
