@@ -190,30 +190,6 @@ std::string VariantToText(const TPushVariant& V) {
   return {};
 }
 
-// Floating-point texts: "." or "," accepted. A float is parsed as a float so
-// the shortest text of a single gives it back exactly.
-float XMLTextToSingle(const std::string& Text) {
-  std::string T = Text;
-  for (char& C : T) {
-    if (C == ',') C = '.';
-  }
-  size_t Start = T.find_first_not_of(" \t");
-  size_t End = T.find_last_not_of(" \t");
-  if (Start == std::string::npos) throw EConvertError("'" + Text + "' is not a valid floating point value");
-  const char* B = T.data() + Start;
-  const char* E = T.data() + End + 1;
-  if (*B == '+') ++B;
-  float V = 0;
-  auto [P, Ec] = std::from_chars(B, E, V);
-  if (Ec != std::errc() || P != E) throw EConvertError("'" + Text + "' is not a valid floating point value");
-  return V;
-}
-
-std::string SingleToXMLText(float Value) {
-  char Buf[64];
-  auto [P, Ec] = std::to_chars(Buf, Buf + sizeof(Buf), Value);
-  return Ec == std::errc() ? std::string(Buf, P) : "0";
-}
 
 bool IsIntegerText(const std::string& T) {
   try {

@@ -148,21 +148,35 @@ std::string FloatToXMLText(double Value) {
   return Ec == std::errc() ? std::string(Buf, P) : "0";
 }
 
-double XMLTextToFloat(const std::string& Text) {
-  std::string T = Text;
-  for (char& C : T) {
+namespace {
+// Parses a float or double from text with "." or "," as the separator.
+template <class T>
+T ParseFloatText(const std::string& Text) {
+  std::string S = Text;
+  for (char& C : S) {
     if (C == ',') C = '.';
   }
-  size_t Start = T.find_first_not_of(" \t");
-  size_t End = T.find_last_not_of(" \t");
+  size_t Start = S.find_first_not_of(" \t");
+  size_t End = S.find_last_not_of(" \t");
   if (Start == std::string::npos) throw EConvertError("'" + Text + "' is not a valid floating point value");
-  const char* B = T.data() + Start;
-  const char* E = T.data() + End + 1;
+  const char* B = S.data() + Start;
+  const char* E = S.data() + End + 1;
   if (*B == '+') ++B;
-  double V = 0;
+  T V = 0;
   auto [P, Ec] = std::from_chars(B, E, V);
   if (Ec != std::errc() || P != E) throw EConvertError("'" + Text + "' is not a valid floating point value");
   return V;
+}
+}  // namespace
+
+double XMLTextToFloat(const std::string& Text) { return ParseFloatText<double>(Text); }
+
+float XMLTextToSingle(const std::string& Text) { return ParseFloatText<float>(Text); }
+
+std::string SingleToXMLText(float Value) {
+  char Buf[64];
+  auto [P, Ec] = std::to_chars(Buf, Buf + sizeof(Buf), Value);
+  return Ec == std::errc() ? std::string(Buf, P) : "0";
 }
 
 int64_t XMLTextToInt(const std::string& Text) {

@@ -71,6 +71,9 @@ void ReportXMLNodeError(int Index, const TXMLNode& Node, const std::string& Erro
 // Numbers: always "." when writing; "." or "," accepted when reading.
 std::string FloatToXMLText(double Value);
 double XMLTextToFloat(const std::string& Text);
+// Singles are parsed as singles, so their shortest text gives them back exactly.
+float XMLTextToSingle(const std::string& Text);
+std::string SingleToXMLText(float Value);
 int64_t XMLTextToInt(const std::string& Text);
 bool XMLTextToBool(const std::string& Text);
 
