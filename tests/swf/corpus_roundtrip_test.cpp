@@ -2,7 +2,10 @@
 // byte-identical (compared uncompressed), and survive the XML form.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 #include "corpus.h"
@@ -135,6 +138,53 @@ TEST(CorpusRoundTrip, EveryFileSurvivesTheXMLForm) {
                   << " in " << TagAt(Reader, At);
   }
   std::printf("corpus XML: %zu files, %d identical, %d differing\n", Files.size(), Identical, Differing);
+}
+
+// The XML form as a user keeps it: saved as text, with bitmaps, sounds,
+// video, fonts, actions and raw tags in external data files.
+TEST(CorpusRoundTrip, EveryFileSurvivesXMLTextWithDataFiles) {
+  auto Folder = std::filesystem::temp_directory_path() / ("lumivox_corpus_xml_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(Folder / "data");
+  auto Files = CorpusFiles();
+  int Identical = 0, Differing = 0;
+  for (const auto& File : Files) {
+    TSWFStreamReader Reader;
+    try {
+      Reader.LoadFromBytes(ReadWholeFile(File));
+      Reader.ParseTags(true, true);
+      Reader.BuildBodyStream();
+    } catch (const std::exception&) {
+      continue;
+    }
+    Reader.Compressed = false;
+    auto Binary = SaveUncompressed(Reader);
+    Reader.XMLSettings.BaseFolder = Folder.string();
+    Reader.XMLSettings.DataFolder = (Folder / "data").string();
+    Reader.XMLSettings.ExternalKinds = 0x7E;  // every kind of data block
+    pugi::xml_document Doc;
+    Reader.SaveToXML(Doc);
+    std::string Text = (Folder / "movie.xml").string();
+    ASSERT_TRUE(Doc.save_file(Text.c_str()));
+    pugi::xml_document Loaded;
+    ASSERT_TRUE(Loaded.load_file(Text.c_str()));
+    TSWFStreamReader Back;
+    Back.XMLSettings = Reader.XMLSettings;
+    bool Ok = Back.LoadFromXML(Loaded, true);
+    Back.FrameCount = Reader.FrameCount;
+    Back.BuildBodyStream();
+    auto FromXML = SaveUncompressed(Back);
+    if (Ok && FromXML == Binary) {
+      ++Identical;
+      continue;
+    }
+    ++Differing;
+    size_t At = FirstDifference(FromXML, Binary);
+    ADD_FAILURE() << File << ": the XML text " << (Ok ? "" : "failed to load and ") << "differs at byte " << At
+                  << " in " << TagAt(Reader, At);
+  }
+  std::filesystem::remove_all(Folder);
+  std::printf("corpus XML text with data files: %zu files, %d identical, %d differing\n", Files.size(), Identical,
+              Differing);
 }
 
 }  // namespace
