@@ -15,11 +15,18 @@ echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 
-echo "== fuzz the SWF reader"
+echo "== fuzz the SWF reader and the XML form"
 "$root/scripts/build.sh" build-fuzz -DLUMIVOX_FUZZ=ON -DLUMIVOX_TESTS=OFF -DLUMIVOX_BENCH=OFF \
   -DCMAKE_CXX_COMPILER=clang++
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/swf"
 "$root/build-fuzz/fuzz/swf_reader_fuzzer" -max_total_time="${LUMIVOX_FUZZ_SECONDS:-60}" -rss_limit_mb=2048 \
-  -timeout=10 -print_final_stats=1 "$work" "$root/../shared/testdata/swf"
+  -timeout=10 -print_final_stats=1 "$work/swf" "$root/../shared/testdata/swf"
+# The XML fuzzer starts from the XML form of the test files (small ones only).
+mkdir -p "$work/xml-seeds" "$work/xml"
+LUMIVOX_XML_SEED_OUT="$work/xml-seeds" "$root/build-fuzz/fuzz/swf_xml_fuzzer" "$root/../shared/testdata/swf"
+find "$work/xml-seeds" -size +100k -delete
+"$root/build-fuzz/fuzz/swf_xml_fuzzer" -max_total_time="${LUMIVOX_XML_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
+  -timeout=10 -print_final_stats=1 "$work/xml" "$work/xml-seeds"
 echo "== all tests passed"
