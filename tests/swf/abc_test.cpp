@@ -12,58 +12,13 @@
 #include "swf/errors.h"
 #include "swf/stream_reader.h"
 #include "swf/tag_factory.h"
+#include "tag_test_util.h"
 
-namespace lumivox {
+namespace lumivox::test {
 namespace {
 
-using TBytes = std::vector<uint8_t>;
-
-TBytes Concat(std::initializer_list<TBytes> Parts) {
-  TBytes Out;
-  for (const TBytes& P : Parts) Out.insert(Out.end(), P.begin(), P.end());
-  return Out;
-}
-
-TBytes Body(TSWFObject& Tag) {
-  TMemoryStream S;
-  TBitsEngine BE(S);
-  Tag.WriteTagBody(BE);
-  BE.FlushBits(true);
-  return S.TakeBytes();
-}
-
-TBytes TagBytes(TSWFObject& Tag) {
-  TMemoryStream S;
-  TBitsEngine BE(S);
-  Tag.WriteToStream(BE);
-  return S.TakeBytes();
-}
-
 TSWFObjectPtr ReadDoABC(const TBytes& B, bool Parse) {
-  TTagHeader H{82, static_cast<uint32_t>(B.size()), true};
-  return ReadTagObject(H, B.data(), B.size(), TSWFReadContext{9, Parse, 0});
-}
-
-std::string RawLabel(const TSWFObjectPtr& P) {
-  auto* Raw = dynamic_cast<TSWFByteCodeTag*>(P.get());
-  return Raw ? Raw->ByteCodeLabel : "";
-}
-
-TSWFDoABC& AsABC(const TSWFObjectPtr& P) {
-  auto* Tag = dynamic_cast<TSWFDoABC*>(P.get());
-  if (!Tag) throw std::runtime_error("raw tag: " + RawLabel(P));
-  return *Tag;
-}
-
-TBytes MakeFile(const TBytes& Tags) {
-  TSWFStreamReader W;
-  W.Version = 9;
-  W.FrameRect = {0, 0, 2000, 2000};
-  W.FrameCount = 1;
-  W.GetBodyStream().Write(Tags.data(), Tags.size());
-  TMemoryStream Out;
-  W.SaveToStream(Out);
-  return Out.TakeBytes();
+  return ReadTag(82, B, TSWFReadContext{9, Parse, 0}, TReadHeader::Long);
 }
 
 // A block that uses every structure of the model. Big adds a string and a
@@ -147,7 +102,7 @@ void FillBlock(TSWFDoABC& Tag, bool Big) {
 TBytes FixtureFile(bool Big) {
   TSWFDoABC Tag;
   FillBlock(Tag, Big);
-  return MakeFile(Concat({TagBytes(Tag), {0x40, 0x00, 0x00, 0x00}}));
+  return MakeSWFFile(Concat({TagBytes(Tag), {0x40, 0x00, 0x00, 0x00}}));
 }
 
 // ---------------------------------------------------------------- body layout and version
@@ -155,22 +110,22 @@ TBytes FixtureFile(bool Big) {
 TEST(DoABC, EmptyNameWritesVersionThenLeadingByte) {
   TSWFDoABC Tag;
   EXPECT_EQ(Tag.GetVersionText(), "46.0.16.0");
-  TBytes B = Body(Tag);
+  TBytes B = TagBody(Tag);
   ASSERT_GE(B.size(), 9u);
   EXPECT_EQ(TBytes(B.begin(), B.begin() + 9), (TBytes{0, 0, 0, 0, 0x00, 0x10, 0x00, 0x2E, 0x00}));
   Tag.LazyInitializeFlag = true;
   Tag.Name = "ab";
-  B = Body(Tag);
+  B = TagBody(Tag);
   EXPECT_EQ(TBytes(B.begin(), B.begin() + 10), (TBytes{1, 0, 0, 0, 'a', 'b', 0x00, 0x10, 0x00, 0x2E}));
 }
 
 TEST(DoABC, VersionTextFromFile) {
   TBytes B = Concat({{1, 0, 0, 0, 'n', 0, 0x10, 0, 0x2E}, TBytes(8, 0), TBytes(5, 0)});
   TSWFObjectPtr Tag = ReadDoABC(B, true);
-  EXPECT_EQ(AsABC(Tag).GetVersionText(), "46.0.16.0");
-  EXPECT_EQ(AsABC(Tag).Name, "n");
-  EXPECT_TRUE(AsABC(Tag).LazyInitializeFlag);
-  EXPECT_EQ(Body(*Tag), B);
+  EXPECT_EQ(As<TSWFDoABC>(Tag).GetVersionText(), "46.0.16.0");
+  EXPECT_EQ(As<TSWFDoABC>(Tag).Name, "n");
+  EXPECT_TRUE(As<TSWFDoABC>(Tag).LazyInitializeFlag);
+  EXPECT_EQ(TagBody(*Tag), B);
 }
 
 TEST(DoABC, SetVersionText) {
@@ -219,12 +174,12 @@ const TBytes EmptyPool(8, 0);
 TEST(ABCBlock, MultinameLKeepsOnlyItsSet) {
   TBytes B = DoABCBody(Concat({{0, 0, 0, 0, 0, 0, 0, 2, 0x1B, 5}, TBytes(5, 0)}));
   TSWFObjectPtr Tag = ReadDoABC(B, true);
-  auto& Names = AsABC(Tag).ConstantPool().MultiNames;
+  auto& Names = As<TSWFDoABC>(Tag).ConstantPool().MultiNames;
   ASSERT_EQ(Names.size(), 1u);
   auto* L = dynamic_cast<TSWFmnMultinameL*>(Names[0].get());
   ASSERT_NE(L, nullptr);
   EXPECT_EQ(L->NameSpaceSET, 5u);
-  EXPECT_EQ(Body(*Tag), B);
+  EXPECT_EQ(TagBody(*Tag), B);
 }
 
 TEST(ABCBlock, OptionsAndSlotLayout) {
@@ -233,20 +188,20 @@ TEST(ABCBlock, OptionsAndSlotLayout) {
   M.AddOption() = {7, 0x03};
   M.AddOption() = {8, 0x06};
   Tag.Scripts().Add().AddTrait();  // a slot with VIndex 0
-  TBytes B = Body(Tag);
+  TBytes B = TagBody(Tag);
   TBytes Expected = DoABCBody(Concat({EmptyPool,
                                       {1, 0, 0, 0, 0x08, 2, 7, 0x03, 8, 0x06},  // one method, two options
                                       {0, 0},                                   // metadata, classes
                                       {1, 0, 1, 0, 0x00, 0, 0, 0},              // a script: slot, no VKind
                                       {0}}));
   EXPECT_EQ(B, Expected);
-  EXPECT_EQ(Body(*ReadDoABC(B, true)), B);
+  EXPECT_EQ(TagBody(*ReadDoABC(B, true)), B);
 }
 
 TEST(ABCBlock, InstancesAndClassesMustPairUp) {
   TSWFDoABC Tag;
   Tag.Instances().Add();
-  EXPECT_THROW(Body(Tag), ELumivoxError);
+  EXPECT_THROW(TagBody(Tag), ELumivoxError);
 }
 
 // ---------------------------------------------------------------- whole-file round trips
@@ -324,20 +279,20 @@ TEST_F(ABCFile, DecodedXMLKeepsLongCodeAndEveryPart) {
   EXPECT_STREQ(E.child("ConstantPool").child("Double").next_sibling("Double").text().get(), "NAN");
   EXPECT_STREQ(E.child("Instances").child("Instance").attribute("ProtectedNs").value(), "0");
   TSWFObjectPtr Back = ReadTagFromXML(E, S, {});
-  auto& B = AsABC(Back);
+  auto& B = As<TSWFDoABC>(Back);
   EXPECT_EQ(B.MethodBodies()[1].Code.size(), 70000u);
   EXPECT_TRUE(std::isnan(B.ConstantPool().Doubles[1]));
   EXPECT_EQ(B.ConstantPool().Strings[2], std::string("a\0b%\r\x01", 6));
-  EXPECT_EQ(Body(B), Body(Tag));
+  EXPECT_EQ(TagBody(B), TagBody(Tag));
 }
 
 TEST(DoABC, CopyCarriesTheBlock) {
   TSWFDoABC Tag;
   FillBlock(Tag, false);
   TSWFObjectPtr Copy = CloneTag(Tag);
-  EXPECT_EQ(Body(*Copy), Body(Tag));
-  TSWFObjectPtr Raw = ReadDoABC(Body(Tag), false);
-  EXPECT_EQ(Body(*CloneTag(*Raw)), Body(Tag));
+  EXPECT_EQ(TagBody(*Copy), TagBody(Tag));
+  TSWFObjectPtr Raw = ReadDoABC(TagBody(Tag), false);
+  EXPECT_EQ(TagBody(*CloneTag(*Raw)), TagBody(Tag));
 }
 
 // ---------------------------------------------------------------- bad input
@@ -385,10 +340,10 @@ TEST(ABCBadInput, CountsPastTheBodyGiveARawTag) {
     SCOPED_TRACE(C.Name);
     TBytes B = DoABCBody(C.Block);
     TSWFObjectPtr Tag = ReadDoABC(B, true);
-    EXPECT_NE(RawLabel(Tag).find(C.Message), std::string::npos) << RawLabel(Tag);
-    EXPECT_EQ(Body(*Tag), B);
+    EXPECT_NE(RawLabel(*Tag).find(C.Message), std::string::npos) << RawLabel(*Tag);
+    EXPECT_EQ(TagBody(*Tag), B);
     // Kept raw, the same bytes are not decoded at all.
-    EXPECT_EQ(Body(*ReadDoABC(B, false)), B);
+    EXPECT_EQ(TagBody(*ReadDoABC(B, false)), B);
   }
 }
 
@@ -408,20 +363,20 @@ TEST(ABCBadInput, UnknownMultinameKindInXML) {
 TEST(ABCBadInput, CutAndDamagedBlocksNeverReadPastTheBody) {
   TSWFDoABC Source;
   FillBlock(Source, false);
-  const TBytes Full = Body(Source);
+  const TBytes Full = TagBody(Source);
   for (size_t Len = 0; Len <= Full.size(); ++Len) {
     TBytes B(Full.begin(), Full.begin() + static_cast<std::ptrdiff_t>(Len));
-    EXPECT_EQ(Body(*ReadDoABC(B, true)), B) << "cut at " << Len;
+    EXPECT_EQ(TagBody(*ReadDoABC(B, true)), B) << "cut at " << Len;
   }
   for (size_t At = 0; At < Full.size(); ++At) {
     TBytes B = Full;
     B[At] = 0xFF;
     TSWFObjectPtr Tag = ReadDoABC(B, true);
-    if (!RawLabel(Tag).empty()) {
-      EXPECT_EQ(Body(*Tag), B) << "damaged at " << At;
+    if (!RawLabel(*Tag).empty()) {
+      EXPECT_EQ(TagBody(*Tag), B) << "damaged at " << At;
     }
   }
 }
 
 }  // namespace
-}  // namespace lumivox
+}  // namespace lumivox::test

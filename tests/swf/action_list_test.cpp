@@ -3,33 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include <unistd.h>
 
 #include "swf/action_list.h"
 #include "swf/action_tags.h"
 #include "swf/errors.h"
+#include "tag_test_util.h"
 
 namespace lumivox::test {
 namespace {
 
-using TBytes = std::vector<uint8_t>;
-
 constexpr uint8_t Stop = 0x07, Play = 0x06, Pop = 0x17;
-
-bool ReadList(const TBytes& Bytes, TSWFActionList& List) {
-  TMemoryStream View(Bytes.data(), Bytes.size());
-  TBitsEngine BE(View);
-  return ReadActionList(BE, List, Bytes.size());
-}
-
-TBytes WrittenList(TSWFActionList& List, bool EndByte = false) {
-  TMemoryStream S;
-  TBitsEngine BE(S);
-  WriteActionList(BE, List, EndByte);
-  return S.TakeBytes();
-}
 
 // The list as names, markers with their labels: "Jump Stop Offset(label 1)".
 std::string Describe(const TSWFActionList& List) {
@@ -40,23 +25,6 @@ std::string Describe(const TSWFActionList& List) {
     if (auto* M = dynamic_cast<const TSWFOffsetMarker*>(A.get())) S += "(" + M->Label + ")";
   }
   return S;
-}
-
-void ToXMLAndBack(TSWFActionList& List, TSWFActionList& Back, bool AsText) {
-  TXMLReadWriteSettings Settings;
-  Settings.ExternalKinds = 0;
-  pugi::xml_document Doc;
-  TXMLNode Root = Doc.append_child("DoAction");
-  WriteActionListToXML(Root, List, Settings);
-  if (!AsText) {
-    ReadActionListFromXML(Root, Back, Settings);
-    return;
-  }
-  std::ostringstream Text;
-  Doc.save(Text);
-  pugi::xml_document Parsed;
-  ASSERT_TRUE(Parsed.load_string(Text.str().c_str()));
-  ReadActionListFromXML(Parsed.document_element(), Back, Settings);
 }
 
 TSWFActionList& ReadXMLList(const char* Text, TSWFActionList& List) {
@@ -120,23 +88,23 @@ const TBytes AllBranchesBytes = {
 TEST(ActionList, ForwardJumpBecomesAMarker) {
   TBytes Bytes{0x99, 2, 0, 2, 0, Stop, Stop, Play};
   TSWFActionList List;
-  ReadList(Bytes, List);
+  ReadActions(Bytes, List);
   EXPECT_EQ(Describe(List), "Jump Stop Stop Offset(label 1) Play");
   auto* Jump = dynamic_cast<TSWFActionJump*>(List.GetAction(0));
   ASSERT_NE(Jump, nullptr);
   EXPECT_EQ(Jump->TargetMarker.Get(), List.GetAction(3));
   EXPECT_TRUE(Jump->StaticOffset);
   EXPECT_FALSE(Jump->TargetMarker.Get()->ComputeOffset);
-  EXPECT_EQ(WrittenList(List), Bytes);
+  EXPECT_EQ(ActionBytes(List), Bytes);
 }
 
 TEST(ActionList, BackwardJumpPlacesItsMarkerBefore) {
   TBytes Bytes{Play, Stop, 0x99, 2, 0, 0xFA, 0xFF, Pop};  // -6: over itself and the Stop
   TSWFActionList List;
-  ReadList(Bytes, List);
+  ReadActions(Bytes, List);
   EXPECT_EQ(Describe(List), "Play Offset(label 1) Stop Jump Pop");
   EXPECT_TRUE(dynamic_cast<TSWFOffsetMarker*>(List.GetAction(1))->JumpBack);
-  EXPECT_EQ(WrittenList(List), Bytes);
+  EXPECT_EQ(ActionBytes(List), Bytes);
 }
 
 TEST(ActionList, OffsetsThatFindNoPlace) {
@@ -155,12 +123,12 @@ TEST(ActionList, OffsetsThatFindNoPlace) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     TSWFActionList List;
-    ReadList(C.Bytes, List);
+    ReadActions(C.Bytes, List);
     EXPECT_EQ(Describe(List), C.Described);
-    EXPECT_EQ(WrittenList(List), C.Bytes);
+    EXPECT_EQ(ActionBytes(List), C.Bytes);
     TSWFActionList Back;
-    ToXMLAndBack(List, Back, true);
-    EXPECT_EQ(WrittenList(Back), C.Bytes);
+    ActionsThroughXML(List, Back, true);
+    EXPECT_EQ(ActionBytes(Back), C.Bytes);
     for (const auto& A : List.Items) {
       if (auto* J = dynamic_cast<TSWFActionJump*>(A.get())) {
         TSWFOffsetMarker* M = J->TargetMarker.Get();
@@ -185,7 +153,7 @@ TEST(ActionList, BadInputIsAnErrorNeverAHang) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     TSWFActionList List;
-    EXPECT_THROW(ReadList(C.Bytes, List), ESWFReadError);
+    EXPECT_THROW(ReadActions(C.Bytes, List), ESWFReadError);
     // The tag keeps its bytes as a raw tag.
     TBytes Body = C.Bytes;
     Body.push_back(0);
@@ -207,22 +175,22 @@ TEST(ActionList, ReadingStopsAtTheEndByteOrTheSize) {
   EXPECT_EQ(View.GetPosition(), 2u);
   EXPECT_EQ(Describe(List), "Stop");
   TSWFActionList Short;
-  EXPECT_FALSE(ReadList({Stop, Play}, Short));
+  EXPECT_FALSE(ReadActions({Stop, Play}, Short));
   EXPECT_EQ(Short.Count(), 2u);
 }
 
 TEST(ActionList, BuiltBranchesGetTheirOffsets) {
   TSWFActionList List;
   BuildAllBranches(List);
-  EXPECT_EQ(WrittenList(List), AllBranchesBytes);
+  EXPECT_EQ(ActionBytes(List), AllBranchesBytes);
   // A list may be written any number of times.
-  EXPECT_EQ(WrittenList(List), AllBranchesBytes);
+  EXPECT_EQ(ActionBytes(List), AllBranchesBytes);
 }
 
 TEST(ActionList, ReadBranchesWriteBackAndSurviveXMLAndCopy) {
   TSWFActionList Read;
-  ReadList(AllBranchesBytes, Read);
-  EXPECT_EQ(WrittenList(Read), AllBranchesBytes);
+  ReadActions(AllBranchesBytes, Read);
+  EXPECT_EQ(ActionBytes(Read), AllBranchesBytes);
   EXPECT_EQ(Describe(Read),
             "Offset(label 6) Play If Stop Offset(label 1) DefineFunction Pop Offset(label 2) DefineFunction2 With "
             "Stop Offset(label 4) Offset(label 3) Try Play Offset(Try 5) Stop Stop Offset(Catch 5) Pop "
@@ -232,12 +200,12 @@ TEST(ActionList, ReadBranchesWriteBackAndSurviveXMLAndCopy) {
   for (TSWFActionList* Source : {&Read, &Built}) {
     for (bool AsText : {false, true}) {
       TSWFActionList Back;
-      ToXMLAndBack(*Source, Back, AsText);
-      EXPECT_EQ(WrittenList(Back), AllBranchesBytes) << AsText;
+      ActionsThroughXML(*Source, Back, AsText);
+      EXPECT_EQ(ActionBytes(Back), AllBranchesBytes) << AsText;
     }
     TSWFActionList Copy;
     CopyActionList(*Source, Copy);
-    EXPECT_EQ(WrittenList(Copy), AllBranchesBytes);
+    EXPECT_EQ(ActionBytes(Copy), AllBranchesBytes);
   }
 }
 
@@ -253,7 +221,7 @@ TEST(ActionList, XMLBranchesComputeTheirOffsets) {
   EXPECT_FALSE(If->TargetMarker.Get()->JumpBack);
   TBytes Expected{Play, 0x9D, 2, 0, 7, 0,  0x99, 2, 0, 2, 0, Stop, Stop,
                   0x99, 2,    0, 0xEE, 0xFF, 0x99, 2, 0, 0, 0};
-  EXPECT_EQ(WrittenList(List), Expected);
+  EXPECT_EQ(ActionBytes(List), Expected);
 }
 
 TEST(ActionList, XMLFunctionAndTryBlocks) {
@@ -265,7 +233,7 @@ TEST(ActionList, XMLFunctionAndTryBlocks) {
       List);
   TBytes Expected{0x9B, 8, 0, 'f', 0, 1, 0, 'a', 0, 12, 0,  // body: the Try and the Stop
                   0x8F, 8, 0, 0x05, 1, 0, 0, 0, 0, 0, 3, Stop, Play};
-  EXPECT_EQ(WrittenList(List), Expected);
+  EXPECT_EQ(ActionBytes(List), Expected);
 }
 
 TEST(ActionList, EmptyCatchBlockBeforeItsTryEnd) {
@@ -278,7 +246,7 @@ TEST(ActionList, EmptyCatchBlockBeforeItsTryEnd) {
   List.AddMarker(T->GetCatchEndMarker());
   List.AddMarker(T->GetTryEndMarker());
   List.AddNew<TSWFActionPlay>();
-  EXPECT_EQ(WrittenList(List), (TBytes{0x8F, 9, 0, 0x01, 1, 0, 0, 0, 0, 0, 'e', 0, Stop, Play}));
+  EXPECT_EQ(ActionBytes(List), (TBytes{0x8F, 9, 0, 0x01, 1, 0, 0, 0, 0, 0, 'e', 0, Stop, Play}));
 }
 
 TEST(ActionList, TryWithCatchReadsBackLabelled) {
@@ -291,10 +259,10 @@ TEST(ActionList, TryWithCatchReadsBackLabelled) {
   List.AddMarker(T->GetTryEndMarker());
   List.AddNew<TSWFActionPlay>();
   List.AddMarker(T->GetCatchEndMarker());
-  TBytes Bytes = WrittenList(List);
+  TBytes Bytes = ActionBytes(List);
   EXPECT_EQ(Bytes, (TBytes{0x8F, 9, 0, 0x01, 2, 0, 1, 0, 0, 0, 'e', 0, Stop, Stop, Play}));
   TSWFActionList Back;
-  ReadList(Bytes, Back);
+  ReadActions(Bytes, Back);
   EXPECT_EQ(Describe(Back), "Try Stop Stop Offset(Try 1) Play Offset(Catch 1)");
 }
 
@@ -310,7 +278,7 @@ TEST(ActionList, CopyRefersToTheCopiedMarkers) {
   EXPECT_EQ(CopiedIf->TargetMarker.Get(), Copy.GetAction(2));
   EXPECT_NE(CopiedIf->TargetMarker.Get(), Source.GetAction(2));
   Source.Clear();
-  EXPECT_EQ(WrittenList(Copy), (TBytes{0x9D, 2, 0, 1, 0, Stop}));
+  EXPECT_EQ(ActionBytes(Copy), (TBytes{0x9D, 2, 0, 1, 0, Stop}));
 }
 
 TEST(ActionList, TooLongBlocksAreAnError) {
@@ -318,13 +286,13 @@ TEST(ActionList, TooLongBlocksAreAnError) {
   auto* F = List.AddNew<TSWFActionDefineFunction>();
   for (int I = 0; I < 3; ++I) List.AddNew<TSWFActionPush>()->AddValue(std::string(30000, 'x'));
   List.AddMarker(F->GetBodyEndMarker());
-  EXPECT_THROW(WrittenList(List), ELumivoxError);
+  EXPECT_THROW(ActionBytes(List), ELumivoxError);
 
   TSWFActionList Jumps;
   auto* J = Jumps.AddNew<TSWFActionJump>();
   for (int I = 0; I < 2; ++I) Jumps.AddNew<TSWFActionPush>()->AddValue(std::string(20000, 'x'));
   Jumps.AddMarker(J->GetTargetMarker());
-  EXPECT_THROW(WrittenList(Jumps), ELumivoxError);
+  EXPECT_THROW(ActionBytes(Jumps), ELumivoxError);
 }
 
 TEST(ActionList, FindActionListEnd) {
@@ -357,29 +325,17 @@ TEST(ActionList, LongScriptsReadInLinearTime) {
   }
   Bytes.insert(Bytes.end(), 2000, Stop);
   TSWFActionList List;
-  ReadList(Bytes, List);
+  ReadActions(Bytes, List);
   EXPECT_EQ(List.Count(), static_cast<size_t>(Blocks) * 2 + 2000);
-  EXPECT_EQ(WrittenList(List), Bytes);
+  EXPECT_EQ(ActionBytes(List), Bytes);
 }
 
 // ---------------------------------------------------------------------------
 // DoAction and DoInitAction
 
-TBytes WrittenBody(TSWFObject& Tag) {
-  TMemoryStream S;
-  TBitsEngine BE(S);
-  Tag.WriteTagBody(BE);
-  return S.TakeBytes();
-}
-
-TSWFObjectPtr ReadTag(uint16_t Id, const TBytes& Body, bool Parse) {
-  TTagHeader H{Id, static_cast<uint32_t>(Body.size()), false};
-  return ReadTagObject(H, Body.data(), Body.size(), TSWFReadContext{6, Parse, 0});
-}
-
 TEST(DoAction, EmptyListIsTheEndByte) {
   TSWFDoAction Tag;
-  EXPECT_EQ(WrittenBody(Tag), TBytes{0});
+  EXPECT_EQ(TagBody(Tag), TBytes{0});
   EXPECT_EQ(Tag.MinVersion(), 3);
 }
 
@@ -411,14 +367,11 @@ TEST(DoAction, BodiesReadAndWriteBack) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TSWFObjectPtr Tag = ReadTag(C.Id, C.Body, C.Parse);
+    TSWFObjectPtr Tag = ReadTag(C.Id, C.Body, ReadContext(6, C.Parse));
     auto* Do = dynamic_cast<TSWFDoAction*>(Tag.get());
     ASSERT_NE(Do, nullptr);
     EXPECT_EQ(Do->Actions->Count(), C.Actions);
-    TMemoryStream S;
-    TBitsEngine BE(S);
-    Tag->WriteToStream(BE);
-    TBytes All = S.TakeBytes();
+    TBytes All = TagBytes(*Tag);
     EXPECT_EQ(TBytes(All.begin() + 2, All.end()), C.Body);
 
     TXMLReadWriteSettings Settings;
@@ -427,15 +380,12 @@ TEST(DoAction, BodiesReadAndWriteBack) {
     WriteTagToXML(Doc, *Tag, Settings);
     TSWFObjectPtr Back = ReadTagFromXML(Doc.first_child(), Settings, TSWFReadContext{});
     ASSERT_NE(Back, nullptr);
-    TMemoryStream S2;
-    TBitsEngine BE2(S2);
-    Back->WriteToStream(BE2);
-    EXPECT_EQ(S2.TakeBytes(), All);
+    EXPECT_EQ(TagBytes(*Back), All);
   }
 }
 
 TEST(DoAction, InitActionSpriteIdIsAReference) {
-  TSWFObjectPtr Tag = ReadTag(59, {5, 0, 0}, true);
+  TSWFObjectPtr Tag = ReadTag(59, {5, 0, 0}, ReadContext(6, true));
   auto* Init = dynamic_cast<TSWFDoInitAction*>(Tag.get());
   ASSERT_NE(Init, nullptr);
   EXPECT_EQ(Init->SpriteId, 5);
@@ -451,7 +401,7 @@ TEST(DoAction, BorrowedListIsWrittenAsItStandsAtSaveTime) {
     TSWFDoAction Tag(&List);
     EXPECT_FALSE(Tag.OwnsActions());
     List.AddNew<TSWFActionStop>();
-    EXPECT_EQ(WrittenBody(Tag), (TBytes{Stop, 0}));
+    EXPECT_EQ(TagBody(Tag), (TBytes{Stop, 0}));
   }
   EXPECT_EQ(List.Count(), 1u);
 }
@@ -491,7 +441,7 @@ TEST(DoAction, ActionsInExternalFiles) {
     EXPECT_STREQ(E.attribute("FileType").value(), FileType ? "bytecode" : "AC");
     TSWFDoAction Back;
     Back.ReadFromXML(E, Settings);
-    EXPECT_EQ(WrittenBody(Back), WrittenBody(Tag));
+    EXPECT_EQ(TagBody(Back), TagBody(Tag));
   }
   std::filesystem::remove_all(Folder);
 }

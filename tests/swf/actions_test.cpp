@@ -1,50 +1,19 @@
 // Single actions: record encodings, Push values, raw bytes and their XML.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "swf/action_list.h"
 #include "swf/codepage.h"
 #include "swf/errors.h"
+#include "tag_test_util.h"
 
 namespace lumivox::test {
 namespace {
-
-using TBytes = std::vector<uint8_t>;
 
 TBytes Written(TSWFAction& A) {
   TMemoryStream S;
   TBitsEngine BE(S);
   A.WriteToStream(BE);
   return S.TakeBytes();
-}
-
-// Reads the records of Bytes (no end byte needed) into a list.
-void ReadList(const TBytes& Bytes, TSWFActionList& List) {
-  TMemoryStream View(Bytes.data(), Bytes.size());
-  TBitsEngine BE(View);
-  ReadActionList(BE, List, Bytes.size());
-}
-
-TBytes WrittenList(TSWFActionList& List) {
-  TMemoryStream S;
-  TBitsEngine BE(S);
-  WriteActionList(BE, List, false);
-  return S.TakeBytes();
-}
-
-// The list written to an XML document as text, parsed again and read back.
-void ThroughXMLText(TSWFActionList& List, TSWFActionList& Back) {
-  TXMLReadWriteSettings Settings;
-  Settings.ExternalKinds = 0;
-  pugi::xml_document Doc;
-  TXMLNode Root = Doc.append_child("DoAction");
-  WriteActionListToXML(Root, List, Settings);
-  std::ostringstream Text;
-  Doc.save(Text);
-  pugi::xml_document Parsed;
-  ASSERT_TRUE(Parsed.load_string(Text.str().c_str()));
-  ReadActionListFromXML(Parsed.document_element(), Back, Settings);
 }
 
 TEST(Actions, RecordsReadAndWriteBackByteForByte) {
@@ -75,13 +44,13 @@ TEST(Actions, RecordsReadAndWriteBackByteForByte) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     TSWFActionList List;
-    ReadList(C.Record, List);
+    ReadActions(C.Record, List);
     ASSERT_EQ(List.Count(), 1u);
     EXPECT_EQ(List.GetAction(0)->ActionCode, C.Code);
-    EXPECT_EQ(WrittenList(List), C.Record);
+    EXPECT_EQ(ActionBytes(List), C.Record);
     TSWFActionList Back;
-    ThroughXMLText(List, Back);
-    EXPECT_EQ(WrittenList(Back), C.Record);
+    ActionsThroughXML(List, Back, true);
+    EXPECT_EQ(ActionBytes(Back), C.Record);
   }
 }
 
@@ -110,12 +79,12 @@ TEST(Actions, UnknownCodesAndMalformedBodiesStayRawBytes) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     TSWFActionList List;
-    ReadList(C.Record, List);
+    ReadActions(C.Record, List);
     ASSERT_EQ(List.Count(), 1u);
     auto* Raw = dynamic_cast<TSWFActionByteCode*>(List.GetAction(0));
     ASSERT_NE(Raw, nullptr);
     EXPECT_EQ(Raw->Data, C.Record);
-    EXPECT_EQ(WrittenList(List), C.Record);
+    EXPECT_EQ(ActionBytes(List), C.Record);
   }
 }
 
@@ -173,7 +142,7 @@ TEST(Actions, PushReadKeepsTheFileTypes) {
   // null, undefined, register 2, bool 1, const16 0x0102, then type 11 with no payload
   TBytes Record{0x96, 10, 0, 2, 3, 4, 2, 5, 1, 9, 2, 1, 11};
   TSWFActionList List;
-  ReadList(Record, List);
+  ReadActions(Record, List);
   auto* Push = dynamic_cast<TSWFActionPush*>(List.GetAction(0));
   ASSERT_NE(Push, nullptr);
   ASSERT_EQ(Push->GetValueCount(), 6u);
@@ -182,10 +151,10 @@ TEST(Actions, PushReadKeepsTheFileTypes) {
   EXPECT_EQ(Push->GetValueInfo(2).ValueType, pvRegister);
   EXPECT_EQ(Push->GetValue(4), TPushVariant(int64_t{0x0102}));
   EXPECT_EQ(Push->GetValueInfo(5).ValueType, 11);
-  EXPECT_EQ(WrittenList(List), Record);
+  EXPECT_EQ(ActionBytes(List), Record);
   TSWFActionList Back;
-  ThroughXMLText(List, Back);
-  EXPECT_EQ(WrittenList(Back), Record);
+  ActionsThroughXML(List, Back, true);
+  EXPECT_EQ(ActionBytes(Back), Record);
 }
 
 TEST(Actions, PushValuesSurviveTheXMLForm) {
@@ -201,10 +170,10 @@ TEST(Actions, PushValuesSurviveTheXMLForm) {
   Push.GetValueInfo(Bool).ValueType = pvBoolean;  // a file may hold 2 there
   TSWFActionList List;
   List.Add(std::make_unique<TSWFActionPush>())->Assign(Push);
-  TBytes Expected = WrittenList(List);
+  TBytes Expected = ActionBytes(List);
   TSWFActionList Back;
-  ThroughXMLText(List, Back);
-  EXPECT_EQ(WrittenList(Back), Expected);
+  ActionsThroughXML(List, Back, true);
+  EXPECT_EQ(ActionBytes(Back), Expected);
 }
 
 TEST(Actions, PushXMLTypesByName) {
@@ -238,7 +207,7 @@ TEST(Actions, ConstantsWithLineBreaksInXML) {
 
   TSWFActionList List, Back;
   List.Add(std::make_unique<TSWFActionConstantPool>())->Assign(Pool);
-  ThroughXMLText(List, Back);
+  ActionsThroughXML(List, Back, true);
   auto* Read = dynamic_cast<TSWFActionConstantPool*>(Back.GetAction(0));
   ASSERT_NE(Read, nullptr);
   EXPECT_EQ(Read->Constants, Pool.Constants);
@@ -257,8 +226,8 @@ TEST(Actions, GetURLBytesAreNotEncodedTwice) {
   TCodePageScope Latin(TCodePage::Windows1252);
   TBytes Record{0x83, 6, 0, 'a', 0xC3, 0xA9, 0, 't', 0};  // "aé" in UTF-8, as a version 6 file holds it
   TSWFActionList List;
-  ReadList(Record, List);
-  EXPECT_EQ(WrittenList(List), Record);
+  ReadActions(Record, List);
+  EXPECT_EQ(ActionBytes(List), Record);
 }
 
 TEST(Actions, GetURL2Methods) {

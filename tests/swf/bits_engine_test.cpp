@@ -3,13 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "swf/errors.h"
+#include "tag_test_util.h"
 
-namespace lumivox {
+namespace lumivox::test {
 namespace {
-
-std::vector<uint8_t> Bytes(TMemoryStream& S) {
-  return std::vector<uint8_t>(S.Memory(), S.Memory() + S.GetSize());
-}
 
 TEST(BitsEngine, ZeroBitsTouchNothing) {
   TMemoryStream S;
@@ -28,9 +25,9 @@ TEST(BitsEngine, ByteAfterPendingBitsGoesThroughTheBuffer) {
   BE.WriteBits(0b101, 3);
   BE.WriteByte(0xFF);
   // 101 11111, with 111 still pending
-  EXPECT_EQ(Bytes(S), (std::vector<uint8_t>{0xBF}));
+  EXPECT_EQ(StreamBytes(S), (std::vector<uint8_t>{0xBF}));
   BE.WriteWord(0x1234);
-  EXPECT_EQ(Bytes(S), (std::vector<uint8_t>{0xBF, 0xE0, 0x34, 0x12}));
+  EXPECT_EQ(StreamBytes(S), (std::vector<uint8_t>{0xBF, 0xE0, 0x34, 0x12}));
 }
 
 TEST(BitsEngine, RGBGoesStraightToTheStreamBeforePendingBits) {
@@ -39,14 +36,14 @@ TEST(BitsEngine, RGBGoesStraightToTheStreamBeforePendingBits) {
   BE.WriteBits(0b111, 3);
   BE.WriteRGB({1, 2, 3});
   BE.FlushBits(true);
-  EXPECT_EQ(Bytes(S), (std::vector<uint8_t>{1, 2, 3, 0xE0}));
+  EXPECT_EQ(StreamBytes(S), (std::vector<uint8_t>{1, 2, 3, 0xE0}));
 }
 
 TEST(BitsEngine, RectEncoding) {
   TMemoryStream Zero;
   TBitsEngine Z(Zero);
   Z.WriteRect(0, 0, 0, 0);
-  EXPECT_EQ(Bytes(Zero), (std::vector<uint8_t>{0x00}));
+  EXPECT_EQ(StreamBytes(Zero), (std::vector<uint8_t>{0x00}));
 
   TMemoryStream S;
   TBitsEngine BE(S);
@@ -74,7 +71,7 @@ TEST(BitsEngine, EncodedU32) {
     TMemoryStream S;
     TBitsEngine BE(S);
     BE.WriteEncodedU32(C.Value);
-    EXPECT_EQ(Bytes(S), C.Encoded) << C.Value;
+    EXPECT_EQ(StreamBytes(S), C.Encoded) << C.Value;
     S.SetPosition(0);
     TBitsEngine RE(S);
     EXPECT_EQ(RE.ReadEncodedU32(), C.Value);
@@ -165,9 +162,9 @@ TEST(BitsEngine, ReadingPastTheEndThrows) {
 }
 
 }  // namespace
-}  // namespace lumivox
+}  // namespace lumivox::test
 
-namespace lumivox {
+namespace lumivox::test {
 namespace {
 
 TEST(BitsEngine, ValuesTooWideForTheirFieldRaise) {
@@ -183,4 +180,4 @@ TEST(BitsEngine, ValuesTooWideForTheirFieldRaise) {
 }
 
 }  // namespace
-}  // namespace lumivox
+}  // namespace lumivox::test

@@ -8,57 +8,12 @@
 #include "swf/button_sprite_tags.h"
 #include "swf/errors.h"
 #include "swf/tag_factory.h"
+#include "tag_test_util.h"
 
 namespace lumivox::test {
 namespace {
 
-using TBytes = std::vector<uint8_t>;
-
-// The whole tag (header and body) as written.
-TBytes WriteTag(TSWFObject& Tag) {
-  TMemoryStream S;
-  TBitsEngine BE(S);
-  Tag.WriteToStream(BE);
-  return S.TakeBytes();
-}
-
-TBytes WriteBody(TSWFObject& Tag) {
-  TMemoryStream S;
-  TBitsEngine BE(S);
-  Tag.WriteTagBody(BE);
-  BE.FlushBits(true);
-  return S.TakeBytes();
-}
-
-// Reads a tag body the way the file reader does, falling back to a raw tag.
-TSWFObjectPtr ReadTag(uint16_t TagID, const TBytes& Body, TSWFReadContext Context = {8, true, 0}) {
-  TTagHeader Header;
-  Header.TagID = TagID;
-  Header.BodySize = static_cast<uint32_t>(Body.size());
-  Header.LongHeader = Body.size() >= 63;
-  return ReadTagObject(Header, Body.data(), Body.size(), Context);
-}
-
-template <class T>
-T& As(const TSWFObjectPtr& Obj) {
-  auto* P = dynamic_cast<T*>(Obj.get());
-  if (!P) {
-    auto* Raw = dynamic_cast<TSWFByteCodeTag*>(Obj.get());
-    throw ELumivoxError("not the expected class: " + (Raw ? Raw->ByteCodeLabel : std::string("?")));
-  }
-  return *P;
-}
-
 const TSWFByteCodeTag* AsRaw(const TSWFObjectPtr& Obj) { return dynamic_cast<const TSWFByteCodeTag*>(Obj.get()); }
-
-// The XML element of a tag, read back into a new tag of the same id.
-TSWFObjectPtr ThroughXML(TSWFObject& Tag, pugi::xml_document& Doc, TSWFReadContext Context = {8, true, 0}) {
-  TXMLReadWriteSettings Settings;
-  Settings.ExternalKinds = 0;
-  TXMLNode Root = Doc.append_child("SWF");
-  TXMLNode E = WriteTagToXML(Root, Tag, Settings);
-  return ReadTagFromXML(E, Settings, Context);
-}
 
 // ---------------------------------------------------------------------------
 // A tag class only these tests use: it records the context it was read with
@@ -115,7 +70,7 @@ const TBytes ProbeHeader = {0x02, 0xFA};
 const TBytes SpriteBody = {0x05, 0x00, 0x02, 0x00, 0xC3, 0x18, 0xAA, 0xBB, 0xCC, 0x40, 0x00, 0x00, 0x00};
 
 TEST(DefineSprite, ReadsInnerTagsAndWritesThemBackUnchanged) {
-  auto Obj = ReadTag(39, SpriteBody);
+  auto Obj = ReadTag(39, SpriteBody, ReadContext(8));
   auto& Sprite = As<TSWFDefineSprite>(Obj);
   EXPECT_EQ(Sprite.SpriteId, 5);
   EXPECT_EQ(Sprite.FrameCount, 2);  // as stored, not counted
@@ -124,7 +79,7 @@ TEST(DefineSprite, ReadsInnerTagsAndWritesThemBackUnchanged) {
   ASSERT_NE(Raw, nullptr);
   EXPECT_EQ(Raw->OriginalTagID, 99);
   EXPECT_EQ(Raw->Data, (TBytes{0xAA, 0xBB, 0xCC}));
-  EXPECT_EQ(WriteBody(Sprite), SpriteBody);
+  EXPECT_EQ(TagBody(Sprite), SpriteBody);
   EXPECT_TRUE(Sprite.TrailingBytes.empty());
 }
 
@@ -133,20 +88,20 @@ TEST(DefineSprite, WritingAddsExactlyOneEndTag) {
   Sprite.SpriteId = 3;
   Sprite.FrameCount = 1;
   Sprite.ControlTags.push_back(CreateTagObject(1));
-  EXPECT_EQ(WriteBody(Sprite), (TBytes{0x03, 0x00, 0x01, 0x00, 0x40, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(TagBody(Sprite), (TBytes{0x03, 0x00, 0x01, 0x00, 0x40, 0x00, 0x00, 0x00}));
   Sprite.ControlTags.push_back(CreateTagObject(0));
-  EXPECT_EQ(WriteBody(Sprite), (TBytes{0x03, 0x00, 0x01, 0x00, 0x40, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(TagBody(Sprite), (TBytes{0x03, 0x00, 0x01, 0x00, 0x40, 0x00, 0x00, 0x00}));
   TSWFDefineSprite Empty;
-  EXPECT_EQ(WriteBody(Empty), (TBytes{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(TagBody(Empty), (TBytes{0, 0, 0, 0, 0, 0}));
 }
 
 TEST(DefineSprite, BytesAfterTheEndTagAreKept) {
   TBytes Body = SpriteBody;
   Body.push_back(0x77);
-  auto Obj = ReadTag(39, Body);
+  auto Obj = ReadTag(39, Body, ReadContext(8));
   auto& Sprite = As<TSWFDefineSprite>(Obj);
   EXPECT_EQ(Sprite.TrailingBytes, TBytes{0x77});
-  EXPECT_EQ(WriteTag(Sprite), (TBytes{0xCE, 0x09, 0x05, 0x00, 0x02, 0x00, 0xC3, 0x18, 0xAA, 0xBB, 0xCC, 0x40, 0x00,
+  EXPECT_EQ(TagBytes(Sprite), (TBytes{0xCE, 0x09, 0x05, 0x00, 0x02, 0x00, 0xC3, 0x18, 0xAA, 0xBB, 0xCC, 0x40, 0x00,
                                       0x00, 0x00, 0x77}));
 }
 
@@ -166,7 +121,7 @@ TEST(DefineSprite, DamagedBodiesBecomeRawTags) {
       {"sprite id cut off", {0x02}, "nexpected end"},
   };
   for (const auto& C : Cases) {
-    auto Obj = ReadTag(39, C.Body);
+    auto Obj = ReadTag(39, C.Body, ReadContext(8));
     auto* Raw = AsRaw(Obj);
     ASSERT_NE(Raw, nullptr) << C.Name;
     EXPECT_EQ(Raw->OriginalTagID, 39) << C.Name;
@@ -184,7 +139,7 @@ TEST(DefineSprite, DeepNestingStopsWithARawTagInsteadOfExhaustingTheStack) {
     Outer.insert(Outer.end(), {0x00, 0x00});
     Body = std::move(Outer);
   }
-  auto Obj = ReadTag(39, Body);
+  auto Obj = ReadTag(39, Body, ReadContext(8));
   const TSWFObject* Tag = Obj.get();
   int Depth = 0;
   while (dynamic_cast<const TSWFDefineSprite*>(Tag)) {
@@ -195,9 +150,9 @@ TEST(DefineSprite, DeepNestingStopsWithARawTagInsteadOfExhaustingTheStack) {
   ASSERT_NE(Raw, nullptr);
   EXPECT_NE(Raw->ByteCodeLabel.find("nested too deeply"), std::string::npos);
   EXPECT_EQ(Depth, 32);
-  EXPECT_EQ(WriteBody(*Obj), Body);
+  EXPECT_EQ(TagBody(*Obj), Body);
   pugi::xml_document Doc;
-  EXPECT_EQ(WriteBody(*ThroughXML(*Obj, Doc)), Body);
+  EXPECT_EQ(TagBody(*ThroughXML(*Obj, Doc, ReadContext(8), InlineDataSettings())), Body);
 }
 
 TEST(DefineSprite, InnerTagsGetTheSpritesContextAndHandOnStreamCompression) {
@@ -233,7 +188,7 @@ TEST(DefineSprite, IdWalksAndNamesReachTheInnerTags) {
     Body.insert(Body.end(), {0, Ref});
   }
   Body.insert(Body.end(), {0x00, 0x00});
-  auto Obj = ReadTag(39, Body);
+  auto Obj = ReadTag(39, Body, ReadContext(8));
   auto& Sprite = As<TSWFDefineSprite>(Obj);
   std::vector<uint16_t> Defined, Referenced, Named;
   Sprite.VisitDefinedIds([&](uint16_t& Id) { Defined.push_back(Id); });
@@ -245,7 +200,7 @@ TEST(DefineSprite, IdWalksAndNamesReachTheInnerTags) {
   EXPECT_EQ(Defined, std::vector<uint16_t>{4});
   EXPECT_EQ(Referenced, (std::vector<uint16_t>{11, 12}));
   EXPECT_EQ(Named, (std::vector<uint16_t>{111, 112}));
-  EXPECT_EQ(WriteBody(Sprite)[7], 111);
+  EXPECT_EQ(TagBody(Sprite)[7], 111);
 }
 
 TEST(DefineSprite, AssignMakesAnIndependentDeepCopy) {
@@ -255,21 +210,21 @@ TEST(DefineSprite, AssignMakesAnIndependentDeepCopy) {
   auto Copy = CloneTag(*Obj);
   auto& Sprite = As<TSWFDefineSprite>(Copy);
   EXPECT_EQ(Sprite.SWFVersion, 9);
-  EXPECT_EQ(WriteBody(Sprite), Body);
+  EXPECT_EQ(TagBody(Sprite), Body);
   dynamic_cast<TProbeTag*>(As<TSWFDefineSprite>(Obj).ChildTag(0))->RefId = 77;
-  EXPECT_EQ(WriteBody(Sprite), Body);
+  EXPECT_EQ(TagBody(Sprite), Body);
 }
 
 TEST(DefineSprite, XMLKeepsInnerTagsAndTheStoredFrameCount) {
-  auto Obj = ReadTag(39, SpriteBody);
+  auto Obj = ReadTag(39, SpriteBody, ReadContext(8));
   pugi::xml_document Doc;
-  auto Back = ThroughXML(*Obj, Doc);
+  auto Back = ThroughXML(*Obj, Doc, ReadContext(8), InlineDataSettings());
   TXMLNode E = Doc.child("SWF").first_child();
   EXPECT_STREQ(E.name(), "DefineSprite");
   EXPECT_STREQ(E.attribute("ID").value(), "5");
   EXPECT_STREQ(E.attribute("FrameCount").value(), "2");
   EXPECT_STREQ(E.first_child().name(), "tag99");
-  EXPECT_EQ(WriteBody(*Back), SpriteBody);
+  EXPECT_EQ(TagBody(*Back), SpriteBody);
 }
 
 TEST(DefineSprite, XMLCountsShowFramesAndSkipsUnknownElements) {
@@ -280,7 +235,7 @@ TEST(DefineSprite, XMLCountsShowFramesAndSkipsUnknownElements) {
   auto& Sprite = As<TSWFDefineSprite>(Obj);
   EXPECT_EQ(Sprite.SWFVersion, 6);
   EXPECT_EQ(Sprite.FrameCount, 2);
-  EXPECT_EQ(WriteBody(Sprite), (TBytes{0x0C, 0x00, 0x02, 0x00, 0x40, 0x00, 0x40, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(TagBody(Sprite), (TBytes{0x0C, 0x00, 0x02, 0x00, 0x40, 0x00, 0x40, 0x00, 0x00, 0x00}));
 
   pugi::xml_document Out;
   TXMLNode Root = Out.append_child("SWF");
@@ -303,23 +258,23 @@ TEST(DefineSprite, XMLWithoutIdIsAConversionError) {
 const TBytes SceneBody = {0x02, 0x00, 'A', 0x00, 0xC8, 0x01, 'B', 'c', 0x00, 0x01, 0x03, 'g', 'o', 0x00};
 
 TEST(DefineSceneAndFrameLabelData, KeepsFrameOffsetsAndLabels) {
-  auto Obj = ReadTag(86, SceneBody);
+  auto Obj = ReadTag(86, SceneBody, ReadContext(8));
   auto& Tag = As<TSWFDefineSceneAndFrameLabelData>(Obj);
   EXPECT_EQ(Tag.Scenes, (std::vector<TSWFFrameLabelItem>{{"A", 0}, {"Bc", 200}}));
   EXPECT_EQ(Tag.FrameLabels, (std::vector<TSWFFrameLabelItem>{{"go", 3}}));
   EXPECT_EQ(Tag.MinVersion(), 9);
-  EXPECT_EQ(WriteBody(Tag), SceneBody);
+  EXPECT_EQ(TagBody(Tag), SceneBody);
 }
 
 TEST(DefineSceneAndFrameLabelData, XMLKeepsSceneOffsets) {
-  auto Obj = ReadTag(86, SceneBody);
+  auto Obj = ReadTag(86, SceneBody, ReadContext(8));
   pugi::xml_document Doc;
-  auto Back = ThroughXML(*Obj, Doc);
+  auto Back = ThroughXML(*Obj, Doc, ReadContext(8), InlineDataSettings());
   TXMLNode E = Doc.child("SWF").first_child();
   EXPECT_STREQ(E.child("Scene").attribute("Name").value(), "A");
   EXPECT_STREQ(E.child("Frame").attribute("FrameNum").value(), "3");
   EXPECT_STREQ(E.child("Frame").attribute("Label").value(), "go");
-  EXPECT_EQ(WriteBody(*Back), SceneBody);
+  EXPECT_EQ(TagBody(*Back), SceneBody);
 }
 
 TEST(DefineSceneAndFrameLabelData, CountsBeyondTheBodyBecomeRawTags) {
@@ -329,7 +284,7 @@ TEST(DefineSceneAndFrameLabelData, CountsBeyondTheBodyBecomeRawTags) {
       {0x00},                          // no label count
   };
   for (const auto& Body : Bodies) {
-    auto Obj = ReadTag(86, Body);
+    auto Obj = ReadTag(86, Body, ReadContext(8));
     ASSERT_NE(AsRaw(Obj), nullptr);
     EXPECT_EQ(AsRaw(Obj)->Data, Body);
   }
@@ -424,7 +379,7 @@ TEST(DefineButton2, ReadsRecordsAndConditionActions) {
     EXPECT_EQ(Button.GetCondAction(1)->KeyCode, 13);
     ASSERT_EQ(Button.GetCondAction(0)->Count(), 1u);
     EXPECT_EQ(Button.GetCondAction(0)->GetAction(0)->ActionCode, Parse ? 0x06 : 0xFE);
-    EXPECT_EQ(WriteBody(Button), Button2Body) << "parse " << Parse;
+    EXPECT_EQ(TagBody(Button), Button2Body) << "parse " << Parse;
   }
 }
 
@@ -435,7 +390,7 @@ TEST(DefineButton2, ActionOffsetAndConditionSizes) {
   R->ButtonStates = bsUp | bsOver;
   R->PlaceDepth = 1;
   // Without condition actions the offset stays 0.
-  EXPECT_EQ(WriteBody(Button), (TBytes{0x01, 0x00, 0x00, 0x00, 0x00, 0x03, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(TagBody(Button), (TBytes{0x01, 0x00, 0x00, 0x00, 0x00, 0x03, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}));
   TSWFButtonCondAction* First = Button.AddCondAction();
   First->CondFlags = bcIdleToOverUp;
   First->Add(CreateActionObject(0x06));
@@ -443,7 +398,7 @@ TEST(DefineButton2, ActionOffsetAndConditionSizes) {
   Last->CondFlags = bcOverDownToIdle;
   Last->KeyCode = 13;
   Last->Add(CreateActionObject(0x07));
-  EXPECT_EQ(WriteBody(Button), Button2Body);
+  EXPECT_EQ(TagBody(Button), Button2Body);
   EXPECT_EQ(Button.MinVersion(), 3);
 }
 
@@ -465,14 +420,14 @@ TEST(DefineButton2, ConditionActionSizeCountsItsOwnBytes) {
     TSWFButtonCondAction* First = Button.AddCondAction();
     for (int Code : C.Codes) First->Add(CreateActionObject(Code));
     Button.AddCondAction()->Add(CreateActionObject(0x07));
-    const TBytes Body = WriteBody(Button);
+    const TBytes Body = TagBody(Button);
     const size_t At = 13;  // after id, flags, offset, one record and its end byte
     EXPECT_EQ(Body[3], 10);
     EXPECT_EQ(Body[At] | (Body[At + 1] << 8), C.Size) << C.Codes.size();
     EXPECT_EQ(Body[At + C.Size], 0);  // the last one's size is 0
     EXPECT_EQ(Body[At + C.Size + 1], 0);
     EXPECT_EQ(Body.size(), At + C.Size + 6);
-    EXPECT_EQ(WriteBody(*ReadTag(34, Body)), Body);
+    EXPECT_EQ(TagBody(*ReadTag(34, Body, ReadContext(8))), Body);
   }
 }
 
@@ -480,20 +435,20 @@ TEST(DefineButton2, WideFieldsOfARecordComeBackUnchanged) {
   // Matrix translation in 8 bits where 2 would do, and a colour transform
   // without terms whose width field says 1.
   const TBytes Body = {0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x00, 0x01, 0x00, 0x10, 0x03, 0xFE, 0x04, 0x00};
-  auto Obj = ReadTag(34, Body);
+  auto Obj = ReadTag(34, Body, ReadContext(8));
   auto& Button = As<TSWFDefineButton2>(Obj);
   EXPECT_EQ(Button.GetButtonRecord(0)->GetMatrix().TranslateX, 1);
   EXPECT_EQ(Button.GetButtonRecord(0)->GetMatrix().TranslateY, -1);
-  EXPECT_EQ(WriteBody(Button), Body);
+  EXPECT_EQ(TagBody(Button), Body);
   pugi::xml_document Doc;
-  auto Back = ThroughXML(Button, Doc);
+  auto Back = ThroughXML(Button, Doc, ReadContext(8), InlineDataSettings());
   TXMLNode Rec = Doc.child("SWF").child("DefineButton2").child("ButtonRecord");
   EXPECT_STREQ(Rec.child("Matrix").attribute("TranslateBits").value(), "8");
   EXPECT_STREQ(Rec.child("ColorTransform").attribute("Bits").value(), "1");
-  EXPECT_EQ(WriteBody(*Back), Body);
+  EXPECT_EQ(TagBody(*Back), Body);
   // A value that no longer fits takes the width it needs.
   Button.GetButtonRecord(0)->GetMatrix().SetTranslate(1000, 0);
-  auto Grown = ReadTag(34, WriteBody(Button));
+  auto Grown = ReadTag(34, TagBody(Button), ReadContext(8));
   EXPECT_EQ(As<TSWFDefineButton2>(Grown).GetButtonRecord(0)->GetMatrix().TranslateX, 1000);
 }
 
@@ -527,19 +482,19 @@ TEST(DefineButton2, DamagedBodiesBecomeRawTags) {
   }
   TBytes WrongOffset = Button2Body;
   WrongOffset[3] = 0x0B;
-  EXPECT_NE(AsRaw(ReadTag(34, WrongOffset))->ByteCodeLabel.find("does not point"), std::string::npos);
+  EXPECT_NE(AsRaw(ReadTag(34, WrongOffset, ReadContext(8)))->ByteCodeLabel.find("does not point"), std::string::npos);
   const TBytes Unended = {0x01, 0x00, 0x00, 0x00, 0x00, 0x03, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00};
-  EXPECT_NE(AsRaw(ReadTag(34, Unended)), nullptr);
+  EXPECT_NE(AsRaw(ReadTag(34, Unended, ReadContext(8))), nullptr);
 }
 
 TEST(DefineButton2, NoConditionActionsWhenTheOffsetIsZero) {
   TBytes Body = {0x01, 0x00, 0x01, 0x00, 0x00, 0x03, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0xEE};
-  auto Obj = ReadTag(34, Body);
+  auto Obj = ReadTag(34, Body, ReadContext(8));
   auto& Button = As<TSWFDefineButton2>(Obj);
   EXPECT_TRUE(Button.TrackAsMenu);
   EXPECT_TRUE(Button.Actions.empty());
   EXPECT_EQ(Button.TrailingBytes, TBytes{0xEE});
-  EXPECT_EQ(WriteTag(Button).size(), Body.size() + 2);
+  EXPECT_EQ(TagBytes(Button).size(), Body.size() + 2);
 }
 
 TEST(DefineButton2, RecordExtrasAndTheirXML) {
@@ -555,19 +510,19 @@ TEST(DefineButton2, RecordExtrasAndTheirXML) {
   R->ButtonHasBlendMode = true;
   R->BlendMode = bmMultiply;
   R->GetFilterList().AddFilter(fidBlur);
-  const TBytes Bytes = WriteBody(Button);
+  const TBytes Bytes = TagBody(Button);
   EXPECT_EQ(Bytes[5], 0x3C);  // blend mode, filters, HitTest, Down
 
-  auto Read = ReadTag(34, Bytes);
+  auto Read = ReadTag(34, Bytes, ReadContext(8));
   auto& Back = As<TSWFDefineButton2>(Read);
   const TSWFButtonRecord& B = *Back.GetButtonRecord(0);
   EXPECT_EQ(B.ButtonStates, bsDown | bsHitTest);
   EXPECT_EQ(B.BlendMode, bmMultiply);
   EXPECT_TRUE(B.ButtonHasFilterList);
-  EXPECT_EQ(WriteBody(Back), Bytes);
+  EXPECT_EQ(TagBody(Back), Bytes);
 
   pugi::xml_document Doc;
-  auto FromXML = ThroughXML(Back, Doc);
+  auto FromXML = ThroughXML(Back, Doc, ReadContext(8), InlineDataSettings());
   TXMLNode E = Doc.child("SWF").child("DefineButton2");
   TXMLNode Rec = E.child("ButtonRecord");
   EXPECT_STREQ(Rec.attribute("State").value(), "Down, HitTest");
@@ -576,7 +531,7 @@ TEST(DefineButton2, RecordExtrasAndTheirXML) {
   EXPECT_TRUE(Rec.child("ColorTransform"));
   EXPECT_TRUE(Rec.child("Filters"));
   EXPECT_STREQ(E.attribute("TrackAsMenu").value(), "true");
-  EXPECT_EQ(WriteBody(*FromXML), Bytes);
+  EXPECT_EQ(TagBody(*FromXML), Bytes);
 }
 
 TEST(DefineButton2, ColourTransformWithoutAlphaTermsKeepsTheButtonOpaque) {
@@ -584,7 +539,7 @@ TEST(DefineButton2, ColourTransformWithoutAlphaTermsKeepsTheButtonOpaque) {
   TSWFButtonRecord* R = Button.AddButtonRecord(1);
   R->ButtonStates = bsUp;
   R->GetColorTransform().SetMultR(128);  // no alpha terms set
-  auto Read = ReadTag(34, WriteBody(Button));
+  auto Read = ReadTag(34, TagBody(Button), ReadContext(8));
   const TSWFColorTransform& T = As<TSWFDefineButton2>(Read).GetButtonRecord(0)->GetColorTransform();
   EXPECT_TRUE(T.HasAlpha);
   EXPECT_EQ(T.MultR, 128);
@@ -596,7 +551,7 @@ TEST(DefineButton2, RecordsWithoutStatesAreLeftOutRatherThanEndingTheList) {
   TSWFDefineButton2 Button;
   Button.AddButtonRecord(1);  // no states
   Button.AddButtonRecord(2)->ButtonStates = bsUp;
-  auto Read = ReadTag(34, WriteBody(Button));
+  auto Read = ReadTag(34, TagBody(Button), ReadContext(8));
   auto& Back = As<TSWFDefineButton2>(Read);
   ASSERT_EQ(Back.ButtonRecords.size(), 1u);
   EXPECT_EQ(Back.GetButtonRecord(0)->CharacterId, 2);
@@ -604,9 +559,9 @@ TEST(DefineButton2, RecordsWithoutStatesAreLeftOutRatherThanEndingTheList) {
 }
 
 TEST(DefineButton2, XMLOfConditionActions) {
-  auto Obj = ReadTag(34, Button2Body);
+  auto Obj = ReadTag(34, Button2Body, ReadContext(8));
   pugi::xml_document Doc;
-  auto Back = ThroughXML(*Obj, Doc);
+  auto Back = ThroughXML(*Obj, Doc, ReadContext(8), InlineDataSettings());
   TXMLNode Events = Doc.child("SWF").child("DefineButton2").child("EventActions");
   TXMLNode First = Events.child("Actions");
   TXMLNode Second = First.next_sibling("Actions");
@@ -615,7 +570,7 @@ TEST(DefineButton2, XMLOfConditionActions) {
   EXPECT_STREQ(Second.attribute("Event").value(), "OverDownToIdle");
   EXPECT_STREQ(Second.attribute("KeyCode").value(), "13");
   EXPECT_TRUE(Second.child("Stop"));
-  EXPECT_EQ(WriteBody(*Back), Button2Body);
+  EXPECT_EQ(TagBody(*Back), Button2Body);
 }
 
 TEST(DefineButton2, XMLActionsHandlerReadsEachConditionAction) {
@@ -650,11 +605,11 @@ TEST(DefineButton2, XMLActionsHandlerReadsEachConditionAction) {
 }
 
 TEST(DefineButton2, AssignCopiesRecordsAndConditionActions) {
-  auto Obj = ReadTag(34, Button2Body);
+  auto Obj = ReadTag(34, Button2Body, ReadContext(8));
   auto Copy = CloneTag(*Obj);
   As<TSWFDefineButton2>(Obj).GetCondAction(0)->Clear();
   As<TSWFDefineButton2>(Obj).GetButtonRecord(0)->CharacterId = 99;
-  EXPECT_EQ(WriteBody(*Copy), Button2Body);
+  EXPECT_EQ(TagBody(*Copy), Button2Body);
   std::vector<uint16_t> Defined, Referenced;
   Copy->VisitDefinedIds([&](uint16_t& Id) { Defined.push_back(Id); });
   Copy->VisitReferencedIds([&](uint16_t& Id) { Referenced.push_back(Id); });
@@ -677,12 +632,12 @@ TEST(DefineButton, ReadsAndWritesRecordsAndActions) {
     EXPECT_FALSE(Button.GetButtonRecord(0)->HasColorTransform);
     EXPECT_EQ(Button.Actions.Count(), Parse ? 2u : 1u);
     EXPECT_EQ(Button.MinVersion(), 4);  // Add needs SWF 4
-    EXPECT_EQ(WriteBody(Button), ButtonBody);
+    EXPECT_EQ(TagBody(Button), ButtonBody);
 
     pugi::xml_document Doc;
-    auto Back = ThroughXML(Button, Doc);
+    auto Back = ThroughXML(Button, Doc, ReadContext(8), InlineDataSettings());
     EXPECT_TRUE(Doc.child("SWF").child("DefineButton").child("EventActions"));
-    EXPECT_EQ(WriteBody(*Back), ButtonBody);
+    EXPECT_EQ(TagBody(*Back), ButtonBody);
   }
 }
 
@@ -696,7 +651,7 @@ TEST(DefineButton, WritesNoButton2PartsInItsRecords) {
   R->GetFilterList().AddFilter(fidBlur);
   R->ButtonHasBlendMode = true;
   R->BlendMode = bmAdd;
-  EXPECT_EQ(WriteBody(Button), (TBytes{0x01, 0x00, 0x01, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(TagBody(Button), (TBytes{0x01, 0x00, 0x01, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}));
   EXPECT_EQ(Button.MinVersion(), 3);
 }
 
@@ -725,26 +680,26 @@ TEST(DefineButtonSound, OnlyTheTransitionsWithASound) {
   Tag.GetIdleToOverUp().SetLoopCount(3);
   Tag.GetOverDownToOverUp();  // flag set, but no sound id
   const TBytes Body = {0x05, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x04, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00};
-  EXPECT_EQ(WriteBody(Tag), Body);
+  EXPECT_EQ(TagBody(Tag), Body);
 
-  auto Obj = ReadTag(17, Body);
+  auto Obj = ReadTag(17, Body, ReadContext(8));
   auto& Back = As<TSWFDefineButtonSound>(Obj);
   EXPECT_TRUE(Back.HasIdleToOverUp);
   EXPECT_FALSE(Back.HasOverUpToIdle || Back.HasOverUpToOverDown || Back.HasOverDownToOverUp);
   EXPECT_EQ(Back.GetIdleToOverUp().LoopCount, 3);
-  EXPECT_EQ(WriteBody(Back), Body);
+  EXPECT_EQ(TagBody(Back), Body);
 
   pugi::xml_document Doc;
-  auto FromXML = ThroughXML(Back, Doc);
+  auto FromXML = ThroughXML(Back, Doc, ReadContext(8), InlineDataSettings());
   TXMLNode E = Doc.child("SWF").child("DefineButtonSound");
   EXPECT_STREQ(E.child("IdleToOverUp").attribute("ID").value(), "10");
   EXPECT_FALSE(E.child("OverUpToIdle"));
-  EXPECT_EQ(WriteBody(*FromXML), Body);
+  EXPECT_EQ(TagBody(*FromXML), Body);
 
   std::vector<uint16_t> Referenced;
   Back.VisitReferencedIds([&](uint16_t& Id) { Referenced.push_back(Id); });
   EXPECT_EQ(Referenced, (std::vector<uint16_t>{5, 10}));
-  EXPECT_EQ(WriteBody(*CloneTag(Back)), Body);
+  EXPECT_EQ(TagBody(*CloneTag(Back)), Body);
 }
 
 TEST(DefineButtonCxform, KeepsItsTransformWithoutAlpha) {
@@ -752,16 +707,16 @@ TEST(DefineButtonCxform, KeepsItsTransformWithoutAlpha) {
   Tag.ButtonId = 2;
   Tag.ButtonColorTransform.SetAddR(-255);
   Tag.ButtonColorTransform.SetAddA(100);  // alpha terms have no place here
-  const TBytes Body = WriteBody(Tag);
-  auto Obj = ReadTag(23, Body);
+  const TBytes Body = TagBody(Tag);
+  auto Obj = ReadTag(23, Body, ReadContext(8));
   auto& Back = As<TSWFDefineButtonCxform>(Obj);
   EXPECT_EQ(Back.ButtonId, 2);
   EXPECT_EQ(Back.ButtonColorTransform.AddR, -255);
   EXPECT_FALSE(Back.ButtonColorTransform.HasAlpha);
   EXPECT_EQ(Back.ButtonColorTransform.AddA, 0);
   pugi::xml_document Doc;
-  EXPECT_EQ(WriteBody(*ThroughXML(Back, Doc)), Body);
-  EXPECT_EQ(WriteBody(*CloneTag(Back)), Body);
+  EXPECT_EQ(TagBody(*ThroughXML(Back, Doc, ReadContext(8), InlineDataSettings())), Body);
+  EXPECT_EQ(TagBody(*CloneTag(Back)), Body);
 }
 
 }  // namespace

@@ -12,11 +12,17 @@
 #include "swf/md5_crypt.h"
 #include "swf/stream_reader.h"
 #include "swf/tag_factory.h"
+#include "tag_test_util.h"
 
 namespace lumivox::test {
 namespace {
 
-using TBytes = std::vector<uint8_t>;
+// The string's bytes, with the terminating zero unless Zero is false.
+TBytes StringBytes(const std::string& S, bool Zero = true) {
+  TBytes B(S.begin(), S.end());
+  if (Zero) B.push_back(0);
+  return B;
+}
 
 TBytes Bytes(std::initializer_list<int> L) {
   TBytes B;
@@ -24,56 +30,7 @@ TBytes Bytes(std::initializer_list<int> L) {
   return B;
 }
 
-TBytes Concat(TBytes A, const std::string& S, bool Zero = true) {
-  A.insert(A.end(), S.begin(), S.end());
-  if (Zero) A.push_back(0);
-  return A;
-}
-
-TBytes Concat(TBytes A, const TBytes& B) {
-  A.insert(A.end(), B.begin(), B.end());
-  return A;
-}
-
-// The whole tag as it goes into a file.
-TBytes WriteTag(TSWFObject& Tag) {
-  TMemoryStream S;
-  TBitsEngine BE(S);
-  Tag.WriteToStream(BE);
-  return S.TakeBytes();
-}
-
-// The body part of a written tag (short or long header).
-TBytes WrittenBody(TSWFObject& Tag) {
-  TBytes All = WriteTag(Tag);
-  size_t Header = (All[0] & 63) == 63 ? 6 : 2;
-  return TBytes(All.begin() + static_cast<long>(Header), All.end());
-}
-
-TSWFObjectPtr ReadBody(uint16_t Id, const TBytes& Body) {
-  TTagHeader H;
-  H.TagID = Id;
-  H.BodySize = static_cast<uint32_t>(Body.size());
-  H.LongHeader = Body.size() >= 63;
-  return ReadTagObject(H, Body.data(), Body.size(), TSWFReadContext{});
-}
-
 bool IsRaw(const TSWFObject& Obj) { return dynamic_cast<const TSWFByteCodeTag*>(&Obj) != nullptr; }
-
-// Writes the tag to XML and reads it back through the factory.
-TSWFObjectPtr ThroughXML(TSWFObject& Tag, pugi::xml_document& Doc) {
-  TXMLReadWriteSettings Settings;
-  TXMLNode Root = Doc.append_child("SWF");
-  TXMLNode E = WriteTagToXML(Root, Tag, Settings);
-  return ReadTagFromXML(E, Settings, TSWFReadContext{});
-}
-
-template <class T>
-T& As(const TSWFObjectPtr& P) {
-  auto* Obj = dynamic_cast<T*>(P.get());
-  if (!Obj) throw std::runtime_error("unexpected tag class");
-  return *Obj;
-}
 
 // ---------------------------------------------------------------- bodies of new tags
 
@@ -96,14 +53,14 @@ std::vector<TBodyCase> BodyCases() {
                    },
                    Bytes({0xFF, 0x80, 0x01}), 1});
   Cases.push_back({"FrameLabel", [] { return std::make_unique<TSWFFrameLabel>("intro"); },
-                   Concat({}, "intro"), 3});
+                   StringBytes("intro"), 3});
   Cases.push_back({"FrameLabel anchor",
                    [] {
                      auto T = std::make_unique<TSWFFrameLabel>("intro");
                      T->NamedAnchor = true;
                      return T;
                    },
-                   Concat(Concat({}, "intro"), Bytes({1})), 6});
+                   Concat({StringBytes("intro"), Bytes({1})}), 6});
   Cases.push_back({"Protect empty", [] { return std::make_unique<TSWFProtect>(); }, {}, 2});
   Cases.push_back({"Protect hash",
                    [] {
@@ -111,7 +68,7 @@ std::vector<TBodyCase> BodyCases() {
                      T->Hash = "$1$ab$dslkcXxVH.x8LwW1W/oAB/";
                      return T;
                    },
-                   Concat(Bytes({0, 0}), "$1$ab$dslkcXxVH.x8LwW1W/oAB/"), 5});
+                   Concat({Bytes({0, 0}), StringBytes("$1$ab$dslkcXxVH.x8LwW1W/oAB/")}), 5});
   Cases.push_back({"EnableDebugger empty", [] { return std::make_unique<TSWFEnableDebugger>(); }, {}, 5});
   Cases.push_back({"EnableDebugger2 empty", [] { return std::make_unique<TSWFEnableDebugger2>(); }, {}, 6});
   Cases.push_back({"ExportAssets",
@@ -121,7 +78,7 @@ std::vector<TBodyCase> BodyCases() {
                      T->AddAsset("bc", 0x102);
                      return T;
                    },
-                   Concat(Concat(Bytes({2, 0, 3, 0}), "a"), Concat(Bytes({2, 1}), "bc")), 5});
+                   Concat({Bytes({2, 0, 3, 0}), StringBytes("a"), Bytes({2, 1}), StringBytes("bc")}), 5});
   Cases.push_back({"ImportAssets",
                    [] {
                      auto T = std::make_unique<TSWFImportAssets>();
@@ -129,7 +86,7 @@ std::vector<TBodyCase> BodyCases() {
                      T->AddAsset("x", 7);
                      return T;
                    },
-                   Concat(Concat(Concat({}, "lib.swf"), Bytes({1, 0, 7, 0})), "x"), 5});
+                   Concat({StringBytes("lib.swf"), Bytes({1, 0, 7, 0}), StringBytes("x")}), 5});
   Cases.push_back({"ImportAssets2",
                    [] {
                      auto T = std::make_unique<TSWFImportAssets2>();
@@ -137,14 +94,14 @@ std::vector<TBodyCase> BodyCases() {
                      T->AddAsset("x", 7);
                      return T;
                    },
-                   Concat(Concat(Concat({}, "lib.swf"), Bytes({1, 0, 1, 0, 7, 0})), "x"), 5});
+                   Concat({StringBytes("lib.swf"), Bytes({1, 0, 1, 0, 7, 0}), StringBytes("x")}), 5});
   Cases.push_back({"SymbolClass",
                    [] {
                      auto T = std::make_unique<TSWFSymbolClass>();
                      T->AddAsset("Main", 0);
                      return T;
                    },
-                   Concat(Bytes({1, 0, 0, 0}), "Main"), 9});
+                   Concat({Bytes({1, 0, 0, 0}), StringBytes("Main")}), 9});
   Cases.push_back({"ScriptLimits",
                    [] {
                      auto T = std::make_unique<TSWFScriptLimits>();
@@ -188,7 +145,7 @@ std::vector<TBodyCase> BodyCases() {
                      T->Metadata = "<rdf/>";
                      return T;
                    },
-                   Concat({}, "<rdf/>"), 8});
+                   StringBytes("<rdf/>"), 8});
   Cases.push_back({"ProductInfo",
                    [] {
                      auto T = std::make_unique<TSWFProductInfo>();
@@ -220,30 +177,30 @@ TEST(ControlTags, NewTagsWriteTheirBodiesAndReadThemBack) {
   for (const auto& C : BodyCases()) {
     SCOPED_TRACE(C.Name);
     TSWFObjectPtr Tag = C.Make();
-    EXPECT_EQ(WrittenBody(*Tag), C.Body);
+    EXPECT_EQ(TagBodyInFile(*Tag), C.Body);
     EXPECT_EQ(Tag->MinVersion(), C.MinVersion);
-    TSWFObjectPtr Back = ReadBody(Tag->TagID, C.Body);
+    TSWFObjectPtr Back = ReadTag(Tag->TagID, C.Body);
     ASSERT_FALSE(IsRaw(*Back)) << As<TSWFByteCodeTag>(Back).ByteCodeLabel;
     EXPECT_TRUE(Back->TrailingBytes.empty());
     EXPECT_EQ(Back->MinVersion(), C.MinVersion);
-    EXPECT_EQ(WrittenBody(*Back), C.Body);
+    EXPECT_EQ(TagBodyInFile(*Back), C.Body);
     // A copy through the factory writes the same bytes.
-    EXPECT_EQ(WrittenBody(*CloneTag(*Back)), C.Body);
+    EXPECT_EQ(TagBodyInFile(*CloneTag(*Back)), C.Body);
     // And so does the XML form.
     pugi::xml_document Doc;
     TSWFObjectPtr FromXML = ThroughXML(*Back, Doc);
     ASSERT_TRUE(FromXML);
-    EXPECT_EQ(WriteTag(*FromXML), WriteTag(*Back));
+    EXPECT_EQ(TagBytes(*FromXML), TagBytes(*Back));
   }
 }
 
 TEST(ControlTags, EndAndShowFrameHeaders) {
   TSWFEnd End;
   TSWFShowFrame Show;
-  EXPECT_EQ(WriteTag(End), Bytes({0x00, 0x00}));
-  EXPECT_EQ(WriteTag(Show), Bytes({0x40, 0x00}));
+  EXPECT_EQ(TagBytes(End), Bytes({0x00, 0x00}));
+  EXPECT_EQ(TagBytes(Show), Bytes({0x40, 0x00}));
   TSWFSetBackgroundColor Bg;
-  EXPECT_EQ(WriteTag(Bg), Bytes({0x43, 0x02, 0, 0, 0}));
+  EXPECT_EQ(TagBytes(Bg), Bytes({0x43, 0x02, 0, 0, 0}));
 }
 
 // Forms a file may use that the writer would not produce itself.
@@ -254,48 +211,48 @@ TEST(ControlTags, UnusualFileFormsComeBackUnchanged) {
     TBytes Body;
   };
   const TCase Cases[] = {
-      {"label with zero anchor byte", 43, Concat(Concat({}, "a"), Bytes({0}))},
-      {"label with two extra bytes", 43, Concat(Concat({}, "a"), Bytes({1, 1}))},
+      {"label with zero anchor byte", 43, Concat({StringBytes("a"), Bytes({0})})},
+      {"label with two extra bytes", 43, Concat({StringBytes("a"), Bytes({1, 1})})},
       {"protect with bare reserved word", 24, Bytes({0, 0})},
       {"protect with empty hash", 24, Bytes({0, 0, 0})},
-      {"debugger with odd reserved word", 64, Concat(Bytes({0x34, 0x12}), "$1$ab$x")},
-      {"import2 with odd reserved bytes", 71, Concat(Concat({}, "u"), Bytes({2, 3, 0, 0}))},
+      {"debugger with odd reserved word", 64, Concat({Bytes({0x34, 0x12}), StringBytes("$1$ab$x")})},
+      {"import2 with odd reserved bytes", 71, Concat({StringBytes("u"), Bytes({2, 3, 0, 0})})},
       {"file attributes with later flags", 69, Bytes({0x68, 0, 0, 0x80})},
       {"scaling grid with wide field", 78, Bytes({1, 0, 0x40, 0, 0, 0, 0})},  // NBits 8, all zero
-      {"export with duplicate names", 56, Concat(Concat(Bytes({2, 0, 1, 0}), "n"), Concat(Bytes({2, 0}), "n"))},
+      {"export with duplicate names", 56, Concat({Bytes({2, 0, 1, 0}), StringBytes("n"), Bytes({2, 0}), StringBytes("n")})},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TSWFObjectPtr Tag = ReadBody(C.Id, C.Body);
+    TSWFObjectPtr Tag = ReadTag(C.Id, C.Body);
     ASSERT_FALSE(IsRaw(*Tag)) << As<TSWFByteCodeTag>(Tag).ByteCodeLabel;
-    EXPECT_EQ(WrittenBody(*Tag), C.Body);
-    EXPECT_EQ(WrittenBody(*CloneTag(*Tag)), C.Body);
+    EXPECT_EQ(TagBodyInFile(*Tag), C.Body);
+    EXPECT_EQ(TagBodyInFile(*CloneTag(*Tag)), C.Body);
     if (C.Id == 56) continue;  // the XML reader merges duplicate names by design
     pugi::xml_document Doc;
     TSWFObjectPtr FromXML = ThroughXML(*Tag, Doc);
     ASSERT_TRUE(FromXML);
-    EXPECT_EQ(WrittenBody(*FromXML), C.Body);
+    EXPECT_EQ(TagBodyInFile(*FromXML), C.Body);
   }
 }
 
 TEST(ControlTags, ReadFieldsFromFileBodies) {
-  auto Label = ReadBody(43, Concat(Concat({}, "intro"), Bytes({2})));
+  auto Label = ReadTag(43, Concat({StringBytes("intro"), Bytes({2})}));
   EXPECT_EQ(As<TSWFFrameLabel>(Label).Name, "intro");
   EXPECT_TRUE(As<TSWFFrameLabel>(Label).NamedAnchor);
 
-  auto Protect = ReadBody(58, Concat(Bytes({0, 0}), "$1$ab$xyz"));
+  auto Protect = ReadTag(58, Concat({Bytes({0, 0}), StringBytes("$1$ab$xyz")}));
   EXPECT_EQ(As<TSWFEnableDebugger>(Protect).Hash, "$1$ab$xyz");
   EXPECT_TRUE(As<TSWFEnableDebugger>(Protect).Password.empty());
 
-  auto Attr = ReadBody(69, Bytes({0x19, 0, 0, 0}));
+  auto Attr = ReadTag(69, Bytes({0x19, 0, 0, 0}));
   auto& A = As<TSWFFileAttributes>(Attr);
   EXPECT_TRUE(A.HasMetadata && A.ActionScript3 && A.UseNetwork);
   EXPECT_EQ(A.OtherFlags, 0u);
 
-  auto Export = ReadBody(56, Concat(Concat(Bytes({2, 0, 1, 0}), "n"), Concat(Bytes({2, 0}), "n")));
+  auto Export = ReadTag(56, Concat({Bytes({2, 0, 1, 0}), StringBytes("n"), Bytes({2, 0}), StringBytes("n")}));
   EXPECT_EQ(As<TSWFExportAssets>(Export).Assets, (std::vector<TSWFAsset>{{"n", 1}, {"n", 2}}));
 
-  auto Grid = ReadBody(78, Bytes({5, 0, 0x1F, 0x21, 0x00}));
+  auto Grid = ReadTag(78, Bytes({5, 0, 0x1F, 0x21, 0x00}));
   auto& G = As<TSWFDefineScalingGrid>(Grid);
   EXPECT_EQ(G.CharacterId, 5);
   EXPECT_EQ(G.Splitter.GetRect(), (TRect{-1, 0, 1, 2}));
@@ -305,8 +262,8 @@ TEST(ControlTags, MetadataIsUtf8InTheFile) {
   TCodePageScope Cp(TCodePage::Windows1252);
   TSWFMetadata M;
   M.Metadata = "caf\xE9";
-  EXPECT_EQ(WrittenBody(M), Concat({}, "caf\xC3\xA9"));
-  auto Back = ReadBody(77, Concat({}, "caf\xC3\xA9"));
+  EXPECT_EQ(TagBodyInFile(M), StringBytes("caf\xC3\xA9"));
+  auto Back = ReadTag(77, StringBytes("caf\xC3\xA9"));
   EXPECT_EQ(As<TSWFMetadata>(Back).Metadata, "caf\xE9");
 }
 
@@ -318,7 +275,7 @@ TEST(ControlTags, PasswordIsHashedFreshOnEveryWrite) {
   EXPECT_EQ(P.MinVersion(), 5);
   std::set<std::string> Hashes;
   for (int I = 0; I < 5; ++I) {
-    TBytes Body = WrittenBody(P);
+    TBytes Body = TagBodyInFile(P);
     ASSERT_EQ(Body.size(), 31u);
     EXPECT_EQ(Body[0], 0);
     EXPECT_EQ(Body[1], 0);
@@ -361,7 +318,7 @@ TEST(ControlTags, PasswordXMLReadsAPlainPasswordWhenThereIsNoHash) {
   TXMLReadWriteSettings S;
   auto Tag = ReadTagFromXML(E, S, TSWFReadContext{});
   EXPECT_EQ(As<TSWFProtect>(Tag).Password, "pw");
-  TBytes Body = WrittenBody(*Tag);
+  TBytes Body = TagBodyInFile(*Tag);
   ASSERT_EQ(Body.size(), 31u);
   EXPECT_EQ(Md5Crypt("pw", std::string(Body.begin() + 5, Body.begin() + 7)),
             std::string(Body.begin() + 2, Body.end() - 1));
@@ -468,25 +425,25 @@ TEST(ControlTags, MalformedBodiesBecomeRawTags) {
   };
   const TCase Cases[] = {
       {"background cut off", 9, Bytes({1, 2})},
-      {"label without terminator", 43, Concat({}, "intro", false)},
-      {"hash without terminator", 24, Concat(Bytes({0, 0}), "$1$ab", false)},
-      {"export count lies", 56, Concat(Bytes({0xFF, 0xFF, 1, 0}), "a")},
-      {"export name cut off", 56, Concat(Bytes({1, 0, 1, 0}), "ab", false)},
-      {"import url cut off", 57, Concat({}, "lib", false)},
-      {"import2 missing reserved bytes", 71, Concat({}, "lib")},
+      {"label without terminator", 43, StringBytes("intro", false)},
+      {"hash without terminator", 24, Concat({Bytes({0, 0}), StringBytes("$1$ab", false)})},
+      {"export count lies", 56, Concat({Bytes({0xFF, 0xFF, 1, 0}), StringBytes("a")})},
+      {"export name cut off", 56, Concat({Bytes({1, 0, 1, 0}), StringBytes("ab", false)})},
+      {"import url cut off", 57, StringBytes("lib", false)},
+      {"import2 missing reserved bytes", 71, StringBytes("lib")},
       {"script limits cut off", 65, Bytes({1, 0, 2})},
       {"tab index cut off", 66, Bytes({1})},
       {"file attributes cut off", 69, Bytes({0x10})},
-      {"metadata without terminator", 77, Concat({}, "<x/>", false)},
+      {"metadata without terminator", 77, StringBytes("<x/>", false)},
       {"product info cut off", 41, TBytes(25, 0)},
       {"scaling grid rect cut off", 78, Bytes({1, 0, 0xF8, 0})},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TSWFObjectPtr Tag = ReadBody(C.Id, C.Body);
+    TSWFObjectPtr Tag = ReadTag(C.Id, C.Body);
     ASSERT_TRUE(IsRaw(*Tag));
     EXPECT_EQ(As<TSWFByteCodeTag>(Tag).OriginalTagID, C.Id);
-    EXPECT_EQ(WrittenBody(*Tag), C.Body);
+    EXPECT_EQ(TagBodyInFile(*Tag), C.Body);
   }
 }
 
@@ -591,7 +548,7 @@ TEST(ControlTags, ProductInfoXML) {
   EXPECT_STREQ(E.attribute("Version").value(), "10.123");
   EXPECT_STREQ(E.attribute("BuildNumber").value(), "1.2.3.4");
   EXPECT_STREQ(E.attribute("Date").value(), "71615141:31211101");
-  EXPECT_EQ(WrittenBody(*Back), WrittenBody(P));
+  EXPECT_EQ(TagBodyInFile(*Back), TagBodyInFile(P));
 }
 
 TEST(ControlTags, ProductInfoXMLFallbacks) {

@@ -7,6 +7,7 @@
 #include "swf/display_list_tags.h"
 #include "swf/errors.h"
 #include "swf/stream_reader.h"
+#include "tag_test_util.h"
 
 namespace lumivox::test {
 namespace {
@@ -14,45 +15,17 @@ namespace {
 std::vector<uint8_t> Hex(const std::string& Text) { return HexToBytes(Text); }
 std::string ToHex(const std::vector<uint8_t>& Bytes) { return BytesToHex(Bytes.data(), Bytes.size()); }
 
-TSWFObjectPtr ReadTag(uint16_t Id, const std::string& BodyHex, uint8_t Version, bool Parse = true) {
-  auto Body = Hex(BodyHex);
-  TTagHeader H;
-  H.TagID = Id;
-  H.BodySize = static_cast<uint32_t>(Body.size());
-  TSWFReadContext C;
-  C.Version = Version;
-  C.ParseActions = Parse;
-  return ReadTagObject(H, Body.data(), Body.size(), C);
+TSWFObjectPtr ReadHexTag(uint16_t Id, const std::string& BodyHex, uint8_t Version, bool Parse = true) {
+  return ReadTag(Id, Hex(BodyHex), ReadContext(Version, Parse));
 }
 
-std::string BodyHex(TSWFObject& Tag) {
-  TMemoryStream S;
-  TBitsEngine BE(S);
-  Tag.WriteTagBody(BE);
-  BE.FlushBits(true);
-  auto Bytes = S.TakeBytes();
-  Bytes.insert(Bytes.end(), Tag.TrailingBytes.begin(), Tag.TrailingBytes.end());
-  return ToHex(Bytes);
-}
-
-template <class T>
-T& As(const TSWFObjectPtr& P) {
-  auto* Tag = dynamic_cast<T*>(P.get());
-  if (!Tag) {
-    auto* Raw = dynamic_cast<TSWFByteCodeTag*>(P.get());
-    throw std::runtime_error("tag not read: " + (Raw ? Raw->ByteCodeLabel : std::string("other class")));
-  }
-  return *Tag;
-}
+std::string BodyHex(TSWFObject& Tag) { return ToHex(Concat({TagBody(Tag), Tag.TrailingBytes})); }
 
 std::string ViaXML(TSWFObject& Tag, uint8_t Version, TXMLReadWriteSettings Settings = {}) {
-  pugi::xml_document Doc;
-  TXMLNode Root = Doc.append_child("SWF");
   Settings.ExternalKinds = 0;
-  TXMLNode E = WriteTagToXML(Root, Tag, Settings);
   TSWFReadContext C;
   C.Version = Version;
-  auto Back = ReadTagFromXML(E, Settings, C);
+  auto Back = ThroughXML(Tag, C, Settings);
   return Back ? BodyHex(*Back) : "(not read)";
 }
 
@@ -88,7 +61,7 @@ TEST(DisplayList, PlaceObject2TransformWithoutAlphaGetsNeutralAlphaTerms) {
   P.GetColorTransform().HasAlpha = false;
   P.GetColorTransform().SetMultR(128);
   P.ColorTransform->HasAlpha = false;
-  auto Back = ReadTag(26, BodyHex(P), 8);
+  auto Back = ReadHexTag(26, BodyHex(P), 8);
   auto& Q = As<TSWFPlaceObject2>(Back);
   ASSERT_TRUE(Q.ColorTransform);
   EXPECT_EQ(Q.ColorTransform->MultR, 128);
@@ -97,7 +70,7 @@ TEST(DisplayList, PlaceObject2TransformWithoutAlphaGetsNeutralAlphaTerms) {
 }
 
 TEST(DisplayList, PlaceObjectReadsTransformOnlyWhenBytesRemain) {
-  auto Without = ReadTag(4, "0100" "0200" "00", 1);
+  auto Without = ReadHexTag(4, "0100" "0200" "00", 1);
   auto& A = As<TSWFPlaceObject>(Without);
   EXPECT_EQ(A.CharacterId, 1);
   EXPECT_EQ(A.Depth, 2);
@@ -112,7 +85,7 @@ TEST(DisplayList, PlaceObjectReadsTransformOnlyWhenBytesRemain) {
   P.ColorTransform.MultG = 256;
   P.ColorTransform.MultB = 0;
   std::string Bytes = BodyHex(P);
-  auto With = ReadTag(4, Bytes, 1);
+  auto With = ReadHexTag(4, Bytes, 1);
   auto& B = As<TSWFPlaceObject>(With);
   EXPECT_TRUE(B.HasColorTransform);
   EXPECT_EQ(B.ColorTransform.MultR, 512);
@@ -130,7 +103,7 @@ TEST(DisplayList, LoadRecordWithEmptyListIn32BitForm) {
   const std::string Expected = "80" "0100" "0000" "01000000" "01000000" "01000000" "00" "00000000";
   EXPECT_EQ(BodyHex(P), Expected);
   for (bool Parse : {true, false}) {
-    auto Back = ReadTag(26, Expected, 6, Parse);
+    auto Back = ReadHexTag(26, Expected, 6, Parse);
     EXPECT_EQ(BodyHex(As<TSWFPlaceObject2>(Back)), Expected) << Parse;
   }
 }
@@ -140,7 +113,7 @@ TEST(DisplayList, KeyPressRecordKeepsKeyCodeParsedOrRaw) {
   const std::string Body = "80" "0100" "0000" "00000200" "00000200" "04000000" "0D" "07" "06" "00" "00000000";
   for (bool Parse : {true, false}) {
     SCOPED_TRACE(Parse);
-    auto Tag = ReadTag(26, Body, 7, Parse);
+    auto Tag = ReadHexTag(26, Body, 7, Parse);
     auto& P = As<TSWFPlaceObject2>(Tag);
     ASSERT_EQ(P.GetClipActions().Count(), 1u);
     auto* R = P.GetClipActions().GetActionRecord(0);
@@ -154,7 +127,7 @@ TEST(DisplayList, KeyPressRecordKeepsKeyCodeParsedOrRaw) {
 
 TEST(DisplayList, Version5FileKeeps16BitEventFlags) {
   const std::string Body = "80" "0100" "0000" "0100" "0100" "02000000" "07" "00" "0000";
-  auto Tag = ReadTag(26, Body, 5);
+  auto Tag = ReadHexTag(26, Body, 5);
   auto& P = As<TSWFPlaceObject2>(Tag);
   EXPECT_EQ(P.SWFVersion, 5);
   EXPECT_EQ(P.MinVersion(), 5);
@@ -170,7 +143,7 @@ TEST(DisplayList, RecordsWithoutEventsInTheFormAreNotWrittenAsTheEnd) {
   P.Depth = 1;
   P.GetClipActions().AddActionRecord(0, 65);
   P.GetClipActions().AddActionRecord(ceEnterFrame, 0);
-  auto Back = ReadTag(26, BodyHex(P), 5);
+  auto Back = ReadHexTag(26, BodyHex(P), 5);
   auto& Q = As<TSWFPlaceObject2>(Back);
   ASSERT_EQ(Q.GetClipActions().Count(), 1u);
   EXPECT_EQ(Q.GetClipActions().GetActionRecord(0)->EventFlags, static_cast<uint32_t>(ceEnterFrame));
@@ -236,7 +209,7 @@ TEST(DisplayList, SetKeyCodeSwitchesKeyPress) {
 TEST(DisplayList, PlaceObject3ClassNameStandsAfterDepth) {
   // flags: HasCharacter; flags 2: HasClassName; Depth 1; "ab"; character 7.
   const std::string Body = "02" "08" "0100" "616200" "0700";
-  auto Tag = ReadTag(70, Body, 10);
+  auto Tag = ReadHexTag(70, Body, 10);
   auto& P = As<TSWFPlaceObject3>(Tag);
   EXPECT_EQ(P.ClassName, "ab");
   EXPECT_TRUE(P.PlaceFlagHasClassName);
@@ -244,7 +217,7 @@ TEST(DisplayList, PlaceObject3ClassNameStandsAfterDepth) {
   EXPECT_EQ(BodyHex(P), Body);
   EXPECT_EQ(ViaXML(P, 10), Body);
   // Before SWF 9 the two flags do not exist.
-  auto Old = ReadTag(70, "02" "08" "0100" "0700", 8);
+  auto Old = ReadHexTag(70, "02" "08" "0100" "0700", 8);
   EXPECT_FALSE(As<TSWFPlaceObject3>(Old).PlaceFlagHasClassName);
 }
 
@@ -264,7 +237,7 @@ TEST(DisplayList, PlaceObject3FiltersBlendModeAndCache) {
   std::string Body = BodyHex(P);
   EXPECT_EQ(Body.substr(0, 4), "0207");
   EXPECT_EQ(Body.substr(Body.size() - 2), "03");
-  auto Back = ReadTag(70, Body, 8);
+  auto Back = ReadHexTag(70, Body, 8);
   auto& Q = As<TSWFPlaceObject3>(Back);
   ASSERT_TRUE(Q.FilterList);
   EXPECT_EQ(Q.FilterList->Count(), 2u);
@@ -508,7 +481,7 @@ TEST(DisplayList, MalformedPlacementsBecomeRawTags) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
-    auto Tag = ReadTag(C.Id, C.Body, C.Version);
+    auto Tag = ReadHexTag(C.Id, C.Body, C.Version);
     auto* Raw = dynamic_cast<TSWFByteCodeTag*>(Tag.get());
     ASSERT_NE(Raw, nullptr);
     EXPECT_EQ(Raw->OriginalTagID, C.Id);
@@ -521,7 +494,7 @@ TEST(DisplayList, MissingEndFlagEndsTheListAtTheBody) {
   // The records end with the body: nothing is read past it, and the written
   // form gains the end flag.
   const std::string Body = "80" "0100" "0000" "01000000" "01000000" "01000000" "00";
-  auto Tag = ReadTag(26, Body, 6);
+  auto Tag = ReadHexTag(26, Body, 6);
   auto& P = As<TSWFPlaceObject2>(Tag);
   EXPECT_EQ(P.GetClipActions().Count(), 1u);
   EXPECT_EQ(BodyHex(P), Body + "00000000");

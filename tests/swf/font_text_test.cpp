@@ -12,40 +12,10 @@
 #include "swf/errors.h"
 #include "swf/font_text_tags.h"
 #include "swf/tag_factory.h"
+#include "tag_test_util.h"
 
-namespace lumivox {
+namespace lumivox::test {
 namespace {
-
-using TBytes = std::vector<uint8_t>;
-
-TBytes BodyOf(TSWFObject& Tag) {
-  TMemoryStream S;
-  TBitsEngine BE(S);
-  Tag.WriteTagBody(BE);
-  BE.FlushBits(true);
-  return TBytes(S.Memory(), S.Memory() + S.GetSize());
-}
-
-TSWFObjectPtr ReadBody(uint16_t TagID, const TBytes& Body, uint8_t Version = 8) {
-  TTagHeader H{TagID, static_cast<uint32_t>(Body.size()), true};
-  return ReadTagObject(H, Body.data(), Body.size(), TSWFReadContext{Version, true, 0});
-}
-
-template <class T>
-T& As(const TSWFObjectPtr& Obj) {
-  auto* Raw = dynamic_cast<TSWFByteCodeTag*>(Obj.get());
-  if (Raw) ADD_FAILURE() << "read as a raw tag: " << Raw->ByteCodeLabel;
-  auto* P = dynamic_cast<T*>(Obj.get());
-  if (!P) throw std::runtime_error("unexpected class");
-  return *P;
-}
-
-TSWFObjectPtr ThroughXML(TSWFObject& Tag, uint8_t Version = 8, TXMLReadWriteSettings Settings = {}) {
-  pugi::xml_document Doc;
-  TXMLNode Root = Doc.append_child("SWF");
-  TXMLNode E = WriteTagToXML(Root, Tag, Settings);
-  return ReadTagFromXML(E, Settings, TSWFReadContext{Version, true, 0});
-}
 
 // A closed glyph: a move with fill style 1, Edges straight edges, a curve.
 TSWFShapeRecordList MakeGlyph(int Edges, int Scale = 1) {
@@ -105,12 +75,12 @@ TEST(FontTags, DefineFont2WithLayoutAndKerningRoundTrips) {
     auto Font = CreateTagObject(TagID);
     auto& F = dynamic_cast<TSWFDefineFont2&>(*Font);
     FillFont(F, 3, 4, true);
-    TBytes Body = BodyOf(F);
+    TBytes Body = TagBody(F);
     // A kerning code above 255 makes the codes wide.
     EXPECT_TRUE(F.FontFlagsWideCodes);
     EXPECT_EQ(Body[2], 0x80 | 0x04 | 0x01);  // layout, wide codes, bold
 
-    auto Back = ReadBody(TagID, Body);
+    auto Back = ReadTag(TagID, Body, ReadContext(8));
     auto& B = As<TSWFDefineFont2>(Back);
     EXPECT_EQ(B.FontName, "Lumi Sans");
     EXPECT_EQ(B.CodeTable, F.CodeTable);
@@ -124,12 +94,12 @@ TEST(FontTags, DefineFont2WithLayoutAndKerningRoundTrips) {
     EXPECT_EQ(B.FontKerningTable[0].KerningAdjustment, -25);
     ASSERT_EQ(B.GlyphShapeTable.size(), 3u);
     EXPECT_EQ(B.GlyphShapeTable[0].size(), 7u);
-    EXPECT_EQ(BodyOf(B), Body);
+    EXPECT_EQ(TagBody(B), Body);
 
-    auto FromXML = ThroughXML(F);
-    EXPECT_EQ(BodyOf(As<TSWFDefineFont2>(FromXML)), Body);
+    auto FromXML = ThroughXML(F, ReadContext(8));
+    EXPECT_EQ(TagBody(As<TSWFDefineFont2>(FromXML)), Body);
     auto Copy = CloneTag(F);
-    EXPECT_EQ(BodyOf(*Copy), Body);
+    EXPECT_EQ(TagBody(*Copy), Body);
   }
 }
 
@@ -151,13 +121,13 @@ TEST(FontTags, OffsetWidthFollowsGlyphCountAndDataSize) {
     SCOPED_TRACE(C.Name);
     TSWFDefineFont2 F;
     FillFont(F, C.Glyphs, C.EdgesPerGlyph, false);
-    TBytes Body = BodyOf(F);
+    TBytes Body = TagBody(F);
     EXPECT_EQ(F.FontFlagsWideOffsets, C.Wide);
     EXPECT_EQ((Body[2] & 0x08) != 0, C.Wide);
-    auto Back = ReadBody(48, Body);
+    auto Back = ReadTag(48, Body, ReadContext(8));
     auto& B = As<TSWFDefineFont2>(Back);
     EXPECT_EQ(B.GlyphShapeTable.size(), C.Glyphs);
-    EXPECT_EQ(BodyOf(B), Body);
+    EXPECT_EQ(TagBody(B), Body);
   }
 }
 
@@ -165,7 +135,7 @@ TEST(FontTags, OffsetWidthOfAFileIsKept) {
   // 129 glyphs with 16-bit offsets, as some tools write them.
   TSWFDefineFont2 F;
   FillFont(F, 129, 1, false);
-  TBytes Wide = BodyOf(F);
+  TBytes Wide = TagBody(F);
   const size_t Head = 16;  // id, flags, language, name, glyph count
   TBytes Narrow(Wide.begin(), Wide.begin() + Head);
   Narrow[2] &= ~0x08;
@@ -177,10 +147,10 @@ TEST(FontTags, OffsetWidthOfAFileIsKept) {
     Narrow.push_back(static_cast<uint8_t>(N >> 8));
   }
   Narrow.insert(Narrow.end(), Wide.begin() + Head + TableSize, Wide.end());
-  auto Back = ReadBody(48, Narrow);
+  auto Back = ReadTag(48, Narrow, ReadContext(8));
   auto& B = As<TSWFDefineFont2>(Back);
-  EXPECT_EQ(BodyOf(B), Narrow);
-  EXPECT_EQ(BodyOf(As<TSWFDefineFont2>(ThroughXML(B))), Narrow);
+  EXPECT_EQ(TagBody(B), Narrow);
+  EXPECT_EQ(TagBody(As<TSWFDefineFont2>(ThroughXML(B, ReadContext(8)))), Narrow);
 }
 
 TEST(FontTags, EmptyDefineFont2IsWrittenWithoutLayout) {
@@ -188,9 +158,9 @@ TEST(FontTags, EmptyDefineFont2IsWrittenWithoutLayout) {
   F.FontId = 3;
   F.FontName = "A";
   F.FontFlagsHasLayout = true;
-  TBytes Body = BodyOf(F);
+  TBytes Body = TagBody(F);
   EXPECT_EQ(Body, (TBytes{3, 0, 0x10, 0, 1, 'A', 0, 0, 2, 0}));
-  EXPECT_EQ(BodyOf(As<TSWFDefineFont2>(ReadBody(48, Body))), Body);
+  EXPECT_EQ(TagBody(As<TSWFDefineFont2>(ReadTag(48, Body, ReadContext(8)))), Body);
 }
 
 TEST(FontTags, GlyphFirstRecordSelectsFillStyleOne) {
@@ -199,7 +169,7 @@ TEST(FontTags, GlyphFirstRecordSelectsFillStyleOne) {
   auto& First = static_cast<TSWFStyleChangeRecord&>(*F.GlyphShapeTable[0][0]);
   First.SetFill1Id(0);
   First.SetFill0Id(1);
-  auto Back = ReadBody(48, BodyOf(F));
+  auto Back = ReadTag(48, TagBody(F), ReadContext(8));
   auto& B = static_cast<TSWFStyleChangeRecord&>(*As<TSWFDefineFont2>(Back).GlyphShapeTable[0][0]);
   EXPECT_TRUE(B.StateFillStyle1);
   EXPECT_EQ(B.Fill1Id, 1);
@@ -211,23 +181,23 @@ TEST(FontTags, WideCodesChosenForCodesAbove255) {
   TSWFDefineFont2 F;
   FillFont(F, 2, 1, false);
   F.CodeTable[1] = 0x4E2D;
-  TBytes Body = BodyOf(F);
+  TBytes Body = TagBody(F);
   EXPECT_TRUE(Body[2] & 0x04);
-  EXPECT_EQ(As<TSWFDefineFont2>(ReadBody(48, Body)).CodeTable[1], 0x4E2D);
+  EXPECT_EQ(As<TSWFDefineFont2>(ReadTag(48, Body, ReadContext(8))).CodeTable[1], 0x4E2D);
 }
 
 TEST(FontTags, InconsistentTablesAreRefused) {
   TSWFDefineFont2 Short;
   FillFont(Short, 3, 1, true);
   Short.FontAdvanceTable.pop_back();
-  EXPECT_THROW(BodyOf(Short), ELumivoxError);
+  EXPECT_THROW(TagBody(Short), ELumivoxError);
   TSWFDefineFont2 NoGlyph;
   FillFont(NoGlyph, 3, 1, false);
   NoGlyph.GlyphShapeTable.pop_back();
-  EXPECT_THROW(BodyOf(NoGlyph), ELumivoxError);
+  EXPECT_THROW(TagBody(NoGlyph), ELumivoxError);
   TSWFDefineFont2 LongName;
   LongName.FontName.assign(256, 'x');
-  EXPECT_THROW(BodyOf(LongName), ELumivoxError);
+  EXPECT_THROW(TagBody(LongName), ELumivoxError);
 }
 
 // ---------------------------------------------------------------- names
@@ -251,27 +221,27 @@ TEST(FontTags, NamesAreUtf8FromVersion6AndNotEncodedTwice) {
     auto& Info = dynamic_cast<TSWFDefineFontInfo&>(*Tag);
     Info.FontName = Cafe;
     Info.SWFVersion = C.Version;
-    TBytes Body = BodyOf(Info);
+    TBytes Body = TagBody(Info);
     EXPECT_EQ(TBytes(Body.begin() + 2, Body.begin() + 2 + C.Stored.size()), C.Stored);
-    auto Back = ReadBody(C.TagID, Body, C.Version);
+    auto Back = ReadTag(C.TagID, Body, ReadContext(C.Version));
     EXPECT_EQ(As<TSWFDefineFontInfo>(Back).FontName, Cafe);
-    EXPECT_EQ(BodyOf(*Back), Body);
+    EXPECT_EQ(TagBody(*Back), Body);
   }
   TSWFDefineFont2 F;
   F.FontName = Cafe;
   F.SWFVersion = 6;
-  auto Back = ReadBody(48, BodyOf(F), 6);
+  auto Back = ReadTag(48, TagBody(F), ReadContext(6));
   EXPECT_EQ(As<TSWFDefineFont2>(Back).FontName, Cafe);
 }
 
 TEST(FontTags, ZeroTerminatedNameComesBackAsStored) {
   // FontId 1, flags, language, "Arial" with its zero byte, no glyphs.
   TBytes Body = {1, 0, 0x05, 1, 6, 'A', 'r', 'i', 'a', 'l', 0, 0, 0, 2, 0};
-  auto Back = ReadBody(48, Body);
+  auto Back = ReadTag(48, Body, ReadContext(8));
   auto& F = As<TSWFDefineFont2>(Back);
   EXPECT_EQ(F.FontName, "Arial");
-  EXPECT_EQ(BodyOf(F), Body);
-  EXPECT_EQ(BodyOf(As<TSWFDefineFont2>(ThroughXML(F))), Body);
+  EXPECT_EQ(TagBody(F), Body);
+  EXPECT_EQ(TagBody(As<TSWFDefineFont2>(ThroughXML(F, ReadContext(8)))), Body);
 }
 
 // ---------------------------------------------------------------- DefineFont / DefineFontInfo
@@ -279,16 +249,16 @@ TEST(FontTags, ZeroTerminatedNameComesBackAsStored) {
 TEST(FontTags, DefineFontRoundTrips) {
   TSWFDefineFont F;
   F.FontId = 4;
-  EXPECT_EQ(BodyOf(F), (TBytes{4, 0, 0, 0}));
+  EXPECT_EQ(TagBody(F), (TBytes{4, 0, 0, 0}));
   F.GlyphShapeTable.push_back(MakeGlyph(3));
   F.GlyphShapeTable.emplace_back();  // an empty glyph: width byte and end record
   F.GlyphShapeTable.push_back(MakeGlyph(1));
-  TBytes Body = BodyOf(F);
+  TBytes Body = TagBody(F);
   EXPECT_EQ(Body[2], 6);  // first offset: three glyphs
-  auto Back = ReadBody(10, Body);
+  auto Back = ReadTag(10, Body, ReadContext(8));
   EXPECT_EQ(As<TSWFDefineFont>(Back).GlyphShapeTable.size(), 3u);
-  EXPECT_EQ(BodyOf(*Back), Body);
-  EXPECT_EQ(BodyOf(*ThroughXML(F)), Body);
+  EXPECT_EQ(TagBody(*Back), Body);
+  EXPECT_EQ(TagBody(*ThroughXML(F, ReadContext(8))), Body);
 }
 
 struct TCodeCountCase {
@@ -308,19 +278,17 @@ TEST(FontTags, DefineFontInfoReadsTheCodesThatFollow) {
   // A font read just before must not decide how many codes its info holds.
   TSWFDefineFont Font;
   for (int I = 0; I < 9; ++I) Font.GlyphShapeTable.push_back(MakeGlyph(1));
-  As<TSWFDefineFont>(ReadBody(10, BodyOf(Font)));
+  As<TSWFDefineFont>(ReadTag(10, TagBody(Font), ReadContext(8)));
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     TBytes Body = {2, 0, 1, 'F', C.Flags};
     for (size_t I = 0; I < C.CodeBytes; ++I) Body.push_back(static_cast<uint8_t>(0x41 + I));
-    auto Back = ReadBody(13, Body, 5);
+    auto Back = ReadTag(13, Body, ReadContext(5), TReadHeader::Long);
     auto& Info = As<TSWFDefineFontInfo>(Back);
     EXPECT_EQ(Info.CodeTable.size(), C.Codes);
     EXPECT_EQ(Info.TrailingBytes.size(), C.CodeBytes - C.Codes * (C.Flags ? 2 : 1));
-    TMemoryStream S;
-    TBitsEngine BE(S);
-    Back->WriteToStream(BE);
-    EXPECT_EQ(TBytes(S.Memory() + 6, S.Memory() + S.GetSize()), Body);
+    TBytes All = TagBytes(*Back);  // the long header read with it is kept
+    EXPECT_EQ(TBytes(All.begin() + 6, All.end()), Body);
   }
 }
 
@@ -331,11 +299,11 @@ TEST(FontTags, DefineFontInfoXMLKeepsItsCodes) {
   Info.LanguageCode = 2;
   Info.FontFlagsItalic = true;
   Info.CodeTable = {65, 0x4E2D};
-  auto Back = ThroughXML(Info);
+  auto Back = ThroughXML(Info, ReadContext(8));
   auto& B = As<TSWFDefineFontInfo2>(Back);
   EXPECT_EQ(B.CodeTable, Info.CodeTable);
   EXPECT_EQ(B.LanguageCode, 2);
-  EXPECT_EQ(BodyOf(B), BodyOf(Info));
+  EXPECT_EQ(TagBody(B), TagBody(Info));
 
   TSWFDefineFontInfo One;
   One.CodeTable = {66};
@@ -366,7 +334,7 @@ TEST(FontTextTags, MalformedBodiesBecomeRawTags) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    auto Obj = ReadBody(C.TagID, C.Body);
+    auto Obj = ReadTag(C.TagID, C.Body, ReadContext(8));
     auto* Raw = dynamic_cast<TSWFByteCodeTag*>(Obj.get());
     ASSERT_NE(Raw, nullptr);
     EXPECT_EQ(Raw->OriginalTagID, C.TagID);
@@ -394,13 +362,13 @@ void FillText(TSWFDefineText& T) {
 TEST(TextTags, NegativeOffsetsRoundTrip) {
   TSWFDefineText T;
   FillText(T);
-  TBytes Body = BodyOf(T);
-  auto Back = ReadBody(11, Body);
+  TBytes Body = TagBody(T);
+  auto Back = ReadTag(11, Body, ReadContext(8));
   auto& B = As<TSWFDefineText>(Back);
   EXPECT_EQ(B.GetTextRecord(0).XOffset, -20);
   EXPECT_EQ(B.GetTextRecord(0).GetColor().GetRGB(), (TSWFRGBRec{0x10, 0x20, 0x30}));
-  EXPECT_EQ(BodyOf(B), Body);
-  EXPECT_EQ(BodyOf(*ThroughXML(B)), Body);
+  EXPECT_EQ(TagBody(B), Body);
+  EXPECT_EQ(TagBody(*ThroughXML(B, ReadContext(8))), Body);
 }
 
 TEST(TextTags, GlyphWidthsFromXMLAndWidenedWhenTooNarrow) {
@@ -418,7 +386,7 @@ TEST(TextTags, GlyphWidthsFromXMLAndWidenedWhenTooNarrow) {
   FillText(Narrow);
   Narrow.GlyphBits = 2;
   Narrow.AdvanceBits = 3;
-  auto Back = ReadBody(11, BodyOf(Narrow));
+  auto Back = ReadTag(11, TagBody(Narrow), ReadContext(8));
   EXPECT_EQ(Narrow.GlyphBits, 8);
   EXPECT_EQ(As<TSWFDefineText>(Back).GetTextRecord(1).GlyphEntries[0].GlyphIndex, 200);
   EXPECT_EQ(As<TSWFDefineText>(Back).GetTextRecord(1).GlyphEntries[0].GlyphAdvance, 500);
@@ -428,12 +396,12 @@ TEST(TextTags, DefineText2ColoursCarryAlphaAndLongRecordsAreRefused) {
   TSWFDefineText2 T;
   auto& R = T.AddTextRecord();
   R.GetColor().SetRGBA({1, 2, 3, 0x80});
-  TBytes Body = BodyOf(T);
-  auto Back = ReadBody(33, Body);
+  TBytes Body = TagBody(T);
+  auto Back = ReadTag(33, Body, ReadContext(8));
   EXPECT_EQ(As<TSWFDefineText2>(Back).GetTextRecord(0).TextColor->GetRGBA(), (TSWFRGBARec{1, 2, 3, 0x80}));
-  EXPECT_EQ(BodyOf(*ThroughXML(T)), Body);
+  EXPECT_EQ(TagBody(*ThroughXML(T, ReadContext(8))), Body);
   R.GlyphEntries.resize(256);
-  EXPECT_THROW(BodyOf(T), ELumivoxError);
+  EXPECT_THROW(TagBody(T), ELumivoxError);
 }
 
 TEST(TextTags, EditTextFontClassFollowsVersion) {
@@ -448,7 +416,7 @@ TEST(TextTags, EditTextFontClassFollowsVersion) {
     TSWFDefineEditText E;
     E.SWFVersion = C.Version;
     E.FontClass = C.FontClass;
-    TBytes Body = BodyOf(E);
+    TBytes Body = TagBody(E);
     EXPECT_EQ((Body[4] & 0x80) != 0, C.Written);
     EXPECT_EQ(E.MinVersion(), C.Written ? 9 : 4);
   }
@@ -467,22 +435,22 @@ TEST(TextTags, EditTextReadFromAFileKeepsItsFontClass) {
   E.VariableName = "v";
   E.HasText = true;
   E.InitialText = "Hi";
-  TBytes Body = BodyOf(E);
-  auto Back = ReadBody(37, Body, 9);
+  TBytes Body = TagBody(E);
+  auto Back = ReadTag(37, Body, ReadContext(9));
   auto& B = As<TSWFDefineEditText>(Back);
   EXPECT_EQ(B.SWFVersion, 0u);
   EXPECT_EQ(B.FontClass, "Cls");
   EXPECT_EQ(B.FontHeight, 240);
   EXPECT_EQ(B.Leading, -2);
-  EXPECT_EQ(BodyOf(B), Body);
-  EXPECT_EQ(BodyOf(*ThroughXML(B)), Body);
+  EXPECT_EQ(TagBody(B), Body);
+  EXPECT_EQ(TagBody(*ThroughXML(B, ReadContext(8))), Body);
 }
 
 TEST(TextTags, EditTextWideTextIsWrittenInUtf8) {
   TSWFDefineEditText E;
   E.HasText = true;
   E.WideInitialText = std::u16string(1, char16_t{0xE9});
-  TBytes Body = BodyOf(E);
+  TBytes Body = TagBody(E);
   EXPECT_EQ(TBytes(Body.end() - 3, Body.end()), (TBytes{0xC3, 0xA9, 0}));
 }
 
@@ -500,7 +468,7 @@ TEST(TextTags, EditTextFromXMLWritesItsFields) {
   EXPECT_EQ(E.Align, 2);
   EXPECT_EQ(E.InitialText, "a<b");
   EXPECT_EQ(E.MinVersion(), 6);
-  auto Back = ReadBody(37, BodyOf(E));
+  auto Back = ReadTag(37, TagBody(E), ReadContext(8));
   auto& B = As<TSWFDefineEditText>(Back);
   EXPECT_EQ(B.MaxLength, 12);
   EXPECT_EQ(B.GetTextColor().GetRGBA(), (TSWFRGBARec{0xFF, 0, 0, 0x80}));
@@ -528,7 +496,7 @@ TEST(FontTextTags, DamagedBodiesNeverReadPastTheirEnd) {
   FillText(Text);
   for (TSWFObject* Tag : std::initializer_list<TSWFObject*>{&Font, &Font1, &Info, &Edit, &Zones, &Text}) {
     SCOPED_TRACE(Tag->TagID);
-    TBytes Body = BodyOf(*Tag);
+    TBytes Body = TagBody(*Tag);
     uint32_t Seed = 12345;
     for (size_t Step = 0; Step < Body.size() + 300; ++Step) {
       TBytes Damaged = Body;
@@ -538,9 +506,9 @@ TEST(FontTextTags, DamagedBodiesNeverReadPastTheirEnd) {
         Seed = Seed * 1103515245u + 12345u;
         Damaged[(Seed >> 8) % Damaged.size()] ^= static_cast<uint8_t>(1u << ((Seed >> 4) % 8));
       }
-      auto Obj = ReadBody(Tag->TagID, Damaged);
+      auto Obj = ReadTag(Tag->TagID, Damaged, ReadContext(8));
       ASSERT_NE(Obj, nullptr);
-      EXPECT_NO_THROW(BodyOf(*Obj)) << "step " << Step;
+      EXPECT_NO_THROW(TagBody(*Obj)) << "step " << Step;
     }
   }
 }
@@ -568,15 +536,15 @@ TEST(FontTextTags, SmallTagsRoundTrip) {
   Name.FontCopyright = "(c) nobody";
   for (TSWFObject* Tag : std::initializer_list<TSWFObject*>{&CSM, &Zones, &Name}) {
     SCOPED_TRACE(Tag->TagID);
-    TBytes Body = BodyOf(*Tag);
-    auto Back = ReadBody(Tag->TagID, Body);
+    TBytes Body = TagBody(*Tag);
+    auto Back = ReadTag(Tag->TagID, Body, ReadContext(8));
     EXPECT_EQ(dynamic_cast<TSWFByteCodeTag*>(Back.get()), nullptr);
-    EXPECT_EQ(BodyOf(*Back), Body);
-    EXPECT_EQ(BodyOf(*ThroughXML(*Back)), Body);
-    EXPECT_EQ(BodyOf(*CloneTag(*Tag)), Body);
+    EXPECT_EQ(TagBody(*Back), Body);
+    EXPECT_EQ(TagBody(*ThroughXML(*Back, ReadContext(8))), Body);
+    EXPECT_EQ(TagBody(*CloneTag(*Tag)), Body);
   }
-  EXPECT_EQ(As<TSWFCSMTextSettings>(ReadBody(74, BodyOf(CSM))).GridFit, 4);
-  EXPECT_EQ(As<TSWFDefineFontAlignZones>(ReadBody(73, BodyOf(Zones))).ZoneTable.GetZoneRecord(0).NumZoneData, 2);
+  EXPECT_EQ(As<TSWFCSMTextSettings>(ReadTag(74, TagBody(CSM), ReadContext(8))).GridFit, 4);
+  EXPECT_EQ(As<TSWFDefineFontAlignZones>(ReadTag(73, TagBody(Zones), ReadContext(8))).ZoneTable.GetZoneRecord(0).NumZoneData, 2);
 }
 
 // ---------------------------------------------------------------- character ids and context
@@ -641,7 +609,7 @@ TEST(FontTags, ExternalFontDataRoundTrips) {
   std::filesystem::create_directories(Folder);
   TSWFDefineFont2 F;
   FillFont(F, 2, 2, true);
-  TBytes Body = BodyOf(F);
+  TBytes Body = TagBody(F);
   for (int FileType : {0, 1}) {
     SCOPED_TRACE(FileType);
     TXMLReadWriteSettings Settings;
@@ -655,7 +623,7 @@ TEST(FontTags, ExternalFontDataRoundTrips) {
     EXPECT_FALSE(E.first_child());
     EXPECT_STREQ(E.attribute("FileType").value(), FileType ? "bytecode" : "AC");
     auto Back = ReadTagFromXML(E, Settings, TSWFReadContext{8, true, 0});
-    EXPECT_EQ(BodyOf(As<TSWFDefineFont2>(Back)), Body);
+    EXPECT_EQ(TagBody(As<TSWFDefineFont2>(Back)), Body);
   }
   std::filesystem::remove_all(Folder);
 }
@@ -680,4 +648,4 @@ TEST(FontTextTags, CorpusFontAndTextsAreParsed) {
 }
 
 }  // namespace
-}  // namespace lumivox
+}  // namespace lumivox::test

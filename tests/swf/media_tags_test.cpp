@@ -10,65 +10,10 @@
 #include "swf/errors.h"
 #include "swf/stream_reader.h"
 #include "swf/tag_factory.h"
+#include "tag_test_util.h"
 
-namespace lumivox {
+namespace lumivox::test {
 namespace {
-
-using TBytes = std::vector<uint8_t>;
-
-TBytes Concat(std::initializer_list<TBytes> Parts) {
-  TBytes Out;
-  for (const TBytes& P : Parts) Out.insert(Out.end(), P.begin(), P.end());
-  return Out;
-}
-
-TBytes Body(TSWFObject& Tag) {
-  TMemoryStream S;
-  TBitsEngine BE(S);
-  Tag.WriteTagBody(BE);
-  BE.FlushBits(true);
-  return S.TakeBytes();
-}
-
-TSWFObjectPtr ReadBody(uint16_t Id, const TBytes& B, const TSWFReadContext& Context = {}) {
-  TTagHeader H{Id, static_cast<uint32_t>(B.size()), false};
-  return ReadTagObject(H, B.data(), B.size(), Context);
-}
-
-// What the tag writes back after being read from B (its body plus kept trailing bytes).
-TBytes Rewritten(TSWFObject& Tag) {
-  TMemoryStream S;
-  TBitsEngine BE(S);
-  Tag.WriteToStream(BE);
-  TBytes All = S.TakeBytes();
-  size_t HeaderSize = (All[0] & 63) == 63 ? 6 : 2;
-  return TBytes(All.begin() + static_cast<std::ptrdiff_t>(HeaderSize), All.end());
-}
-
-std::string RawLabel(const TSWFObjectPtr& P) {
-  auto* Raw = dynamic_cast<TSWFByteCodeTag*>(P.get());
-  return Raw ? Raw->ByteCodeLabel : "";
-}
-
-// The tag as class T; a test fails with the raw tag's reason otherwise.
-template <class T>
-T& As(const TSWFObjectPtr& P) {
-  auto* Tag = dynamic_cast<T*>(P.get());
-  if (!Tag) throw std::runtime_error("not the expected class; raw tag label: " + RawLabel(P));
-  return *Tag;
-}
-
-// One element through XML and back into a new object of the same id.
-TSWFObjectPtr ThroughXML(TSWFObject& Tag, TXMLReadWriteSettings Settings = [] {
-  TXMLReadWriteSettings S;
-  S.ExternalKinds = 0;
-  return S;
-}()) {
-  pugi::xml_document Doc;
-  TXMLNode Root = Doc.append_child("SWF");
-  TXMLNode E = WriteTagToXML(Root, Tag, Settings);
-  return ReadTagFromXML(E, Settings, TSWFReadContext{});
-}
 
 const TBytes Id7 = {0x07, 0x00};
 const TBytes PNG = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R'};
@@ -105,14 +50,14 @@ TEST(JPEGData, ReadKeepsEveryPartAndWritesItBack) {
     SCOPED_TRACE(C.Name);
     for (uint16_t Id : {6, 21, 8}) {
       TBytes B = Id == 8 ? C.Part : Concat({Id7, C.Part});
-      TSWFObjectPtr Tag = ReadBody(Id, B);
+      TSWFObjectPtr Tag = ReadTag(Id, B);
       auto& D = As<TSWFDataObject>(Tag);
       EXPECT_EQ(D.Data, C.Data) << "tag " << Id;
       TJPEGDataForm Form = Id == 8 ? As<TSWFJPEGTables>(Tag).JPEGForm : As<TSWFDefineBits>(Tag).JPEGForm;
       EXPECT_EQ(Form, C.Form) << "tag " << Id;
-      EXPECT_EQ(Rewritten(*Tag), B) << "tag " << Id;
-      TSWFObjectPtr Back = ThroughXML(*Tag);
-      EXPECT_EQ(Rewritten(*Back), B) << "tag " << Id << " through XML";
+      EXPECT_EQ(TagBodyInFile(*Tag), B) << "tag " << Id;
+      TSWFObjectPtr Back = ThroughXML(*Tag, {}, InlineDataSettings());
+      EXPECT_EQ(TagBodyInFile(*Back), B) << "tag " << Id << " through XML";
     }
   }
 }
@@ -138,7 +83,7 @@ TEST(JPEGData, WriteAppliesTheConvention) {
     TSWFDefineBitsJPEG2 Tag;
     Tag.CharacterId = 7;
     Tag.Data = C.Data;
-    EXPECT_EQ(Body(Tag), Concat({Id7, C.Part}));
+    EXPECT_EQ(TagBody(Tag), Concat({Id7, C.Part}));
   }
 }
 
@@ -146,7 +91,7 @@ TEST(JPEGData, HandlerWritesTheWholePart) {
   TSWFDefineBits Tag;
   Tag.CharacterId = 7;
   Tag.OnDataWrite = [](TSWFDataObject&, TBitsEngine& BE) { BE.WriteWord(0xD8FF); };
-  EXPECT_EQ(Body(Tag), (TBytes{7, 0, 0xFF, 0xD8}));
+  EXPECT_EQ(TagBody(Tag), (TBytes{7, 0, 0xFF, 0xD8}));
 }
 
 struct TBadBodyCase {
@@ -172,9 +117,9 @@ const TBadBodyCase BadBodies[] = {
 TEST(MediaBadInput, BecomesRawTagWithTheReason) {
   for (const TBadBodyCase& C : BadBodies) {
     SCOPED_TRACE(C.Name);
-    TSWFObjectPtr Tag = ReadBody(C.Id, C.Body);
-    EXPECT_NE(RawLabel(Tag).find(C.Message), std::string::npos) << RawLabel(Tag);
-    EXPECT_EQ(Rewritten(*Tag), C.Body);
+    TSWFObjectPtr Tag = ReadTag(C.Id, C.Body);
+    EXPECT_NE(RawLabel(*Tag).find(C.Message), std::string::npos) << RawLabel(*Tag);
+    EXPECT_EQ(TagBodyInFile(*Tag), C.Body);
   }
 }
 
@@ -185,9 +130,9 @@ TEST(DefineBitsJPEG3, OffsetCountsTheJPEGPartAndAlphaIsTheRest) {
   Tag.CharacterId = 7;
   Tag.Data = {0xFF, 0xDB, 1, 2};  // written with markers: 8 bytes
   Tag.AlphaData = {0x78, 0x9C, 3};
-  TBytes B = Body(Tag);
+  TBytes B = TagBody(Tag);
   EXPECT_EQ(B, (TBytes{7, 0, 8, 0, 0, 0, 0xFF, 0xD8, 0xFF, 0xDB, 1, 2, 0xFF, 0xD9, 0x78, 0x9C, 3}));
-  TSWFObjectPtr Back = ReadBody(35, B);
+  TSWFObjectPtr Back = ReadTag(35, B);
   auto& J = As<TSWFDefineBitsJPEG3>(Back);
   EXPECT_EQ(J.Data, Tag.Data);
   EXPECT_EQ(J.AlphaData, Tag.AlphaData);
@@ -200,17 +145,17 @@ TEST(DefineBitsJPEG3, HandlersWriteBothParts) {
   Tag.CharacterId = 1;
   Tag.OnDataWrite = [](TSWFDataObject&, TBitsEngine& BE) { BE.WriteBuffer("abcde", 5); };
   Tag.OnAlphaDataWrite = [](TSWFDataObject&, TBitsEngine& BE) { BE.WriteByte('Z'); };
-  EXPECT_EQ(Body(Tag), (TBytes{1, 0, 5, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 'Z'}));
+  EXPECT_EQ(TagBody(Tag), (TBytes{1, 0, 5, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 'Z'}));
 }
 
 TEST(DefineBitsJPEG3, PNGWithoutAlphaSurvivesRewriteAndXML) {
   TBytes B = Concat({Id7, {static_cast<uint8_t>(PNG.size()), 0, 0, 0}, PNG});
-  TSWFObjectPtr Tag = ReadBody(35, B);
+  TSWFObjectPtr Tag = ReadTag(35, B);
   EXPECT_EQ(As<TSWFDefineBitsJPEG3>(Tag).Data, PNG);
-  EXPECT_EQ(Rewritten(*Tag), B);
-  TSWFObjectPtr Back = ThroughXML(*Tag);
+  EXPECT_EQ(TagBodyInFile(*Tag), B);
+  TSWFObjectPtr Back = ThroughXML(*Tag, {}, InlineDataSettings());
   EXPECT_EQ(As<TSWFDefineBitsJPEG3>(Back).Data, PNG);
-  EXPECT_EQ(Rewritten(*Back), B);
+  EXPECT_EQ(TagBodyInFile(*Back), B);
 }
 
 class MediaXMLFiles : public ::testing::Test {
@@ -266,9 +211,9 @@ TEST(DefineBitsLossless, ColourTableSizeOnlyForFormat3) {
   Tag.BitmapColorTableSize = 0xAB;
   Tag.Data = {0x78, 0x9C};
   Tag.BitmapFormat = 5;
-  EXPECT_EQ(Body(Tag), (TBytes{2, 0, 5, 16, 0, 8, 0, 0x78, 0x9C}));
+  EXPECT_EQ(TagBody(Tag), (TBytes{2, 0, 5, 16, 0, 8, 0, 0x78, 0x9C}));
   Tag.BitmapFormat = 3;
-  EXPECT_EQ(Body(Tag), (TBytes{2, 0, 3, 16, 0, 8, 0, 0xAB, 0x78, 0x9C}));
+  EXPECT_EQ(TagBody(Tag), (TBytes{2, 0, 3, 16, 0, 8, 0, 0xAB, 0x78, 0x9C}));
 }
 
 struct TFormatNameCase {
@@ -299,7 +244,7 @@ TEST(DefineBitsLossless, FormatNamesInXML) {
     EXPECT_STREQ(E.attribute("BitmapFormat").value(), C.Name);
     EXPECT_STREQ(E.child("Data").text().get(), "010203");
     TSWFObjectPtr Back = ReadTagFromXML(E, S, {});
-    EXPECT_EQ(Body(*Back), Body(*Tag));
+    EXPECT_EQ(TagBody(*Back), TagBody(*Tag));
   }
 }
 
@@ -321,14 +266,14 @@ TEST(StartSound, EnvelopeFlagFollowsTheList) {
   TSWFStartSound Tag;
   Tag.SoundId = 4;
   Tag.HasEnvelope = true;
-  EXPECT_EQ(Body(Tag), (TBytes{4, 0, 0x00}));
+  EXPECT_EQ(TagBody(Tag), (TBytes{4, 0, 0x00}));
   EXPECT_FALSE(Tag.HasEnvelope);
-  TSWFObjectPtr Back = ReadBody(15, Body(Tag));
+  TSWFObjectPtr Back = ReadTag(15, TagBody(Tag));
   EXPECT_FALSE(As<TSWFStartSound>(Back).HasEnvelope);
   Tag.SetLoopCount(3);
   Tag.SetLoopCount(0);
   EXPECT_FALSE(Tag.HasLoops);
-  EXPECT_EQ(Body(Tag).size(), 3u);
+  EXPECT_EQ(TagBody(Tag).size(), 3u);
 }
 
 TEST(StartSound, FullSoundInfoRoundTrips) {
@@ -339,39 +284,39 @@ TEST(StartSound, FullSoundInfoRoundTrips) {
   Tag.SetOutPoint(5);
   Tag.SetLoopCount(2);
   Tag.SoundEnvelopes = {{1, 100, 2}, {0x8000, 0xFFFFFFFF, 0}};
-  TBytes B = Body(Tag);
+  TBytes B = TagBody(Tag);
   EXPECT_EQ(B, (TBytes{0x02, 0x01, 0x2F, 0x44, 0x33, 0x22, 0x11, 5, 0, 0, 0, 2, 0, 2,
                        100, 0, 0, 0, 1, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0x80, 0, 0}));
-  TSWFObjectPtr Back = ReadBody(15, B);
+  TSWFObjectPtr Back = ReadTag(15, B);
   auto& S = As<TSWFStartSound>(Back);
   EXPECT_EQ(S.SoundEnvelopes, Tag.SoundEnvelopes);
   EXPECT_EQ(S.InPoint, 0x11223344u);
-  EXPECT_EQ(Body(*ThroughXML(S)), B);
+  EXPECT_EQ(TagBody(*ThroughXML(S, {}, InlineDataSettings())), B);
   TSWFObjectPtr Copy = CloneTag(S);
-  EXPECT_EQ(Body(*Copy), B);
+  EXPECT_EQ(TagBody(*Copy), B);
 }
 
 TEST(StartSound, InPointZeroInFileClearsItsFlag) {
-  TSWFObjectPtr Tag = ReadBody(15, {1, 0, 0x01, 0, 0, 0, 0});
+  TSWFObjectPtr Tag = ReadTag(15, {1, 0, 0x01, 0, 0, 0, 0});
   EXPECT_FALSE(As<TSWFStartSound>(Tag).HasInPoint);
-  EXPECT_EQ(Rewritten(*Tag), (TBytes{1, 0, 0x00}));
+  EXPECT_EQ(TagBodyInFile(*Tag), (TBytes{1, 0, 0x00}));
 }
 
 TEST(StartSound, MoreThan255EnvelopePointsCannotBeWritten) {
   TSWFStartSound Tag;
   Tag.SoundEnvelopes.resize(256);
-  EXPECT_THROW(Body(Tag), ELumivoxError);
+  EXPECT_THROW(TagBody(Tag), ELumivoxError);
 }
 
 TEST(StartSound2, ClassNameInsteadOfId) {
   TSWFStartSound2 Tag;
   Tag.SoundClassName = "Beep";
   Tag.SyncNoMultiple = true;
-  TBytes B = Body(Tag);
+  TBytes B = TagBody(Tag);
   EXPECT_EQ(B, (TBytes{'B', 'e', 'e', 'p', 0, 0x10}));
-  TSWFObjectPtr Back = ThroughXML(*ReadBody(89, B));
+  TSWFObjectPtr Back = ThroughXML(*ReadTag(89, B), {}, InlineDataSettings());
   EXPECT_EQ(As<TSWFStartSound2>(Back).SoundClassName, "Beep");
-  EXPECT_EQ(Body(*Back), B);
+  EXPECT_EQ(TagBody(*Back), B);
 }
 
 struct TStreamHeadCase {
@@ -398,7 +343,7 @@ TEST(SoundStreamHead, RatesAndFormats) {
   for (const TStreamHeadCase& C : StreamHeads) {
     SCOPED_TRACE(C.Name);
     for (uint16_t Id : {18, 45}) {
-      TSWFObjectPtr Tag = ReadBody(Id, C.Body);
+      TSWFObjectPtr Tag = ReadTag(Id, C.Body);
       auto& H = As<TSWFSoundStreamHead>(Tag);
       EXPECT_EQ(H.PlaybackSoundRate, C.PlaybackRate);
       EXPECT_EQ(H.StreamSoundCompression, C.Compression);
@@ -408,8 +353,8 @@ TEST(SoundStreamHead, RatesAndFormats) {
       EXPECT_EQ(H.StreamSoundSampleCount, C.SampleCount);
       EXPECT_EQ(H.HasLatencySeek, C.HasLatency);
       EXPECT_EQ(H.LatencySeek, C.Latency);
-      EXPECT_EQ(Rewritten(H), C.Body);
-      EXPECT_EQ(Rewritten(*ThroughXML(H)), C.Body);
+      EXPECT_EQ(TagBodyInFile(H), C.Body);
+      EXPECT_EQ(TagBodyInFile(*ThroughXML(H, {}, InlineDataSettings())), C.Body);
     }
   }
 }
@@ -418,7 +363,7 @@ TEST(SoundStreamHead, NewMP3HeadWritesLatency) {
   TSWFSoundStreamHead2 Tag;
   Tag.StreamSoundCompression = 2;
   Tag.LatencySeek = 1152;
-  EXPECT_EQ(Body(Tag), (TBytes{0x00, 0x20, 0x00, 0x00, 0x80, 0x04}));
+  EXPECT_EQ(TagBody(Tag), (TBytes{0x00, 0x20, 0x00, 0x00, 0x80, 0x04}));
 }
 
 struct TMinVersionCase {
@@ -455,31 +400,12 @@ TEST(DefineSound, SeekSamplesOnlyForMP3) {
   Tag.SoundSampleCount = 1000;
   Tag.SeekSamples = 0x0102;
   Tag.Data = {0xAA};
-  TBytes B = Body(Tag);
+  TBytes B = TagBody(Tag);
   EXPECT_EQ(B, (TBytes{1, 0, 0x2E, 0xE8, 0x03, 0, 0, 0x02, 0x01, 0xAA}));
-  EXPECT_EQ(Rewritten(*ReadBody(14, B)), B);
-  EXPECT_EQ(Body(*ThroughXML(Tag)), B);
+  EXPECT_EQ(TagBodyInFile(*ReadTag(14, B)), B);
+  EXPECT_EQ(TagBody(*ThroughXML(Tag, {}, InlineDataSettings())), B);
   Tag.SoundFormat = 1;
-  EXPECT_EQ(Body(Tag).size(), 8u);
-}
-
-// A file: header, then the given tags' bytes.
-TBytes MakeFile(const TBytes& Tags) {
-  TSWFStreamReader W;
-  W.Version = 9;
-  W.FrameRect = {0, 0, 2000, 2000};
-  W.FrameCount = 1;
-  W.GetBodyStream().Write(Tags.data(), Tags.size());
-  TMemoryStream Out;
-  W.SaveToStream(Out);
-  return Out.TakeBytes();
-}
-
-TBytes TagBytes(TSWFObject& Tag) {
-  TMemoryStream S;
-  TBitsEngine BE(S);
-  Tag.WriteToStream(BE);
-  return S.TakeBytes();
+  EXPECT_EQ(TagBody(Tag).size(), 8u);
 }
 
 TEST(SoundStreamBlock, TakesCompressionFromTheHeadBeforeIt) {
@@ -489,7 +415,7 @@ TEST(SoundStreamBlock, TakesCompressionFromTheHeadBeforeIt) {
     Head.StreamSoundCompression = Compression;
     TSWFSoundStreamBlock Block;
     Block.Data = {1, 2, 3, 4, 5};  // written without the MP3 fields
-    TBytes File = MakeFile(Concat({TagBytes(Head), TagBytes(Block), {0x40, 0x00, 0x00, 0x00}}));
+    TBytes File = MakeSWFFile(Concat({TagBytes(Head), TagBytes(Block), {0x40, 0x00, 0x00, 0x00}}));
     TSWFStreamReader R;
     R.LoadFromBytes(TBytes(File));
     R.ParseTags(true, false);
@@ -520,35 +446,35 @@ TEST(SoundStreamBlock, TakesCompressionFromTheHeadBeforeIt) {
 
 TEST(DefineVideoStream, FlagByteKeepsAllDeblockingBits) {
   TBytes B = {5, 0, 100, 0, 0x40, 1, 0xF0, 0, 0x19, 3};
-  TSWFObjectPtr Tag = ReadBody(60, B);
+  TSWFObjectPtr Tag = ReadTag(60, B);
   auto& V = As<TSWFDefineVideoStream>(Tag);
   EXPECT_EQ(V.VideoFlagsDeblocking, 4);
   EXPECT_TRUE(V.VideoFlagsSmoothing);
   EXPECT_EQ(V.VideoFlagsReserved, 1);
   EXPECT_EQ(V.Width, 0x140);
-  EXPECT_EQ(Rewritten(V), B);
-  EXPECT_EQ(Rewritten(*ThroughXML(V)), B);
+  EXPECT_EQ(TagBodyInFile(V), B);
+  EXPECT_EQ(TagBodyInFile(*ThroughXML(V, {}, InlineDataSettings())), B);
   TSWFDefineVideoStream New;
   New.VideoFlagsDeblocking = 2;
-  EXPECT_EQ(Body(New)[8], 0x04);
+  EXPECT_EQ(TagBody(New)[8], 0x04);
 }
 
 TEST(VideoFrame, StartsWithoutOwningAndReadsItsData) {
   TSWFVideoFrame Frame;
   EXPECT_FALSE(Frame.OwnsData);
   TBytes B = {5, 0, 9, 0, 0xDE, 0xAD};
-  TSWFObjectPtr Tag = ReadBody(61, B);
+  TSWFObjectPtr Tag = ReadTag(61, B);
   auto& F = As<TSWFVideoFrame>(Tag);
   EXPECT_EQ(F.StreamId, 5);
   EXPECT_EQ(F.FrameNum, 9);
   EXPECT_TRUE(F.OwnsData);
-  EXPECT_EQ(Rewritten(*ThroughXML(F)), B);
+  EXPECT_EQ(TagBodyInFile(*ThroughXML(F, {}, InlineDataSettings())), B);
 }
 
 TEST(DefineBinaryData, XMLCarriesIdAndEmptyData) {
   TSWFDefineBinaryData Tag;
   Tag.CharacterId = 12;
-  TBytes B = Body(Tag);
+  TBytes B = TagBody(Tag);
   EXPECT_EQ(B, (TBytes{12, 0, 0, 0, 0, 0}));
   TXMLReadWriteSettings S;
   S.ExternalKinds = 0;
@@ -558,7 +484,7 @@ TEST(DefineBinaryData, XMLCarriesIdAndEmptyData) {
   TSWFObjectPtr Back = ReadTagFromXML(E, S, {});
   EXPECT_EQ(As<TSWFDefineBinaryData>(Back).CharacterId, 12);
   TBytes WithData = {12, 0, 1, 0, 0, 0, 'x', 'y'};
-  EXPECT_EQ(Rewritten(*ThroughXML(*ReadBody(87, WithData))), WithData);
+  EXPECT_EQ(TagBodyInFile(*ThroughXML(*ReadTag(87, WithData), {}, InlineDataSettings())), WithData);
 }
 
 // ---------------------------------------------------------------- character ids and copies
@@ -585,8 +511,8 @@ TEST(MediaTags, DefinedAndReferencedIds) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Id);
-    TSWFObjectPtr Tag = ReadBody(C.Id, C.Body);
-    ASSERT_TRUE(RawLabel(Tag).empty()) << RawLabel(Tag);
+    TSWFObjectPtr Tag = ReadTag(C.Id, C.Body);
+    ASSERT_TRUE(RawLabel(*Tag).empty()) << RawLabel(*Tag);
     std::vector<uint16_t> Defined, Referenced;
     Tag->VisitDefinedIds([&](uint16_t& V) { Defined.push_back(V); });
     Tag->VisitReferencedIds([&](uint16_t& V) {
@@ -596,7 +522,7 @@ TEST(MediaTags, DefinedAndReferencedIds) {
     EXPECT_EQ(Defined, C.Defined);
     EXPECT_EQ(Referenced, C.Referenced);
     if (!C.Referenced.empty()) {
-      EXPECT_EQ(Rewritten(*Tag)[0], 99);  // the visitor can renumber
+      EXPECT_EQ(TagBodyInFile(*Tag)[0], 99);  // the visitor can renumber
     }
   }
 }
@@ -607,7 +533,7 @@ TEST(MediaTags, CloneCopiesDataOrHandler) {
   Tag.Data = {0xFF, 0xDB};
   Tag.AlphaData = {1, 2};
   TSWFObjectPtr Copy = CloneTag(Tag);
-  EXPECT_EQ(Body(*Copy), Body(Tag));
+  EXPECT_EQ(TagBody(*Copy), TagBody(Tag));
   TSWFDefineSound Sound;
   int Calls = 0;
   Sound.OnDataWrite = [&](TSWFDataObject&, TBitsEngine& BE) {
@@ -615,9 +541,9 @@ TEST(MediaTags, CloneCopiesDataOrHandler) {
     BE.WriteByte(1);
   };
   TSWFObjectPtr SoundCopy = CloneTag(Sound);
-  Body(*SoundCopy);
+  TagBody(*SoundCopy);
   EXPECT_EQ(Calls, 1);
 }
 
 }  // namespace
-}  // namespace lumivox
+}  // namespace lumivox::test

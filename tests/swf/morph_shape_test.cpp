@@ -3,45 +3,10 @@
 
 #include "swf/errors.h"
 #include "swf/morph_shape_tags.h"
+#include "tag_test_util.h"
 
-namespace lumivox {
+namespace lumivox::test {
 namespace {
-
-using TBytes = std::vector<uint8_t>;
-
-TBytes BodyOf(TSWFObject& Tag) {
-  TMemoryStream M;
-  TBitsEngine BE(M);
-  Tag.WriteTagBody(BE);
-  BE.FlushBits(true);
-  return M.TakeBytes();
-}
-
-TSWFObjectPtr ReadTag(uint16_t Id, const TBytes& Body) {
-  TTagHeader H{Id, static_cast<uint32_t>(Body.size()), true};
-  return ReadTagObject(H, Body.data(), Body.size(), {});
-}
-
-std::string RawLabel(const TSWFObject& Obj) {
-  auto* Raw = dynamic_cast<const TSWFByteCodeTag*>(&Obj);
-  return Raw ? Raw->ByteCodeLabel : std::string();
-}
-
-template <class T>
-T& ReadAs(TSWFObjectPtr& Holder, uint16_t Id, const TBytes& Body) {
-  Holder = ReadTag(Id, Body);
-  auto* Tag = dynamic_cast<T*>(Holder.get());
-  if (!Tag) throw std::runtime_error("read as a raw tag: " + RawLabel(*Holder));
-  return *Tag;
-}
-
-TSWFObjectPtr ThroughXML(TSWFObject& Tag) {
-  pugi::xml_document Doc;
-  TXMLNode Root = Doc.append_child("SWF");
-  TXMLReadWriteSettings Settings;
-  TXMLNode E = WriteTagToXML(Root, Tag, Settings);
-  return ReadTagFromXML(E, Settings, {});
-}
 
 uint32_t DWordAt(const TBytes& B, size_t At) {
   return B[At] | (B[At + 1] << 8) | (B[At + 2] << 16) | (static_cast<uint32_t>(B[At + 3]) << 24);
@@ -50,10 +15,10 @@ uint32_t DWordAt(const TBytes& B, size_t At) {
 TEST(DefineMorphShape, EmptyBodies) {
   TSWFDefineMorphShape One;
   One.CharacterId = 5;
-  EXPECT_EQ(BodyOf(One), (TBytes{5, 0, 0x00, 0x00, 4, 0, 0, 0, 0, 0, 0x00, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(TagBody(One), (TBytes{5, 0, 0x00, 0x00, 4, 0, 0, 0, 0, 0, 0x00, 0x00, 0x00, 0x00}));
   TSWFDefineMorphShape2 Two;
   Two.CharacterId = 5;
-  EXPECT_EQ(BodyOf(Two), (TBytes{5, 0, 0x00, 0x00, 0x00, 0x00, 0x00, 4, 0, 0, 0, 0, 0, 0x00, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(TagBody(Two), (TBytes{5, 0, 0x00, 0x00, 0x00, 0x00, 0x00, 4, 0, 0, 0, 0, 0, 0x00, 0x00, 0x00, 0x00}));
 }
 
 TEST(DefineMorphShape2, StrokeFlagsAreRecomputed) {
@@ -76,7 +41,7 @@ TEST(DefineMorphShape2, StrokeFlagsAreRecomputed) {
       L->NoVScaleFlag = V;
       S.MorphLineStyles.push_back(std::move(L));
     }
-    EXPECT_EQ(BodyOf(S)[6], C.Flags) << C.Name;
+    EXPECT_EQ(TagBody(S)[6], C.Flags) << C.Name;
   }
 }
 
@@ -116,8 +81,8 @@ TEST(DefineMorphShape, GradientCountByte) {
     EXPECT_EQ(G.NumGradients, C.Records);
     TBytes Expected = Body;
     Expected[12] = static_cast<uint8_t>(C.Records);  // the upper bits are not kept
-    EXPECT_EQ(BodyOf(*S), Expected) << int(C.CountByte);
-    EXPECT_EQ(BodyOf(*ThroughXML(*S)), Expected) << int(C.CountByte);
+    EXPECT_EQ(TagBody(*S), Expected) << int(C.CountByte);
+    EXPECT_EQ(TagBody(*ThroughXML(*S)), Expected) << int(C.CountByte);
   }
 }
 
@@ -133,18 +98,18 @@ TEST(DefineMorphShape, EndEdgeWidths) {
       R->SetFill0Id(1);
       Edges->push_back(std::move(R));
     }
-    TBytes Body = BodyOf(S);
+    TBytes Body = TagBody(S);
     uint32_t Offset = DWordAt(Body, 4);
     size_t EndBitsAt = 8 + Offset;
     ASSERT_LT(EndBitsAt, Body.size());
     EXPECT_EQ(Body[EndBitsAt], Kept << 4);
     TSWFObjectPtr Holder;
-    auto& Back = ReadAs<TSWFDefineMorphShape>(Holder, 46, Body);
+    auto& Back = ReadTagAs<TSWFDefineMorphShape>(Holder, 46, Body);
     auto& End = static_cast<TSWFStyleChangeRecord&>(*Back.EndEdges[0]);
     EXPECT_TRUE(End.StateFillStyle0);
     EXPECT_EQ(End.Fill0Id, Kept);
     EXPECT_EQ(static_cast<TSWFStyleChangeRecord&>(*Back.StartEdges[0]).Fill0Id, 1);
-    EXPECT_EQ(BodyOf(Back), Body);
+    EXPECT_EQ(TagBody(Back), Body);
   }
 }
 
@@ -155,7 +120,7 @@ TEST(DefineMorphShape, NoStylesDropStyleStates) {
   R->SetLineId(1);
   S.StartEdges.push_back(std::move(R));
   TSWFObjectPtr Holder;
-  auto& Back = ReadAs<TSWFDefineMorphShape>(Holder, 46, BodyOf(S));
+  auto& Back = ReadTagAs<TSWFDefineMorphShape>(Holder, 46, TagBody(S));
   auto& Read = static_cast<TSWFStyleChangeRecord&>(*Back.StartEdges[0]);
   EXPECT_FALSE(Read.StateFillStyle1);
   EXPECT_FALSE(Read.StateLineStyle);
@@ -217,9 +182,9 @@ std::unique_ptr<TSWFDefineMorphShape2> RichMorph2() {
 
 TEST(DefineMorphShape2, ReadsBackAndSurvivesXML) {
   auto S = RichMorph2();
-  TBytes Body = BodyOf(*S);
+  TBytes Body = TagBody(*S);
   TSWFObjectPtr Holder;
-  auto& Back = ReadAs<TSWFDefineMorphShape2>(Holder, 84, Body);
+  auto& Back = ReadTagAs<TSWFDefineMorphShape2>(Holder, 84, Body);
   EXPECT_TRUE(Back.TrailingBytes.empty());
   EXPECT_TRUE(Back.UsesNonScalingStrokes);
   EXPECT_TRUE(Back.UsesScalingStrokes);
@@ -229,16 +194,16 @@ TEST(DefineMorphShape2, ReadsBackAndSurvivesXML) {
   EXPECT_EQ(dynamic_cast<TSWFMorphImageFill&>(*L2.GetFillStyle(-1)).BitmapId, 21);
   auto& Focal = dynamic_cast<TSWFMorphFocalGradientFill&>(*Back.MorphFillStyles[1]);
   EXPECT_EQ(Focal.GetGradientRecord(8).EndColor, (TSWFRGBARec{10, 20, 30, 40}));
-  EXPECT_EQ(BodyOf(Back), Body);
-  EXPECT_EQ(BodyOf(*ThroughXML(Back)), Body);
+  EXPECT_EQ(TagBody(Back), Body);
+  EXPECT_EQ(TagBody(*ThroughXML(Back)), Body);
 }
 
 TEST(DefineMorphShape2, AssignKeepsEveryLineStyleField) {
   auto S = RichMorph2();
   TSWFDefineMorphShape2 Copy;
   Copy.Assign(*S);
-  TBytes Body = BodyOf(*S);
-  EXPECT_EQ(BodyOf(Copy), Body);
+  TBytes Body = TagBody(*S);
+  EXPECT_EQ(TagBody(Copy), Body);
   auto& L = dynamic_cast<TSWFMorphLineStyle2&>(*Copy.MorphLineStyles[0]);
   EXPECT_EQ(L.JoinStyle, 2);
   EXPECT_FLOAT_EQ(L.MiterLimitFactor, 1.25f);
@@ -269,7 +234,7 @@ TEST(DefineMorphShape2, CopiedFromDefineMorphShape) {
   Again.Assign(Two);
   EXPECT_EQ(dynamic_cast<TSWFMorphLineStyle2*>(Again.MorphLineStyles[0].get()), nullptr);
   TSWFObjectPtr Holder;
-  EXPECT_EQ(ReadAs<TSWFDefineMorphShape>(Holder, 46, BodyOf(Again)).MorphLineStyles[0]->EndWidth, 60);
+  EXPECT_EQ(ReadTagAs<TSWFDefineMorphShape>(Holder, 46, TagBody(Again)).MorphLineStyles[0]->EndWidth, 60);
 }
 
 TEST(MorphFillStyles, CopiesKeepTheirKind) {
@@ -377,4 +342,4 @@ TEST(MorphStylesXML, ErrorsRaise) {
 }
 
 }  // namespace
-}  // namespace lumivox
+}  // namespace lumivox::test

@@ -7,11 +7,10 @@
 #include "swf/shape_tags.h"
 #include "swf/stream_reader.h"
 #include "swf/tag_factory.h"
+#include "tag_test_util.h"
 
-namespace lumivox {
+namespace lumivox::test {
 namespace {
-
-using TBytes = std::vector<uint8_t>;
 
 // "0"/"1" characters to bytes, most significant bit first, zero padded; other characters are ignored.
 TBytes Bits(const std::string& S) {
@@ -38,45 +37,8 @@ std::string B(int32_t V, int N) {
   return S;
 }
 
-TBytes Concat(std::initializer_list<TBytes> Parts) {
-  TBytes Out;
-  for (const auto& P : Parts) Out.insert(Out.end(), P.begin(), P.end());
-  return Out;
-}
-
 TBytes Encode(TSWFShapeRecord& R) {
-  TMemoryStream M;
-  TBitsEngine BE(M);
-  R.WriteToStream(BE);
-  BE.FlushBits(true);
-  return M.TakeBytes();
-}
-
-TBytes BodyOf(TSWFObject& Tag) {
-  TMemoryStream M;
-  TBitsEngine BE(M);
-  Tag.WriteTagBody(BE);
-  BE.FlushBits(true);
-  return M.TakeBytes();
-}
-
-TSWFObjectPtr ReadTag(uint16_t Id, const TBytes& Body) {
-  TTagHeader H{Id, static_cast<uint32_t>(Body.size()), true};
-  return ReadTagObject(H, Body.data(), Body.size(), {});
-}
-
-std::string RawLabel(const TSWFObject& Obj) {
-  auto* Raw = dynamic_cast<const TSWFByteCodeTag*>(&Obj);
-  return Raw ? Raw->ByteCodeLabel : std::string();
-}
-
-// Through the XML element and back, as the document writer and loader do.
-TSWFObjectPtr ThroughXML(TSWFObject& Tag) {
-  pugi::xml_document Doc;
-  TXMLNode Root = Doc.append_child("SWF");
-  TXMLReadWriteSettings Settings;
-  TXMLNode E = WriteTagToXML(Root, Tag, Settings);
-  return ReadTagFromXML(E, Settings, {});
+  return WrittenBytes([&R](TBitsEngine& BE) { R.WriteToStream(BE); });
 }
 
 // ---------------------------------------------------------------------------
@@ -185,7 +147,7 @@ std::unique_ptr<TSWFColorFill> Solid(uint8_t R) {
 TEST(DefineShape, EmptyShapeWritesOneEndRecord) {
   TSWFDefineShape S;
   S.ShapeId = 7;
-  EXPECT_EQ(BodyOf(S), (TBytes{7, 0, 0x00, 0, 0, 0x00, 0x00}));
+  EXPECT_EQ(TagBody(S), (TBytes{7, 0, 0x00, 0, 0, 0x00, 0x00}));
 }
 
 TEST(DefineShape, StyleCountsShortAndExtended) {
@@ -199,7 +161,7 @@ TEST(DefineShape, StyleCountsShortAndExtended) {
   for (const auto& C : Cases) {
     TSWFDefineShape S;
     for (size_t I = 0; I < C.Count; ++I) S.FillStyles.push_back(Solid(1));
-    TBytes Body = BodyOf(S);
+    TBytes Body = TagBody(S);
     TBytes Head(Body.begin() + 3, Body.begin() + 3 + static_cast<long>(C.CountBytes.size()));
     EXPECT_EQ(Head, C.CountBytes) << C.Count;
     size_t BitsAt = 3 + C.CountBytes.size() + 4 * C.Count + 1;  // after the fills and the line count
@@ -208,7 +170,7 @@ TEST(DefineShape, StyleCountsShortAndExtended) {
     auto* Shape = dynamic_cast<TSWFDefineShape*>(Back.get());
     ASSERT_NE(Shape, nullptr) << RawLabel(*Back);
     EXPECT_EQ(Shape->FillStyles.size(), C.Count);
-    EXPECT_EQ(BodyOf(*Shape), Body);
+    EXPECT_EQ(TagBody(*Shape), Body);
   }
 }
 
@@ -230,7 +192,7 @@ TEST(DefineShape, FieldWidthsFollowNewStyles) {
     After->SetFill1Id(static_cast<uint16_t>(C.NewFills));
     S.Edges.push_back(std::move(New));
     S.Edges.push_back(std::move(After));
-    TBytes Body = BodyOf(S);
+    TBytes Body = TagBody(S);
     auto Back = ReadTag(22, Body);
     auto* Shape = dynamic_cast<TSWFDefineShape*>(Back.get());
     ASSERT_NE(Shape, nullptr) << RawLabel(*Back);
@@ -249,7 +211,7 @@ TEST(DefineShape, NoFillStylesDropsFillStates) {
   R->SetFill0Id(1);
   R->StateMoveTo = true;
   S.Edges.push_back(std::move(R));
-  TBytes Body = BodyOf(S);
+  TBytes Body = TagBody(S);
   // id, empty rect, no styles, widths 0; then the move-to alone and the end record
   EXPECT_EQ(Body, Concat({{0, 0, 0x00, 0, 0, 0x00}, Bits("0 00001 00000 000000")}));
 }
@@ -275,10 +237,10 @@ TEST(DefineShape, WideFieldsComeBackUnchanged) {
   ASSERT_NE(Shape, nullptr) << RawLabel(*Tag);
   EXPECT_TRUE(Shape->TrailingBytes.empty());
   EXPECT_EQ(Shape->Edges.size(), 5u);
-  EXPECT_EQ(BodyOf(*Shape), Body);
+  EXPECT_EQ(TagBody(*Shape), Body);
   auto Back = ThroughXML(*Shape);
   ASSERT_NE(Back, nullptr);
-  EXPECT_EQ(BodyOf(*Back), Body);
+  EXPECT_EQ(TagBody(*Back), Body);
   // Once a value no longer fits, the smallest width that holds it is used.
   auto& Line = static_cast<TSWFStraightEdgeRecord&>(*Shape->Edges[1]);
   Line.DeltaX = 1000;
@@ -319,7 +281,7 @@ TEST(DefineShape, GradientRecordCountsAtTheirLimits) {
       G->GetGradientColor(I).SetRGBA({1, 2, 3, static_cast<uint8_t>(I)});
     }
     S.FillStyles.push_back(std::move(G));
-    TBytes Body = BodyOf(S);
+    TBytes Body = TagBody(S);
     EXPECT_EQ(Body[6], 0x50 | Count) << Count;  // after id, rect, count, type and an empty matrix
     auto Back = ReadTag(32, Body);
     auto* Shape = dynamic_cast<TSWFDefineShape*>(Back.get());
@@ -329,7 +291,7 @@ TEST(DefineShape, GradientRecordCountsAtTheirLimits) {
     if (Count > 0) {
       EXPECT_EQ(Read.GetGradientRecord(Count).Color.A, Count);
     }
-    EXPECT_EQ(BodyOf(*ThroughXML(*Shape)), Body) << Count;  // spread and interpolation survive the XML form
+    EXPECT_EQ(TagBody(*ThroughXML(*Shape)), Body) << Count;  // spread and interpolation survive the XML form
   }
   TSWFGradientFill G;
   EXPECT_THROW(G.GetGradientColor(16), ELumivoxError);
@@ -453,7 +415,7 @@ std::unique_ptr<TSWFDefineShape4> RichShape4() {
 
 TEST(DefineShape4, ReadsBackAndSurvivesXML) {
   auto S = RichShape4();
-  TBytes Body = BodyOf(*S);
+  TBytes Body = TagBody(*S);
   EXPECT_TRUE(S->UsesNonScalingStrokes);
   EXPECT_TRUE(S->UsesScalingStrokes);
   auto Back = ReadTag(83, Body);
@@ -464,11 +426,11 @@ TEST(DefineShape4, ReadsBackAndSurvivesXML) {
   auto& L2 = dynamic_cast<TSWFLineStyle2&>(*Read->LineStyles[0]);
   EXPECT_FLOAT_EQ(L2.MiterLimitFactor, 3.5f);
   EXPECT_EQ(L2.Color.A, 128);
-  EXPECT_EQ(BodyOf(*Read), Body);
+  EXPECT_EQ(TagBody(*Read), Body);
   auto FromXML = ThroughXML(*Read);
-  EXPECT_EQ(BodyOf(*FromXML), Body);  // edge bounds included
+  EXPECT_EQ(TagBody(*FromXML), Body);  // edge bounds included
   auto Copy = CloneTag(*Read);
-  EXPECT_EQ(BodyOf(*Copy), Body);
+  EXPECT_EQ(TagBody(*Copy), Body);
 }
 
 TEST(DefineShape4, BitmapReferencesAreRenumbered) {
@@ -531,7 +493,7 @@ TEST(DefineShape, CopyBetweenClassesKeepsTheBodyWellFormed) {
   TSWFDefineShape4 Four;
   Four.Assign(Three);
   ASSERT_NE(dynamic_cast<TSWFLineStyle2*>(Four.LineStyles[0].get()), nullptr);
-  auto Back = ReadTag(83, BodyOf(Four));
+  auto Back = ReadTag(83, TagBody(Four));
   auto* Read = dynamic_cast<TSWFDefineShape4*>(Back.get());
   ASSERT_NE(Read, nullptr) << RawLabel(*Back);
   EXPECT_EQ(Read->LineStyles[0]->Width, 30);
@@ -540,7 +502,7 @@ TEST(DefineShape, CopyBetweenClassesKeepsTheBodyWellFormed) {
   Again.Assign(*Read);
   EXPECT_TRUE(Again.HasAlpha);
   EXPECT_EQ(dynamic_cast<TSWFLineStyle2*>(Again.LineStyles[0].get()), nullptr);
-  auto Back3 = ReadTag(32, BodyOf(Again));
+  auto Back3 = ReadTag(32, TagBody(Again));
   EXPECT_NE(dynamic_cast<TSWFDefineShape3*>(Back3.get()), nullptr) << RawLabel(*Back3);
 }
 
@@ -609,4 +571,4 @@ TEST(DefineShape, XMLRecordsGetAClosingEndRecordAndPixelScaling) {
 }
 
 }  // namespace
-}  // namespace lumivox
+}  // namespace lumivox::test

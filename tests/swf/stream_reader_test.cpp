@@ -6,11 +6,10 @@
 
 #include "swf/errors.h"
 #include "swf/tag_factory.h"
+#include "tag_test_util.h"
 
-namespace lumivox {
+namespace lumivox::test {
 namespace {
-
-std::vector<uint8_t> Bytes(const TMemoryStream& S) { return {S.Memory(), S.Memory() + S.GetSize()}; }
 
 // A tag with a fixed body, for header tests.
 class TFixedBodyTag : public TSWFObject {
@@ -20,23 +19,16 @@ public:
   std::vector<uint8_t> Body;
 };
 
-std::vector<uint8_t> Written(TSWFObject& Tag) {
-  TMemoryStream S;
-  TBitsEngine BE(S);
-  Tag.WriteToStream(BE);
-  return Bytes(S);
-}
-
 TEST(TagHeader, ShortAndLongForms) {
   TFixedBodyTag End(0, 0), Show(1, 0), Bg(9, 3), Lossless(20, 10), Short(2, 62), Long(2, 63);
-  EXPECT_EQ(Written(End), (std::vector<uint8_t>{0x00, 0x00}));
-  EXPECT_EQ(Written(Show), (std::vector<uint8_t>{0x40, 0x00}));
-  auto B = Written(Bg);
+  EXPECT_EQ(TagBytes(End), (std::vector<uint8_t>{0x00, 0x00}));
+  EXPECT_EQ(TagBytes(Show), (std::vector<uint8_t>{0x40, 0x00}));
+  auto B = TagBytes(Bg);
   EXPECT_EQ(B[0] | (B[1] << 8), 0x0243);
-  auto L = Written(Lossless);
+  auto L = TagBytes(Lossless);
   EXPECT_EQ(std::vector<uint8_t>(L.begin(), L.begin() + 6), (std::vector<uint8_t>{0x3F, 0x05, 10, 0, 0, 0}));
-  EXPECT_EQ(Written(Short).size(), 64u);
-  EXPECT_EQ(Written(Long).size(), 69u);
+  EXPECT_EQ(TagBytes(Short).size(), 64u);
+  EXPECT_EQ(TagBytes(Long).size(), 69u);
 }
 
 TEST(TagHeader, RawTagWriterUsesItsOwnLongSet) {
@@ -58,7 +50,7 @@ std::vector<uint8_t> MakeFile(const std::vector<uint8_t>& Body, uint8_t Version 
   W.GetBodyStream().Write(Body.data(), Body.size());
   TMemoryStream Out;
   W.SaveToStream(Out);
-  return Bytes(Out);
+  return StreamBytes(Out);
 }
 
 TEST(SWFStream, HeaderSize) {
@@ -76,7 +68,7 @@ TEST(SWFStream, CompressedSaveRaisesVersionAndKeepsPlainLength) {
   W.SetCompressed(true);
   TMemoryStream Out;
   W.SaveToStream(Out);
-  auto F = Bytes(Out);
+  auto F = StreamBytes(Out);
   EXPECT_EQ(std::string(F.begin(), F.begin() + 3), "CWS");
   EXPECT_EQ(F[3], 6);
   uint32_t Len = F[4] | (F[5] << 8) | (F[6] << 16) | (F[7] << 24);
@@ -88,7 +80,7 @@ TEST(SWFStream, CompressedSaveRaisesVersionAndKeepsPlainLength) {
   ASSERT_TRUE(R.SignatureValid);
   EXPECT_TRUE(R.Compressed);
   EXPECT_EQ(R.FrameRect, (TRect{0, 0, 11000, 8000}));
-  EXPECT_EQ(Bytes(R.GetBodyStream()), std::vector<uint8_t>(Body, Body + sizeof(Body)));
+  EXPECT_EQ(StreamBytes(R.GetBodyStream()), std::vector<uint8_t>(Body, Body + sizeof(Body)));
 }
 
 TEST(SWFStream, TruncatedCompressedFileRaises) {
@@ -99,7 +91,7 @@ TEST(SWFStream, TruncatedCompressedFileRaises) {
   W.SetCompressed(true);
   TMemoryStream Out;
   W.SaveToStream(Out);
-  auto F = Bytes(Out);
+  auto F = StreamBytes(Out);
   F.resize(F.size() / 2);
   TSWFStreamReader R;
   EXPECT_THROW(R.LoadFromBytes(std::move(F)), ESWFReadError);
@@ -146,9 +138,9 @@ TEST(StreamReader, UnknownTagIsKeptAndRewrittenTwice) {
   EXPECT_EQ(Raw->OriginalTagID, 99);
   EXPECT_EQ(Raw->ByteCodeLabel, "Uniknow tag");
   R.BuildBodyStream();
-  EXPECT_EQ(Bytes(R.GetBodyStream()), Body);
+  EXPECT_EQ(StreamBytes(R.GetBodyStream()), Body);
   R.BuildBodyStream();
-  EXPECT_EQ(Bytes(R.GetBodyStream()), Body);
+  EXPECT_EQ(StreamBytes(R.GetBodyStream()), Body);
 }
 
 class TFailingTag : public TSWFObject {
@@ -169,7 +161,7 @@ TEST(StreamReader, TagThatFailsToReadBecomesRawUnderItsOwnId) {
   ASSERT_NE(Raw, nullptr);
   EXPECT_EQ(Raw->ByteCodeLabel, "broken on purpose");
   R.BuildBodyStream();
-  EXPECT_EQ(Bytes(R.GetBodyStream()), Body);
+  EXPECT_EQ(StreamBytes(R.GetBodyStream()), Body);
 }
 
 TEST(StreamReader, DamagedBodiesNeverLoseBytes) {
@@ -188,7 +180,7 @@ TEST(StreamReader, DamagedBodiesNeverLoseBytes) {
     R.LoadFromBytes(MakeFile(C.Body));
     R.ParseTags(true, true);
     R.BuildBodyStream();
-    EXPECT_EQ(Bytes(R.GetBodyStream()).size(), C.Body.size()) << C.Name;
+    EXPECT_EQ(StreamBytes(R.GetBodyStream()).size(), C.Body.size()) << C.Name;
   }
 }
 
@@ -227,12 +219,6 @@ std::vector<uint8_t> Tag(uint16_t Id, const std::vector<uint8_t>& Body) {
   T.push_back(static_cast<uint8_t>(Id >> 2));
   for (uint8_t B : Body) T.push_back(B);
   return T;
-}
-
-std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> Parts) {
-  std::vector<uint8_t> Out;
-  for (const auto& P : Parts) Out.insert(Out.end(), P.begin(), P.end());
-  return Out;
 }
 
 struct LookupFixture : ::testing::Test {
@@ -280,7 +266,7 @@ TEST(StreamReader, MoveResourcesToFrame) {
   for (const auto& I : R.TagList) Ids.push_back(I->TagID);
   EXPECT_EQ(Ids, (std::vector<int>{1, 14, 6, 99, 1, 1, 0}));
   R.BuildBodyStream();
-  EXPECT_EQ(Bytes(R.GetBodyStream()).size(), Body.size());
+  EXPECT_EQ(StreamBytes(R.GetBodyStream()).size(), Body.size());
 }
 
 TEST(StreamReader, XMLWithoutSystemCoordReadsPixels) {
@@ -314,4 +300,4 @@ TEST(StreamReader, SaveToFileFailureLeavesNoFile) {
 }
 
 }  // namespace
-}  // namespace lumivox
+}  // namespace lumivox::test
