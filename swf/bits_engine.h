@@ -14,6 +14,7 @@ namespace lumivox {
 class TBitsEngine {
 public:
   explicit TBitsEngine(TStream& AStream);
+  explicit TBitsEngine(TMemoryStream& AStream) : Stream(&AStream), Mem(&AStream) {}
 
   TStream& BitsStream() { return *Stream; }
   uint64_t Position() const { return Stream->GetPosition(); }
