@@ -133,7 +133,11 @@ void SetXMLCoordMultiplier(uint8_t Value) { CoordMultiplier.store(Value == 0 ? 1
 void SetXMLErrorReporter(TXMLErrorReporter Reporter) { ErrorReporter = std::move(Reporter); }
 
 void ReportXMLNodeError(int Index, const TXMLNode& Node, const std::string& ErrorText) {
-  std::string Message = "Error reading node: " + std::to_string(Index) + "\r " + NodeToXMLText(Node);
+  // A failing element may hold megabytes of data: the message shows its start.
+  const size_t MaxShown = 2000;
+  std::string Text = NodeToXMLText(Node);
+  if (Text.size() > MaxShown) Text = Text.substr(0, MaxShown) + "...";
+  std::string Message = "Error reading node: " + std::to_string(Index) + "\r " + Text;
   if (!ErrorText.empty()) Message += "\n" + ErrorText;
   if (ErrorReporter) {
     ErrorReporter(Message);

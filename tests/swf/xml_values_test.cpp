@@ -129,3 +129,23 @@ TEST(XmlSettings, ExternalDataFileRoundTrip) {
 
 }  // namespace
 }  // namespace lumivox
+
+namespace lumivox {
+namespace {
+
+TEST(XmlErrors, ReportShowsIndexElementAndCutsLongElements) {
+  std::string Shown;
+  SetXMLErrorReporter([&](const std::string& M) { Shown = M; });
+  pugi::xml_document Doc;
+  TXMLNode E = Doc.append_child("DefineBits");
+  SetAttribute(E, "ID", "x");
+  ReportXMLNodeError(3, E, "bad");
+  EXPECT_EQ(Shown.rfind("Error reading node: 3\r <DefineBits ID=\"x\"", 0), 0u) << Shown;
+  SetNodeText(E, std::string(100000, 'A'));
+  ReportXMLNodeError(0, E, "bad");
+  EXPECT_LT(Shown.size(), 3000u);
+  SetXMLErrorReporter(nullptr);
+}
+
+}  // namespace
+}  // namespace lumivox
