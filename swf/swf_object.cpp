@@ -53,6 +53,12 @@ void WriteTagHeader(TStream& Dest, uint16_t TagID, uint32_t BodySize, bool Long)
   Dest.Write(H, 6);
 }
 
+bool TSWFObject::UsesLongHeader() const {
+  if (BodySize >= 63) return true;
+  if (HeaderForm != THeaderForm::Auto) return HeaderForm == THeaderForm::Long;
+  return AlwaysLongHeader(FileTagID());
+}
+
 void TSWFObject::WriteToStream(TBitsEngine& BE) {
   BE.FlushBits(true);
   if ((TagID == 0 || TagID == 1) && TrailingBytes.empty() && HeaderForm != THeaderForm::Long) {
@@ -67,11 +73,7 @@ void TSWFObject::WriteToStream(TBitsEngine& BE) {
   if (!TrailingBytes.empty()) Body.Write(TrailingBytes.data(), TrailingBytes.size());
   if (Body.GetSize() > 0xFFFFFFFFull) throw ELumivoxError("Tag body too large");
   BodySize = static_cast<uint32_t>(Body.GetSize());
-  bool Long = BodySize >= 63;
-  if (!Long) {
-    Long = HeaderForm == THeaderForm::Auto ? AlwaysLongHeader(TagID) : HeaderForm == THeaderForm::Long;
-  }
-  WriteTagHeader(BE.BitsStream(), TagID, BodySize, Long);
+  WriteTagHeader(BE.BitsStream(), TagID, BodySize, UsesLongHeader());
   BE.BitsStream().Write(Body.Memory(), BodySize);
 }
 

@@ -76,7 +76,11 @@ public:
   // The XML element name of this tag.
   virtual std::string XMLElementName() const;
 
-  uint32_t GetFullSize() const { return BodySize + 2 + (BodySize > 62 ? 4 : 0); }
+  // The id the tag is written under (a raw tag keeps its original id).
+  virtual uint16_t FileTagID() const { return TagID; }
+  // The size the tag takes when written as it stands: body and header.
+  uint32_t GetFullSize() const { return BodySize + 2 + (UsesLongHeader() ? 4 : 0); }
+  bool UsesLongHeader() const;
   bool DefinesCharacter(uint16_t Id);
 
 protected:
@@ -117,6 +121,7 @@ public:
   void WriteToXML(TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
   void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
   std::string XMLElementName() const override;
+  uint16_t FileTagID() const override { return OriginalTagID; }
 };
 
 inline constexpr uint16_t ByteCodeTagID = 240;

@@ -301,3 +301,33 @@ TEST(StreamReader, SaveToFileFailureLeavesNoFile) {
 
 }  // namespace
 }  // namespace lumivox::test
+
+namespace lumivox::test {
+namespace {
+
+TEST(TagHeader, FullSizeFollowsTheHeaderTheTagIsWrittenWith) {
+  struct Case {
+    const char* Name;
+    uint16_t Id;
+    size_t Size;
+    TSWFObject::THeaderForm Form;
+  };
+  const Case Cases[] = {
+      {"short", 9, 3, TSWFObject::THeaderForm::Auto},
+      {"always long", 20, 10, TSWFObject::THeaderForm::Auto},
+      {"long as read", 9, 3, TSWFObject::THeaderForm::Long},
+      {"short as read", 20, 10, TSWFObject::THeaderForm::Short},
+      {"63 bytes", 2, 63, TSWFObject::THeaderForm::Short},
+  };
+  for (const auto& C : Cases) {
+    TSWFByteCodeTag Raw;
+    Raw.OriginalTagID = C.Id;
+    Raw.Data.assign(C.Size, 1);
+    Raw.HeaderForm = C.Form;
+    size_t Written = TagBytes(Raw).size();
+    EXPECT_EQ(Raw.GetFullSize(), Written) << C.Name;
+  }
+}
+
+}  // namespace
+}  // namespace lumivox::test
