@@ -762,27 +762,16 @@ void TSWFDefineMorphShape2::Assign(const TBasedSWFObject& Source) {
 void TSWFDefineMorphShape2::ReadBoundsExtra(TBitsEngine& BE) {
   ReadRectKeepingBits(BE, StartEdgeBounds, StartEdgeBoundsBits);
   ReadRectKeepingBits(BE, EndEdgeBounds, EndEdgeBoundsBits);
-  uint8_t Flags = BE.ReadByte();
-  UsesNonScalingStrokes = Flags & 0x02;
-  UsesScalingStrokes = Flags & 0x01;
-  OtherFlagBits = Flags & ~0x03;
+  SetStrokeFlags(TStrokeFlags::FromByte(BE.ReadByte()));
 }
 
 void TSWFDefineMorphShape2::WriteBoundsExtra(TBitsEngine& BE) {
   WriteRectKeepingBits(BE, StartEdgeBounds, StartEdgeBoundsBits);
   WriteRectKeepingBits(BE, EndEdgeBounds, EndEdgeBoundsBits);
-  UsesNonScalingStrokes = false;
-  UsesScalingStrokes = false;
-  for (const auto& L : MorphLineStyles) {
-    auto* L2 = dynamic_cast<const TSWFMorphLineStyle2*>(L.get());
-    if (L2 && (L2->NoHScaleFlag || L2->NoVScaleFlag)) {
-      UsesNonScalingStrokes = true;
-    } else {
-      UsesScalingStrokes = true;
-    }
-  }
-  BE.WriteByte(
-      static_cast<uint8_t>(OtherFlagBits | (UsesNonScalingStrokes ? 0x02 : 0) | (UsesScalingStrokes ? 0x01 : 0)));
+  TStrokeFlags Flags{false, false, OtherFlagBits};
+  Flags.SetFromLineStyles<TSWFMorphLineStyle2>(MorphLineStyles);
+  SetStrokeFlags(Flags);
+  BE.WriteByte(Flags.ToByte());
 }
 
 void TSWFDefineMorphShape2::WriteShapeXMLExtra(TXMLNode& Node, bool IsStart) {

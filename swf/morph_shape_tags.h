@@ -231,6 +231,11 @@ class TSWFDefineMorphShape2 : public TSWFDefineMorphShape {
   bool UsesNonScalingStrokes = false, UsesScalingStrokes = false;
   uint8_t StartEdgeBoundsBits = 0, EndEdgeBoundsBits = 0;  // as read
   uint8_t OtherFlagBits = 0;                               // the rest of the flag byte as read
+  void SetStrokeFlags(const TStrokeFlags& F) {
+    UsesNonScalingStrokes = F.UsesNonScalingStrokes;
+    UsesScalingStrokes = F.UsesScalingStrokes;
+    OtherFlagBits = F.OtherFlagBits;
+  }
 
   TSWFDefineMorphShape2() { TagID = 84; }
   void Assign(const TBasedSWFObject& Source) override;

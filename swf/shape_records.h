@@ -400,4 +400,34 @@ void VisitFillStyleBitmapIds(TSWFFillStyleList& List, const std::function<void(u
 void VisitLineStyleBitmapIds(TSWFLineStyleList& List, const std::function<void(uint16_t&)>& Visit);
 void VisitRecordBitmapIds(TSWFShapeRecordList& Records, const std::function<void(uint16_t&)>& Visit);
 
+// The stroke flags byte of DefineShape4 and DefineMorphShape2: bit 1 non-scaling
+// strokes, bit 0 scaling strokes, the other bits kept as read.
+struct TStrokeFlags {
+  bool UsesNonScalingStrokes = false;
+  bool UsesScalingStrokes = false;
+  uint8_t OtherFlagBits = 0;
+
+  static TStrokeFlags FromByte(uint8_t Flags) {
+    return {(Flags & 0x02) != 0, (Flags & 0x01) != 0, static_cast<uint8_t>(Flags & ~0x03)};
+  }
+  uint8_t ToByte() const {
+    return static_cast<uint8_t>(OtherFlagBits | (UsesNonScalingStrokes ? 0x02 : 0) | (UsesScalingStrokes ? 0x01 : 0));
+  }
+  // Recomputed from the line styles: a style 2 without horizontal or vertical
+  // scaling is non-scaling, every other style scaling.
+  template <class TStyle2, class TStyleList>
+  void SetFromLineStyles(const TStyleList& Styles) {
+    UsesNonScalingStrokes = false;
+    UsesScalingStrokes = false;
+    for (const auto& L : Styles) {
+      auto* L2 = dynamic_cast<const TStyle2*>(L.get());
+      if (L2 && (L2->NoHScaleFlag || L2->NoVScaleFlag)) {
+        UsesNonScalingStrokes = true;
+      } else {
+        UsesScalingStrokes = true;
+      }
+    }
+  }
+};
+
 }  // namespace lumivox

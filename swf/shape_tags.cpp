@@ -165,26 +165,15 @@ void TSWFDefineShape4::Assign(const TBasedSWFObject& Source) {
 
 void TSWFDefineShape4::ReadBoundsExtra(TBitsEngine& BE) {
   ReadRectKeepingBits(BE, EdgeBounds, EdgeBoundsBits);
-  uint8_t Flags = BE.ReadByte();
-  UsesNonScalingStrokes = Flags & 0x02;
-  UsesScalingStrokes = Flags & 0x01;
-  OtherFlagBits = Flags & ~0x03;
+  SetStrokeFlags(TStrokeFlags::FromByte(BE.ReadByte()));
 }
 
 void TSWFDefineShape4::WriteBoundsExtra(TBitsEngine& BE) {
   WriteRectKeepingBits(BE, EdgeBounds, EdgeBoundsBits);
-  UsesNonScalingStrokes = false;
-  UsesScalingStrokes = false;
-  for (const auto& L : LineStyles) {
-    auto* L2 = dynamic_cast<const TSWFLineStyle2*>(L.get());
-    if (L2 && (L2->NoHScaleFlag || L2->NoVScaleFlag)) {
-      UsesNonScalingStrokes = true;
-    } else {
-      UsesScalingStrokes = true;
-    }
-  }
-  BE.WriteByte(
-      static_cast<uint8_t>(OtherFlagBits | (UsesNonScalingStrokes ? 0x02 : 0) | (UsesScalingStrokes ? 0x01 : 0)));
+  TStrokeFlags Flags{false, false, OtherFlagBits};
+  Flags.SetFromLineStyles<TSWFLineStyle2>(LineStyles);
+  SetStrokeFlags(Flags);
+  BE.WriteByte(Flags.ToByte());
 }
 
 void TSWFDefineShape4::WriteXMLExtra(TXMLNode& Node) {

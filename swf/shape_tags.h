@@ -68,6 +68,11 @@ class TSWFDefineShape4 : public TSWFDefineShape {
   bool UsesNonScalingStrokes = false, UsesScalingStrokes = false;
   uint8_t EdgeBoundsBits = 0;  // as read
   uint8_t OtherFlagBits = 0;   // the rest of the flag byte as read (fill winding rule, reserved)
+  void SetStrokeFlags(const TStrokeFlags& F) {
+    UsesNonScalingStrokes = F.UsesNonScalingStrokes;
+    UsesScalingStrokes = F.UsesScalingStrokes;
+    OtherFlagBits = F.OtherFlagBits;
+  }
 
   TSWFDefineShape4() {
     TagID = 83;
