@@ -31,7 +31,7 @@ void ReadColorXML(const TXMLNode& Node, const char* Name, TSWFRGBA& C) {
 }
 
 uint16_t ReadWidthXML(const TXMLNode& Node, const char* Name) {
-  return static_cast<uint16_t>(GetRequiredIntAttribute(Node, Name) * GetXMLCoordMultiplier());
+  return static_cast<uint16_t>(GetRequiredCoordAttribute(Node, Name));
 }
 
 void WriteWidthXML(TXMLNode& Node, const char* Name, uint16_t Width) {

@@ -83,7 +83,7 @@ void ReadXMLColorInto(const TXMLNode& Node, const char* Name, TSWFRGBA& C, bool 
 int32_t ToXMLCoord(int32_t V) { return V / static_cast<int32_t>(GetXMLCoordMultiplier()); }
 
 int32_t ReadXMLCoord(const TXMLNode& Node, const char* Name) {
-  return static_cast<int32_t>(GetRequiredIntAttribute(Node, Name) * GetXMLCoordMultiplier());
+  return GetRequiredCoordAttribute(Node, Name);
 }
 
 bool IsElement(const TXMLNode& N) { return N.type() == pugi::node_element; }
@@ -534,7 +534,7 @@ void TSWFLineStyle::WriteToStream(TBitsEngine& BE) {
 }
 
 void TSWFLineStyle::ReadFromXML(const TXMLNode& Node) {
-  Width = static_cast<uint16_t>(GetRequiredIntAttribute(Node, "Width") * GetXMLCoordMultiplier());
+  Width = static_cast<uint16_t>(GetRequiredCoordAttribute(Node, "Width"));
   ReadXMLColorInto(Node, "Color", Color, Color.HasAlpha);
 }
 
@@ -613,7 +613,7 @@ void TSWFLineStyle2::WriteToStream(TBitsEngine& BE) {
 }
 
 void TSWFLineStyle2::ReadFromXML(const TXMLNode& Node) {
-  Width = static_cast<uint16_t>(GetRequiredIntAttribute(Node, "Width") * GetXMLCoordMultiplier());
+  Width = static_cast<uint16_t>(GetRequiredCoordAttribute(Node, "Width"));
   HasFillFlag = GetBoolAttribute(Node, "HasFillFlag", false);
   if (HasAttribute(Node, "CapStyle")) {
     StartCapStyle = EndCapStyle = static_cast<uint8_t>(GetRequiredIntAttribute(Node, "CapStyle") & 3);

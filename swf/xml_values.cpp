@@ -245,6 +245,25 @@ int64_t GetRequiredIntAttribute(const TXMLNode& Node, const char* Name) {
   return XMLTextToInt(GetAttributeText(Node, Name));
 }
 
+namespace {
+int32_t ScaleCoord(int64_t V, const char* Name) {
+  const int64_t Scaled = (V >= INT32_MIN && V <= INT32_MAX) ? V * GetXMLCoordMultiplier() : INT64_MAX;
+  if (Scaled < INT32_MIN || Scaled > INT32_MAX) {
+    throw EConvertError(std::string("Coordinate \"") + Name + "\" is out of range");
+  }
+  return static_cast<int32_t>(Scaled);
+}
+}  // namespace
+
+int32_t GetCoordAttribute(const TXMLNode& Node, const char* Name, int32_t Default) {
+  auto A = Node.attribute(Name);
+  return A ? ScaleCoord(XMLTextToInt(A.value()), Name) : Default;
+}
+
+int32_t GetRequiredCoordAttribute(const TXMLNode& Node, const char* Name) {
+  return ScaleCoord(GetRequiredIntAttribute(Node, Name), Name);
+}
+
 void SetAttribute(TXMLNode& Node, const char* Name, const std::string& Value) {
   auto A = Node.attribute(Name);
   if (!A) A = Node.append_attribute(Name);
@@ -272,20 +291,18 @@ void WriteXMLRect(TXMLNode& Node, const TRect& Rect, const std::string& Prefix) 
 }
 
 TRect ReadXMLRect(const TXMLNode& Node, const std::string& Prefix) {
-  int64_t M = GetXMLCoordMultiplier();
   TRect R;
-  R.Left = static_cast<int32_t>(GetIntAttribute(Node, (Prefix + "XMin").c_str(), 0) * M);
-  R.Top = static_cast<int32_t>(GetIntAttribute(Node, (Prefix + "YMin").c_str(), 0) * M);
-  R.Right = static_cast<int32_t>(GetRequiredIntAttribute(Node, (Prefix + "XMax").c_str()) * M);
-  R.Bottom = static_cast<int32_t>(GetRequiredIntAttribute(Node, (Prefix + "YMax").c_str()) * M);
+  R.Left = GetCoordAttribute(Node, (Prefix + "XMin").c_str(), 0);
+  R.Top = GetCoordAttribute(Node, (Prefix + "YMin").c_str(), 0);
+  R.Right = GetRequiredCoordAttribute(Node, (Prefix + "XMax").c_str());
+  R.Bottom = GetRequiredCoordAttribute(Node, (Prefix + "YMax").c_str());
   return R;
 }
 
 TPoint ReadXMLPoint(const TXMLNode& Node, const std::string& Prefix, const std::string& Suffix) {
-  int64_t M = GetXMLCoordMultiplier();
   TPoint P;
-  P.X = static_cast<int32_t>(GetRequiredIntAttribute(Node, (Prefix + "X" + Suffix).c_str()) * M);
-  P.Y = static_cast<int32_t>(GetRequiredIntAttribute(Node, (Prefix + "Y" + Suffix).c_str()) * M);
+  P.X = GetRequiredCoordAttribute(Node, (Prefix + "X" + Suffix).c_str());
+  P.Y = GetRequiredCoordAttribute(Node, (Prefix + "Y" + Suffix).c_str());
   return P;
 }
 
@@ -373,9 +390,8 @@ TSWFMatrixRec ReadXMLMatrix(const TXMLNode& Node, const char* Name) {
     M.SkewX = FixedFromText(GetAttributeText(E, "SkewX"));
     M.SkewY = FixedFromText(GetAttributeText(E, "SkewY"));
   }
-  int64_t K = GetXMLCoordMultiplier();
-  M.TranslateX = static_cast<int32_t>(GetIntAttribute(E, "X", 0) * K);
-  M.TranslateY = static_cast<int32_t>(GetIntAttribute(E, "Y", 0) * K);
+  M.TranslateX = GetCoordAttribute(E, "X", 0);
+  M.TranslateY = GetCoordAttribute(E, "Y", 0);
   return M;
 }
 

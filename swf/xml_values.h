@@ -85,6 +85,10 @@ int64_t GetIntAttribute(const TXMLNode& Node, const char* Name, int64_t Default)
 double GetFloatAttribute(const TXMLNode& Node, const char* Name, double Default);
 bool GetBoolAttribute(const TXMLNode& Node, const char* Name, bool Default);
 int64_t GetRequiredIntAttribute(const TXMLNode& Node, const char* Name);
+// Coordinates: the attribute times the XML coordinate multiplier, in twips;
+// a value that does not fit 32 bits raises EConvertError.
+int32_t GetCoordAttribute(const TXMLNode& Node, const char* Name, int32_t Default);
+int32_t GetRequiredCoordAttribute(const TXMLNode& Node, const char* Name);
 void SetAttribute(TXMLNode& Node, const char* Name, const std::string& Value);
 void SetIntAttribute(TXMLNode& Node, const char* Name, int64_t Value);
 void SetFloatAttribute(TXMLNode& Node, const char* Name, double Value);

@@ -149,3 +149,33 @@ TEST(XmlErrors, ReportShowsIndexElementAndCutsLongElements) {
 
 }  // namespace
 }  // namespace lumivox
+
+namespace lumivox {
+namespace {
+
+TEST(XmlCoordinates, OutOfRangeValuesRaise) {
+  pugi::xml_document Doc;
+  TXMLNode E = Doc.append_child("E");
+  TXMLCoordMultiplierScope Pixels(20);
+  struct Case {
+    const char* Value;
+    bool Fits;
+  };
+  const Case Cases[] = {{"100", true},
+                        {"-107374182", true},
+                        {"107374183", false},
+                        {"-7039476560217359712", false},
+                        {"9223372036854775807", false}};
+  for (const auto& C : Cases) {
+    SetAttribute(E, "XMax", C.Value);
+    SetAttribute(E, "YMax", "1");
+    if (C.Fits) {
+      EXPECT_NO_THROW(ReadXMLRect(E, "")) << C.Value;
+    } else {
+      EXPECT_THROW(ReadXMLRect(E, ""), EConvertError) << C.Value;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lumivox
