@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "swf/errors.h"
+#include "swf/kept_widths.h"
 #include "swf/names.h"
 
 namespace lumivox {
@@ -53,21 +54,6 @@ void AppendName(std::string& List, std::string_view Name) {
   List += Name;
 }
 
-// The colour transform as read: no clamping, so the file's values survive.
-void StoreColorTransform(TSWFColorTransform& T, const TSWFColorTransformRec& R) {
-  T.HasAlpha = R.HasAlpha;
-  T.HasAdd = R.HasAdd;
-  T.HasMult = R.HasMult;
-  T.AddR = R.AddR;
-  T.AddG = R.AddG;
-  T.AddB = R.AddB;
-  T.AddA = R.AddA;
-  T.MultR = R.MultR;
-  T.MultG = R.MultG;
-  T.MultB = R.MultB;
-  T.MultA = R.MultA;
-}
-
 // A button record always stores the alpha terms; a transform set up without
 // them must not turn the button transparent.
 TSWFColorTransformRec WithAlphaTerms(const TSWFColorTransform* T) {
@@ -79,72 +65,6 @@ TSWFColorTransformRec WithAlphaTerms(const TSWFColorTransform* T) {
     R.MultA = 256;
   }
   return R;
-}
-
-// CXFORM and CXFORMWITHALPHA with the width field kept: some tools write it
-// wider than needed, also when there are no terms at all.
-TSWFColorTransformRec ReadColorTransformKeepingBits(TBitsEngine& BE, bool WithAlpha, uint8_t& Bits) {
-  TSWFColorTransformRec C;
-  C.HasAlpha = WithAlpha;
-  C.HasAdd = BE.ReadBit();
-  C.HasMult = BE.ReadBit();
-  Bits = static_cast<uint8_t>(BE.ReadBits(4));
-  auto Term = [&] { return static_cast<int16_t>(BE.ReadSignedBits(Bits)); };
-  if (C.HasMult) {
-    C.MultR = Term();
-    C.MultG = Term();
-    C.MultB = Term();
-    if (WithAlpha) C.MultA = Term();
-  }
-  if (C.HasAdd) {
-    C.AddR = Term();
-    C.AddG = Term();
-    C.AddB = Term();
-    if (WithAlpha) C.AddA = Term();
-  }
-  BE.FlushBits(false);
-  return C;
-}
-
-uint32_t NeededColorTransformBits(const TSWFColorTransformRec& C) {
-  uint32_t Add = C.HasAdd ? SignedBitCount(MaxAbs4(C.AddR, C.AddG, C.AddB, C.HasAlpha ? C.AddA : 0), 1) : 0;
-  uint32_t Mult = C.HasMult ? SignedBitCount(MaxAbs4(C.MultR, C.MultG, C.MultB, C.HasAlpha ? C.MultA : 0), 1) : 0;
-  return std::max(Add, Mult);
-}
-
-void WriteColorTransformKeepingBits(TBitsEngine& BE, const TSWFColorTransformRec& C, uint8_t Kept) {
-  const uint32_t N = KeptOrNeededBits(Kept, NeededColorTransformBits(C));
-  if (N > 15) throw ELumivoxError("A colour transform term does not fit in 15 bits");
-  BE.WriteBit(C.HasAdd);
-  BE.WriteBit(C.HasMult);
-  BE.WriteBits(N, 4);
-  auto Terms = [&](int32_t R, int32_t G, int32_t B, int32_t A) {
-    BE.WriteSignedBits(R, N);
-    BE.WriteSignedBits(G, N);
-    BE.WriteSignedBits(B, N);
-    if (C.HasAlpha) BE.WriteSignedBits(A, N);
-  };
-  if (C.HasMult) Terms(C.MultR, C.MultG, C.MultB, C.MultA);
-  if (C.HasAdd) Terms(C.AddR, C.AddG, C.AddB, C.AddA);
-  BE.FlushBits(true);
-}
-
-// A kept width that the writer would not choose by itself.
-bool HasWideColorTransformBits(const TSWFColorTransformRec& C, uint8_t Kept) {
-  const uint32_t Needed = NeededColorTransformBits(C);
-  return KeptOrNeededBits(Kept, Needed) != Needed;
-}
-
-void WriteXMLColorTransformKeepingBits(TXMLNode& Node, const TSWFColorTransformRec& C, uint8_t Kept) {
-  WriteXMLColorTransform(Node, C);
-  if (!HasWideColorTransformBits(C, Kept)) return;
-  TXMLNode E = Node.last_child();
-  SetIntAttribute(E, "Bits", Kept);
-}
-
-uint8_t ReadXMLColorTransformBits(const TXMLNode& Node) {
-  const int64_t V = GetIntAttribute(Node.child("ColorTransform"), "Bits", 0);
-  return V >= 0 && V <= 15 ? static_cast<uint8_t>(V) : 0;
 }
 
 uint16_t CheckedWord(uint64_t Value, const char* What) {
@@ -289,7 +209,7 @@ void TSWFButtonRecord::ReadFromStream(TBitsEngine& BE, uint8_t Flags, bool Butto
   PlaceDepth = BE.ReadWord();
   GetMatrix().SetRec(ReadMatrixKeepingBits(BE, MatrixBits));
   if (!Button2) return;
-  StoreColorTransform(GetColorTransform(), ReadColorTransformKeepingBits(BE, true, ColorTransformBits));
+  GetColorTransform().SetRecAsRead(ReadColorTransformKeepingBits(BE, true, ColorTransformBits));
   if (ButtonHasFilterList) GetFilterList().ReadFromStream(BE);
   if (ButtonHasBlendMode) BlendMode = BE.ReadByte();
 }
@@ -330,7 +250,7 @@ void TSWFButtonRecord::ReadFromXML(const TXMLNode& Node) {
   }
   if (Node.child("Matrix")) GetMatrix().SetRec(ReadXMLMatrixKeepingBits(Node, "Matrix", MatrixBits));
   if (Node.child("ColorTransform")) {
-    StoreColorTransform(GetColorTransform(), ReadXMLColorTransform(Node));
+    GetColorTransform().SetRecAsRead(ReadXMLColorTransform(Node));
     ColorTransformBits = ReadXMLColorTransformBits(Node);
   }
   if (TXMLNode F = Node.child("Filters")) GetFilterList().ReadFromXML(F);
@@ -724,7 +644,7 @@ void TSWFDefineButtonCxform::Assign(const TBasedSWFObject& Source) {
 
 void TSWFDefineButtonCxform::ReadFromStream(TBitsEngine& BE) {
   ButtonId = BE.ReadWord();
-  StoreColorTransform(ButtonColorTransform, ReadColorTransformKeepingBits(BE, false, ColorTransformBits));
+  ButtonColorTransform.SetRecAsRead(ReadColorTransformKeepingBits(BE, false, ColorTransformBits));
 }
 
 void TSWFDefineButtonCxform::WriteTagBody(TBitsEngine& BE) {
@@ -745,7 +665,7 @@ void TSWFDefineButtonCxform::ReadFromXML(const TXMLNode& Node, TXMLReadWriteSett
   ButtonId = ToWord(GetRequiredIntAttribute(Node, "ID"));
   TSWFColorTransformRec C = ReadXMLColorTransform(Node);
   C.HasAlpha = false;
-  StoreColorTransform(ButtonColorTransform, C);
+  ButtonColorTransform.SetRecAsRead(C);
   ColorTransformBits = ReadXMLColorTransformBits(Node);
 }
 

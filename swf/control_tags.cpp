@@ -6,6 +6,7 @@
 
 #include "swf/codepage.h"
 #include "swf/errors.h"
+#include "swf/kept_widths.h"
 #include "swf/md5_crypt.h"
 #include "swf/tag_classes.h"
 #include "swf/tag_factory.h"
@@ -591,49 +592,22 @@ void TSWFDefineScalingGrid::Assign(const TBasedSWFObject& Source) {
 
 void TSWFDefineScalingGrid::ReadFromStream(TBitsEngine& BE) {
   CharacterId = BE.ReadWord();
-  SplitterNBits = static_cast<uint8_t>(BE.ReadBits(5));
-  Splitter.XMin = BE.ReadSignedBits(SplitterNBits);
-  Splitter.XMax = BE.ReadSignedBits(SplitterNBits);
-  Splitter.YMin = BE.ReadSignedBits(SplitterNBits);
-  Splitter.YMax = BE.ReadSignedBits(SplitterNBits);
-  BE.FlushBits(false);
+  ReadRectKeepingBits(BE, Splitter, SplitterNBits);
 }
-
-namespace {
-uint32_t RectBitsNeeded(const TSWFRect& R) { return SignedBitCount(MaxAbs4(R.XMin, R.XMax, R.YMin, R.YMax), 1); }
-}  // namespace
 
 void TSWFDefineScalingGrid::WriteTagBody(TBitsEngine& BE) {
   BE.WriteWord(CharacterId);
-  const TSWFRect& R = Splitter;
-  if (SplitterNBits < RectBitsNeeded(R)) {
-    BE.WriteRect(R.XMin, R.XMax, R.YMin, R.YMax);
-    return;
-  }
-  BE.WriteBits(SplitterNBits, 5);
-  BE.WriteSignedBits(R.XMin, SplitterNBits);
-  BE.WriteSignedBits(R.XMax, SplitterNBits);
-  BE.WriteSignedBits(R.YMin, SplitterNBits);
-  BE.WriteSignedBits(R.YMax, SplitterNBits);
-  BE.FlushBits(true);
+  WriteRectKeepingBits(BE, Splitter, SplitterNBits);
 }
 
 void TSWFDefineScalingGrid::WriteToXML(TXMLNode& Node, TXMLReadWriteSettings&) {
   SetIntAttribute(Node, "ID", CharacterId);
-  WriteXMLRect(Node, Splitter.GetRect());
-  if (SplitterNBits > RectBitsNeeded(Splitter)) SetIntAttribute(Node, "SplitterBits", SplitterNBits);
+  WriteXMLRectKeepingBits(Node, Splitter, SplitterNBits, "", "SplitterBits");
 }
 
 void TSWFDefineScalingGrid::ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings&) {
   CharacterId = static_cast<uint16_t>(GetRequiredIntAttribute(Node, "ID"));
-  // Taken as written, not reordered, so the rectangle reads back as it was.
-  TRect R = ReadXMLRect(Node);
-  Splitter.XMin = R.Left;
-  Splitter.YMin = R.Top;
-  Splitter.XMax = R.Right;
-  Splitter.YMax = R.Bottom;
-  int64_t Bits = GetIntAttribute(Node, "SplitterBits", 0);
-  SplitterNBits = Bits >= 0 && Bits <= 31 ? static_cast<uint8_t>(Bits) : 0;
+  ReadXMLRectKeepingBits(Node, Splitter, SplitterNBits, "", "SplitterBits");
 }
 
 void TSWFDefineScalingGrid::VisitReferencedIds(const TIdVisitor& Visit) { Visit(CharacterId); }

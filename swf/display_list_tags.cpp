@@ -38,20 +38,6 @@ constexpr uint8_t pf3HasFilterList = 0x01;
 constexpr uint32_t ShortClipEvents = 0xFFFF;
 constexpr uint32_t AllClipEvents = 0x7FFFF;
 
-// The values as read: the setters would clamp factors that real files use.
-void StoreColorTransform(TSWFColorTransform& C, const TSWFColorTransformRec& R) {
-  C.HasAlpha = R.HasAlpha;
-  C.HasAdd = R.HasAdd;
-  C.HasMult = R.HasMult;
-  C.AddR = R.AddR;
-  C.AddG = R.AddG;
-  C.AddB = R.AddB;
-  C.AddA = R.AddA;
-  C.MultR = R.MultR;
-  C.MultG = R.MultG;
-  C.MultB = R.MultB;
-  C.MultA = R.MultA;
-}
 
 // PlaceObject2 and 3 always carry CXFORMWITHALPHA: a transform without alpha
 // terms gets neutral ones, so the bits stay in the layout readers expect.
@@ -219,7 +205,7 @@ void TSWFPlaceObject::ReadFromStream(TBitsEngine& BE) {
   if (!HasColorTransform) return;
   TSWFColorTransformRec R;
   BE.ReadColorTransform(false, R);
-  StoreColorTransform(ColorTransform, R);
+  ColorTransform.SetRecAsRead(R);
 }
 
 void TSWFPlaceObject::WriteTagBody(TBitsEngine& BE) {
@@ -237,7 +223,7 @@ void TSWFPlaceObject::ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings&) 
   Depth = WordAttribute(Node, "Depth");
   Matrix.SetRec(ReadXMLMatrix(Node, "Matrix"));
   HasColorTransform = static_cast<bool>(Node.child("ColorTransform"));
-  if (HasColorTransform) StoreColorTransform(ColorTransform, ReadXMLColorTransform(Node));
+  if (HasColorTransform) ColorTransform.SetRecAsRead(ReadXMLColorTransform(Node));
 }
 
 void TSWFPlaceObject::WriteToXML(TXMLNode& Node, TXMLReadWriteSettings&) {
@@ -369,7 +355,7 @@ void TSWFPlaceObject2::ReadFromStream(TBitsEngine& BE) {
   if (PlaceFlagHasColorTransform) {
     TSWFColorTransformRec R;
     BE.ReadColorTransform(true, R);
-    StoreColorTransform(GetColorTransform(), R);
+    GetColorTransform().SetRecAsRead(R);
   }
   if (PlaceFlagHasRatio) SetRatio(BE.ReadWord());
   // Set directly: an empty name with its flag set must stay as it was.
@@ -480,7 +466,7 @@ void TSWFPlaceObject2::ReadPlacementXML(const TXMLNode& Node) {
   if (HasAttribute(Node, "Name")) SetName(GetAttributeText(Node, "Name"));
   Depth = WordAttribute(Node, "Depth");
   if (Node.child("Matrix")) GetMatrix().SetRec(ReadXMLMatrix(Node, "Matrix"));
-  if (Node.child("ColorTransform")) StoreColorTransform(GetColorTransform(), ReadXMLColorTransform(Node));
+  if (Node.child("ColorTransform")) GetColorTransform().SetRecAsRead(ReadXMLColorTransform(Node));
   if (HasAttribute(Node, "Ratio")) SetRatio(WordAttribute(Node, "Ratio"));
   if (HasAttribute(Node, "ClipDepth")) SetClipDepth(WordAttribute(Node, "ClipDepth"));
   PlaceFlagMove = GetBoolAttribute(Node, "RemoveDepth", false);

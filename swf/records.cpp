@@ -229,6 +229,20 @@ void TSWFColorTransform::SetRec(const TSWFColorTransformRec& R) {
   }
 }
 
+void TSWFColorTransform::SetRecAsRead(const TSWFColorTransformRec& R) {
+  HasAlpha = R.HasAlpha;
+  HasAdd = R.HasAdd;
+  HasMult = R.HasMult;
+  AddR = R.AddR;
+  AddG = R.AddG;
+  AddB = R.AddB;
+  AddA = R.AddA;
+  MultR = R.MultR;
+  MultG = R.MultG;
+  MultB = R.MultB;
+  MultA = R.MultA;
+}
+
 uint32_t UnsignedBitCount(uint32_t Value) {
   uint32_t N = 0;
   while (N < 32 && (Value >> N) != 0) ++N;

@@ -131,6 +131,9 @@ public:
   void SetMultA(int32_t V);
   TSWFColorTransformRec GetRec() const;
   void SetRec(const TSWFColorTransformRec& R);
+  // Every term as it stands, without the setters' clamping: files use factors
+  // such as 512 that must survive a rewrite.
+  void SetRecAsRead(const TSWFColorTransformRec& R);
   void Assign(const TSWFColorTransform& Source) { SetRec(Source.GetRec()); }
 };
 

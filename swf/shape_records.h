@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "swf/bits_engine.h"
+#include "swf/kept_widths.h"
 #include "swf/records.h"
 #include "swf/xml_values.h"
 
@@ -29,38 +30,6 @@ inline constexpr uint8_t fsNonSmoothClipBitmap = 0x43;
 bool IsGradientFillType(int Type);  // 0x10, 0x12 (not focal)
 bool IsBitmapFillType(int Type);    // 0x40 to 0x43
 bool IsKnownFillType(int Type);
-
-// ---------------------------------------------------------------------------
-// Bit widths as read. Files made by other tools sometimes use wider fields
-// than needed; a width kept from reading is reused while the values still fit
-// so such files are written back unchanged. 0 means "the smallest width".
-
-struct TSWFMatrixBits {
-  uint8_t Scale = 0, Skew = 0, Translate = 0;
-  bool operator==(const TSWFMatrixBits&) const = default;
-};
-
-TSWFMatrixRec ReadMatrixKeepingBits(TBitsEngine& BE, TSWFMatrixBits& Bits);
-void WriteMatrixKeepingBits(TBitsEngine& BE, const TSWFMatrixRec& M, const TSWFMatrixBits& Bits);
-// Rectangles in stream order (XMin, XMax, YMin, YMax) as TSWFRect.
-void ReadRectKeepingBits(TBitsEngine& BE, TSWFRect& R, uint8_t& Bits);
-void WriteRectKeepingBits(TBitsEngine& BE, const TSWFRect& R, uint8_t Bits);
-// The width WriteRectKeepingBits uses (Bits 0: the smallest).
-uint32_t UsedRectBits(const TSWFRect& R, uint32_t Bits);
-// The width a field is written with: the kept one when the value fits in it.
-uint32_t KeptOrNeededBits(uint32_t Kept, uint32_t Needed);
-
-// A rectangle's XML attributes (WriteXMLRect with Prefix), plus BitsName when
-// the kept width differs from the smallest; the reader keeps a file's values
-// as they stand (no reordering).
-void WriteXMLRectKeepingBits(TXMLNode& Node, const TSWFRect& R, uint8_t Bits, const std::string& Prefix,
-                             const char* BitsName);
-void ReadXMLRectKeepingBits(const TXMLNode& Node, TSWFRect& R, uint8_t& Bits, const std::string& Prefix,
-                            const char* BitsName);
-
-// Writes a matrix child element, adding the kept widths when they are wider than needed.
-void WriteXMLMatrixKeepingBits(TXMLNode& Node, const TSWFMatrixRec& M, const TSWFMatrixBits& Bits, const char* Name);
-TSWFMatrixRec ReadXMLMatrixKeepingBits(const TXMLNode& Node, const char* Name, TSWFMatrixBits& Bits);
 
 // Style counts: a byte below 255, else 0xFF and a 16-bit count. Extended
 // tells whether the 16-bit form was used (also for small counts).
