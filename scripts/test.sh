@@ -29,4 +29,15 @@ LUMIVOX_XML_SEED_OUT="$work/xml-seeds" "$root/build-fuzz/fuzz/swf_xml_fuzzer" "$
 find "$work/xml-seeds" -size +100k -delete
 "$root/build-fuzz/fuzz/swf_xml_fuzzer" -max_total_time="${LUMIVOX_XML_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
   -timeout=10 -print_final_stats=1 "$work/xml" "$work/xml-seeds"
+# Fuzzers of the other readers (BMP, WAV, MP3, FLV, ActionScript...): a short
+# bounded run each, seeded from fuzz/seeds/<name> when that folder exists.
+for fuzzer in "$root"/build-fuzz/fuzz/*_fuzzer; do
+  name="$(basename "$fuzzer")"
+  case "$name" in swf_reader_fuzzer|swf_xml_fuzzer) continue ;; esac
+  mkdir -p "$work/$name"
+  seeds=()
+  [ -d "$root/fuzz/seeds/${name%_fuzzer}" ] && seeds+=("$root/fuzz/seeds/${name%_fuzzer}")
+  "$fuzzer" -max_total_time="${LUMIVOX_READER_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -timeout=10 \
+    -print_final_stats=1 "$work/$name" "${seeds[@]}"
+done
 echo "== all tests passed"
