@@ -81,7 +81,7 @@ void ReadAndWrite(benchmark::State& State) {
       Reader.ParseTags(true, true);
       Reader.BuildBodyStream();
       TMemoryStream Out;
-      Reader.Compressed = false;
+      Reader.SetCompressed(false);
       Reader.SaveToStream(Out);
       benchmark::DoNotOptimize(Out.GetSize());
     }

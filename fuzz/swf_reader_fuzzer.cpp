@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Reader.ParseTags(true, true);
     Reader.BuildBodyStream();
     TMemoryStream Out;
-    Reader.Compressed = false;
+    Reader.SetCompressed(false);
     Reader.SaveToStream(Out);
 
     pugi::xml_document Doc;

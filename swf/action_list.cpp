@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "swf/action_factory.h"
 #include "swf/errors.h"
 #include "swf/names.h"
 
@@ -18,6 +19,7 @@ namespace {
 // Branches and their marker slots
 
 bool IsJumpCode(uint8_t Code) { return Code == 0x99 || Code == 0x9D; }
+bool IsBranchCode(uint8_t Code);
 
 // The marker slots of a branch action in the order the reader places them;
 // empty for other actions.
@@ -67,6 +69,44 @@ std::string NativePath(std::string S) {
   return S;
 }
 
+// Whether a branch writes its stored numbers instead of its markers' places.
+bool HasStaticNumbers(TSWFAction& A) {
+  if (auto* J = dynamic_cast<TSWFActionJump*>(&A)) return J->StaticOffset;
+  if (auto* F = dynamic_cast<TSWFActionDefineFunction*>(&A)) return F->StaticCodeSize;
+  if (auto* F2 = dynamic_cast<TSWFActionDefineFunction2*>(&A)) return F2->StaticCodeSize;
+  if (auto* W = dynamic_cast<TSWFActionWith*>(&A)) return W->StaticSize;
+  if (auto* T = dynamic_cast<TSWFActionTry*>(&A)) return T->StaticSizes;
+  return true;
+}
+
+std::string BranchName(uint8_t Code) {
+  std::string Name = ActionCodeToName(Code, false);
+  return Name.empty() ? "action " + std::to_string(Code) : Name;
+}
+
+// A branch field left unresolved would be written as 0: a silently wrong jump.
+void CheckBranchTargets(TSWFActionList& List) {
+  for (size_t I = 0; I < List.Items.size(); ++I) {
+    TSWFAction& A = *List.Items[I];
+    if (!IsBranchCode(A.ActionCode) || HasStaticNumbers(A)) continue;
+    TBranchSlots B = BranchSlotsOf(A);
+    auto* T = dynamic_cast<TSWFActionTry*>(&A);
+    for (size_t S = 0; S < B.Count; ++S) {
+      // A Try's catch and finally ends count only when the block is there.
+      if (T && ((S == 1 && !T->CatchBlockFlag) || (S == 2 && !T->FinallyBlockFlag))) continue;
+      const TSWFMarkerSlot& Slot = *B.Slots[S];
+      if (Slot.Detached()) {
+        throw ELumivoxError("The " + BranchName(A.ActionCode) + " at index " + std::to_string(I) +
+                            " lost its target marker");
+      }
+      TSWFOffsetMarker* M = Slot.Get();
+      if (!M || !M->ComputeOffset || M->WrittenInThisPass()) continue;
+      throw ELumivoxError("The " + BranchName(A.ActionCode) + " at index " + std::to_string(I) +
+                          " leads to a marker that is not placed in its action list");
+    }
+  }
+}
+
 void ResetMarkers(TSWFActionList& List) {
   for (auto& A : List.Items) {
     if (auto* M = dynamic_cast<TSWFOffsetMarker*>(A.get())) M->ResetWriteState();
@@ -83,7 +123,7 @@ void ResetMarkers(TSWFActionList& List) {
 // Reads one record body of a known code; null when the body does not parse,
 // or would not be written back as it stands (such records are kept raw).
 TSWFActionPtr ReadRecordBody(uint8_t Code, const uint8_t* Body, uint16_t Length, TMemoryStream& Scratch) {
-  TSWFActionPtr A = CreateActionObject(Code);
+  TSWFActionPtr A = internal::CreateActionObject(Code);
   if (!A) return nullptr;
   A->BodyLength = Length;
   try {
@@ -123,7 +163,7 @@ size_t ParseRecords(const uint8_t* R, size_t Size, TSWFActionList& List, bool& F
       return P + 1;
     }
     if (Code < 0x80) {
-      TSWFActionPtr A = CreateActionObject(Code);
+      TSWFActionPtr A = internal::CreateActionObject(Code);
       List.Items.push_back(A ? std::move(A) : RawAction(R + P, 1));
       ++P;
       continue;
@@ -170,8 +210,12 @@ std::optional<size_t> TPlacer::FindSpot(size_t From, size_t To, int64_t Target) 
 
 // Offsets count from the end of the branch record at I.
 void TPlacer::Place(size_t I, int64_t Offset, TSWFMarkerSlot& Slot, bool JumpBack) {
-  if (Offset == 0) return;
   TSWFOffsetMarker* M = Slot.Get();
+  if (Offset == 0) {
+    // Nothing to place: the branch writes its stored 0.
+    if (M) M->ComputeOffset = false;
+    return;
+  }
   M->JumpBack = JumpBack;
   M->ComputeOffset = false;
   int64_t Target = Pos[I + 1] + Offset;
@@ -435,7 +479,9 @@ void LinkMarker(TSWFAction& A, size_t Index, TSWFMarkerSlot& Slot,
   if (!Jump) M->JumpBack = false;
   auto It = M->Label.empty() ? OffsetByLabel.end() : OffsetByLabel.find(LowerText(M->Label));
   if (It == OffsetByLabel.end()) {
+    // No place to resolve: the branch writes its stored number.
     if (Jump) static_cast<TSWFActionJump&>(A).SetBranchOffset(0);
+    M->ComputeOffset = false;
     return;
   }
   // Both ways: a forward jump must not be resolved as a backward one.
@@ -464,7 +510,7 @@ void ReadActionElements(const TXMLNode& Node, TSWFActionList& List) {
   for (TXMLNode C : Node.children()) {
     if (C.type() != pugi::node_element) continue;
     int Code = NameToActionCode(C.name());
-    TSWFActionPtr A = Code >= 0 ? CreateActionObject(Code) : nullptr;
+    TSWFActionPtr A = Code >= 0 ? internal::CreateActionObject(Code) : nullptr;
     if (!A) continue;
     A->ReadXMLElement(C);
     size_t Index = List.Items.size();
@@ -544,9 +590,45 @@ bool ReadActionsFile(const TXMLNode& Node, TSWFActionList& List, TXMLReadWriteSe
 // ---------------------------------------------------------------------------
 // TSWFActionList
 
-void TSWFActionList::SetAction(size_t Index, TSWFActionPtr Action) { Items.at(Index) = std::move(Action); }
+TSWFActionList::~TSWFActionList() = default;
+
+void TSWFActionList::CheckRemovable(size_t Index) const {
+  if (Index >= Items.size()) throw ELumivoxError("List index out of bounds (" + std::to_string(Index) + ")");
+  auto* M = dynamic_cast<const TSWFOffsetMarker*>(Items[Index].get());
+  if (M && M->IsReferenced()) {
+    throw ELumivoxError("The marker \"" + M->Label + "\" cannot be removed: a branch still leads to it");
+  }
+}
+
+void TSWFActionList::SetAction(size_t Index, TSWFActionPtr Action) {
+  CheckRemovable(Index);
+  if (Action) TakeBranchMarkers(*Action);
+  if (auto* M = dynamic_cast<TSWFOffsetMarker*>(Action.get())) M->Placed = true;
+  Items[Index] = std::move(Action);
+}
+
+// The markers a branch would otherwise free with itself pass to the list.
+void TSWFActionList::TakeBranchMarkers(TSWFAction& Action) {
+  if (!IsBranchCode(Action.ActionCode)) return;
+  if (auto* J = dynamic_cast<TSWFActionJump*>(&Action)) {
+    if (!J->StaticOffset) J->GetTargetMarker();
+  } else if (auto* F = dynamic_cast<TSWFActionDefineFunction*>(&Action)) {
+    if (!F->StaticCodeSize) F->GetBodyEndMarker();
+  } else if (auto* F2 = dynamic_cast<TSWFActionDefineFunction2*>(&Action)) {
+    if (!F2->StaticCodeSize) F2->GetBodyEndMarker();
+  } else if (auto* W = dynamic_cast<TSWFActionWith*>(&Action)) {
+    if (!W->StaticSize) W->GetBlockEndMarker();
+  } else if (auto* T = dynamic_cast<TSWFActionTry*>(&Action)) {
+    if (!T->StaticSizes) T->GetTryEndMarker();
+  }
+  TBranchSlots B = BranchSlotsOf(Action);
+  for (size_t I = 0; I < B.Count; ++I) {
+    if (B.Slots[I]->Owns()) Unplaced.push_back(B.Slots[I]->Release());
+  }
+}
 
 TSWFAction* TSWFActionList::Add(TSWFActionPtr Action) {
+  TakeBranchMarkers(*Action);
   if (auto* M = dynamic_cast<TSWFOffsetMarker*>(Action.get())) M->Placed = true;
   Items.push_back(std::move(Action));
   return Items.back().get();
@@ -554,16 +636,30 @@ TSWFAction* TSWFActionList::Add(TSWFActionPtr Action) {
 
 TSWFAction* TSWFActionList::Insert(size_t Index, TSWFActionPtr Action) {
   if (Index > Items.size()) throw ELumivoxError("List index out of bounds (" + std::to_string(Index) + ")");
+  TakeBranchMarkers(*Action);
   if (auto* M = dynamic_cast<TSWFOffsetMarker*>(Action.get())) M->Placed = true;
   return Items.insert(Items.begin() + static_cast<std::ptrdiff_t>(Index), std::move(Action))->get();
 }
 
 TSWFOffsetMarker* TSWFActionList::AddMarker(TSWFOffsetMarker* Marker) {
   if (!Marker) return nullptr;
+  // Markers placed last were usually made last.
+  for (size_t I = Unplaced.size(); I-- > 0;) {
+    if (Unplaced[I].get() != Marker) continue;
+    std::unique_ptr<TSWFOffsetMarker> Owned = std::move(Unplaced[I]);
+    Unplaced.erase(Unplaced.begin() + static_cast<std::ptrdiff_t>(I));
+    Add(std::move(Owned));
+    return Marker;
+  }
   if (!Marker->OwnerSlot) throw ELumivoxError("The marker \"" + Marker->Label + "\" already stands in a list");
   std::unique_ptr<TSWFOffsetMarker> Owned = Marker->OwnerSlot->Release();
   Add(std::move(Owned));
   return Marker;
+}
+
+void TSWFActionList::Clear() {
+  Items.clear();
+  Unplaced.clear();
 }
 
 TSWFOffsetMarker* TSWFActionList::AddNewMarker(bool JumpBack, const std::string& Label) {
@@ -576,7 +672,7 @@ TSWFOffsetMarker* TSWFActionList::AddNewMarker(bool JumpBack, const std::string&
 }
 
 void TSWFActionList::Delete(size_t Index) {
-  if (Index >= Items.size()) throw ELumivoxError("List index out of bounds (" + std::to_string(Index) + ")");
+  CheckRemovable(Index);
   Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(Index));
 }
 
@@ -622,6 +718,7 @@ bool ReadActionList(TBitsEngine& BE, TSWFActionList& List, uint64_t Size) {
 void WriteActionList(TBitsEngine& BE, TSWFActionList& List, bool EndByte) {
   ResetMarkers(List);
   for (auto& A : List.Items) A->WriteToStream(BE);
+  CheckBranchTargets(List);
   if (!EndByte) return;
   BE.FlushBits(true);
   BE.WriteByte(0);
@@ -630,7 +727,7 @@ void WriteActionList(TBitsEngine& BE, TSWFActionList& List, bool EndByte) {
 namespace {
 TSWFActionPtr NewActionLike(const TSWFAction& A) {
   if (dynamic_cast<const TSWFTryOffsetMarker*>(&A)) return std::make_unique<TSWFTryOffsetMarker>();
-  TSWFActionPtr C = CreateActionObject(A.ActionCode);
+  TSWFActionPtr C = internal::CreateActionObject(A.ActionCode);
   if (!C) throw ELumivoxError("Cannot copy an action of code " + std::to_string(A.ActionCode));
   return C;
 }

@@ -3,47 +3,66 @@
 // standing in the list; byte offsets exist only in the written form.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "swf/actions.h"
 
 namespace lumivox {
 
+// The list owns every marker of its branches from the moment a branch enters
+// it: markers not placed yet wait in the list until AddMarker puts them in
+// their place. Removing a marker that a branch still targets is refused.
 class TSWFActionList {
 public:
   TSWFActionList() = default;
-  virtual ~TSWFActionList() = default;
+  virtual ~TSWFActionList();
   TSWFActionList(const TSWFActionList&) = delete;
   TSWFActionList& operator=(const TSWFActionList&) = delete;
+  TSWFActionList(TSWFActionList&&) noexcept = default;
+  TSWFActionList& operator=(TSWFActionList&&) noexcept = default;
 
+  // In execution order. Read freely; change through the operations below so
+  // the ownership rules hold.
   std::vector<TSWFActionPtr> Items;
 
   size_t Count() const { return Items.size(); }
   bool Empty() const { return Items.empty(); }
   TSWFAction* GetAction(size_t Index) const { return Items.at(Index).get(); }
-  // Frees the action it replaces.
+  // Frees the action it replaces; raises when that is a marker a branch targets.
   void SetAction(size_t Index, TSWFActionPtr Action);
+  // A branch added without a marker gets its target marker now (unplaced, owned
+  // by the list).
   TSWFAction* Add(TSWFActionPtr Action);
-  template <class T>
-  T* AddNew() {
-    auto P = std::make_unique<T>();
+  template <class T, class... TArgs>
+  T* AddNew(TArgs&&... Args) {
+    auto P = std::make_unique<T>(std::forward<TArgs>(Args)...);
     T* Raw = P.get();
     Add(std::move(P));
     return Raw;
   }
   TSWFAction* Insert(size_t Index, TSWFActionPtr Action);
-  // Appends a branch's marker (taking it over from the branch that owns it)
-  // or a marker owned elsewhere; Placed := true.
+  // Puts a branch's marker in its place at the end (taking it from the
+  // markers waiting in this list or from a branch outside any list); Placed := true.
   TSWFOffsetMarker* AddMarker(TSWFOffsetMarker* Marker);
   // Appends a new marker.
   TSWFOffsetMarker* AddNewMarker(bool JumpBack, const std::string& Label = "");
+  // Raises when the action is a marker a branch targets.
   void Delete(size_t Index);
-  void Clear() { Items.clear(); }
+  void Clear();
+  // Markers of branches in this list that are not placed yet.
+  size_t UnplacedMarkerCount() const { return Unplaced.size(); }
 
   // The highest MinVersion of the actions; 0 for an empty list.
   int MinVersion() const;
   // Replaces the actions by deep copies of Source's.
   void Assign(const TSWFActionList& Source);
+
+private:
+  void TakeBranchMarkers(TSWFAction& Action);
+  void CheckRemovable(size_t Index) const;
+
+  std::vector<std::unique_ptr<TSWFOffsetMarker>> Unplaced;
 };
 
 // Appends the actions of the records starting at the stream position, for at
@@ -53,7 +72,9 @@ public:
 bool ReadActionList(TBitsEngine& BE, TSWFActionList& List, uint64_t Size);
 
 // Writes every action, then the end byte when EndByte is set. The stream must
-// allow seeking back (forward offsets are patched).
+// allow seeking back (forward offsets are patched). Raises when a branch whose
+// offset comes from its marker finds the marker missing or not written in
+// this list.
 void WriteActionList(TBitsEngine& BE, TSWFActionList& List, bool EndByte = true);
 
 // Appends deep copies of Source's actions to Dest, re-linking branches to the

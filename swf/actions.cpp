@@ -1,5 +1,7 @@
 #include "swf/actions.h"
 
+#include "swf/action_factory.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -160,6 +162,29 @@ void WriteBranchRecord(T& Action, TBitsEngine& BE) {
 
 // ---- Push value conversions
 
+// Whether the value goes into a Push integer field unchanged.
+bool FitsPushInteger(const TPushVariant& V) {
+  double D = 0;
+  if (auto* I = std::get_if<int64_t>(&V)) {
+    return *I >= std::numeric_limits<int32_t>::min() && *I <= std::numeric_limits<int32_t>::max();
+  } else if (auto* F = std::get_if<float>(&V)) {
+    D = std::nearbyint(*F);
+  } else if (auto* Dbl = std::get_if<double>(&V)) {
+    D = std::nearbyint(*Dbl);
+  } else if (auto* S = std::get_if<std::string>(&V)) {
+    if (S->empty()) return true;
+    try {
+      D = static_cast<double>(XMLTextToInt(*S));
+    } catch (const EConvertError&) {
+      D = XMLTextToFloat(*S);
+    }
+    D = std::nearbyint(D);
+  } else {
+    return true;
+  }
+  return std::isfinite(D) && D >= std::numeric_limits<int32_t>::min() && D <= std::numeric_limits<int32_t>::max();
+}
+
 int64_t VariantToInt(const TPushVariant& V) {
   if (auto* I = std::get_if<int64_t>(&V)) return *I;
   if (auto* B = std::get_if<bool>(&V)) return *B ? 1 : 0;
@@ -297,17 +322,39 @@ void TSWFAction::ReadXMLElement(const TXMLNode& Node) {
 // Markers
 
 TSWFMarkerSlot::~TSWFMarkerSlot() {
+  Unrefer();
   if (Owned) Owned->OwnerSlot = nullptr;
 }
 
-void TSWFMarkerSlot::Set(TSWFOffsetMarker* Marker) {
-  if (Owned && Owned.get() != Marker) Owned.reset();
+void TSWFMarkerSlot::Refer(TSWFOffsetMarker* Marker) {
+  if (Marker == Ptr) return;
+  Unrefer();
   Ptr = Marker;
+  WasDetached = false;
+  if (Ptr) Ptr->Referrers.push_back(this);
+}
+
+void TSWFMarkerSlot::Unrefer() {
+  if (!Ptr) return;
+  auto& R = Ptr->Referrers;
+  // The newest reference is the likeliest to go first.
+  for (size_t I = R.size(); I-- > 0;) {
+    if (R[I] == this) {
+      R.erase(R.begin() + static_cast<std::ptrdiff_t>(I));
+      break;
+    }
+  }
+  Ptr = nullptr;
+}
+
+void TSWFMarkerSlot::Set(TSWFOffsetMarker* Marker) {
+  Refer(Marker);
+  if (Owned && Owned.get() != Marker) Owned.reset();
 }
 
 void TSWFMarkerSlot::Own(std::unique_ptr<TSWFOffsetMarker> Marker) {
+  Refer(Marker.get());
   Owned = std::move(Marker);
-  Ptr = Owned.get();
   if (Ptr) Ptr->OwnerSlot = this;
 }
 
@@ -317,6 +364,14 @@ std::unique_ptr<TSWFOffsetMarker> TSWFMarkerSlot::Release() {
 }
 
 TSWFOffsetMarker::TSWFOffsetMarker() : TSWFAction(0xFF) {}
+
+TSWFOffsetMarker::~TSWFOffsetMarker() {
+  // Branches that still refer to this marker lose it; writing them raises.
+  for (TSWFMarkerSlot* Slot : Referrers) {
+    Slot->Ptr = nullptr;
+    Slot->WasDetached = true;
+  }
+}
 
 void TSWFOffsetMarker::Assign(const TSWFAction& Source) {
   TSWFAction::Assign(Source);
@@ -940,7 +995,7 @@ void TPushValueInfo::SetValue(const TPushVariant& V) {
       Value = std::string();
       return;
     case 2: ValueType = pvBoolean; return;
-    case 3: ValueType = pvInteger; return;
+    case 3: ValueType = FitsPushInteger(V) ? pvInteger : pvDouble; return;
     case 4: ValueType = pvFloat; return;
     case 5: ValueType = pvDouble; return;
     default: break;
@@ -956,6 +1011,11 @@ void TPushValueInfo::SetValue(const TPushVariant& V) {
   } else {
     ValueType = pvString;
   }
+}
+
+TSWFActionPush::TSWFActionPush(std::initializer_list<TPushVariant> AValues) : TSWFActionPush() {
+  Values.reserve(AValues.size());
+  for (const auto& V : AValues) AddValue(V);
 }
 
 size_t TSWFActionPush::AddValue(const TPushVariant& Value) {
@@ -1010,8 +1070,10 @@ void TSWFActionPush::ReadFromStream(TBitsEngine& BE) {
 void TSWFActionPush::WriteActionBody(TBitsEngine& BE) {
   for (const auto& V : Values) {
     if (!V.IsValid) continue;
-    BE.WriteByte(V.ValueType);
-    switch (V.ValueType) {
+    // The integer field holds 32 bits; a wider value goes out as a double.
+    uint8_t Type = V.ValueType == pvInteger && !FitsPushInteger(V.Value) ? uint8_t{pvDouble} : V.ValueType;
+    BE.WriteByte(Type);
+    switch (Type) {
       case pvString: WriteStr(BE, VariantToText(V.Value)); break;
       case pvFloat: BE.WriteDWord(std::bit_cast<uint32_t>(VariantToSingle(V.Value))); break;
       case pvRegister:
@@ -1160,6 +1222,33 @@ TSWFActionPtr Make() {
   return std::make_unique<T>();
 }
 
+// Classes whose constructor asks for their fields get them empty: the
+// reader fills them next.
+template <>
+TSWFActionPtr Make<TSWFActionGotoFrame>() {
+  return std::make_unique<TSWFActionGotoFrame>(0);
+}
+template <>
+TSWFActionPtr Make<TSWFActionGetUrl>() {
+  return std::make_unique<TSWFActionGetUrl>("", "");
+}
+template <>
+TSWFActionPtr Make<TSWFActionStoreRegister>() {
+  return std::make_unique<TSWFActionStoreRegister>(0);
+}
+template <>
+TSWFActionPtr Make<TSWFActionWaitForFrame>() {
+  return std::make_unique<TSWFActionWaitForFrame>(0, 0);
+}
+template <>
+TSWFActionPtr Make<TSWFActionSetTarget>() {
+  return std::make_unique<TSWFActionSetTarget>("");
+}
+template <>
+TSWFActionPtr Make<TSWFActionGoToLabel>() {
+  return std::make_unique<TSWFActionGoToLabel>("");
+}
+
 using TActionCreator = TSWFActionPtr (*)();
 
 struct TActionClassRow {
@@ -1230,10 +1319,14 @@ struct TCreatorIndex {
 
 }  // namespace
 
+namespace internal {
+
 TSWFActionPtr CreateActionObject(int Code) {
   static const TCreatorIndex Index;
   if (Code < 0 || Code > 255 || !Index.ByCode[static_cast<size_t>(Code)]) return nullptr;
   return Index.ByCode[static_cast<size_t>(Code)]();
 }
+
+}  // namespace internal
 
 }  // namespace lumivox

@@ -3,6 +3,7 @@
 // record and its own XML element; the typed values of Push; the offset markers
 // that stand for branch targets until a list is written.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <variant>
@@ -167,8 +168,10 @@ using TSWFActionExtends = TSWFSimpleAction<0x69, TSWFAction7>;
 // ---------------------------------------------------------------------------
 // Offset markers
 
-// Who holds a branch's marker: the branch owns it until the marker is put in
-// a list, which owns it from then on.
+// A branch's reference to its marker. A branch that is not in a list yet
+// owns the marker it made; an action list takes such markers over as soon as
+// the branch enters it. The marker knows every slot that refers to it, so
+// freeing a marker detaches its branches instead of leaving them dangling.
 class TSWFMarkerSlot {
 public:
   TSWFMarkerSlot() = default;
@@ -185,16 +188,24 @@ public:
   // Hands the owned marker over (to a list); the slot keeps referring to it.
   std::unique_ptr<TSWFOffsetMarker> Release();
   bool Owns() const { return Owned != nullptr; }
+  // The marker this slot referred to was freed while the branch still used it.
+  bool Detached() const { return WasDetached; }
 
 private:
+  friend class TSWFOffsetMarker;
+  void Refer(TSWFOffsetMarker* Marker);
+  void Unrefer();
+
   std::unique_ptr<TSWFOffsetMarker> Owned;
   TSWFOffsetMarker* Ptr = nullptr;
+  bool WasDetached = false;
 };
 
 // A pseudo action (code 255) that marks a place in a list and writes no bytes.
 class TSWFOffsetMarker : public TSWFAction {
 public:
   TSWFOffsetMarker();
+  ~TSWFOffsetMarker() override;
 
   bool Placed = false;
   bool JumpBack = true;
@@ -220,6 +231,8 @@ public:
   bool WrittenInThisPass() const { return Written; }
 
   TSWFMarkerSlot* OwnerSlot = nullptr;  // the branch slot owning an unplaced marker
+  // Whether a branch still refers to this marker.
+  bool IsReferenced() const { return !Referrers.empty(); }
 
 protected:
   struct TPendingField {
@@ -235,8 +248,10 @@ protected:
   void MarkWritten() { Written = true; }
 
 private:
+  friend class TSWFMarkerSlot;
   std::vector<TPendingField> Pending;
   bool Written = false;
+  std::vector<TSWFMarkerSlot*> Referrers;
 };
 
 // Marks the end of one block of a Try; sizes count from the end of the
@@ -263,7 +278,7 @@ private:
 
 class TSWFActionGotoFrame : public TSWFAction {
 public:
-  TSWFActionGotoFrame() : TSWFAction(0x81) {}
+  explicit TSWFActionGotoFrame(uint16_t AFrame) : TSWFAction(0x81), Frame(AFrame) {}
   uint16_t Frame = 0;
   void Assign(const TSWFAction& Source) override;
   void ReadFromStream(TBitsEngine& BE) override;
@@ -274,7 +289,8 @@ public:
 
 class TSWFActionGetUrl : public TSWFAction {
 public:
-  TSWFActionGetUrl() : TSWFAction(0x83) {}
+  TSWFActionGetUrl(std::string AURL, std::string ATarget)
+      : TSWFAction(0x83), Target(std::move(ATarget)), URL(std::move(AURL)) {}
   std::string Target, URL;
   void Assign(const TSWFAction& Source) override;
   void ReadFromStream(TBitsEngine& BE) override;
@@ -285,7 +301,7 @@ public:
 
 class TSWFActionStoreRegister : public TSWFAction5 {
 public:
-  TSWFActionStoreRegister() : TSWFAction5(0x87) {}
+  explicit TSWFActionStoreRegister(uint8_t Register) : TSWFAction5(0x87), RegisterNumber(Register) {}
   uint8_t RegisterNumber = 0;
   void Assign(const TSWFAction& Source) override;
   void ReadFromStream(TBitsEngine& BE) override;
@@ -307,7 +323,8 @@ public:
 
 class TSWFActionWaitForFrame : public TSWFAction {
 public:
-  TSWFActionWaitForFrame() : TSWFAction(0x8A) {}
+  TSWFActionWaitForFrame(uint16_t AFrame, uint8_t ASkipCount)
+      : TSWFAction(0x8A), Frame(AFrame), SkipCount(ASkipCount) {}
   uint16_t Frame = 0;
   uint8_t SkipCount = 0;
   void Assign(const TSWFAction& Source) override;
@@ -319,7 +336,7 @@ public:
 
 class TSWFActionSetTarget : public TSWFAction {
 public:
-  TSWFActionSetTarget() : TSWFAction(0x8B) {}
+  explicit TSWFActionSetTarget(std::string ATargetName) : TSWFAction(0x8B), TargetName(std::move(ATargetName)) {}
   std::string TargetName;
   void Assign(const TSWFAction& Source) override;
   void ReadFromStream(TBitsEngine& BE) override;
@@ -330,7 +347,7 @@ public:
 
 class TSWFActionGoToLabel : public TSWFAction {
 public:
-  TSWFActionGoToLabel() : TSWFAction(0x8C) {}
+  explicit TSWFActionGoToLabel(std::string ALabel) : TSWFAction(0x8C), Label(std::move(ALabel)) {}
   std::string Label;
   void Assign(const TSWFAction& Source) override;
   void ReadFromStream(TBitsEngine& BE) override;
@@ -508,6 +525,8 @@ struct TPushValueInfo {
 class TSWFActionPush : public TSWFAction4 {
 public:
   TSWFActionPush() : TSWFAction4(0x96) {}
+  // A Push of these values, each with the type derived from it.
+  TSWFActionPush(std::initializer_list<TPushVariant> AValues);
   std::vector<TPushValueInfo> Values;
 
   size_t AddValue(const TPushVariant& Value);
@@ -607,9 +626,5 @@ public:
   void WriteToXML(TXMLNode& Node) override;
   uint32_t GetFullSize() const override { return static_cast<uint32_t>(Data.size()); }
 };
-
-// A new action of the class for Code (254 raw bytes, 255 a marker); null for
-// codes that name no action.
-TSWFActionPtr CreateActionObject(int Code);
 
 }  // namespace lumivox

@@ -6,14 +6,15 @@ namespace lumivox {
 
 namespace {
 
-// The id a tag is written under, also for one kept as raw bytes.
-uint16_t WrittenTagId(const TSWFObject& Tag) {
-  if (auto* Raw = dynamic_cast<const TSWFByteCodeTag*>(&Tag)) return Raw->OriginalTagID;
-  return Tag.TagID;
+// The id a tag is written under, also for one kept as raw bytes; -1 for a
+// builder object.
+int WrittenTagId(const TBasedSWFObject& Obj) {
+  auto* Tag = dynamic_cast<const TSWFObject*>(&Obj);
+  return Tag ? Tag->FileTagID() : -1;
 }
 
-bool IsEndTag(const TSWFObject& Tag) { return WrittenTagId(Tag) == 0; }
-bool IsShowFrame(const TSWFObject& Tag) { return WrittenTagId(Tag) == 1; }
+bool IsEndTag(const TBasedSWFObject& Tag) { return WrittenTagId(Tag) == 0; }
+bool IsShowFrame(const TBasedSWFObject& Tag) { return WrittenTagId(Tag) == 1; }
 
 uint16_t ToWord(int64_t Value) { return static_cast<uint16_t>(Value); }
 
@@ -50,7 +51,7 @@ void TSWFDefineSprite::Assign(const TBasedSWFObject& Source) {
   SWFVersion = Src->SWFVersion;
   ControlTags.clear();
   ControlTags.reserve(Src->ControlTags.size());
-  for (const auto& Tag : Src->ControlTags) ControlTags.push_back(CloneTag(*Tag));
+  for (const auto& Tag : Src->ControlTags) ControlTags.push_back(Tag->Clone());
 }
 
 void TSWFDefineSprite::SetReadContext(const TSWFReadContext& Context) {
@@ -117,7 +118,11 @@ void TSWFDefineSprite::WriteToXML(TXMLNode& Node, TXMLReadWriteSettings& Setting
   SetIntAttribute(Node, "ID", SpriteId);
   // The stored count need not match the ShowFrame tags; keep it when it differs.
   if (FrameCount != CountShowFrames()) SetIntAttribute(Node, "FrameCount", FrameCount);
-  for (const auto& Tag : ControlTags) WriteTagToXML(Node, *Tag, Settings);
+  for (const auto& Obj : ControlTags) {
+    auto* Tag = dynamic_cast<TSWFObject*>(Obj.get());
+    if (!Tag) throw ELumivoxError("Sprite " + std::to_string(SpriteId) + " holds a built object that has no XML form");
+    WriteTagToXML(Node, *Tag, Settings);
+  }
 }
 
 void TSWFDefineSprite::ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) {
@@ -138,11 +143,15 @@ void TSWFDefineSprite::ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& 
 }
 
 void TSWFDefineSprite::VisitReferencedIds(const TIdVisitor& Visit) {
-  for (const auto& Tag : ControlTags) Tag->VisitReferencedIds(Visit);
+  for (const auto& Obj : ControlTags) {
+    if (auto* Tag = dynamic_cast<TSWFObject*>(Obj.get())) Tag->VisitReferencedIds(Visit);
+  }
 }
 
 void TSWFDefineSprite::CollectNamedCharacters(const std::string& Name, std::vector<uint16_t>& Ids) const {
-  for (const auto& Tag : ControlTags) Tag->CollectNamedCharacters(Name, Ids);
+  for (const auto& Obj : ControlTags) {
+    if (auto* Tag = dynamic_cast<const TSWFObject*>(Obj.get())) Tag->CollectNamedCharacters(Name, Ids);
+  }
 }
 
 // ---------------------------------------------------------------------------

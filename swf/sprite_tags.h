@@ -2,6 +2,7 @@
 // DefineSprite, a character with a control-tag list of its own, and
 // DefineSceneAndFrameLabelData.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@ namespace lumivox {
 
 class TSWFDefineSprite : public TSWFObject {
 public:
-  std::vector<TSWFObjectPtr> ControlTags;
+  // Tags read from a file and objects of the movie builder alike.
+  std::vector<std::unique_ptr<TBasedSWFObject>> ControlTags;
   uint16_t FrameCount = 0;
   bool ParseActions = false;
   uint16_t SpriteId = 0;
@@ -19,7 +21,7 @@ public:
 
   TSWFDefineSprite();
 
-  TSWFObject* GetControlTag(size_t Index) const { return ControlTags.at(Index).get(); }
+  TBasedSWFObject* GetControlTag(size_t Index) const { return ControlTags.at(Index).get(); }
 
   void Assign(const TBasedSWFObject& Source) override;
   int MinVersion() const override { return 3; }
@@ -34,7 +36,8 @@ public:
   void CollectNamedCharacters(const std::string& Name, std::vector<uint16_t>& Ids) const override;
 
   size_t ChildTagCount() const override { return ControlTags.size(); }
-  TSWFObject* ChildTag(size_t Index) const override { return GetControlTag(Index); }
+  // Null for a builder object.
+  TSWFObject* ChildTag(size_t Index) const override { return dynamic_cast<TSWFObject*>(GetControlTag(Index)); }
 
 private:
   TSWFReadContext InnerContext() const { return {SWFVersion, ParseActions, 0}; }

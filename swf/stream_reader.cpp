@@ -17,14 +17,26 @@ TSWFTagInfo::TSWFTagInfo(uint16_t ATagID, bool CreateObject) : TagID(ATagID) {
   if (CreateObject) SetObject(CreateTagObject(ATagID));
 }
 
-TSWFTagInfo::~TSWFTagInfo() {
-  if (OwnsObject) delete Obj;
-}
+TSWFTagInfo::~TSWFTagInfo() = default;
 
 void TSWFTagInfo::SetObject(TSWFObjectPtr Object) {
-  if (OwnsObject) delete Obj;
-  Obj = Object.release();
-  OwnsObject = true;
+  Children.clear();
+  Owned = std::move(Object);
+  Obj = Owned.get();
+}
+
+void TSWFTagInfo::BorrowObject(TSWFObject* Object) {
+  Children.clear();
+  Owned.reset();
+  Obj = Object;
+}
+
+TSWFObjectPtr TSWFTagInfo::TakeObject() {
+  if (Obj && !Owned) throw ELumivoxError("A tag inside a sprite belongs to its sprite and cannot be taken out");
+  // The child entries point into the object that leaves.
+  Children.clear();
+  Obj = nullptr;
+  return std::move(Owned);
 }
 
 TSWFStreamReader::TSWFStreamReader(const std::string& FileName) {
@@ -182,10 +194,10 @@ void TSWFStreamReader::AddChildEntries(TSWFTagInfo& Info) {
   if (!Obj) return;
   for (size_t I = 0; I < Obj->ChildTagCount(); ++I) {
     TSWFObject* Child = Obj->ChildTag(I);
+    if (!Child) continue;
     auto Entry = std::make_unique<TSWFTagInfo>(Child->TagID, false);
     Entry->BodySize = Child->BodySize;
-    Entry->Obj = Child;
-    Entry->OwnsObject = false;
+    Entry->BorrowObject(Child);
     Info.Children.push_back(std::move(Entry));
   }
 }
@@ -358,7 +370,7 @@ bool TSWFStreamReader::LoadFromXML(const pugi::xml_document& Document, bool Read
   SetUsePixels(!SameText(Coord, "Twips"));
   TXMLCoordMultiplierScope Multiplier(UnitFactor);
   if (ReadHeaderValues) {
-    FrameRect = ReadXMLRect(Root, "");
+    SetFrameRectTwips(ReadXMLRect(Root, ""));
     SetFrameRate(static_cast<float>(XMLTextToFloat(GetAttributeText(Root, "FPS"))));
     SetVersion(static_cast<uint8_t>(GetRequiredIntAttribute(Root, "Version")));
     SetCompressed(GetBoolAttribute(Root, "Compressed", false));

@@ -19,8 +19,8 @@ public:
   bool LongHeader = false;
   uint64_t Position = 0;  // of the tag header in the body
   uint16_t Frame = 0;     // 1-based
+  // The tag object or null; a sprite's child entries borrow theirs from the sprite.
   TSWFObject* Obj = nullptr;
-  bool OwnsObject = true;
   std::vector<std::unique_ptr<TSWFTagInfo>> Children;  // sprites only
 
   TSWFTagInfo(uint16_t ATagID, bool CreateObject);
@@ -29,7 +29,17 @@ public:
   TSWFTagInfo& operator=(const TSWFTagInfo&) = delete;
 
   void SetObject(TSWFObjectPtr Object);  // owned
+  // A child entry of a sprite: Object belongs to the sprite.
+  void BorrowObject(TSWFObject* Object);
+  bool OwnsObject() const { return Owned != nullptr; }
+  // Hands the parsed object over to the caller; the entry is left without one
+  // (a rebuild of the body then copies the tag's original bytes). Raises for
+  // an entry that borrows its object.
+  TSWFObjectPtr TakeObject();
   uint32_t GetFullSize() const { return BodySize + 2 + (LongHeader ? 4 : 0); }
+
+private:
+  TSWFObjectPtr Owned;
 };
 
 class TSWFStreamReader : public TBasedSWFStream {

@@ -8,6 +8,12 @@ namespace lumivox {
 
 void TBasedSWFObject::ReadFromXML(const TXMLNode&, TXMLReadWriteSettings&) {}
 
+std::unique_ptr<TBasedSWFObject> TBasedSWFObject::Clone() const {
+  throw ELumivoxError("This object cannot be copied");
+}
+
+std::unique_ptr<TBasedSWFObject> TSWFObject::Clone() const { return CloneTag(*this); }
+
 void TSWFObject::AssignBase(const TSWFObject& Source) {
   BodySize = Source.BodySize;
   HeaderForm = Source.HeaderForm;

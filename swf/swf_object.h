@@ -35,6 +35,8 @@ public:
   virtual int MinVersion() const { return 1; }
   virtual void WriteToStream(TBitsEngine& BE) = 0;
   virtual void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings);
+  // A deep copy; raises for an object that cannot be copied.
+  virtual std::unique_ptr<TBasedSWFObject> Clone() const;
 };
 
 class TSWFObject : public TBasedSWFObject {
@@ -51,6 +53,7 @@ public:
   void Assign(const TBasedSWFObject& Source) override;
   int ObjectKind() const override { return 0; }
   void WriteToStream(TBitsEngine& BE) override;
+  std::unique_ptr<TBasedSWFObject> Clone() const override;
 
   virtual void ReadFromStream(TBitsEngine& BE);
   virtual void WriteTagBody(TBitsEngine& BE);

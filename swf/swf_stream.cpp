@@ -41,7 +41,10 @@ void TBasedSWFStream::SetVersion(uint8_t Value) {
 
 void TBasedSWFStream::SetCompressed(bool Value) {
   Compressed = Value;
-  if (Value && Version < 6) Version = 6;
+  if (Value && Version < 6) {
+    SetVersion(6);
+    return;
+  }
   HeaderChanged();
 }
 
@@ -57,8 +60,22 @@ void TBasedSWFStream::SetFrameRate(float Value) {
 
 float TBasedSWFStream::GetFrameRate() const { return Fixed8ToSingle(FrameRate); }
 
+void TBasedSWFStream::SetFrameRateFixed(uint16_t Value) {
+  FrameRate = Value;
+  HeaderChanged();
+}
+
 void TBasedSWFStream::SetFrameRect(const TRect& R) {
-  FrameRect = {R.Left * UnitFactor, R.Top * UnitFactor, R.Right * UnitFactor, R.Bottom * UnitFactor};
+  SetFrameRectTwips({R.Left * UnitFactor, R.Top * UnitFactor, R.Right * UnitFactor, R.Bottom * UnitFactor});
+}
+
+void TBasedSWFStream::SetFrameRectTwips(const TRect& R) {
+  FrameRect = R;
+  HeaderChanged();
+}
+
+void TBasedSWFStream::SetFrameCount(uint16_t Value) {
+  FrameCount = Value;
   HeaderChanged();
 }
 
@@ -142,7 +159,7 @@ void TBasedSWFStream::SaveToStream(TStream& Dest) {
     Dest.Write(Body.Memory(), Body.GetSize());
     return;
   }
-  if (Version < 6) Version = 6;
+  if (Version < 6) SetVersion(6);
   WriteHeader(Dest, 1);
   // The frame fields are compressed together with the body.
   TMemoryStream Frame;

@@ -1,6 +1,7 @@
 // Single actions: record encodings, Push values, raw bytes and their XML.
 #include <gtest/gtest.h>
 
+#include "swf/action_factory.h"
 #include "swf/action_list.h"
 #include "swf/codepage.h"
 #include "swf/errors.h"
@@ -254,7 +255,7 @@ TEST(Actions, GetURL2Methods) {
 TEST(Actions, MissingRequiredAttributeFailsTheElement) {
   pugi::xml_document Doc;
   TXMLNode E = Doc.append_child("GotoFrame");
-  TSWFActionGotoFrame A;
+  TSWFActionGotoFrame A(0);
   EXPECT_THROW(A.ReadFromXML(E), EConvertError);
 }
 
@@ -283,20 +284,20 @@ TEST(Actions, BodyOverSixtyFourKilobytesIsAnError) {
 TEST(Actions, FactoryKnowsEveryNamedCode) {
   int Known = 0;
   for (int Code = 0; Code < 256; ++Code) {
-    TSWFActionPtr A = CreateActionObject(Code);
+    TSWFActionPtr A = internal::CreateActionObject(Code);
     if (!A) continue;
     ++Known;
     EXPECT_EQ(A->ActionCode, Code);
     EXPECT_NE(A->XMLElementName().rfind("Unknown", 0), 0u) << Code;
   }
   EXPECT_EQ(Known, 102);
-  EXPECT_EQ(CreateActionObject(0x16), nullptr);
-  EXPECT_EQ(CreateActionObject(0x8F)->MinVersion(), 7);
-  EXPECT_EQ(CreateActionObject(0x55)->MinVersion(), 6);
-  EXPECT_EQ(CreateActionObject(0x3A)->MinVersion(), 5);
-  EXPECT_EQ(CreateActionObject(0x8D)->MinVersion(), 4);
-  EXPECT_EQ(CreateActionObject(0x83)->MinVersion(), 3);
-  EXPECT_NE(dynamic_cast<TSWFActionJump*>(CreateActionObject(0x9D).get()), nullptr);
+  EXPECT_EQ(internal::CreateActionObject(0x16), nullptr);
+  EXPECT_EQ(internal::CreateActionObject(0x8F)->MinVersion(), 7);
+  EXPECT_EQ(internal::CreateActionObject(0x55)->MinVersion(), 6);
+  EXPECT_EQ(internal::CreateActionObject(0x3A)->MinVersion(), 5);
+  EXPECT_EQ(internal::CreateActionObject(0x8D)->MinVersion(), 4);
+  EXPECT_EQ(internal::CreateActionObject(0x83)->MinVersion(), 3);
+  EXPECT_NE(dynamic_cast<TSWFActionJump*>(internal::CreateActionObject(0x9D).get()), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/action_factory.h"
 #include "swf/button_sprite_tags.h"
 #include "swf/errors.h"
 #include "swf/tag_factory.h"
@@ -393,11 +394,11 @@ TEST(DefineButton2, ActionOffsetAndConditionSizes) {
   EXPECT_EQ(TagBody(Button), (TBytes{0x01, 0x00, 0x00, 0x00, 0x00, 0x03, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}));
   TSWFButtonCondAction* First = Button.AddCondAction();
   First->CondFlags = bcIdleToOverUp;
-  First->Add(CreateActionObject(0x06));
+  First->Add(internal::CreateActionObject(0x06));
   TSWFButtonCondAction* Last = Button.AddCondAction();
   Last->CondFlags = bcOverDownToIdle;
   Last->KeyCode = 13;
-  Last->Add(CreateActionObject(0x07));
+  Last->Add(internal::CreateActionObject(0x07));
   EXPECT_EQ(TagBody(Button), Button2Body);
   EXPECT_EQ(Button.MinVersion(), 3);
 }
@@ -418,8 +419,8 @@ TEST(DefineButton2, ConditionActionSizeCountsItsOwnBytes) {
     TSWFDefineButton2 Button;
     Button.AddButtonRecord(1)->ButtonStates = bsUp;
     TSWFButtonCondAction* First = Button.AddCondAction();
-    for (int Code : C.Codes) First->Add(CreateActionObject(Code));
-    Button.AddCondAction()->Add(CreateActionObject(0x07));
+    for (int Code : C.Codes) First->Add(internal::CreateActionObject(Code));
+    Button.AddCondAction()->Add(internal::CreateActionObject(0x07));
     const TBytes Body = TagBody(Button);
     const size_t At = 13;  // after id, flags, offset, one record and its end byte
     EXPECT_EQ(Body[3], 10);
@@ -584,7 +585,7 @@ TEST(DefineButton2, XMLActionsHandlerReadsEachConditionAction) {
   Button.OnReadXMLActions = [&](TSWFBasedButton& Sender, const TXMLNode& Node) {
     auto& B = dynamic_cast<TSWFDefineButton2&>(Sender);
     Seen.push_back(Node.name() + std::to_string(B.Actions.size()));
-    B.Actions.back()->Add(CreateActionObject(0x07));
+    B.Actions.back()->Add(internal::CreateActionObject(0x07));
   };
   TXMLReadWriteSettings Settings;
   Button.ReadFromXML(Doc.first_child(), Settings);

@@ -393,8 +393,8 @@ TEST(ControlTags, RenumberingAndLookupThroughTheReader) {
   for (TSWFObject* T : std::initializer_list<TSWFObject*>{&Im, &Ex, &Grid, &Sc, &Show, &End}) T->WriteToStream(BE);
 
   TSWFStreamReader W;
-  W.Version = 8;
-  W.FrameRect = {0, 0, 2000, 2000};
+  W.SetVersion(8);
+  W.SetFrameRectTwips({0, 0, 2000, 2000});
   W.GetBodyStream().Write(Body.Memory(), Body.GetSize());
   TMemoryStream File;
   W.SaveToStream(File);

@@ -45,10 +45,11 @@ std::vector<uint8_t> PlainFileBytes(const std::vector<uint8_t>& File) {
 
 std::vector<uint8_t> SaveUncompressed(TSWFStreamReader& Reader) {
   TMemoryStream Out;
-  bool WasCompressed = Reader.Compressed;
-  Reader.Compressed = false;
+  // Restoring compression may raise a version below 6 to 6.
+  bool WasCompressed = Reader.GetCompressed();
+  Reader.SetCompressed(false);
   Reader.SaveToStream(Out);
-  Reader.Compressed = WasCompressed;
+  Reader.SetCompressed(WasCompressed);
   return Out.TakeBytes();
 }
 

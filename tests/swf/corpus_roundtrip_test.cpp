@@ -115,6 +115,8 @@ TEST(CorpusRoundTrip, EveryFileSurvivesTheXMLForm) {
     } catch (const std::exception&) {
       continue;  // the binary round trip reports these
     }
+    const uint8_t ReadVersion = Reader.GetVersion();
+    const bool ReadCompressed = Reader.GetCompressed();
     auto Binary = SaveUncompressed(Reader);
     pugi::xml_document Doc;
     Reader.XMLSettings.ExternalKinds = 0;
@@ -122,12 +124,12 @@ TEST(CorpusRoundTrip, EveryFileSurvivesTheXMLForm) {
     TSWFStreamReader Back;
     Back.XMLSettings.ExternalKinds = 0;
     bool Ok = Back.LoadFromXML(Doc, true);
-    Back.FrameCount = Reader.FrameCount;
+    Back.SetFrameCount(Reader.GetFrameCount());
     Back.BuildBodyStream();
     auto FromXML = SaveUncompressed(Back);
     // Named case: a compressed file always carries version 6 at least, so a
     // compressed version-5 file comes back from XML as version 6.
-    if (Reader.Compressed && Reader.Version < 6 && FromXML.size() > 3 && FromXML[3] == 6) FromXML[3] = Reader.Version;
+    if (ReadCompressed && ReadVersion < 6 && FromXML.size() > 3 && FromXML[3] == 6) FromXML[3] = ReadVersion;
     if (Ok && FromXML == Binary) {
       ++Identical;
       continue;
@@ -156,7 +158,7 @@ TEST(CorpusRoundTrip, EveryFileSurvivesXMLTextWithDataFiles) {
     } catch (const std::exception&) {
       continue;
     }
-    Reader.Compressed = false;
+    Reader.SetCompressed(false);
     auto Binary = SaveUncompressed(Reader);
     Reader.XMLSettings.BaseFolder = Folder.string();
     Reader.XMLSettings.DataFolder = (Folder / "data").string();
@@ -170,7 +172,7 @@ TEST(CorpusRoundTrip, EveryFileSurvivesXMLTextWithDataFiles) {
     TSWFStreamReader Back;
     Back.XMLSettings = Reader.XMLSettings;
     bool Ok = Back.LoadFromXML(Loaded, true);
-    Back.FrameCount = Reader.FrameCount;
+    Back.SetFrameCount(Reader.GetFrameCount());
     Back.BuildBodyStream();
     auto FromXML = SaveUncompressed(Back);
     if (Ok && FromXML == Binary) {

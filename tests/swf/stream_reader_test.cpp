@@ -44,9 +44,9 @@ TEST(TagHeader, RawTagWriterUsesItsOwnLongSet) {
 // Builds an uncompressed SWF file around a body.
 std::vector<uint8_t> MakeFile(const std::vector<uint8_t>& Body, uint8_t Version = 8) {
   TSWFStreamReader W;
-  W.Version = Version;
-  W.FrameRect = {0, 0, 11000, 8000};
-  W.FrameRate = 0x0C00;
+  W.SetVersion(Version);
+  W.SetFrameRectTwips({0, 0, 11000, 8000});
+  W.SetFrameRateFixed(0x0C00);
   W.GetBodyStream().Write(Body.data(), Body.size());
   TMemoryStream Out;
   W.SaveToStream(Out);
@@ -55,14 +55,14 @@ std::vector<uint8_t> MakeFile(const std::vector<uint8_t>& Body, uint8_t Version 
 
 TEST(SWFStream, HeaderSize) {
   TSWFStreamReader W;
-  W.FrameRect = {0, 0, 11000, 8000};
+  W.SetFrameRectTwips({0, 0, 11000, 8000});
   EXPECT_EQ(W.GetHeaderSize(), 21u);
 }
 
 TEST(SWFStream, CompressedSaveRaisesVersionAndKeepsPlainLength) {
   TSWFStreamReader W;
-  W.Version = 5;
-  W.FrameRect = {0, 0, 11000, 8000};
+  W.SetVersion(5);
+  W.SetFrameRectTwips({0, 0, 11000, 8000});
   const uint8_t Body[] = {0x40, 0x00, 0x00, 0x00};
   W.GetBodyStream().Write(Body, sizeof(Body));
   W.SetCompressed(true);
@@ -78,14 +78,14 @@ TEST(SWFStream, CompressedSaveRaisesVersionAndKeepsPlainLength) {
   TSWFStreamReader R;
   R.LoadFromBytes(std::move(F));
   ASSERT_TRUE(R.SignatureValid);
-  EXPECT_TRUE(R.Compressed);
-  EXPECT_EQ(R.FrameRect, (TRect{0, 0, 11000, 8000}));
+  EXPECT_TRUE(R.GetCompressed());
+  EXPECT_EQ(R.GetFrameRectTwips(), (TRect{0, 0, 11000, 8000}));
   EXPECT_EQ(StreamBytes(R.GetBodyStream()), std::vector<uint8_t>(Body, Body + sizeof(Body)));
 }
 
 TEST(SWFStream, TruncatedCompressedFileRaises) {
   TSWFStreamReader W;
-  W.FrameRect = {0, 0, 100, 100};
+  W.SetFrameRectTwips({0, 0, 100, 100});
   std::vector<uint8_t> Body(5000, 0x40);
   W.GetBodyStream().Write(Body.data(), Body.size());
   W.SetCompressed(true);
@@ -259,7 +259,7 @@ TEST(StreamReader, MoveResourcesToFrame) {
   auto Body = Concat({Tag(1, {}), Tag(6, {1, 0}), Tag(99, {}), Tag(1, {}), Tag(14, {2, 0}), Tag(1, {}), Tag(0, {})});
   TSWFStreamReader R;
   R.LoadFromBytes(MakeFile(Body));
-  R.FrameCount = 3;
+  R.SetFrameCount(3);
   R.ParseTags(false, false);
   R.MoveResourcesToFrame(1, 2, -1);
   std::vector<int> Ids;
@@ -274,15 +274,15 @@ TEST(StreamReader, XMLWithoutSystemCoordReadsPixels) {
   ASSERT_TRUE(Doc.load_string("<SWF XMax=\"550\" YMax=\"400\" FPS=\"12.5\" Version=\"8\"><ShowFrame/><tag99>0102</tag99><Bogus/></SWF>"));
   TSWFStreamReader R;
   EXPECT_TRUE(R.LoadFromXML(Doc, true));
-  EXPECT_EQ(R.FrameRect.Right, 11000);
-  EXPECT_EQ(R.FrameRate, 0x0C80);
+  EXPECT_EQ(R.GetFrameRectTwips().Right, 11000);
+  EXPECT_EQ(R.GetFrameRateFixed(), 0x0C80);
   EXPECT_EQ(GetXMLCoordMultiplier(), 1);
   ASSERT_EQ(R.TagList.size(), 2u);
   auto* Raw = dynamic_cast<TSWFByteCodeTag*>(R.TagList[1]->Obj);
   ASSERT_NE(Raw, nullptr);
   EXPECT_EQ(Raw->OriginalTagID, 99);
   EXPECT_EQ(Raw->Data, (std::vector<uint8_t>{1, 2}));
-  EXPECT_EQ(R.FrameCount, 1);
+  EXPECT_EQ(R.GetFrameCount(), 1);
 }
 
 TEST(StreamReader, XMLMissingFPSRaises) {

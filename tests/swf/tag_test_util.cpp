@@ -44,9 +44,9 @@ TBytes TagBodyInFile(TSWFObject& Tag) {
 
 TBytes MakeSWFFile(const TBytes& Tags) {
   TSWFStreamReader W;
-  W.Version = 9;
-  W.FrameRect = {0, 0, 2000, 2000};
-  W.FrameCount = 1;
+  W.SetVersion(9);
+  W.SetFrameRectTwips({0, 0, 2000, 2000});
+  W.SetFrameCount(1);
   W.GetBodyStream().Write(Tags.data(), Tags.size());
   TMemoryStream Out;
   W.SaveToStream(Out);
