@@ -23,6 +23,11 @@ struct TRGBAImage {
 std::string RunCommand(const std::string& Command);
 TRGBAImage PillowDecode(const std::string& FileName);
 TRGBAImage MagickDecode(const std::string& FileName);
+// djpeg's decoding of a JPEG file or of JPEG bytes (written to a temporary file).
+TRGBAImage DjpegDecode(const std::string& FileName);
+TRGBAImage DjpegDecode(const std::vector<uint8_t>& JPEG);
+// Peak signal-to-noise ratio of red, green and blue in dB (infinity when equal).
+double PSNR(const TRGBAImage& A, const TRGBAImage& B);
 // Our bitmap's colours, top row first, alpha 255.
 TRGBAImage PixelsOf(const TBMPReader& Bitmap);
 
