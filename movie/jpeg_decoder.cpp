@@ -39,7 +39,7 @@ struct TJPEGDecoder::TState {
   }
 };
 
-TJPEGDecoder::TJPEGDecoder(const uint8_t* Data, size_t Size) : State(std::make_unique<TState>()) {
+TJPEGDecoder::TJPEGDecoder(const uint8_t* Data, size_t Size, bool KeepYCbCr) : State(std::make_unique<TState>()) {
   jpeg_decompress_struct& Info = State->Info;
   InstallJPEGErrorHandler(State->Errors);
   Info.err = &State->Errors;
@@ -61,6 +61,7 @@ TJPEGDecoder::TJPEGDecoder(const uint8_t* Data, size_t Size) : State(std::make_u
       Info.out_color_space = JCS_CMYK;
       State->CMYK = true;
       break;
+    case JCS_YCbCr: Info.out_color_space = KeepYCbCr ? JCS_YCbCr : JCS_RGB; break;
     default: Info.out_color_space = JCS_RGB;
   }
   jpeg_start_decompress(&Info);
@@ -73,6 +74,7 @@ uint32_t TJPEGDecoder::Width() const { return State->Info.output_width; }
 uint32_t TJPEGDecoder::Height() const { return State->Info.output_height; }
 int TJPEGDecoder::Components() const { return State->Info.out_color_space == JCS_GRAYSCALE ? 1 : 3; }
 bool TJPEGDecoder::IsProgressive() const { return State->Info.progressive_mode != 0; }
+bool TJPEGDecoder::RowsAreYCbCr() const { return State->Info.out_color_space == JCS_YCbCr; }
 uint32_t TJPEGDecoder::RowsRead() const { return State->Info.output_scanline; }
 
 uint32_t TJPEGDecoder::ReadRows(uint8_t* const* Rows, uint32_t MaxRows) {
@@ -101,14 +103,16 @@ uint32_t TJPEGDecoder::ReadRows(uint8_t* const* Rows, uint32_t MaxRows) {
 
 std::vector<uint8_t> ReencodeAsBaselineJPEG(const uint8_t* Data, size_t Size, int Quality, uint16_t& Width,
                                             uint16_t& Height) {
-  TJPEGDecoder Decoder(Data, Size);
+  // YCbCr rows go straight back into the encoder: no colour conversion either way.
+  TJPEGDecoder Decoder(Data, Size, true);
   const uint32_t RowBytes = Decoder.Width() * static_cast<uint32_t>(Decoder.Components());
   std::vector<uint8_t> Buffer(size_t{RowBytes} * RowBatch);
   uint8_t* Rows[RowBatch];
   for (uint32_t I = 0; I < RowBatch; ++I) Rows[I] = Buffer.data() + size_t{I} * RowBytes;
 
   std::vector<uint8_t> Output;
-  TJPEGEncoder Encoder(Output, Decoder.Width(), Decoder.Height(), Decoder.Components(), Quality);
+  TJPEGEncoder Encoder(Output, Decoder.Width(), Decoder.Height(), Decoder.Components(), Quality,
+                       Decoder.RowsAreYCbCr());
   while (Decoder.RowsRead() < Decoder.Height()) {
     uint32_t N = Decoder.ReadRows(Rows, RowBatch);
     if (N == 0) throw EImageError("JPEG decoder stopped before the last row");

@@ -11,7 +11,8 @@ namespace lumivox {
 class TJPEGDecoder {
 public:
   // Reads the header; throws EImageError for data libjpeg cannot read or a picture too large.
-  TJPEGDecoder(const uint8_t* Data, size_t Size);
+  // KeepYCbCr leaves colour rows of a YCbCr file in YCbCr (for re-encoding without conversions).
+  TJPEGDecoder(const uint8_t* Data, size_t Size, bool KeepYCbCr = false);
   ~TJPEGDecoder();
   TJPEGDecoder(const TJPEGDecoder&) = delete;
   TJPEGDecoder& operator=(const TJPEGDecoder&) = delete;
@@ -20,6 +21,7 @@ public:
   uint32_t Height() const;
   int Components() const;  // 1 (grey) or 3 (RGB); CMYK files come out as RGB
   bool IsProgressive() const;
+  bool RowsAreYCbCr() const;
 
   // Decodes up to MaxRows further rows of Width x Components bytes; returns how many.
   uint32_t ReadRows(uint8_t* const* Rows, uint32_t MaxRows);

@@ -62,7 +62,7 @@ struct TJPEGEncoder::TState {
 };
 
 TJPEGEncoder::TJPEGEncoder(std::vector<uint8_t>& Output, uint32_t Width, uint32_t Height, int Components,
-                           int Quality)
+                           int Quality, bool RowsAreYCbCr)
     : State(std::make_unique<TState>()) {
   if (Components != 1 && Components != 3) throw EImageError("JPEG encoding needs grey or RGB rows");
   if (Width == 0 || Height == 0 || Width > JPEG_MAX_DIMENSION || Height > JPEG_MAX_DIMENSION)
@@ -80,7 +80,7 @@ TJPEGEncoder::TJPEGEncoder(std::vector<uint8_t>& Output, uint32_t Width, uint32_
   Info.image_width = Width;
   Info.image_height = Height;
   Info.input_components = Components;
-  Info.in_color_space = Components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  Info.in_color_space = Components == 1 ? JCS_GRAYSCALE : RowsAreYCbCr ? JCS_YCbCr : JCS_RGB;
   jpeg_set_defaults(&Info);
   jpeg_set_quality(&Info, Quality, TRUE);
   jpeg_start_compress(&Info, TRUE);

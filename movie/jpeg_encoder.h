@@ -9,8 +9,9 @@ namespace lumivox {
 
 class TJPEGEncoder {
 public:
-  // Components: 1 (grey) or 3 (red, green, blue); Quality 1 to 100.
-  TJPEGEncoder(std::vector<uint8_t>& Output, uint32_t Width, uint32_t Height, int Components, int Quality);
+  // Components: 1 (grey) or 3 (red, green, blue; or Y, Cb, Cr when RowsAreYCbCr); Quality 1 to 100.
+  TJPEGEncoder(std::vector<uint8_t>& Output, uint32_t Width, uint32_t Height, int Components, int Quality,
+               bool RowsAreYCbCr = false);
   ~TJPEGEncoder();
   TJPEGEncoder(const TJPEGEncoder&) = delete;
   TJPEGEncoder& operator=(const TJPEGEncoder&) = delete;

@@ -1,6 +1,7 @@
 #include "movie/lossless_bitmap.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <zlib.h>
@@ -12,12 +13,13 @@ namespace {
 
 uint8_t Premultiply(uint8_t Colour, uint8_t Alpha) { return static_cast<uint8_t>((Colour * Alpha + 127) / 255); }
 
-// Feeds bytes to deflate in chunks and collects the compressed output.
+// Feeds bytes to deflate in chunks and collects the compressed output. The
+// output buffer is left uninitialised, so only the pages deflate writes are touched.
 class TDeflater {
 public:
   explicit TDeflater(size_t ExpectedSize) {
     if (deflateInit(&Z, Z_DEFAULT_COMPRESSION) != Z_OK) throw EImageError("zlib could not start");
-    Out.resize(deflateBound(&Z, static_cast<uLong>(ExpectedSize)) + 64);
+    Grow(deflateBound(&Z, static_cast<uLong>(ExpectedSize)) + 64);
   }
   ~TDeflater() { deflateEnd(&Z); }
   TDeflater(const TDeflater&) = delete;
@@ -26,21 +28,28 @@ public:
   void Add(const uint8_t* Data, size_t Size) { Run(Data, Size, Z_NO_FLUSH); }
   std::vector<uint8_t> Finish() {
     Run(nullptr, 0, Z_FINISH);
-    Out.resize(Z.total_out);
-    return std::move(Out);
+    return std::vector<uint8_t>(Out.get(), Out.get() + Z.total_out);
   }
 
 private:
   z_stream Z{};
-  std::vector<uint8_t> Out;
+  std::unique_ptr<uint8_t[]> Out;
+  size_t Capacity = 0;
+
+  void Grow(size_t NewCapacity) {
+    std::unique_ptr<uint8_t[]> Bigger(new uint8_t[NewCapacity]);
+    if (Z.total_out > 0) std::memcpy(Bigger.get(), Out.get(), Z.total_out);
+    Out = std::move(Bigger);
+    Capacity = NewCapacity;
+  }
 
   void Run(const uint8_t* Data, size_t Size, int Flush) {
     Z.next_in = const_cast<Bytef*>(Data);
     Z.avail_in = static_cast<uInt>(Size);
     for (;;) {
-      if (Z.total_out == Out.size()) Out.resize(Out.size() * 2);
-      Z.next_out = Out.data() + Z.total_out;
-      Z.avail_out = static_cast<uInt>(std::min<size_t>(Out.size() - Z.total_out, 1u << 30));
+      if (Z.total_out == Capacity) Grow(Capacity * 2);
+      Z.next_out = Out.get() + Z.total_out;
+      Z.avail_out = static_cast<uInt>(std::min<size_t>(Capacity - Z.total_out, 1u << 30));
       int Result = deflate(&Z, Flush);
       if (Result == Z_STREAM_END) return;
       if (Result != Z_OK && Result != Z_BUF_ERROR) throw EImageError("zlib failed to compress the bitmap");
@@ -49,20 +58,20 @@ private:
   }
 };
 
-// Collects rows into a buffer of about 64 KB before handing them to deflate.
+// Lets rows be written straight into a batch of about 256 KB that goes to deflate when full.
 class TRowWriter {
 public:
-  TRowWriter(TDeflater& Target, size_t RowBytes) : Deflater(Target), Row(RowBytes) {
-    Batch.reserve(std::max<size_t>(RowBytes, 64 * 1024));
+  TRowWriter(TDeflater& Target, size_t Bytes) : Deflater(Target), RowBytes(Bytes) {
+    Batch.reserve(std::max<size_t>(RowBytes, 256 * 1024));
   }
+  // A zeroed row, so padding needs no writing.
   uint8_t* Begin() {
-    std::memset(Row.data(), 0, Row.size());
-    return Row.data();
+    if (Batch.size() + RowBytes > Batch.capacity()) Flush();
+    const size_t Start = Batch.size();
+    Batch.resize(Start + RowBytes);
+    return Batch.data() + Start;
   }
-  void End() {
-    if (Batch.size() + Row.size() > Batch.capacity()) Flush();
-    Batch.insert(Batch.end(), Row.begin(), Row.end());
-  }
+  void End() {}
   void Flush() {
     Deflater.Add(Batch.data(), Batch.size());
     Batch.clear();
@@ -70,7 +79,8 @@ public:
 
 private:
   TDeflater& Deflater;
-  std::vector<uint8_t> Row, Batch;
+  size_t RowBytes;
+  std::vector<uint8_t> Batch;
 };
 
 void WriteColorTable(TDeflater& Deflater, const TLosslessSource& S) {
@@ -133,6 +143,16 @@ void WriteARGBRows(TRowWriter& Writer, const TLosslessSource& S) {
     const uint8_t* In = B.Row(Row);
     const uint8_t* Alpha = Plane ? Plane->data() + static_cast<size_t>(Y) * B.Width() : nullptr;
     uint8_t* Out = Writer.Begin();
+    if (Plain24 && Alpha == nullptr) {  // the common case: opaque bytes copied in order
+      for (int32_t X = 0; X < B.Width(); ++X, Out += 4, In += Step) {
+        Out[0] = 255;
+        Out[1] = In[2];
+        Out[2] = In[1];
+        Out[3] = In[0];
+      }
+      Writer.End();
+      continue;
+    }
     for (int32_t X = 0; X < B.Width(); ++X, Out += 4) {
       TRGBTriple P = Plain24 ? TRGBTriple{In[X * Step], In[X * Step + 1], In[X * Step + 2]} : B.GetPixel(Row, X);
       const uint8_t A = Alpha ? Alpha[X] : 255;
