@@ -449,3 +449,38 @@ TEST(BMPReader, ReallocatingTheSameSizeKeepsThePixels) {
 
 }  // namespace
 }  // namespace lumivox
+
+namespace lumivox {
+namespace {
+
+TEST(BMPReader, SetInfoWithBitsDrawsIntoTheCallersBuffer) {
+  TBitmapInfo Info;
+  Info.bmiHeader.biWidth = 3;
+  Info.bmiHeader.biHeight = -2;
+  Info.bmiHeader.biBitCount = 24;
+  std::vector<uint8_t> Buffer(2 * 12, 0xEE);
+  TBMPReader Bitmap;
+  Bitmap.SetInfoWithBits(Buffer.data(), Info);
+  EXPECT_EQ(Bitmap.Bits(), Buffer.data());
+  Bitmap.SetPixel(1, 2, 0x010203);
+  EXPECT_EQ(Buffer[12 + 6], 3);
+  EXPECT_EQ(Buffer[12 + 8], 1);
+  EXPECT_EQ(Buffer[0], 0xEE);  // nothing cleared
+}
+
+TEST(BMPReader, AssignCopiesLayoutPaletteAndOnRequestPixels) {
+  auto Source = std::make_unique<TBMPReader>();
+  Source->LoadFromFile(test::SourceFile("tests/movie/data/pal8_alpha.bmp"));
+  TBMPReader Copy, LayoutOnly;
+  Copy.Assign(*Source, true);
+  LayoutOnly.Assign(*Source, false);
+  EXPECT_EQ(Copy.TransparentIndex, 7);
+  EXPECT_EQ(Copy.Palette()[200].Blue, 200);
+  EXPECT_EQ(Copy.GetPixelIndex(0, 2), 200);
+  EXPECT_EQ(LayoutOnly.GetPixelIndex(0, 2), 0);
+  EXPECT_EQ(LayoutOnly.Width(), 5);
+  EXPECT_EQ(LayoutOnly.Height(), 3);
+}
+
+}  // namespace
+}  // namespace lumivox

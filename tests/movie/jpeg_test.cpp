@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <cstring>
+#include <filesystem>
 
 #include "movie/image_errors.h"
 #include "movie/jpeg_decoder.h"
@@ -156,6 +157,7 @@ TEST(JPEGReencode, UnreadableDataRaisesLibjpegsMessage) {
     std::string Message = ExpectImageError([&] { ReencodeAsBaselineJPEG(Data.data(), Data.size(), 90, W, H); });
     EXPECT_EQ(Message.rfind(Case.Message, 0), 0u) << Message;
   }
+  std::filesystem::remove(LosslessFile);
   std::vector<uint8_t> Empty;
   uint16_t W = 0, H = 0;
   EXPECT_EQ(ExpectImageError([&] { ReencodeAsBaselineJPEG(Empty.data(), 0, 90, W, H); }).rfind("JPEG error: ", 0),
