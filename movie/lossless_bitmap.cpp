@@ -13,13 +13,14 @@ namespace {
 
 uint8_t Premultiply(uint8_t Colour, uint8_t Alpha) { return static_cast<uint8_t>((Colour * Alpha + 127) / 255); }
 
-// Feeds bytes to deflate in chunks and collects the compressed output. The
-// output buffer is left uninitialised, so only the pages deflate writes are touched.
+// Feeds bytes to deflate in chunks and collects the compressed output. Room
+// for the worst case is reserved up front but only grown into step by step,
+// so the pages deflate never writes are never touched, and nothing is copied.
 class TDeflater {
 public:
   explicit TDeflater(size_t ExpectedSize) {
     if (deflateInit(&Z, Z_DEFAULT_COMPRESSION) != Z_OK) throw EImageError("zlib could not start");
-    Grow(deflateBound(&Z, static_cast<uLong>(ExpectedSize)) + 64);
+    Out.reserve(deflateBound(&Z, static_cast<uLong>(ExpectedSize)) + 64);
   }
   ~TDeflater() { deflateEnd(&Z); }
   TDeflater(const TDeflater&) = delete;
@@ -28,28 +29,22 @@ public:
   void Add(const uint8_t* Data, size_t Size) { Run(Data, Size, Z_NO_FLUSH); }
   std::vector<uint8_t> Finish() {
     Run(nullptr, 0, Z_FINISH);
-    return std::vector<uint8_t>(Out.get(), Out.get() + Z.total_out);
+    Out.resize(Z.total_out);
+    return std::move(Out);
   }
 
 private:
+  static constexpr size_t Step = 256 * 1024;
   z_stream Z{};
-  std::unique_ptr<uint8_t[]> Out;
-  size_t Capacity = 0;
-
-  void Grow(size_t NewCapacity) {
-    std::unique_ptr<uint8_t[]> Bigger(new uint8_t[NewCapacity]);
-    if (Z.total_out > 0) std::memcpy(Bigger.get(), Out.get(), Z.total_out);
-    Out = std::move(Bigger);
-    Capacity = NewCapacity;
-  }
+  std::vector<uint8_t> Out;
 
   void Run(const uint8_t* Data, size_t Size, int Flush) {
     Z.next_in = const_cast<Bytef*>(Data);
     Z.avail_in = static_cast<uInt>(Size);
     for (;;) {
-      if (Z.total_out == Capacity) Grow(Capacity * 2);
-      Z.next_out = Out.get() + Z.total_out;
-      Z.avail_out = static_cast<uInt>(std::min<size_t>(Capacity - Z.total_out, 1u << 30));
+      if (Z.total_out == Out.size()) Out.resize(Out.size() + Step);
+      Z.next_out = Out.data() + Z.total_out;
+      Z.avail_out = static_cast<uInt>(Out.size() - Z.total_out);
       int Result = deflate(&Z, Flush);
       if (Result == Z_STREAM_END) return;
       if (Result != Z_OK && Result != Z_BUF_ERROR) throw EImageError("zlib failed to compress the bitmap");
@@ -58,29 +53,31 @@ private:
   }
 };
 
-// Lets rows be written straight into a batch of about 256 KB that goes to deflate when full.
+// Lets rows be written straight into a batch of about 256 KB that goes to
+// deflate when full. The writers fill the pixel bytes; only the padding after
+// them is cleared here.
 class TRowWriter {
 public:
-  TRowWriter(TDeflater& Target, size_t Bytes) : Deflater(Target), RowBytes(Bytes) {
-    Batch.reserve(std::max<size_t>(RowBytes, 256 * 1024));
-  }
-  // A zeroed row, so padding needs no writing.
+  TRowWriter(TDeflater& Target, size_t Bytes, size_t PixelBytes)
+      : Deflater(Target), RowBytes(Bytes), PaddingStart(PixelBytes),
+        Capacity(std::max<size_t>(RowBytes, 256 * 1024)), Batch(new uint8_t[Capacity]) {}
   uint8_t* Begin() {
-    if (Batch.size() + RowBytes > Batch.capacity()) Flush();
-    const size_t Start = Batch.size();
-    Batch.resize(Start + RowBytes);
-    return Batch.data() + Start;
+    if (Used + RowBytes > Capacity) Flush();
+    uint8_t* Row = Batch.get() + Used;
+    std::memset(Row + PaddingStart, 0, RowBytes - PaddingStart);
+    Used += RowBytes;
+    return Row;
   }
   void End() {}
   void Flush() {
-    Deflater.Add(Batch.data(), Batch.size());
-    Batch.clear();
+    Deflater.Add(Batch.get(), Used);
+    Used = 0;
   }
 
 private:
   TDeflater& Deflater;
-  size_t RowBytes;
-  std::vector<uint8_t> Batch;
+  size_t RowBytes, PaddingStart, Capacity, Used = 0;
+  std::unique_ptr<uint8_t[]> Batch;
 };
 
 void WriteColorTable(TDeflater& Deflater, const TLosslessSource& S) {
@@ -198,7 +195,7 @@ std::vector<uint8_t> BuildLosslessData(const TLosslessSource& S) {
   const size_t BytesPerPixel = Format == LosslessColorMapped ? 1 : Format == LosslessRGB15 ? 2 : 4;
   const size_t RowBytes = LosslessRowWidth(Format, static_cast<uint16_t>(Width)) * BytesPerPixel;
   TDeflater Deflater(RowBytes * B.RowCount() + 1024);
-  TRowWriter Writer(Deflater, RowBytes);
+  TRowWriter Writer(Deflater, RowBytes, Width * BytesPerPixel);
   if (Format == LosslessColorMapped) {
     WriteColorTable(Deflater, S);
     WriteIndexRows(Writer, B);
