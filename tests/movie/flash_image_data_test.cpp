@@ -136,6 +136,23 @@ TEST(FlashImageData, ProgressiveJPEGCarriesABaselineReencoding) {
   EXPECT_EQ(Body.size(), Image.DataStream.size() + 6);
 }
 
+TEST(FlashImageData, ArithmeticCodedJPEGIsReencodedToo) {
+  // Neither baseline nor progressive: cjpeg writes an arithmetic-coded frame (SOF9).
+  const std::string File = test::TempFile("arithmetic.jpg");
+  test::RunCommand("djpeg '" + test::PixbufTests + "dpi.jpeg' | cjpeg -arithmetic > '" + File + "'");
+  TFileStream Check(File, TFileStream::TMode::Read);
+  ASSERT_EQ(ScanJPEGFrame(Check).FrameMarker, 0xC9);
+  TFlashImageData Image;
+  Image.LoadFromFile(File);
+  test::TRGBAImage Original = test::DjpegDecode(File);
+  std::filesystem::remove(File);
+  EXPECT_FALSE(Image.IsKeptByName());
+  EXPECT_EQ(Image.Width, 48);
+  TMemoryStream Stream(Image.DataStream.data(), Image.DataStream.size());
+  EXPECT_EQ(ScanJPEGFrame(Stream).FrameMarker, 0xC0);
+  EXPECT_GE(test::PSNR(test::DjpegDecode(Image.DataStream), Original), 35.0);
+}
+
 TEST(FlashImageData, UnsupportedExtensionsRaiseAndChangeNothingElse) {
   TFlashImageData Image;
   Image.LoadFromFile(Fixture("rgb24.bmp"));
