@@ -7,8 +7,12 @@
 #include "swf/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  uint16_t Width = 0, Height = 0;
   try {
+    // Headers of any size go through the budget check; only small pictures are
+    // decoded in full, so one input cannot take the whole run.
+    lumivox::TJPEGDecoder Header(Data, Size);
+    if (uint64_t{Header.Width()} * Header.Height() > (uint64_t{1} << 20)) return 0;
+    uint16_t Width = 0, Height = 0;
     lumivox::ReencodeAsBaselineJPEG(Data, Size, 90, Width, Height);
   } catch (const lumivox::ELumivoxError&) {
   }
