@@ -9,7 +9,7 @@
 
 namespace lumivox::test {
 
-std::string Dump(const TSWFShapeRecordList& Records) {
+std::string Dump(const TSWFShapeRecordList& Records, bool Styles) {
   std::string Out;
   for (const auto& Rec : Records) {
     if (!Out.empty()) Out += "; ";
@@ -17,6 +17,10 @@ std::string Dump(const TSWFShapeRecordList& Records) {
       case rtStyleChange: {
         auto& SC = static_cast<const TSWFStyleChangeRecord&>(*Rec);
         Out += SC.StateMoveTo ? "M " + std::to_string(SC.DeltaX) + " " + std::to_string(SC.DeltaY) : "S";
+        if (!Styles) break;
+        if (SC.StateFillStyle0) Out += " f0=" + std::to_string(SC.Fill0Id);
+        if (SC.StateFillStyle1) Out += " f1=" + std::to_string(SC.Fill1Id);
+        if (SC.StateLineStyle) Out += " l=" + std::to_string(SC.LineId);
         break;
       }
       case rtStraightEdge: {

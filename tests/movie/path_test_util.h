@@ -10,7 +10,8 @@ namespace lumivox::test {
 
 // One token per record: "M x y" a move, "S" a style change without a move,
 // "L dx dy", "C cx cy ax ay" (deltas as stored), "E" the end; joined by "; ".
-std::string Dump(const TSWFShapeRecordList& Records);
+// With Styles, a style change also lists its set states: " f0=N f1=N l=N".
+std::string Dump(const TSWFShapeRecordList& Records, bool Styles = false);
 
 struct TAbsPoint {
   double X = 0, Y = 0;
