@@ -182,6 +182,7 @@ int32_t Scale(int64_t FontUnits, int UnitsPerEm) {
 
 struct TFontReader::TImpl {
   TFontFace Face;
+  std::vector<uint8_t> Data;  // the font file when it is read from memory
   FT_Library Library = nullptr;
   FT_Face FTFace = nullptr;
   bool Symbol = false;  // only a symbol character map: characters sit at 0xF000 + code
@@ -193,21 +194,26 @@ struct TFontReader::TImpl {
     if (Library) FT_Done_FreeType(Library);
   }
 
+  std::string Label() const { return Data.empty() ? "\"" + Face.FileName + "\"" : std::string("in memory"); }
+
   void Open() {
     if (FT_Error E = FT_Init_FreeType(&Library)) throw ELumivoxError("Cannot start FreeType: " + FreeTypeError(E));
-    if (FT_Error E = FT_New_Face(Library, Face.FileName.c_str(), Face.Index, &FTFace)) {
+    FT_Error E = Data.empty() ? FT_New_Face(Library, Face.FileName.c_str(), Face.Index, &FTFace)
+                              : FT_New_Memory_Face(Library, Data.data(), static_cast<FT_Long>(Data.size()),
+                                                   Face.Index, &FTFace);
+    if (E) {
       FTFace = nullptr;
-      throw ELumivoxError("Cannot read the font file \"" + Face.FileName + "\": " + FreeTypeError(E));
+      throw ELumivoxError("Cannot read the font file " + Label() + ": " + FreeTypeError(E));
     }
     if (!FT_IS_SCALABLE(FTFace) || FTFace->units_per_EM == 0) {
-      throw ELumivoxError("The font file \"" + Face.FileName + "\" has no outlines");
+      throw ELumivoxError("The font file " + Label() + " has no outlines");
     }
     if (FT_Select_Charmap(FTFace, FT_ENCODING_UNICODE) != 0) {
       Symbol = FT_Select_Charmap(FTFace, FT_ENCODING_MS_SYMBOL) == 0;
     }
     // An em of 1024 pixels: outlines come in 1024ths of the em, 26.6.
-    if (FT_Error E = FT_Set_Char_Size(FTFace, 0, EmUnits * 64, 72, 72)) {
-      throw ELumivoxError("Cannot scale the font \"" + Face.FileName + "\": " + FreeTypeError(E));
+    if (FT_Error Err = FT_Set_Char_Size(FTFace, 0, EmUnits * 64, 72, 72)) {
+      throw ELumivoxError("Cannot scale the font " + Label() + ": " + FreeTypeError(Err));
     }
     if (Face.SyntheticBold) BoldStrength = EmUnits * 64 / 24;
   }
@@ -242,6 +248,14 @@ struct TFontReader::TImpl {
 TFontReader::TFontReader(const TFontFace& Face) : Impl(std::make_unique<TImpl>()) {
   Impl->Face = Face;
   Impl->Open();
+}
+
+TFontReader::TFontReader(std::vector<uint8_t> FontData, int Index) : Impl(std::make_unique<TImpl>()) {
+  if (FontData.empty()) throw ELumivoxError("The font file is empty");
+  Impl->Data = std::move(FontData);
+  Impl->Face.Index = Index;
+  Impl->Open();
+  if (Impl->FTFace->family_name) Impl->Face.Family = Impl->FTFace->family_name;
 }
 
 TFontReader::TFontReader(const std::string& Name, bool Bold, bool Italic)

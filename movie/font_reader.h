@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "swf/records.h"
 
@@ -44,6 +45,8 @@ class TFontReader {
   // Raises ELumivoxError when the file cannot be read as a scalable font.
   explicit TFontReader(const TFontFace& Face);
   TFontReader(const std::string& Name, bool Bold, bool Italic);
+  // A font file held in memory (FileName stays empty).
+  TFontReader(std::vector<uint8_t> FontData, int Index);
   ~TFontReader();
   TFontReader(const TFontReader&) = delete;
   TFontReader& operator=(const TFontReader&) = delete;

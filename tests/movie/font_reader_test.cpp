@@ -235,6 +235,57 @@ TEST(FontReader, UnreadableFileRaises) {
 }
 
 // ---------------------------------------------------------------------------
+// Small fonts drawn for the fuzzer's seeds (fuzz/make_font_reader_seeds.py).
+
+std::vector<uint8_t> SeedFont(const char* Name) {
+  std::string Path = std::string(LUMIVOX_SOURCE_DIR) + "/fuzz/seeds/font_reader/" + Name;
+  std::unique_ptr<FILE, int (*)(FILE*)> F(fopen(Path.c_str(), "rb"), fclose);
+  if (!F) throw std::runtime_error("cannot open " + Path);
+  std::vector<uint8_t> Bytes;
+  uint8_t Buf[4096];
+  size_t N;
+  while ((N = fread(Buf, 1, sizeof Buf, F.get())) > 0) Bytes.insert(Bytes.end(), Buf, Buf + N);
+  return Bytes;
+}
+
+TEST(FontReader, FontWithoutOS2TakesTheHorizontalHeader) {
+  TFontReader Reader(SeedFont("tiny.ttf"), 0);
+  EXPECT_EQ(Reader.Face().Family, "Tiny Quadratic");
+  // 1000 units per em; ascent 800, descent 300.
+  EXPECT_EQ(Reader.Metrics(), (TFontMetrics{819, 307, 102}));
+  TSWFShapeRecordList Records;
+  TFlashEdges Edges(Records);
+  EXPECT_EQ(Reader.LoadGlyph(U'A', Edges), 614);
+  // (0, 0), (300, 700), a quadratic through (600, 350) to (600, 0), closed; Y mirrored.
+  EXPECT_EQ(Dump(Records), "S; L 307 -717; C 307 359 0 358; L -614 0");
+  EXPECT_EQ(Reader.Advance(U'B'), 512) << ".notdef";
+}
+
+TEST(FontReader, CffFontTakesTheWindowsMetrics) {
+  TFontReader Reader(SeedFont("tiny.otf"), 0);
+  EXPECT_EQ(Reader.Metrics(), (TFontMetrics{922, 256, 154}));
+  TSWFShapeRecordList Records;
+  TFlashEdges Edges(Records);
+  EXPECT_EQ(Reader.LoadGlyph(U'O', Edges), 717);
+  // Two contours: a ring from (350, 0), a diamond from (350, 100), each closed.
+  std::string D = Dump(Records);
+  EXPECT_EQ(D.rfind("M 358 0; ", 0), 0u) << D;
+  EXPECT_NE(D.find("; M 358 -102; "), std::string::npos) << D;
+  EXPECT_EQ(Edges.CurrentX, 358);
+  EXPECT_EQ(Edges.CurrentY, -102);
+}
+
+TEST(FontReader, BytesThatAreNoFontRaise) {
+  try {
+    TFontReader Reader(std::vector<uint8_t>{1, 2, 3, 4}, 0);
+    FAIL() << "no error";
+  } catch (const ELumivoxError& E) {
+    EXPECT_EQ(std::string(E.what()).rfind("Cannot read the font file in memory: ", 0), 0u) << E.what();
+  }
+  EXPECT_THROW(TFontReader(std::vector<uint8_t>{}, 0), ELumivoxError);
+}
+
+// ---------------------------------------------------------------------------
 // A CFF outline rebuilt from our records against FreeType's rendering of the
 // original, both at 256 pixels per em.
 
