@@ -49,7 +49,26 @@ int PatternInteger(FcPattern* P, const char* Object, int Default) {
   return V;
 }
 
-TFontFace MatchFace(const std::string& Name, bool Bold, bool Italic) {
+// A configuration of our own, released at exit (the library's shared one
+// never is).
+class TFontConfig {
+ public:
+  TFontConfig() : Config(FcInitLoadConfigAndFonts()) {}
+  ~TFontConfig() {
+    if (Config) FcConfigDestroy(Config);
+  }
+  TFontConfig(const TFontConfig&) = delete;
+  TFontConfig& operator=(const TFontConfig&) = delete;
+  FcConfig* Get() const {
+    if (!Config) throw ELumivoxError("The installed fonts cannot be listed: fontconfig has no configuration");
+    return Config;
+  }
+
+ private:
+  FcConfig* Config;
+};
+
+TFontFace MatchFace(FcConfig* Config, const std::string& Name, bool Bold, bool Italic) {
   TFcPattern Request(FcPatternCreate());
   if (!Request.P) throw ELumivoxError("Out of memory while looking for the font \"" + Name + "\"");
   std::string Family = CodePageToUtf8(Name);
@@ -57,10 +76,10 @@ TFontFace MatchFace(const std::string& Name, bool Bold, bool Italic) {
   FcPatternAddInteger(Request.P, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(Request.P, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(Request.P, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, Request.P, FcMatchPattern);
+  FcConfigSubstitute(Config, Request.P, FcMatchPattern);
   FcDefaultSubstitute(Request.P);
   FcResult Result = FcResultNoMatch;
-  TFcPattern Match(FcFontMatch(nullptr, Request.P, &Result));
+  TFcPattern Match(FcFontMatch(Config, Request.P, &Result));
   TFontFace Face;
   if (Match.P) Face.FileName = PatternString(Match.P, FC_FILE);
   if (Face.FileName.empty()) throw ELumivoxError("No installed font can stand for \"" + Name + "\"");
@@ -86,7 +105,8 @@ TFontFace FindFontFace(const std::string& Name, bool Bold, bool Italic) {
   auto Key = std::make_tuple(Name, Bold, Italic);
   auto It = Cache.find(Key);
   if (It != Cache.end()) return It->second;
-  TFontFace Face = MatchFace(Name, Bold, Italic);
+  static TFontConfig Config;
+  TFontFace Face = MatchFace(Config.Get(), Name, Bold, Italic);
   Cache.emplace(Key, Face);
   return Face;
 }

@@ -252,8 +252,9 @@ TEST(FlashEdges, ArcsSweepTheirAngles) {
     EXPECT_EQ(Edges.size(), C.Curves) << C.Start << " to " << C.End;
     for (const auto& Edge : Edges) EXPECT_TRUE(Edge.Curved);
     if (C.Curves == 0) continue;
+    // Arc points are placed absolutely: one twip of rounding.
     EXPECT_LE(MaxDistanceToPolyline(SamplePath(R, 64), TrueArc(1000, 1000, 800, 500, C.From, C.Sweep)),
-              FigureTolerance(800))
+              800 * 0.0035 + 1)
         << C.Start << " to " << C.End;
   }
 }
