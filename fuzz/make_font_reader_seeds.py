@@ -4,6 +4,7 @@ tests: glyphs drawn here, so nothing of an installed font is copied.
 
   tiny.ttf  TrueType outlines, no OS/2 table (metrics from the horizontal header)
   tiny.otf  CFF outlines with an OS/2 table
+  tiny-symbol.ttf  TrueType with only a symbol character map (characters at 0xF000 + code)
 
 Usage: make_font_reader_seeds.py OUTPUT_FOLDER
 """
@@ -13,6 +14,7 @@ import sys
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 
 GLYPHS = [".notdef", "A", "O"]
 CMAP = {ord("A"): "A", ord("O"): "O"}
@@ -43,7 +45,7 @@ def draw(pen, name, cubic):
         pen.moveTo((350, 100)); pen.lineTo((200, 350)); pen.lineTo((350, 600)); pen.lineTo((500, 350)); pen.closePath()
 
 
-def build(cubic):
+def build(cubic, symbol=False):
     fb = FontBuilder(1000, isTTF=not cubic)
     fb.setupGlyphOrder(GLYPHS)
     fb.setupCharacterMap(CMAP)
@@ -63,7 +65,13 @@ def build(cubic):
         fb.setupGlyf(glyphs)
     fb.setupHorizontalMetrics({name: (ADVANCES[name], 0) for name in GLYPHS})
     fb.setupHorizontalHeader(ascent=800, descent=-300)
-    fb.setupNameTable({"familyName": "Tiny Cubic" if cubic else "Tiny Quadratic", "styleName": "Regular"})
+    if symbol:
+        table = CmapSubtable.newSubtable(4)
+        table.platformID, table.platEncID, table.language = 3, 0, 0
+        table.cmap = {0xF000 + code: name for code, name in CMAP.items()}
+        fb.font["cmap"].tables = [table]
+    family = "Tiny Symbol" if symbol else "Tiny Cubic" if cubic else "Tiny Quadratic"
+    fb.setupNameTable({"familyName": family, "styleName": "Regular"})
     if cubic:
         fb.setupOS2(usWinAscent=900, usWinDescent=250, sTypoAscender=800, sTypoDescender=-200)
     fb.setupPost()
@@ -75,6 +83,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     build(False).save(os.path.join(out, "tiny.ttf"))
     build(True).save(os.path.join(out, "tiny.otf"))
+    build(False, symbol=True).save(os.path.join(out, "tiny-symbol.ttf"))
 
 
 main()

@@ -285,6 +285,8 @@ TFontReader::~TFontReader() = default;
 
 const TFontFace& TFontReader::Face() const { return Impl->Face; }
 
+bool TFontReader::IsSymbolFont() const { return Impl->Symbol; }
+
 TFontMetrics TFontReader::Metrics() const {
   FT_Face F = Impl->FTFace;
   int64_t Ascent = F->ascender, Descent = -F->descender;

@@ -52,6 +52,9 @@ class TFontReader {
   TFontReader& operator=(const TFontReader&) = delete;
 
   const TFontFace& Face() const;
+  // The face has only a symbol character map (the symbol charset of Windows):
+  // characters below 256 are looked up at 0xF000 + code.
+  bool IsSymbolFont() const;
   // Ascent and descent from the OS/2 table's Windows metrics (the horizontal
   // header's when the font has none); Leading = max(0, Ascent + Descent - 1024).
   TFontMetrics Metrics() const;

@@ -275,6 +275,18 @@ TEST(FontReader, CffFontTakesTheWindowsMetrics) {
   EXPECT_EQ(Edges.CurrentY, -102);
 }
 
+TEST(FontReader, SymbolFontsMapCharactersAboveF000) {
+  TFontReader Symbol(SeedFont("tiny-symbol.ttf"), 0), Plain(SeedFont("tiny.ttf"), 0);
+  EXPECT_TRUE(Symbol.IsSymbolFont());
+  EXPECT_FALSE(Plain.IsSymbolFont());
+  TSWFShapeRecordList A, B;
+  TFlashEdges EA(A), EB(B);
+  EXPECT_EQ(Symbol.LoadGlyph(U'A', EA), 614);
+  Plain.LoadGlyph(U'A', EB);
+  EXPECT_EQ(Dump(A), Dump(B));
+  EXPECT_EQ(Symbol.Advance(0xF04F), 717) << "also by its own code";
+}
+
 TEST(FontReader, BytesThatAreNoFontRaise) {
   try {
     TFontReader Reader(std::vector<uint8_t>{1, 2, 3, 4}, 0);
