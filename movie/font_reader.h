@@ -1,0 +1,76 @@
+#pragma once
+// Installed fonts: the face fontconfig matches to a name and style, and its
+// glyph outlines, advances and metrics read through FreeType at an em of 1024
+// units, unhinted, with Y downward as in shapes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "swf/records.h"
+
+namespace lumivox {
+
+class TFlashEdges;
+
+// The installed face chosen for a request.
+struct TFontFace {
+  std::string FileName;
+  int Index = 0;       // the face within a font collection
+  std::string Family;  // the family fontconfig chose (UTF-8)
+  // The family has no bold (italic) face: the outlines are emboldened (slanted).
+  bool SyntheticBold = false;
+  bool SyntheticItalic = false;
+  bool operator==(const TFontFace&) const = default;
+};
+
+// The face fontconfig matches to Name (in the user's code page), Bold and
+// Italic; a family that is not installed ("Arial") gets its metric-compatible
+// substitute, else the default face. Answers are kept per request. Raises
+// ELumivoxError when no scalable font is installed at all.
+TFontFace FindFontFace(const std::string& Name, bool Bold, bool Italic);
+
+// In 1024ths of the em.
+struct TFontMetrics {
+  int32_t Ascent = 0, Descent = 0, Leading = 0;
+  bool operator==(const TFontMetrics&) const = default;
+};
+
+// One open face; reads a whole batch of glyphs.
+class TFontReader {
+ public:
+  static constexpr int EmUnits = 1024;
+
+  // Raises ELumivoxError when the file cannot be read as a scalable font.
+  explicit TFontReader(const TFontFace& Face);
+  TFontReader(const std::string& Name, bool Bold, bool Italic);
+  // A font file held in memory (FileName stays empty).
+  TFontReader(std::vector<uint8_t> FontData, int Index);
+  ~TFontReader();
+  TFontReader(const TFontReader&) = delete;
+  TFontReader& operator=(const TFontReader&) = delete;
+
+  const TFontFace& Face() const;
+  // The face has only a symbol character map (the symbol charset of Windows):
+  // characters below 256 are looked up at 0xF000 + code.
+  bool IsSymbolFont() const;
+  // Ascent and descent from the OS/2 table's Windows metrics (the horizontal
+  // header's when the font has none); Leading = max(0, Ascent + Descent - 1024).
+  TFontMetrics Metrics() const;
+  // A character the face lacks takes the advance and outline of .notdef.
+  int32_t Advance(char32_t Code);
+  // Draws the glyph's outline through Edges (which must have units factor 1),
+  // each contour closed, Y mirrored; answers the advance. A glyph FreeType
+  // cannot load draws nothing and advances 0.
+  int32_t LoadGlyph(char32_t Code, TFlashEdges& Edges);
+  // The extent of a line of text: the advances added, and Ascent + Descent.
+  // Surrogate pairs count as one character.
+  TPoint MeasureText(std::u16string_view Text);
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl;
+};
+
+}  // namespace lumivox
