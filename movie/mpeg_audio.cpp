@@ -253,14 +253,17 @@ void TMPEGaudio::ReadFrames(TStream& Stream) {
     Info.Position = Pos;
     Info.Size = H.FrameLength();
     std::copy(P, P + 4, Info.Header.begin());
-    // The VBR/encoder header frames carry no sound.
-    size_t Look = std::min<size_t>(Info.Size, 64);
-    const uint8_t* F = Reader.Get(Pos, Look);
-    if (F) {
-      size_t Side = H.SideInfoEnd();
-      Info.IsAudio = !(HasTagAt(F, Look, 36, "Info") || HasTagAt(F, Look, 36, "UUUU") || HasTagAt(F, Look, 36, "Xing") ||
-                       HasTagAt(F, Look, 36, "LAME") || HasTagAt(F, Look, 36, "VBRI") ||
-                       HasTagAt(F, Look, Side, "Xing") || HasTagAt(F, Look, Side, "Info"));
+    // Only the first frame can be a VBR/encoder header frame; later frames
+    // often hold the encoder's 'U' padding at any offset.
+    if (Frames.empty()) {
+      size_t Look = std::min<size_t>(Info.Size, 64);
+      const uint8_t* F = Reader.Get(Pos, Look);
+      if (F) {
+        size_t Side = H.SideInfoEnd();
+        Info.IsAudio = !(HasTagAt(F, Look, 36, "Info") || HasTagAt(F, Look, 36, "Xing") ||
+                         HasTagAt(F, Look, 36, "LAME") || HasTagAt(F, Look, VBRIOffset, "VBRI") ||
+                         HasTagAt(F, Look, Side, "Xing") || HasTagAt(F, Look, Side, "Info"));
+      }
     }
     if (Info.IsAudio) ++AudioFrameCount;
     Frames.push_back(Info);
