@@ -1,5 +1,7 @@
 #include "media_test_util.h"
 
+#include "swf/bits_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,16 +41,19 @@ std::string TempFolder() {
 }
 
 std::string RunTool(const std::string& Command) {
-  std::FILE* Pipe = ::popen((Command + " 2>/dev/null").c_str(), "r");
+  std::string ErrorFile = TempFolder() + "/stderr.txt";
+  std::FILE* Pipe = ::popen(("( " + Command + " ) 2>'" + ErrorFile + "'").c_str(), "r");
   if (!Pipe) throw std::runtime_error("Cannot run: " + Command);
   std::string Out;
   char Buf[65536];
   size_t N;
   while ((N = std::fread(Buf, 1, sizeof Buf, Pipe)) > 0) Out.append(Buf, N);
   int Status = ::pclose(Pipe);
-  if (Status != 0)
-    throw std::runtime_error("Failed (" + std::to_string(Status) + "): " + Command +
-                             " -- FFmpeg is installed by scripts/setup.sh");
+  if (Status != 0) {
+    TBytes Error = ReadFile(ErrorFile);
+    throw std::runtime_error("Failed (" + std::to_string(Status) + "): " + Command + "\n" +
+                             std::string(Error.begin(), Error.end()) + "(FFmpeg is installed by scripts/setup.sh)");
+  }
   return Out;
 }
 
@@ -101,7 +106,12 @@ double SNR(const std::vector<int16_t>& Source, const std::vector<int16_t>& Decod
 }
 
 TBytes SWFFileWithTags(const TBytes& Tags) {
-  TBytes Body = {0x00, 0x00, 12, 0x01, 0x00};  // empty frame rectangle, 12 fps, 1 frame
+  TMemoryStream Header;
+  TBitsEngine BE(Header);
+  BE.WriteRect(0, 2000, 0, 2000);  // 100 x 100 pixels
+  BE.FlushBits(true);
+  TBytes Body = Header.TakeBytes();
+  Body.insert(Body.end(), {0x00, 12, 0x01, 0x00});  // 12 fps, 1 frame
   Body.insert(Body.end(), Tags.begin(), Tags.end());
   Body.insert(Body.end(), {0x40, 0x00, 0x00, 0x00});  // ShowFrame, End
   uint32_t Length = static_cast<uint32_t>(8 + Body.size());
