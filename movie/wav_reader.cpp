@@ -12,6 +12,8 @@ namespace lumivox {
 namespace {
 
 constexpr uint32_t SWFRates[4] = {5512, 11025, 22050, 44100};
+constexpr uint32_t MinSampleRate = 1000;
+constexpr uint32_t MaxSampleRate = 768000;
 
 uint16_t LE16(const std::vector<uint8_t>& B, size_t At) {
   return At + 2 <= B.size() ? static_cast<uint16_t>(B[At] | (B[At + 1] << 8)) : 0;
@@ -187,7 +189,9 @@ void TWaveReader::ReadFormat(const std::vector<uint8_t>& Fmt) {
   }
   if (SourceChannels < 1 || SourceChannels > 2)
     return Unsupported("Sounds with " + std::to_string(SourceChannels) + " channels are not supported");
-  if (SourceSamplesPerSec == 0) return Unsupported("The WAVE file gives no sample rate");
+  // Resampling from a rate this low would multiply the data many times over.
+  if (SourceSamplesPerSec < MinSampleRate || SourceSamplesPerSec > MaxSampleRate)
+    return Unsupported("A sample rate of " + std::to_string(SourceSamplesPerSec) + " Hz is not supported");
   Channels = SourceChannels;
   SamplesPerSec = SWFDeliveryRate(SourceSamplesPerSec);
 

@@ -72,6 +72,8 @@ public:
   // The delivered samples, interleaved (8-bit unsigned or 16-bit signed
   // little-endian), SampleCount frames; decoded on first use. Empty for MP3.
   const std::vector<uint8_t>& PCM();
+  // The sound data as stored (DataSize bytes from DataOffset, as far as the file holds them).
+  std::vector<uint8_t> SoundData() { return ReadSource(DataOffset, DataSize); }
   // The bytes of MPEG frame Index of the frame list; a frame reaching past
   // the end of the data is completed with zero bytes.
   std::vector<uint8_t> MP3Frame(size_t Index);

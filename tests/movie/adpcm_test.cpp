@@ -13,50 +13,6 @@ namespace {
 
 using test::TBytes;
 
-// The SWF ADPCM format as a player reads it, written from the format
-// description: what our encoder's predictor reconstructs.
-std::vector<int16_t> DecodeSWFADPCM(const TBytes& Data, int Channels) {
-  static const int Steps[89] = {
-      7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-      31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-      130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-      544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-      2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-      9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
-  static const std::vector<std::vector<int>> Moves = {
-      {-1, 2}, {-1, -1, 2, 4}, {-1, -1, -1, -1, 2, 4, 6, 8}, {-1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 4, 6, 8, 10, 13, 16}};
-  size_t Total = Data.size() * 8, Pos = 0;
-  auto Bits = [&](int N) {
-    uint32_t V = 0;
-    for (int I = 0; I < N; ++I, ++Pos) V = (V << 1) | ((Data[Pos / 8] >> (7 - Pos % 8)) & 1);
-    return V;
-  };
-  int N = static_cast<int>(Bits(2)) + 2;
-  std::vector<int16_t> Out;
-  int Pred[2] = {}, Index[2] = {};
-  while (Pos + 22u * Channels <= Total) {
-    for (int C = 0; C < Channels; ++C) {
-      Pred[C] = static_cast<int16_t>(Bits(16));
-      Index[C] = static_cast<int>(Bits(6));
-      Out.push_back(static_cast<int16_t>(Pred[C]));
-    }
-    for (int K = 0; K < 4095 && Pos + size_t(N) * Channels <= Total; ++K) {
-      for (int C = 0; C < Channels; ++C) {
-        uint32_t Code = Bits(N);
-        uint32_t Sign = 1u << (N - 1);
-        int Step = Steps[Index[C]], Diff = 0;
-        for (uint32_t M = Sign >> 1; M; M >>= 1, Step >>= 1)
-          if (Code & M) Diff += Step;
-        Diff += Step;
-        Pred[C] = std::clamp(Code & Sign ? Pred[C] - Diff : Pred[C] + Diff, -32768, 32767);
-        Index[C] = std::clamp(Index[C] + Moves[N - 2][Code & (Sign - 1)], 0, 88);
-        Out.push_back(static_cast<int16_t>(Pred[C]));
-      }
-    }
-  }
-  return Out;
-}
-
 // A test signal: two tones and a little noise, with a jump.
 std::vector<int16_t> Signal(size_t Frames, int Channels) {
   std::vector<int16_t> S;
@@ -108,7 +64,7 @@ TEST(SWFADPCM, EveryPacketHoldsAtMost4096SampleFrames) {
   // Three packets: each 22 header bits and 2-bit codes for the rest.
   size_t Bits = 2 + 3 * 22 + (4095 + 4095 + 0) * 2;
   EXPECT_EQ(Out.size(), (Bits + 7) / 8);
-  std::vector<int16_t> Decoded = DecodeSWFADPCM(Out, 1);
+  std::vector<int16_t> Decoded = test::DecodeSWFADPCM(Out, 1);
   ASSERT_GE(Decoded.size(), S.size());
   EXPECT_EQ(Decoded[4096], S[4096]);  // raw sample at each packet start
   EXPECT_EQ(Decoded[8192], S[8192]);
@@ -157,7 +113,7 @@ TEST(SWFADPCM, FFmpegDecodesEveryCombinationToOurReconstruction) {
           Sound.Data = Encode(PCM, Bits, Is16Bit, Channels == 2);
           Sound.WriteToStream(BE);
           // The decoder also reads the flush padding as codes: only the first 5000 frames are ours.
-          std::vector<int16_t> Expected = DecodeSWFADPCM(Sound.Data, Channels);
+          std::vector<int16_t> Expected = test::DecodeSWFADPCM(Sound.Data, Channels);
           EXPECT_GE(Expected.size(), 5000u * Channels);
           Expected.resize(5000u * Channels);
           Cases.push_back({Bits, Channels, Rate, Is16Bit, Expected});
@@ -189,7 +145,7 @@ TEST(SWFADPCM, FourBitQualityMatchesFFmpegsEncoder) {
                 "' && ffmpeg -hide_banner -loglevel error -f s16le -ar 44100 -ac 2 -i source.raw -c:a adpcm_swf "
                 "theirs.flv");
   std::vector<int16_t> Theirs = test::FFmpegDecode(Dir + "/theirs.flv");
-  std::vector<int16_t> Ours = DecodeSWFADPCM(Encode(test::ToBytes(Source), 4, true, true), 2);
+  std::vector<int16_t> Ours = test::DecodeSWFADPCM(Encode(test::ToBytes(Source), 4, true, true), 2);
   ASSERT_EQ(Ours.size(), Source.size());
   double OurSNR = test::SNR(Source, Ours), TheirSNR = test::SNR(Source, Theirs);
   RecordProperty("OurSNR", std::to_string(OurSNR));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -105,20 +106,70 @@ double SNR(const std::vector<int16_t>& Source, const std::vector<int16_t>& Decod
   return 10 * std::log10(Signal / std::max(Noise, 1e-9));
 }
 
-TBytes SWFFileWithTags(const TBytes& Tags) {
+TBytes SWFFileWithFrames(const TBytes& Tags, uint16_t FrameCount) {
   TMemoryStream Header;
   TBitsEngine BE(Header);
   BE.WriteRect(0, 2000, 0, 2000);  // 100 x 100 pixels
   BE.FlushBits(true);
   TBytes Body = Header.TakeBytes();
-  Body.insert(Body.end(), {0x00, 12, 0x01, 0x00});  // 12 fps, 1 frame
+  Body.insert(Body.end(), {0x00, 12, static_cast<uint8_t>(FrameCount), static_cast<uint8_t>(FrameCount >> 8)});
   Body.insert(Body.end(), Tags.begin(), Tags.end());
-  Body.insert(Body.end(), {0x40, 0x00, 0x00, 0x00});  // ShowFrame, End
+  Body.insert(Body.end(), {0x00, 0x00});  // End
   uint32_t Length = static_cast<uint32_t>(8 + Body.size());
   TBytes File = {'F', 'W', 'S', 9, static_cast<uint8_t>(Length), static_cast<uint8_t>(Length >> 8),
                  static_cast<uint8_t>(Length >> 16), static_cast<uint8_t>(Length >> 24)};
   File.insert(File.end(), Body.begin(), Body.end());
   return File;
+}
+
+TBytes SWFFileWithTags(const TBytes& Tags) {
+  TBytes WithFrame = Tags;
+  WithFrame.insert(WithFrame.end(), {0x40, 0x00});  // ShowFrame
+  return SWFFileWithFrames(WithFrame, 1);
+}
+
+// The SWF ADPCM format as a player reads it, written from the format
+// description: what our encoder's predictor reconstructs.
+std::vector<int16_t> DecodeSWFADPCM(const TBytes& Data, int Channels) {
+  static const int Steps[89] = {
+      7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
+      31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
+      130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
+      544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
+      2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
+      9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+  static const std::vector<std::vector<int>> Moves = {
+      {-1, 2}, {-1, -1, 2, 4}, {-1, -1, -1, -1, 2, 4, 6, 8}, {-1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 4, 6, 8, 10, 13, 16}};
+  size_t Total = Data.size() * 8, Pos = 0;
+  auto Bits = [&](int N) {
+    uint32_t V = 0;
+    for (int I = 0; I < N; ++I, ++Pos) V = (V << 1) | ((Data[Pos / 8] >> (7 - Pos % 8)) & 1);
+    return V;
+  };
+  int N = static_cast<int>(Bits(2)) + 2;
+  std::vector<int16_t> Out;
+  int Pred[2] = {}, Index[2] = {};
+  while (Pos + 22u * Channels <= Total) {
+    for (int C = 0; C < Channels; ++C) {
+      Pred[C] = static_cast<int16_t>(Bits(16));
+      Index[C] = static_cast<int>(Bits(6));
+      Out.push_back(static_cast<int16_t>(Pred[C]));
+    }
+    for (int K = 0; K < 4095 && Pos + size_t(N) * Channels <= Total; ++K) {
+      for (int C = 0; C < Channels; ++C) {
+        uint32_t Code = Bits(N);
+        uint32_t Sign = 1u << (N - 1);
+        int Step = Steps[Index[C]], Diff = 0;
+        for (uint32_t M = Sign >> 1; M; M >>= 1, Step >>= 1)
+          if (Code & M) Diff += Step;
+        Diff += Step;
+        Pred[C] = std::clamp(Code & Sign ? Pred[C] - Diff : Pred[C] + Diff, -32768, 32767);
+        Index[C] = std::clamp(Index[C] + Moves[N - 2][Code & (Sign - 1)], 0, 88);
+        Out.push_back(static_cast<int16_t>(Pred[C]));
+      }
+    }
+  }
+  return Out;
 }
 
 void WriteFile(const std::string& Path, const TBytes& Bytes) {

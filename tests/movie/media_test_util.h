@@ -33,6 +33,13 @@ double SNR(const std::vector<int16_t>& Source, const std::vector<int16_t>& Decod
 
 // A minimal uncompressed SWF (version 9, 12 fps, one frame) around the tags.
 TBytes SWFFileWithTags(const TBytes& Tags);
+// The same with FrameCount frames whose ShowFrame tags stand in Tags.
+TBytes SWFFileWithFrames(const TBytes& Tags, uint16_t FrameCount);
+
+// The SWF ADPCM format as a player reads it, written from the format
+// description: what our encoder's predictor reconstructs (and, like a
+// player, it reads flush padding as codes when enough bits are left).
+std::vector<int16_t> DecodeSWFADPCM(const TBytes& Data, int Channels);
 
 void WriteFile(const std::string& Path, const TBytes& Bytes);
 TBytes ReadFile(const std::string& Path);
