@@ -7,6 +7,7 @@
 #include "media_test_util.h"
 #include "swf/errors.h"
 #include "swf/media_tags.h"
+#include "swf/stream_reader.h"
 
 namespace lumivox {
 namespace {
@@ -152,6 +153,30 @@ TEST(SWFADPCM, FourBitQualityMatchesFFmpegsEncoder) {
   RecordProperty("FFmpegSNR", std::to_string(TheirSNR));
   EXPECT_GT(OurSNR, TheirSNR - 1.0) << "ours " << OurSNR << " dB, FFmpeg's " << TheirSNR << " dB";
   EXPECT_GT(OurSNR, 20.0);
+}
+
+// Real files made by another tool: FFmpeg and the format description agree on them.
+TEST(SWFADPCM, RealFilesDecodeAlikeWithFFmpeg) {
+  for (const char* Name : {"sound__adpcm-3.swf", "sound__adpcm-4.swf", "sound__adpcm-4-2.swf"}) {
+    SCOPED_TRACE(Name);
+    TSWFStreamReader Reader(test::SWFTestFolder() + "/" + Name);
+    Reader.ParseTags(true, false);
+    TSWFDefineSound* Sound = nullptr;
+    for (const auto& Info : Reader.TagList)
+      if (auto* S = dynamic_cast<TSWFDefineSound*>(Info->Obj)) Sound = S;
+    ASSERT_NE(Sound, nullptr);
+    ASSERT_EQ(Sound->SoundFormat, 1);
+    int Channels = Sound->SoundType ? 2 : 1;
+    std::vector<int16_t> Ours = test::DecodeSWFADPCM(Sound->Data, Channels);
+    ASSERT_GE(Ours.size(), size_t{Sound->SoundSampleCount} * Channels);
+    // FFmpeg reads the sound out of an uncompressed movie holding only it.
+    TMemoryStream Tag;
+    TBitsEngine BE(Tag);
+    Sound->WriteToStream(BE);
+    std::string Path = test::TempFolder() + "/sound.swf";
+    test::WriteFile(Path, test::SWFFileWithTags(Tag.TakeBytes()));
+    EXPECT_EQ(test::FFmpegDecode(Path), Ours);
+  }
 }
 
 TEST(MSADPCM, DecodesBlocksWithClampedPredictorAndDelta) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,11 @@
 namespace lumivox::test {
 
 std::string FixturePath(const std::string& Name) { return std::string(LUMIVOX_SOURCE_DIR) + "/tests/movie/data/" + Name; }
+
+std::string SWFTestFolder() {
+  if (const char* Env = std::getenv("LUMIVOX_SWF_CORPUS"); Env && *Env) return Env;
+  return std::string(LUMIVOX_SOURCE_DIR) + "/../shared/testdata/swf";
+}
 
 namespace {
 struct TTempRoot {

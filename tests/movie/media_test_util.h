@@ -12,6 +12,8 @@ using TBytes = std::vector<uint8_t>;
 
 // A file of tests/movie/data.
 std::string FixturePath(const std::string& Name);
+// The real SWF files: $LUMIVOX_SWF_CORPUS, else shared/testdata/swf beside the checkout.
+std::string SWFTestFolder();
 // A fresh folder under the system's temporary folder, removed at exit.
 std::string TempFolder();
 
