@@ -60,34 +60,32 @@ int InitialIndex(int Distance) {
   return 63;
 }
 
+// Branch-free: the bits of a code are as good as random to a branch predictor.
 template <int Bits>
 uint32_t EncodeSample(TSWFChannelState& S, int Sample, const int8_t* IndexTable) {
   constexpr uint32_t SignBit = 1u << (Bits - 1);
   int Diff = Sample - S.Predictor;
-  uint32_t Code = 0;
-  if (Diff < 0) {
-    Code = SignBit;
-    Diff = -Diff;
-  }
+  int Negative = Diff >> 31;  // -1 for a negative difference, else 0
+  Diff = (Diff ^ Negative) - Negative;
+  uint32_t Code = SignBit & static_cast<uint32_t>(Negative);
   int Step = StepTable[S.Index];
   int Change = Step >> (Bits - 1);
   for (uint32_t Mask = SignBit >> 1; Mask; Mask >>= 1) {
-    if (Diff >= Step) {
-      Code |= Mask;
-      Change += Step;
-      Diff -= Step;
-    }
+    int Take = -static_cast<int>(Diff >= Step);
+    Code |= Mask & static_cast<uint32_t>(Take);
+    Change += Step & Take;
+    Diff -= Step & Take;
     Step >>= 1;
   }
-  S.Predictor = std::clamp(Code & SignBit ? S.Predictor - Change : S.Predictor + Change, -32768, 32767);
+  S.Predictor = std::clamp(S.Predictor + ((Change ^ Negative) - Negative), -32768, 32767);
   S.Index = std::clamp(S.Index + IndexTable[Code & (SignBit - 1)], 0, 88);
   return Code;
 }
 
-template <int Bits, bool Is16Bit>
-void EncodePackets(TBitGatherer& Out, const uint8_t* Source, size_t Frames, int Channels) {
+template <int Bits, bool Is16Bit, int Channels>
+void EncodePackets(TBitGatherer& Out, const uint8_t* Source, size_t Frames) {
   const int8_t* IndexTable = IndexTables[Bits - 2];
-  auto SampleAt = [&](size_t Frame, int Channel) -> int {
+  auto SampleAt = [Source](size_t Frame, int Channel) -> int {
     size_t I = Frame * Channels + Channel;
     if constexpr (Is16Bit) {
       return static_cast<int16_t>(static_cast<uint16_t>(Source[2 * I] | (Source[2 * I + 1] << 8)));
@@ -95,7 +93,7 @@ void EncodePackets(TBitGatherer& Out, const uint8_t* Source, size_t Frames, int 
       return (Source[I] - 128) * 256;
     }
   };
-  TSWFChannelState State[2];
+  TSWFChannelState State[Channels];
   for (size_t Start = 0; Start < Frames; Start += SWFADPCMPacketSamples) {
     size_t End = std::min(Frames, Start + SWFADPCMPacketSamples);
     for (int C = 0; C < Channels; ++C) {
@@ -106,17 +104,31 @@ void EncodePackets(TBitGatherer& Out, const uint8_t* Source, size_t Frames, int 
       Out.Put(static_cast<uint16_t>(First), 16);
       Out.Put(static_cast<uint32_t>(State[C].Index), 6);
     }
-    for (size_t F = Start + 1; F < End; ++F)
-      for (int C = 0; C < Channels; ++C) Out.Put(EncodeSample<Bits>(State[C], SampleAt(F, C), IndexTable), Bits);
+    for (size_t F = Start + 1; F < End; ++F) {
+      if constexpr (Channels == 2) {
+        // Both codes of a frame go out together.
+        uint32_t Left = EncodeSample<Bits>(State[0], SampleAt(F, 0), IndexTable);
+        uint32_t Right = EncodeSample<Bits>(State[1], SampleAt(F, 1), IndexTable);
+        Out.Put((Left << Bits) | Right, 2 * Bits);
+      } else {
+        Out.Put(EncodeSample<Bits>(State[0], SampleAt(F, 0), IndexTable), Bits);
+      }
+    }
   }
 }
 
 template <int Bits>
 void EncodeAll(TBitGatherer& Out, const uint8_t* Source, size_t Frames, int Channels, bool Is16Bit) {
-  if (Is16Bit) {
-    EncodePackets<Bits, true>(Out, Source, Frames, Channels);
+  if (Channels == 2) {
+    if (Is16Bit) {
+      EncodePackets<Bits, true, 2>(Out, Source, Frames);
+    } else {
+      EncodePackets<Bits, false, 2>(Out, Source, Frames);
+    }
+  } else if (Is16Bit) {
+    EncodePackets<Bits, true, 1>(Out, Source, Frames);
   } else {
-    EncodePackets<Bits, false>(Out, Source, Frames, Channels);
+    EncodePackets<Bits, false, 1>(Out, Source, Frames);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "movie/chunk_reader.h"
 #include "movie/mpeg_audio.h"
 #include "swf/errors.h"
 
@@ -57,6 +58,12 @@ TFLVData::TFLVData(std::vector<uint8_t> Bytes) {
 
 bool TFLVData::ReadAt(uint64_t Pos, void* Buffer, size_t Count) {
   if (Pos > FileSize || Count > FileSize - Pos) return false;
+  // Tag headers and first bytes come through the index buffer.
+  if (Chunks && Count <= 64) {
+    const uint8_t* P = Chunks->Get(Pos, Count);
+    if (P) std::memcpy(Buffer, P, Count);
+    return P != nullptr;
+  }
   File->SetPosition(Pos);
   return File->Read(Buffer, Count) == Count;
 }
@@ -72,6 +79,13 @@ TFLVFrameEntry TFLVData::EntryAfterFirstByte(uint64_t DataPos, uint32_t DataSize
 
 void TFLVData::ReadIndex() {
   FileSize = File->GetSize();
+  TChunkReader Reader(*File, FileSize);
+  Chunks = &Reader;
+  ReadTags();
+  Chunks = nullptr;
+}
+
+void TFLVData::ReadTags() {
   uint8_t Header[9];
   if (!ReadAt(0, Header, 9) || std::memcmp(Header, "FLV", 3) != 0 || Header[3] != 1) return;
   uint64_t Pos = std::max<uint32_t>(BE32(Header + 5), 9) + 4;  // the first previous-tag size

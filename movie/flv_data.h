@@ -12,6 +12,8 @@
 
 namespace lumivox {
 
+class TChunkReader;
+
 struct TFLVFrameEntry {
   uint32_t Size = 0;
   uint64_t Position = 0;        // in the file
@@ -64,6 +66,7 @@ public:
 
 private:
   void ReadIndex();
+  void ReadTags();
   void ReadAudioTag(uint64_t DataPos, uint32_t DataSize);
   void ReadVideoTag(uint64_t DataPos, uint32_t DataSize, uint32_t Timestamp);
   void ReadFirstVideoSize(uint64_t DataPos, uint32_t DataSize);
@@ -71,6 +74,7 @@ private:
   TFLVFrameEntry EntryAfterFirstByte(uint64_t DataPos, uint32_t DataSize) const;
 
   std::unique_ptr<TStream> File;
+  TChunkReader* Chunks = nullptr;  // while the index is read
   uint64_t FileSize = 0;
   bool AudioOff = false;
   uint32_t VideoTags = 0;

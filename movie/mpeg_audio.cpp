@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "movie/chunk_reader.h"
 #include "swf/errors.h"
 
 namespace lumivox {
@@ -32,34 +33,6 @@ uint32_t BigEndian32(const uint8_t* P) {
 bool IsValidHeaderFields(const TMPEGHeader& H) {
   return H.VersionID != 1 && H.LayerID != 0 && H.BitRateID != 0 && H.BitRateID != 15 && H.SampleRateID != 3;
 }
-
-// Serves the bytes of a stream by file offset through one buffer that moves
-// forward with the reader, so the frame list costs one pass over the file.
-class TChunkReader {
-public:
-  TChunkReader(TStream& AStream, uint64_t ALength) : Stream(AStream), Length(ALength), Buffer(1 << 16) {}
-
-  // Count bytes at Offset, or null when the file holds fewer.
-  const uint8_t* Get(uint64_t Offset, size_t Count) {
-    if (Offset > Length || Count > Length - Offset) return nullptr;
-    if (Offset < BufferStart || Offset + Count > BufferStart + BufferLength) Fill(Offset);
-    if (Offset + Count > BufferStart + BufferLength) return nullptr;
-    return Buffer.data() + (Offset - BufferStart);
-  }
-
-private:
-  void Fill(uint64_t Offset) {
-    Stream.SetPosition(Offset);
-    BufferStart = Offset;
-    BufferLength = Stream.Read(Buffer.data(), static_cast<size_t>(std::min<uint64_t>(Buffer.size(), Length - Offset)));
-  }
-
-  TStream& Stream;
-  uint64_t Length;
-  std::vector<uint8_t> Buffer;
-  uint64_t BufferStart = 0;
-  size_t BufferLength = 0;
-};
 
 bool HasTagAt(const uint8_t* Frame, size_t Available, size_t Offset, const char* Tag) {
   return Offset + 4 <= Available && std::memcmp(Frame + Offset, Tag, 4) == 0;
