@@ -122,9 +122,11 @@ TBytes SWFFileWithFrames(const TBytes& Tags, uint16_t FrameCount) {
   Body.insert(Body.end(), Tags.begin(), Tags.end());
   Body.insert(Body.end(), {0x00, 0x00});  // End
   uint32_t Length = static_cast<uint32_t>(8 + Body.size());
-  TBytes File = {'F', 'W', 'S', 9, static_cast<uint8_t>(Length), static_cast<uint8_t>(Length >> 8),
-                 static_cast<uint8_t>(Length >> 16), static_cast<uint8_t>(Length >> 24)};
-  File.insert(File.end(), Body.begin(), Body.end());
+  TBytes File(Length);
+  const uint8_t Signature[8] = {'F', 'W', 'S', 9, static_cast<uint8_t>(Length), static_cast<uint8_t>(Length >> 8),
+                                static_cast<uint8_t>(Length >> 16), static_cast<uint8_t>(Length >> 24)};
+  std::copy(std::begin(Signature), std::end(Signature), File.begin());
+  std::copy(Body.begin(), Body.end(), File.begin() + 8);
   return File;
 }
 
