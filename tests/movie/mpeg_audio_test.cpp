@@ -123,6 +123,16 @@ TEST(MPEGaudio, ID3TagsBoundTheSoundData) {
   EXPECT_EQ(B.ID3v2.Size, 2000u);
   EXPECT_EQ(B.DataOffset(), 2000u);
   EXPECT_EQ(B.Frames.size(), 6u);
+
+  // A tag with a footer is 10 bytes longer than its size field says.
+  TBytes Footed = ID3v2Tag(500);
+  Footed[3] = 4;
+  Footed[5] = 0x10;
+  Footed.resize(510, 0);
+  TMPEGaudio C = Analyse(FramesFile(Footed, Header(0xFB, 0x90), 4));
+  EXPECT_EQ(C.ID3v2.Size, 510u);
+  EXPECT_EQ(C.Frame.Position, 0u);
+  EXPECT_EQ(C.Frames.size(), 4u);
 }
 
 TEST(MPEGaudio, SecondSearchFindsFramesFarAfterTheTagAtTheirFileOffset) {
