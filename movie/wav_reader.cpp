@@ -254,6 +254,13 @@ const std::vector<uint8_t>& TWaveReader::PCM() {
     Samples = std::move(Source);
     return Samples;
   }
+  // 16-bit samples at an SWF rate are delivered as stored.
+  if (Kind == TSoundSourceKind::PCM && ContainerBytes == 2 && FormatTag == WaveFormatPCM &&
+      SamplesPerSec == SourceSamplesPerSec) {
+    Source.resize(std::min<size_t>(Source.size(), size_t{SampleCount} * Channels * 2));
+    Samples = std::move(Source);
+    return Samples;
+  }
   std::vector<int16_t> Wide;
   if (Kind == TSoundSourceKind::MSADPCM) {
     Wide = DecodeMSADPCM(Source.data(), Source.size(), ADPCMFormat);
