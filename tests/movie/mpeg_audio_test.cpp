@@ -189,5 +189,20 @@ TEST(MPEGaudio, VBRHeaderGivesFramesAndDuration) {
   EXPECT_EQ(CBR.VBR.Frames, CBR.AudioFrameCount);
 }
 
+TEST(MPEGaudio, VBRIHeaderStandsAfterThirtyTwoBytes) {
+  TBytes File = FramesFile({}, Header(0xFB, 0x90, 0xC0), 4);  // MPEG-1 mono: Xing would be at 21
+  const uint8_t VBRI[] = {'V', 'B', 'R', 'I', 0, 1, 0, 0, 0, 0x50, 0, 0, 0x40, 0, 0, 0, 0, 200};
+  std::copy(std::begin(VBRI), std::end(VBRI), File.begin() + 36);
+  TMPEGaudio A = Analyse(File);
+  ASSERT_TRUE(A.VBR.Found);
+  EXPECT_EQ(A.VBR.ID, "VBRI");
+  EXPECT_EQ(A.VBR.Scale, 0x50);
+  EXPECT_EQ(A.VBR.Bytes, 0x4000u);
+  EXPECT_EQ(A.VBR.Frames, 200u);
+  EXPECT_FALSE(A.Frames[0].IsAudio);
+  EXPECT_EQ(A.AudioFrameCount, 3u);
+  EXPECT_DOUBLE_EQ(A.Duration(), 1152.0 * 200 / 44100);
+}
+
 }  // namespace
 }  // namespace lumivox
