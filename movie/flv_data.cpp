@@ -58,6 +58,7 @@ TFLVData::TFLVData(std::vector<uint8_t> Bytes) {
 
 bool TFLVData::ReadAt(uint64_t Pos, void* Buffer, size_t Count) {
   if (Pos > FileSize || Count > FileSize - Pos) return false;
+  if (Count == 0) return true;
   // Tag headers and first bytes come through the index buffer.
   if (Chunks && Count <= 64) {
     const uint8_t* P = Chunks->Get(Pos, Count);

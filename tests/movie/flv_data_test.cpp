@@ -72,6 +72,7 @@ TEST(FLVData, NotAnFLVOrVersionTwoGivesAnEmptyIndex) {
 
 TEST(FLVData, EmptyTagsAreSkippedAndEntriesCutAtTheEnd) {
   TBytes File = FLVHeader();
+  AddTag(File, 18, {});       // empty script tag
   AddTag(File, 9, {});        // empty video tag
   AddTag(File, 8, {});        // empty audio tag: not the sound header
   AddTag(File, 8, {0x2E, 0xFF, 0xFB, 0x90, 0x00, 7});
