@@ -6,10 +6,10 @@
 
 namespace lumivox {
 
-inline constexpr std::array<std::string_view, 9> ButtonEventNames = {
+inline constexpr std::array<std::string_view, 9> ButtonHandlerEventNames = {
     "rollOver", "rollOut", "press", "release", "dragOver", "dragOut", "releaseOutside", "menuDragOver", "menuDragOut"};
 
-inline constexpr std::array<std::string_view, 19> ClipEventNames = {
+inline constexpr std::array<std::string_view, 19> ClipHandlerEventNames = {
     "keyUp",   "keyDown",  "mouseUp", "mouseDown",      "mouseMove", "unload",     "enterFrame",
     "load",    "dragOver", "rollOut", "rollOver",       "releaseOutside", "release", "press",
     "initialize", "data",  "construct", "keyPress",     "dragOut"};

@@ -58,15 +58,15 @@ void TParser::EvaluateEvents(TEventListNode* Events) {
   for (TPairNode* Event : Events->Events) {
     const std::string& Name = Strings().GetText(static_cast<TStrNode*>(Event->First)->Value);
     if (Button) {
-      auto It = std::find(ButtonEventNames.begin(), ButtonEventNames.end(), Name);
-      if (It == ButtonEventNames.end())
+      auto It = std::find(ButtonHandlerEventNames.begin(), ButtonHandlerEventNames.end(), Name);
+      if (It == ButtonHandlerEventNames.end())
         throw EActionCompileError("Unknown button event: " + Name + LineText(Events->Pos));
-      Events->ButtonEvents |= static_cast<std::uint16_t>(1u << (It - ButtonEventNames.begin()));
+      Events->ButtonEvents |= static_cast<std::uint16_t>(1u << (It - ButtonHandlerEventNames.begin()));
     } else {
-      auto It = std::find(ClipEventNames.begin(), ClipEventNames.end(), Name);
-      if (It == ClipEventNames.end())
+      auto It = std::find(ClipHandlerEventNames.begin(), ClipHandlerEventNames.end(), Name);
+      if (It == ClipHandlerEventNames.end())
         throw EActionCompileError("Unknown clip event: " + Name + LineText(Events->Pos));
-      Events->ClipEvents |= 1u << (It - ClipEventNames.begin());
+      Events->ClipEvents |= 1u << (It - ClipHandlerEventNames.begin());
     }
     if (Event->Second) {
       // An event with a key argument makes a key-press handler; the rest is not read.
