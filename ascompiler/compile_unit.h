@@ -1,6 +1,9 @@
 #pragma once
 // One compilation target: owns every node and scope made while it is parsed.
 #include <memory>
+#include <memory_resource>
+#include <new>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,15 +17,24 @@ namespace lumivox {
 class TCompileUnit {
 public:
   TCompileUnit() = default;
+  ~TCompileUnit() {
+    for (auto It = Nodes.rbegin(); It != Nodes.rend(); ++It) (*It)->~TParseTreeNode();
+  }
   TCompileUnit(const TCompileUnit&) = delete;
   TCompileUnit& operator=(const TCompileUnit&) = delete;
 
+  // Nodes live in the unit's arena: a big tree is made and freed in few steps.
+  // List nodes get the arena for their lists as the first constructor argument.
   template <typename T, typename... TArgs>
   T* Make(TArgs&&... Args) {
-    auto Node = std::make_unique<T>(std::forward<TArgs>(Args)...);
-    T* Raw = Node.get();
-    Nodes.push_back(std::move(Node));
-    return Raw;
+    void* Memory = Arena.allocate(sizeof(T), alignof(T));
+    T* Node;
+    if constexpr (std::is_constructible_v<T, TArena*, TArgs...>)
+      Node = new (Memory) T(&Arena, std::forward<TArgs>(Args)...);
+    else
+      Node = new (Memory) T(std::forward<TArgs>(Args)...);
+    Nodes.push_back(Node);
+    return Node;
   }
   TIdentTable* NewScope(int Kind, TBaseIdentTable* Parent) {
     Scopes.push_back(std::make_unique<TIdentTable>(Kind, Parent));
@@ -37,7 +49,8 @@ public:
   TConstantPool Pool;
 
 private:
-  std::vector<std::unique_ptr<TParseTreeNode>> Nodes;
+  std::pmr::monotonic_buffer_resource Arena{64 * 1024};
+  std::vector<TParseTreeNode*> Nodes;  // for their destructors
   std::vector<std::unique_ptr<TIdentTable>> Scopes;
   std::vector<std::unique_ptr<std::string>> FileNames;  // include names the positions point to
 };

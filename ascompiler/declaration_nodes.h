@@ -22,13 +22,13 @@ public:
 
 class TVarDeclListNode : public TParseTreeNode {
 public:
-  explicit TVarDeclListNode(TVarDeclNode* First) { Add(First); }
+  TVarDeclListNode(TArena* Arena, TVarDeclNode* First) : Items(Arena) { Add(First); }
   void Add(TVarDeclNode* Decl) {
     Items.push_back(Decl);
     Adopt(Decl);
   }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
-  std::vector<TVarDeclNode*> Items;
+  TNodeVector<TVarDeclNode*> Items;
   bool Static = false;
 };
 
@@ -41,12 +41,13 @@ public:
 
 class TArgDeclListNode : public TParseTreeNode {
 public:
+  explicit TArgDeclListNode(TArena* Arena) : Items(Arena) {}
   void Add(TArgDeclNode* Arg) {
     Items.push_back(Arg);
     Adopt(Arg);
   }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
-  std::vector<TArgDeclNode*> Items;
+  TNodeVector<TArgDeclNode*> Items;
 };
 
 // Function statement, function expression (Name 0), method, getter
@@ -70,14 +71,14 @@ enum TEventKind : int { ekButton = 0, ekClip = 1, ekKeyPress = 2 };
 
 class TEventListNode : public TParseTreeNode {
 public:
-  explicit TEventListNode(TPairNode* First) { Add(First); }
+  TEventListNode(TArena* Arena, TPairNode* First) : Events(Arena) { Add(First); }
   void Add(TPairNode* Event) {
     Events.push_back(Event);
     Adopt(Event);
   }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
 
-  std::vector<TPairNode*> Events;  // (name, optional string argument)
+  TNodeVector<TPairNode*> Events;  // (name, optional string argument)
   int Kind = ekButton;
   std::uint16_t ButtonEvents = 0;  // bit i: entry i of the button-event table
   std::uint32_t ClipEvents = 0;    // bit i: entry i of the clip-event table
@@ -87,7 +88,7 @@ public:
 // A script, or the body of an event handler (with its event list).
 class TProgramNode : public TParseTreeNode {
 public:
-  TProgramNode(TParseTreeNode* First, TIdentTable* AScope) : Scope(AScope) { Add(First); }
+  TProgramNode(TArena* Arena, TParseTreeNode* First, TIdentTable* AScope) : Items(Arena), Scope(AScope) { Add(First); }
   void Add(TParseTreeNode* Item) {
     Items.push_back(Item);
     Adopt(Item);
@@ -98,28 +99,29 @@ public:
   }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
 
-  std::vector<TParseTreeNode*> Items;
+  TNodeVector<TParseTreeNode*> Items;
   TEventListNode* Events = nullptr;
   TIdentTable* Scope;
 };
 
 class TClassBodyNode : public TParseTreeNode {
 public:
+  explicit TClassBodyNode(TArena* Arena) : Vars(Arena), Methods(Arena) {}
   void AddMember(TParseTreeNode* Member);
   void Dump(std::string& Out, const TStringTable& Strings) const override;
-  std::vector<TVarDeclListNode*> Vars;
-  std::vector<TFuncDefNode*> Methods;
+  TNodeVector<TVarDeclListNode*> Vars;
+  TNodeVector<TFuncDefNode*> Methods;
 };
 
 class TClassImplListNode : public TParseTreeNode {
 public:
-  explicit TClassImplListNode(TCompoundName* First) { Add(First); }
+  TClassImplListNode(TArena* Arena, TCompoundName* First) : Names(Arena) { Add(First); }
   void Add(TCompoundName* Name) {
     Names.push_back(Name);
     Adopt(Name);
   }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
-  std::vector<TCompoundName*> Names;
+  TNodeVector<TCompoundName*> Names;
 };
 
 class TClassDefNode : public TParseTreeNode {

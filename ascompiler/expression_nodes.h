@@ -91,8 +91,8 @@ public:
 // object literal (nfObjectLiteral: value and name alternately).
 class TExprListNode : public TParseTreeNode {
 public:
-  TExprListNode() = default;
-  explicit TExprListNode(TParseTreeNode* First) { Add(First); }
+  explicit TExprListNode(TArena* Arena) : Items(Arena) {}
+  TExprListNode(TArena* Arena, TParseTreeNode* First) : Items(Arena) { Add(First); }
   void Add(TParseTreeNode* Item) {
     Items.push_back(Item);
     Adopt(Item);
@@ -100,7 +100,7 @@ public:
   void Dump(std::string& Out, const TStringTable& Strings) const override;
   void DumpItems(std::string& Out, const TStringTable& Strings) const;
 
-  std::vector<TParseTreeNode*> Items;
+  TNodeVector<TParseTreeNode*> Items;
 };
 
 class TFuncCallNode : public TParseTreeNode {

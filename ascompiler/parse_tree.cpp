@@ -19,7 +19,7 @@ void TPairNode::Dump(std::string& Out, const TStringTable& Strings) const {
   Out += ')';
 }
 
-TCompoundName::TCompoundName(TStringTable& Strings, TStrId Dotted) {
+TCompoundName::TCompoundName(TArena* Arena, TStringTable& Strings, TStrId Dotted) : Parts(Arena) {
   const std::string Text = Strings.GetText(Dotted);
   std::size_t Start = 0;
   while (Start <= Text.size()) {

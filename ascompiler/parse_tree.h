@@ -3,6 +3,7 @@
 // their compile unit and linked by plain pointers. Code generation adds a
 // Generate override per node class; the tree itself carries no code.
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@
 namespace lumivox {
 
 class TCompileContext;
+
+// Lists inside nodes take their memory from the compile unit's arena.
+using TArena = std::pmr::memory_resource;
+template <typename T>
+using TNodeVector = std::pmr::vector<T>;
 
 // Flag bits of a node.
 enum TNodeFlag : int {
@@ -74,9 +80,9 @@ public:
 // A dotted name (package.Class).
 class TCompoundName : public TParseTreeNode {
 public:
-  explicit TCompoundName(TStrId Part) { Parts.push_back(Part); }
+  TCompoundName(TArena* Arena, TStrId Part) : Parts(Arena) { Parts.push_back(Part); }
   // Split at "."; empty parts are skipped; a text without parts is its own single part.
-  TCompoundName(TStringTable& Strings, TStrId Dotted);
+  TCompoundName(TArena* Arena, TStringTable& Strings, TStrId Dotted);
   void Add(TStrId Part) {
     Parts.push_back(Part);
     FullId = -1;
@@ -87,7 +93,7 @@ public:
   TStrId Part(std::size_t Index) const { return Parts.at(Index); }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
 
-  std::vector<TStrId> Parts;
+  TNodeVector<TStrId> Parts;
 
 private:
   TStrId FullId = -1;

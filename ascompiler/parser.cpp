@@ -328,7 +328,7 @@ void TParser::BeginClass(TSemValue& Start, TParseTreeNode* NameNode, TParseTreeN
     for (TCompoundName* Interface : static_cast<TClassImplListNode*>(Implements)->Names)
       FindHeaderClass(Interface, "Interface ");
   TClassInfo* Class = Scope()->FindOrAddClass(Name->FullName(Strings()));
-  if (Class->Parts.empty()) Class->Parts = Name->Parts;
+  if (Class->Parts.empty()) Class->Parts.assign(Name->Parts.begin(), Name->Parts.end());
   TIdentTable* ClassScope = Context.PushScope(Unit, skClass);
   Class->ClassScope = ClassScope;
   ClassScope->SuperTable = SuperClass ? SuperClass->ClassScope : nullptr;
@@ -363,7 +363,7 @@ void TParser::BeginInterface(TSemValue& Start, TParseTreeNode* NameNode, TParseT
   auto* Name = static_cast<TCompoundName*>(NameNode);
   TClassInfo* SuperClass = Super ? FindHeaderClass(static_cast<TCompoundName*>(Super), "Superclass ") : nullptr;
   TClassInfo* Class = Scope()->FindOrAddClass(Name->FullName(Strings()));
-  if (Class->Parts.empty()) Class->Parts = Name->Parts;
+  if (Class->Parts.empty()) Class->Parts.assign(Name->Parts.begin(), Name->Parts.end());
   TIdentTable* ClassScope = Context.PushScope(Unit, skClass);
   Class->ClassScope = ClassScope;
   ClassScope->SuperTable = SuperClass ? SuperClass->ClassScope : nullptr;

@@ -1,5 +1,6 @@
 #include "ascompiler/scanner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <unordered_map>
@@ -61,9 +62,8 @@ const std::unordered_map<std::string_view, int>& Keywords() {
 std::string EncodeChar(unsigned Code) { return Utf16ToCodePage(std::u16string(1, static_cast<char16_t>(Code))); }
 
 // String literal body without its quotes: backslash escapes resolved.
-std::string Unescape(std::string_view Body) {
-  std::string Out;
-  Out.reserve(Body.size());
+void Unescape(std::string_view Body, std::string& Out) {
+  Out.clear();
   for (std::size_t I = 0; I < Body.size(); ++I) {
     char C = Body[I];
     if (C != '\\' || I + 1 == Body.size()) {
@@ -99,7 +99,6 @@ std::string Unescape(std::string_view Body) {
       default: Out += E; break;
     }
   }
-  return Out;
 }
 
 }  // namespace
@@ -188,11 +187,10 @@ void TScanner::Advance(std::size_t Count) {
   }
 }
 
-std::string TScanner::Text(std::size_t Length) const {
-  std::string Out;
-  Out.reserve(Length);
-  for (std::size_t I = 0; I < Length; ++I) Out += static_cast<char>(Peek(I));
-  return Out;
+std::string& TScanner::Text(std::size_t Length) {
+  TextBuffer.clear();
+  for (std::size_t I = 0; I < Length; ++I) TextBuffer += static_cast<char>(Peek(I));
+  return TextBuffer;
 }
 
 int TScanner::Next(TSemValue& Value) {
@@ -369,9 +367,9 @@ int TScanner::ScanString(int Quote, TSemValue& Value) {
     }
   }
   Advance(1);
-  std::string Body = Text(I - 1);
+  Unescape(Text(I - 1), UnescapeBuffer);
   Advance(I);
-  Value.Id = Strings.Intern(Unescape(Body));
+  Value.Id = Strings.Intern(UnescapeBuffer);
   return TOK_STRING;
 }
 
@@ -381,36 +379,44 @@ int TScanner::ScanString(int Quote, TSemValue& Value) {
 // tie, the octal form.
 int TScanner::ScanNumber(TSemValue& Value) {
   const bool LeadingDot = Peek(0) == '.';
-  // Lengths at which the decimal pattern is complete.
-  std::vector<std::size_t> Complete;
+  // The decimal pattern is complete after each digit of the integer part, of
+  // the fraction and of the exponent: three ranges of lengths.
+  std::size_t IntEnd = 0, FracFirst = 0, FracEnd = 0, ExpFirst = 0, ExpEnd = 0;
   std::size_t I = 0;
   if (!LeadingDot) {
-    while (IsDigit(Peek(I))) Complete.push_back(++I);
+    while (IsDigit(Peek(I))) ++I;
+    IntEnd = I;
   }
   if (Peek(I) == '.' && IsDigit(Peek(I + 1))) {
-    ++I;
-    while (IsDigit(Peek(I))) Complete.push_back(++I);
+    FracFirst = I + 2;
+    I += 2;
+    while (IsDigit(Peek(I))) ++I;
+    FracEnd = I;
   }
-  if (!Complete.empty() && (Peek(I) == 'e' || Peek(I) == 'E')) {
+  if ((IntEnd || FracEnd) && (Peek(I) == 'e' || Peek(I) == 'E')) {
     std::size_t K = I + 1;
     if (Peek(K) == '+' || Peek(K) == '-') ++K;
-    while (IsDigit(Peek(K))) Complete.push_back(++K);
+    if (IsDigit(Peek(K))) {
+      ExpFirst = K + 1;
+      while (IsDigit(Peek(K))) ++K;
+      ExpEnd = K;
+    }
   }
+  auto Complete = [&](std::size_t Length) {
+    return (Length >= 1 && Length <= IntEnd) || (FracEnd && Length >= FracFirst && Length <= FracEnd) ||
+           (ExpEnd && Length >= ExpFirst && Length <= ExpEnd);
+  };
   // The decimal match counts its one character of trailing context; its text is
   // cut back to the last point where the pattern was complete.
   std::size_t DecimalMatch = 0, DecimalText = 0;
-  for (auto It = Complete.rbegin(); It != Complete.rend(); ++It) {
-    int After = Peek(*It);
-    if (After >= 0 && !IsLetter(After)) {
-      DecimalMatch = *It + 1;
+  for (std::size_t Length = std::max({IntEnd, FracEnd, ExpEnd}); Length > 0; --Length) {
+    int After = Peek(Length);
+    if (Complete(Length) && After >= 0 && !IsLetter(After)) {
+      DecimalMatch = Length + 1;
+      DecimalText = Complete(Length + 1) ? Length + 1 : Length;
       break;
     }
   }
-  for (auto It = Complete.rbegin(); DecimalMatch && It != Complete.rend(); ++It)
-    if (*It <= DecimalMatch) {
-      DecimalText = *It;
-      break;
-    }
 
   std::size_t OctalMatch = 0, HexMatch = 0;
   if (Peek(0) == '0') {
@@ -434,7 +440,7 @@ int TScanner::ScanNumber(TSemValue& Value) {
     return TooBig ? TOK_BADNUMBER : TOK_NUMBER;
   }
   if (OctalMatch && OctalMatch >= DecimalMatch) {
-    std::string Digits = Text(OctalMatch);
+    const std::string& Digits = Text(OctalMatch);
     Advance(OctalMatch);
     std::uint64_t Number = 0, Weight = 1;
     for (std::size_t K = Digits.size(); K-- > 1;) {
@@ -450,7 +456,8 @@ int TScanner::ScanNumber(TSemValue& Value) {
     return TOK_NUMBER;
   }
   if (DecimalMatch) {
-    std::string Digits = (LeadingDot ? "0" : "") + Text(DecimalText);
+    std::string& Digits = Text(DecimalText);
+    if (LeadingDot) Digits.insert(Digits.begin(), '0');
     Advance(DecimalText);
     double Number = 0;
     auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Number);
@@ -466,7 +473,7 @@ int TScanner::ScanNumber(TSemValue& Value) {
 int TScanner::ScanWord(TSemValue& Value) {
   std::size_t Length = 1;
   while (IsLetter(Peek(Length)) || IsDigit(Peek(Length))) ++Length;
-  std::string Word = Text(Length);
+  const std::string& Word = Text(Length);
   auto Keyword = Keywords().find(Word);
   if (Keyword == Keywords().end()) {
     Advance(Length);

@@ -63,7 +63,8 @@ private:
   int ScanListing(TSemValue& Value);
   void SkipLineComment();
   void SkipBlockComment();
-  std::string Text(std::size_t Length) const;
+  // The next Length characters, in a buffer reused by every call.
+  std::string& Text(std::size_t Length);
 
   TStringTable& Strings;
   const TIncludeResolver* Includes;
@@ -71,6 +72,8 @@ private:
   bool LineStart = true;
   std::vector<std::string> Listings;
   std::vector<std::unique_ptr<std::string>> FileNames;
+  std::string TextBuffer;
+  std::string UnescapeBuffer;
 };
 
 }  // namespace lumivox

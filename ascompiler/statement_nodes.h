@@ -12,14 +12,13 @@ class TIdentInfo;
 
 class TStmtListNode : public TParseTreeNode {
 public:
-  TStmtListNode() = default;
-  explicit TStmtListNode(TParseTreeNode* First) { Add(First); }
+  TStmtListNode(TArena* Arena, TParseTreeNode* First) : Items(Arena) { Add(First); }
   void Add(TParseTreeNode* Item) {
     Items.push_back(Item);
     Adopt(Item);
   }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
-  std::vector<TParseTreeNode*> Items;
+  TNodeVector<TParseTreeNode*> Items;
 };
 
 class TNullStmtNode : public TParseTreeNode {
@@ -56,13 +55,13 @@ public:
 
 class TSwitchCaseListNode : public TParseTreeNode {
 public:
-  explicit TSwitchCaseListNode(TSwitchCaseNode* First) { Add(First); }
+  TSwitchCaseListNode(TArena* Arena, TSwitchCaseNode* First) : Cases(Arena) { Add(First); }
   void Add(TSwitchCaseNode* Case) {
     Cases.push_back(Case);
     Adopt(Case);
   }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
-  std::vector<TSwitchCaseNode*> Cases;
+  TNodeVector<TSwitchCaseNode*> Cases;
 };
 
 class TSwitchStmtNode : public TParseTreeNode {
