@@ -117,6 +117,11 @@ TEST(Scanner, NulByteIsAnInvalidCharacter) {
   }
 }
 
+TEST(Scanner, ListingTextIsCutAt255Characters) {
+  std::string Long = "//#" + std::string(300, 'a');
+  EXPECT_EQ(Tokens(Long + "\nx"), "listing:" + Long.substr(0, 255) + " id:x");
+}
+
 TEST(Scanner, PositionCountsLinesAndCharacters) {
   TStringTable Strings;
   TScanner Scanner(Strings, nullptr);
