@@ -20,6 +20,9 @@ namespace lumivox { class TParser; }
 #include "ascompiler/parser.h"
 // Room for about ten thousand nested parser states; deeper input is refused.
 #define YYMAXDEPTH 10000
+// Grown stacks belong to the parser object, so an action that throws frees them.
+#define YYMALLOC(Size) P.StackAlloc(Size)
+#define YYFREE(Block) P.StackFree(Block)
 static int as_yylex(AS_YYSTYPE* Value, lumivox::TParser& P);
 static void as_yyerror(lumivox::TParser&, const char*) {}
 using namespace lumivox;

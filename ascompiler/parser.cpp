@@ -26,6 +26,16 @@ void TParser::Run(std::string_view Source) {
   if (Result != 0) Fail("Nesting too deep");
 }
 
+void* TParser::StackAlloc(std::size_t Size) {
+  StackBlocks.push_back(std::make_unique<char[]>(Size));
+  return StackBlocks.back().get();
+}
+
+void TParser::StackFree(void* Block) {
+  auto It = std::find_if(StackBlocks.begin(), StackBlocks.end(), [&](auto& Owned) { return Owned.get() == Block; });
+  if (It != StackBlocks.end()) StackBlocks.erase(It);
+}
+
 void TParser::Fail(const std::string& What) { throw EActionCompileError(What + PlaceText(Scanner.Position())); }
 
 void TParser::Check(const TParseTreeNode* Node) {

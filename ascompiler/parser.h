@@ -3,7 +3,9 @@
 // tokens, and carries out the grammar's actions (building nodes, opening and
 // closing scopes, declaring names, checking class headers, imports and event
 // names).
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "ascompiler/compile_context.h"
 #include "ascompiler/declaration_nodes.h"
@@ -28,6 +30,8 @@ public:
 
   // --- called by the generated parser ---
   int Lex(TSemValue& Value) { return Scanner.Next(Value); }
+  void* StackAlloc(std::size_t Size);
+  void StackFree(void* Block);
   TStringTable& Strings() { return Context.Strings(); }
   TIdentTable* Scope() { return Context.CurrentScope(); }
 
@@ -102,6 +106,7 @@ private:
   TCompileContext& Context;
   TCompileUnit& Unit;
   TScanner Scanner;
+  std::vector<std::unique_ptr<char[]>> StackBlocks;
 };
 
 }  // namespace lumivox

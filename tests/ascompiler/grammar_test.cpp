@@ -157,5 +157,12 @@ TEST(Grammar, DeepNestingIsRefusedWithoutCrashing) {
   }
 }
 
+TEST(Grammar, ErrorFromAnActionAfterDeepNestingLeavesNothingBehind) {
+  // The parser's grown stacks must be freed when an action throws (the
+  // sanitizer build checks for leaks).
+  std::string Source = "x = " + std::string(600, '(') + "1" + std::string(600, ')') + ";\non (bogus) { x(); }";
+  EXPECT_EQ(ErrorOf(Source), "Unknown button event: bogus in line 2");
+}
+
 }  // namespace
 }  // namespace lumivox::astest
