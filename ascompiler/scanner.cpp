@@ -58,6 +58,25 @@ const std::unordered_map<std::string_view, int>& Keywords() {
   return Table;
 }
 
+// Operators, longest first so that the first match is the longest. The other
+// operator characters ("=", "<", "+", ...) reach the parser as themselves.
+struct TOperator {
+  std::string_view Text;
+  int Token;
+  int AssignOp;  // operator code of a compound assignment
+};
+constexpr TOperator Operators[] = {
+    {">>>=", TOK_ASSIGNOP, 12},
+    {"===", TOK_STRICTEQ, 0}, {"!==", TOK_STRICTNE, 0}, {">>>", TOK_USHR, 0},
+    {"<<=", TOK_ASSIGNOP, 10}, {">>=", TOK_ASSIGNOP, 11},
+    {"==", TOK_EQ, 0},        {"!=", TOK_NE, 0},        {"<>", TOK_NE, 0},   {"<=", TOK_LE, 0},
+    {">=", TOK_GE, 0},        {"&&", TOK_AND, 0},       {"||", TOK_OR, 0},   {"++", TOK_INC, 0},
+    {"--", TOK_DEC, 0},       {"<<", TOK_SHL, 0},       {">>", TOK_SHR, 0},
+    {"+=", TOK_ASSIGNOP, 2},  {"-=", TOK_ASSIGNOP, 3},  {"*=", TOK_ASSIGNOP, 4}, {"/=", TOK_ASSIGNOP, 5},
+    {"%=", TOK_ASSIGNOP, 6},  {"&=", TOK_ASSIGNOP, 7},  {"^=", TOK_ASSIGNOP, 8}, {"|=", TOK_ASSIGNOP, 9},
+    {"&", TOK_BITAND, 0},     {"^", TOK_BITXOR, 0},     {"|", TOK_BITOR, 0}, {"!", TOK_NOT, 0},
+};
+
 // A character code as the user's code page spells it.
 std::string EncodeChar(unsigned Code) { return Utf16ToCodePage(std::u16string(1, static_cast<char16_t>(Code))); }
 
@@ -157,7 +176,7 @@ void TScanner::Fail(const std::string& What) const {
   throw EActionCompileError(What + PlaceText(Position()));
 }
 
-int TScanner::Peek(std::size_t Ahead) const {
+int TScanner::PeekBeyond(std::size_t Ahead) const {
   for (std::size_t I = Sources.size(); I-- > 0;) {
     const TSource& Source = Sources[I];
     std::size_t Remaining = Source.Text.size() - Source.Pos;
@@ -193,6 +212,16 @@ std::string& TScanner::Text(std::size_t Length) {
   return TextBuffer;
 }
 
+int TScanner::Take(std::size_t Length, int Token) {
+  Advance(Length);
+  return Token;
+}
+
+int TScanner::TakeAssignOp(std::size_t Length, int Op, TSemValue& Value) {
+  Value.Op = Op;
+  return Take(Length, TOK_ASSIGNOP);
+}
+
 int TScanner::Next(TSemValue& Value) {
   for (;;) {
     int C = Peek(0);
@@ -220,68 +249,35 @@ int TScanner::Next(TSemValue& Value) {
           SkipBlockComment();
           continue;
         }
-        if (C1 == '=') return Advance(2), Value.Op = 5, TOK_ASSIGNOP;
-        return Advance(1), '/';
+        break;
       case '"':
       case '\'':
         return ScanString(C, Value);
       case '.':
         if (IsDigit(C1)) return ScanNumber(Value);
-        return Advance(1), '.';
-      case '=':
-        if (C1 != '=') return Advance(1), '=';
-        if (Peek(2) == '=') return Advance(3), TOK_STRICTEQ;
-        return Advance(2), TOK_EQ;
-      case '!':
-        if (C1 != '=') return Advance(1), TOK_NOT;
-        if (Peek(2) == '=') return Advance(3), TOK_STRICTNE;
-        return Advance(2), TOK_NE;
-      case '<':
-        if (C1 == '=') return Advance(2), TOK_LE;
-        if (C1 == '>') return Advance(2), TOK_NE;
-        if (C1 != '<') return Advance(1), '<';
-        if (Peek(2) == '=') return Advance(3), Value.Op = 10, TOK_ASSIGNOP;
-        return Advance(2), TOK_SHL;
-      case '>':
-        if (C1 == '=') return Advance(2), TOK_GE;
-        if (C1 != '>') return Advance(1), '>';
-        if (Peek(2) == '=') return Advance(3), Value.Op = 11, TOK_ASSIGNOP;
-        if (Peek(2) != '>') return Advance(2), TOK_SHR;
-        if (Peek(3) == '=') return Advance(4), Value.Op = 12, TOK_ASSIGNOP;
-        return Advance(3), TOK_USHR;
-      case '&':
-        if (C1 == '&') return Advance(2), TOK_AND;
-        if (C1 == '=') return Advance(2), Value.Op = 7, TOK_ASSIGNOP;
-        return Advance(1), TOK_BITAND;
-      case '|':
-        if (C1 == '|') return Advance(2), TOK_OR;
-        if (C1 == '=') return Advance(2), Value.Op = 9, TOK_ASSIGNOP;
-        return Advance(1), TOK_BITOR;
-      case '^':
-        if (C1 == '=') return Advance(2), Value.Op = 8, TOK_ASSIGNOP;
-        return Advance(1), TOK_BITXOR;
-      case '+':
-        if (C1 == '+') return Advance(2), TOK_INC;
-        if (C1 == '=') return Advance(2), Value.Op = 2, TOK_ASSIGNOP;
-        return Advance(1), '+';
-      case '-':
-        if (C1 == '-') return Advance(2), TOK_DEC;
-        if (C1 == '=') return Advance(2), Value.Op = 3, TOK_ASSIGNOP;
-        return Advance(1), '-';
-      case '*':
-        if (C1 == '=') return Advance(2), Value.Op = 4, TOK_ASSIGNOP;
-        return Advance(1), '*';
-      case '%':
-        if (C1 == '=') return Advance(2), Value.Op = 6, TOK_ASSIGNOP;
-        return Advance(1), '%';
+        break;
       default:
         break;
     }
     if (IsDigit(C)) return ScanNumber(Value);
     if (IsLetter(C)) return ScanWord(Value);
-    Advance(1);
-    return C;
+    return ScanOperator(Value);
   }
+}
+
+// The longest operator of the table at this point; any other character is a
+// token of its own code.
+int TScanner::ScanOperator(TSemValue& Value) {
+  const int First = Peek(0);
+  for (const TOperator& Operator : Operators) {
+    if (static_cast<unsigned char>(Operator.Text[0]) != First) continue;
+    std::size_t I = 1;
+    while (I < Operator.Text.size() && Peek(I) == static_cast<unsigned char>(Operator.Text[I])) ++I;
+    if (I < Operator.Text.size()) continue;
+    if (Operator.Token == TOK_ASSIGNOP) return TakeAssignOp(I, Operator.AssignOp, Value);
+    return Take(I, Operator.Token);
+  }
+  return Take(1, First);
 }
 
 // At line start: blanks, "#", blanks, "include", blanks, a quoted name, blanks
@@ -356,11 +352,11 @@ int TScanner::ScanString(int Quote, TSemValue& Value) {
   std::size_t I = 1;
   for (;;) {
     int C = Peek(I);
-    if (C < 0) return Advance(1), Quote;  // unterminated: the quote is a character token
+    if (C < 0) return Take(1, Quote);  // unterminated: the quote is a character token
     if (C == Quote) break;
     if (C == '\\') {
       int E = Peek(I + 1);
-      if (E < 0 || E == '\n') return Advance(1), Quote;
+      if (E < 0 || E == '\n') return Take(1, Quote);
       I += 2;
     } else {
       ++I;

@@ -49,7 +49,14 @@ private:
     std::string Path;                   // as resolved, to find include cycles
   };
 
-  int Peek(std::size_t Ahead) const;
+  // The character Ahead places on, reading on into the including files; -1
+  // past the end of all input.
+  int Peek(std::size_t Ahead) const {
+    const TSource& Current = Sources.back();
+    if (Ahead < Current.Text.size() - Current.Pos) return static_cast<unsigned char>(Current.Text[Current.Pos + Ahead]);
+    return PeekBeyond(Ahead);
+  }
+  int PeekBeyond(std::size_t Ahead) const;
   void Advance(std::size_t Count);
   // An empty view (no data) takes the owned text.
   void PushSource(std::string Owned, std::string_view View, const std::string* Name, std::string Path);
@@ -57,6 +64,10 @@ private:
   void Include(const std::string& Name);
   [[noreturn]] void Fail(const std::string& What) const;
 
+  // Consumes Length characters and returns the token.
+  int Take(std::size_t Length, int Token);
+  int TakeAssignOp(std::size_t Length, int Op, TSemValue& Value);
+  int ScanOperator(TSemValue& Value);
   int ScanString(int Quote, TSemValue& Value);
   int ScanNumber(TSemValue& Value);
   int ScanWord(TSemValue& Value);
