@@ -311,8 +311,8 @@ bool TScanner::TryInclude() {
 }
 
 void TScanner::Include(const std::string& Name) {
-  if (!Includes) throw EActionCompileError("Include file \"" + Name + "\" not found.");
-  std::string Path = Includes->Resolve(Name);
+  static const TIncludeResolver NoFolders;
+  std::string Path = (Includes ? *Includes : NoFolders).Resolve(Name);
   for (const TSource& Open : Sources)
     if (!Open.Path.empty() && Open.Path == Path) Fail("Include file \"" + Name + "\" is already being included");
   if (IncludeDepth() >= MaxIncludeDepth) Fail("Include files nested too deeply at \"" + Name + "\"");
