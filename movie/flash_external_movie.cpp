@@ -173,7 +173,7 @@ void TFlashExternalMovie::WriteTag(TBitsEngine& BE, TSWFTagInfo&, TSWFObject& Ta
     return;
   }
   // Placements are written for the movie's version, whatever the file had.
-  if (auto* Place = dynamic_cast<TSWFPlaceObject2*>(&Tag); Place && Movie) Place->SWFVersion = Movie->GetVersion();
+  if (Movie) SetPlacementsVersion(Tag, Movie->GetVersion());
   Tag.WriteToStream(BE);
   if (Id == ShowFrameId) ++WrittenFrames;
 }

@@ -372,11 +372,11 @@ void TFlashMovie::BuildBodyStream() {
       if (Sound && N >= Sound->StreamStartFrame()) Sound->WriteStreamBlock(BE);
       ++N;
     } else if (IsPlacementTag(Id)) {
-      if (auto* Place = dynamic_cast<TSWFPlaceObject2*>(&Obj)) Place->SWFVersion = GetVersion();
       Placed = true;
     } else if (dynamic_cast<TFlashPlaceObject*>(&Obj)) {
       Placed = true;
     }
+    SetPlacementsVersion(Obj, GetVersion());
     Obj.WriteToStream(BE);
     if (auto* Ext = dynamic_cast<TFlashExternalMovie*>(&Obj); Ext && Ext->Kind == 0) N += Ext->FramesWritten();
   }

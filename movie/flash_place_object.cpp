@@ -2,6 +2,7 @@
 
 #include "movie/flash_movie.h"
 #include "swf/errors.h"
+#include "swf/sprite_tags.h"
 
 namespace lumivox {
 
@@ -153,5 +154,13 @@ void TFlashPlaceObject::VisitReferencedIds(const TIdVisitor& Visit) {
 }
 
 void TFlashPlaceObject::WriteFrame(TBitsEngine&, uint32_t) {}
+
+void SetPlacementsVersion(TBasedSWFObject& Obj, uint8_t Version) {
+  if (auto* Place = dynamic_cast<TSWFPlaceObject2*>(&Obj)) {
+    Place->SWFVersion = Version;
+  } else if (auto* Sprite = dynamic_cast<TSWFDefineSprite*>(&Obj)) {
+    for (auto& Child : Sprite->ControlTags) SetPlacementsVersion(*Child, Version);
+  }
+}
 
 }  // namespace lumivox

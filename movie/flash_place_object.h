@@ -81,4 +81,9 @@ private:
   std::unique_ptr<TFlashActionScript> ScriptBuilder;
 };
 
+// Tells every PlaceObject2/3 tag in Obj (a placement tag, or a sprite tag with
+// placements inside, at any depth) to write for Version: tags copied from
+// files keep the clip-action layout of the file they came from otherwise.
+void SetPlacementsVersion(TBasedSWFObject& Obj, uint8_t Version);
+
 }  // namespace lumivox

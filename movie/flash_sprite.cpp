@@ -183,7 +183,7 @@ void TFlashSprite::WriteToStream(TBitsEngine& BE) {
   auto& Tags = SpriteTag->ControlTags;
   for (auto& Obj : Tags) {
     // Placements copied from files are written for this movie's version too.
-    if (auto* Place = dynamic_cast<TSWFPlaceObject2*>(Obj.get()); Place && Version != 0) Place->SWFVersion = Version;
+    if (Version != 0) SetPlacementsVersion(*Obj, Version);
     if (FileTagId(*Obj) == 1) {
       for (auto& V : PlacedVideos) V->WriteFrame(Out, Frame);
       if (HasStreamSound && StreamSoundSource && Frame >= StreamSoundSource->StreamStartFrame()) {

@@ -61,6 +61,12 @@ TBytes TemplateFile(bool BadPlacement = false) {
   TSWFDefineSprite Sprite;
   Sprite.SpriteId = 6;
   Sprite.FrameCount = 1;
+  auto Inner = std::make_unique<TSWFPlaceObject2>();
+  Inner->SWFVersion = 5;
+  Inner->Depth = 1;
+  Inner->SetCharacterId(3);
+  Inner->GetClipActions().AddActionRecord(ceEnterFrame, 0)->AddNew<TSWFActionPlay>();
+  Sprite.ControlTags.push_back(std::move(Inner));
   Sprite.ControlTags.push_back(std::make_unique<TSWFShowFrame>());
   Put(BE, std::move(Sprite));
   if (BadPlacement) {
@@ -153,6 +159,8 @@ TEST(ExternalMovie, Kind0KeepsTheFramesAndCountsTheShowFramesWritten) {
   EXPECT_EQ(ErrorLines(Report), std::vector<std::string>{}) << Join(Report);
   // The version-5 placement is written with the clip-action layout of version 8.
   EXPECT_EQ(LinesStartingWith(Report, "actions /6/clip0"), (std::vector<std::string>{"actions /6/clip0: Stop"}));
+  // Also inside a sprite read from the file.
+  EXPECT_EQ(LinesStartingWith(Report, "actions /5/0/clip0"), (std::vector<std::string>{"actions /5/0/clip0: Play"}));
   EXPECT_EQ(TopTags(Report),
             (std::vector<std::string>{"DefineFont id=1", "DefineFont id=2", "DefineDynamicText id=3", "DefineBinaryData id=4",
                                       "DefineBinaryData id=5", "DefineSprite id=6 frames=1", "PlaceObject depth=1 id=6",

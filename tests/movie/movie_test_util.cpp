@@ -47,11 +47,23 @@ std::string Quoted(const std::string& S) {
 std::vector<std::string> CheckSWFFiles(const std::vector<std::string>& Files) {
   const std::string Root = LUMIVOX_SOURCE_DIR;
   std::string Command = "node " + Quoted(Root + "/tests/movie/swf_check.mjs") + " " + Quoted(Root + "/node_modules");
-  for (const auto& F : Files) Command += " " + Quoted(F);
-  Command += " 2>&1";
+  // Long lists go through a file: one shell argument holds at most 128 KiB.
+  std::vector<std::string> Names;
+  for (const auto& F : Files) {
+    if (F.compare(0, 2, "--") == 0) {
+      Command += " " + F;
+    } else {
+      Names.push_back(F);
+    }
+  }
+  TTempFolder Temp;
+  std::ofstream List(Temp.Path("list.txt"));
+  for (const auto& F : Names) List << F << "\n";
+  List.close();
+  Command += " --list " + Quoted(Temp.Path("list.txt")) + " 2>&1";
   std::vector<std::string> Lines;
   FILE* P = popen(Command.c_str(), "r");
-  if (!P) throw std::runtime_error("cannot run node");
+  if (!P) throw std::runtime_error("cannot run node: " + Command.substr(0, 200));
   std::string Line;
   char Buf[4096];
   while (fgets(Buf, sizeof(Buf), P)) {

@@ -4,7 +4,11 @@
 //   tag <path> <TagType> [fields]
 //   actions <path>: Action(args) ...      (branch targets as action indexes)
 //   error: <what is wrong>
-// Usage: node swf_check.mjs <node_modules folder> <file.swf>...
+//   With --summary, one line per file instead:
+//   summary <file> parsed=0|1 raw=N undefined=N twice=N frames=N
+//   (frames: sprites and header whose frame count differs from their ShowFrames)
+// Usage: node swf_check.mjs <node_modules folder> [--summary] [--list <file>] <file.swf>...
+//   (--list names a file that lists more files, one per line)
 import * as fs from "node:fs";
 import * as path from "node:path";
 import { pathToFileURL } from "node:url";
@@ -155,7 +159,26 @@ function walk(tags, where, defined) {
   return frames;
 }
 
-for (const file of process.argv.slice(3)) {
+const args = process.argv.slice(3);
+const summary = args[0] === "--summary";
+if (summary) args.shift();
+const files = [];
+if (args[0] === "--list") {
+  args.shift();
+  files.push(...fs.readFileSync(args.shift(), "utf8").split("\n").filter((l) => l !== ""));
+}
+files.push(...args);
+
+function summarize(file, lines) {
+  const errors = lines.filter((l) => l.startsWith("error: "));
+  const count = (text) => errors.filter((e) => e.includes(text)).length;
+  const parsed = lines.some((l) => l.startsWith("header ")) ? 1 : 0;
+  return `summary ${file} parsed=${parsed} raw=${count("raw tag")} undefined=${count("before it is defined")} ` +
+         `twice=${count("defined twice")} frames=${count(" frames, ")}`;
+}
+
+for (const file of files) {
+  const start = out.length;
   out.push(`file ${path.basename(file)}`);
   try {
     const movie = parseSwf(fs.readFileSync(file));
@@ -168,5 +191,6 @@ for (const file of process.argv.slice(3)) {
   } catch (e) {
     error(`${file}: ${e && e.message ? e.message : e}`);
   }
+  if (summary) out.splice(start, out.length - start, summarize(file, out.slice(start)));
 }
 process.stdout.write(out.join("\n") + "\n");
