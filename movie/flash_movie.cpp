@@ -334,6 +334,8 @@ std::vector<size_t> TFlashMovie::WriteOrder() const {
 void TFlashMovie::BuildBodyStream() {
   TMemoryStream& Body = GetBodyStream();
   Body.Clear();
+  // Growing a large body step by step costs more than the writing itself.
+  Body.Reserve(std::max<size_t>(LastBodySize, Objects.size() * 32));
   const int V = FinalVersion();
   if (V > GetVersion()) SetVersion(static_cast<uint8_t>(std::min(V, 255)));
   TBitsEngine BE(Body);
@@ -386,6 +388,7 @@ void TFlashMovie::BuildBodyStream() {
   }
   if (Objects.empty() || FileTagId(*Objects.back()) != EndId) WriteWordTag(BE, 0);
   BE.FlushBits(true);
+  LastBodySize = static_cast<size_t>(Body.GetSize());
   FrameCount = static_cast<uint16_t>(std::min<uint32_t>(N, 0xFFFF));
 }
 
