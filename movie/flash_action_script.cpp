@@ -79,6 +79,12 @@ void TFlashActionScript::Assign(const TBasedSWFObject& Source) {
   LastPush = nullptr;
 }
 
+std::unique_ptr<TBasedSWFObject> TFlashActionScript::Clone() const {
+  auto C = std::make_unique<TFlashActionScript>(Movie);
+  CopyActionList(*ActionList, C->GetActionList());
+  return C;
+}
+
 int TFlashActionScript::MinVersion() const { return std::max(1, ActionList->MinVersion()); }
 
 void TFlashActionScript::WriteToStream(TBitsEngine& BE) {

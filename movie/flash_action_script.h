@@ -28,6 +28,8 @@ public:
 
   // Appends copies of the source builder's actions, branches re-linked.
   void Assign(const TBasedSWFObject& Source) override;
+  // A builder of the same movie over a copy of the actions.
+  std::unique_ptr<TBasedSWFObject> Clone() const override;
   // The highest of the actions, at least 1.
   int MinVersion() const override;
   // The list as one DoAction tag.

@@ -341,6 +341,38 @@ TEST(FlashMovie, SpriteVersionCountsItsInitScript) {
   EXPECT_EQ(S->MinVersion(), 7);
 }
 
+TEST(FlashMovie, SpriteCopiesCarryTheirScriptsAndPlacements) {
+  auto M = NewMovie();
+  TFlashSprite* S = M->AddSprite();
+  S->PlaceObject(M->AddSprite(), 1)->SetName("inner");
+  S->FrameScript().Stop();
+  S->ShowFrame();
+  TFlashSprite Copy(M.get());
+  Copy.Assign(*S);
+  ASSERT_EQ(Copy.ControlTags().size(), 3u);
+  auto* Place = dynamic_cast<TFlashPlaceObject*>(Copy.ControlTags()[0].get());
+  ASSERT_NE(Place, nullptr);
+  EXPECT_EQ(Place->GetName(), "inner");
+  auto* Script = dynamic_cast<TFlashActionScript*>(Copy.ControlTags()[1].get());
+  ASSERT_NE(Script, nullptr);
+  EXPECT_NE(Script, S->ControlTags()[1].get());
+  EXPECT_EQ(Script->GetActionList().Count(), 1u);
+}
+
+TEST(FlashMovie, XMLDescriptionIsNotReadYet) {
+  auto M = NewMovie();
+  pugi::xml_document Doc;
+  try {
+    M->LoadFromXML(Doc, true);
+    FAIL() << "no error";
+  } catch (const ELumivoxError& E) {
+    EXPECT_STREQ(E.what(), "Loading a movie from its XML description is not supported yet");
+  }
+  TXMLReadWriteSettings Settings;
+  EXPECT_THROW(M->AddSprite()->ReadFromXML(Doc.append_child("Sprite"), Settings), ELumivoxError);
+  EXPECT_EQ(M->FindCharacterId("x"), -1);
+}
+
 TEST(FlashMovie, ExportsAndRemovals) {
   auto M = NewMovie();
   TFlashSprite* S = M->AddSprite();
