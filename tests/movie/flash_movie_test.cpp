@@ -373,6 +373,20 @@ TEST(FlashMovie, XMLDescriptionIsNotReadYet) {
   EXPECT_EQ(M->FindCharacterId("x"), -1);
 }
 
+TEST(FlashMovie, CharacterIdsRunOutWithAnError) {
+  auto M = NewMovie();
+  M->NextCharacterId = 65535;
+  EXPECT_EQ(M->AddSprite()->CharacterId, 65535);
+  const size_t Before = M->Objects.size();
+  try {
+    M->AddSprite();
+    FAIL() << "no error";
+  } catch (const ELumivoxError& E) {
+    EXPECT_STREQ(E.what(), "The movie has used all 65535 character ids");
+  }
+  EXPECT_EQ(M->Objects.size(), Before);
+}
+
 TEST(FlashMovie, ExportsAndRemovals) {
   auto M = NewMovie();
   TFlashSprite* S = M->AddSprite();
