@@ -215,6 +215,38 @@ TEST(FlashMovie, MoveResourcesToTheStart) {
   EXPECT_EQ(First->SoundId, 2);  // frames 2 on, in their order, before frame 1's own
 }
 
+// A stand-in for a built resource (an image, a sound, a font).
+class TBuiltResource : public TFlashIDObject {
+public:
+  using TFlashIDObject::TFlashIDObject;
+  bool IsMovableResource() const override { return true; }
+  void WriteToStream(TBitsEngine&) override {}
+};
+
+TEST(FlashMovie, MoveResourcesTakesBuiltResourcesToo) {
+  auto M = NewMovie();
+  M->ShowFrame();
+  M->Add(std::make_unique<TSWFSetBackgroundColor>());
+  auto* R = static_cast<TBuiltResource*>(M->AddIDObject(std::make_unique<TBuiltResource>(), true));
+  M->ShowFrame();
+  M->MoveResourcesToFrame(0, 1, -1);
+  ASSERT_EQ(M->Objects.size(), 4u);
+  EXPECT_EQ(M->Objects[1].get(), R);
+}
+
+TEST(FlashMovie, SpritePlacementMovesALaterDefinitionBeforeTheSprite) {
+  auto M = NewMovie();
+  TFlashSprite* S = M->AddSprite();
+  TFlashSprite* V = M->AddSprite();
+  M->ShowFrame();
+  S->PlaceObject(V, 1);
+  ASSERT_EQ(M->Objects.size(), 3u);
+  EXPECT_EQ(M->Objects[0].get(), V);
+  EXPECT_EQ(M->Objects[1].get(), S);
+  S->PlaceObject(V, 2);  // already before: nothing moves
+  EXPECT_EQ(M->Objects[0].get(), V);
+}
+
 TEST(FlashMovie, ShowFrameIndex) {
   auto M = NewMovie();
   EXPECT_EQ(M->ShowFrameIndex(1), 0u);
