@@ -180,14 +180,4 @@ std::vector<int16_t> DecodeSWFADPCM(const TBytes& Data, int Channels) {
   return Out;
 }
 
-void WriteFile(const std::string& Path, const TBytes& Bytes) {
-  std::ofstream F(Path, std::ios::binary);
-  F.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
-}
-
-TBytes ReadFile(const std::string& Path) {
-  std::ifstream F(Path, std::ios::binary);
-  return TBytes(std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>());
-}
-
 }  // namespace lumivox::test

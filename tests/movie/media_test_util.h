@@ -6,9 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "test_files.h"
+
 namespace lumivox::test {
 
-using TBytes = std::vector<uint8_t>;
 
 // A file of tests/movie/data.
 std::string FixturePath(const std::string& Name);
@@ -43,7 +44,5 @@ TBytes SWFFileWithFrames(const TBytes& Tags, uint16_t FrameCount);
 // player, it reads flush padding as codes when enough bits are left).
 std::vector<int16_t> DecodeSWFADPCM(const TBytes& Data, int Channels);
 
-void WriteFile(const std::string& Path, const TBytes& Bytes);
-TBytes ReadFile(const std::string& Path);
 
 }  // namespace lumivox::test
