@@ -1,0 +1,298 @@
+#include "player/flash_player.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <memory>
+
+#include "player/frame_reports.h"
+#include "player/player_errors.h"
+#include "swf/stream.h"
+
+namespace lumivox {
+
+namespace {
+
+constexpr int ScriptAnswerMs = 10000;
+// Real-time mode fetches the page's reports at about this interval.
+constexpr int PollIntervalMs = 20;
+
+std::string Utf8(const QString& Text) { return Text.toUtf8().toStdString(); }
+
+// Pumps events until Done() holds or TimeoutMs passes; false on timeout.
+template <class TDone>
+bool PumpUntil(TDone Done, int TimeoutMs) {
+  QElapsedTimer Clock;
+  Clock.start();
+  while (!Done()) {
+    if (Clock.elapsed() >= TimeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  return true;
+}
+
+}  // namespace
+
+TFlashPlayer::TFlashPlayer(QWidget* Parent) : QWidget(Parent) {
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  View = new QWebEngineView(this);
+  View->setContextMenuPolicy(Qt::NoContextMenu);
+  Layout->addWidget(View);
+  PollTimer = new QTimer(this);
+  PollTimer->setInterval(PollIntervalMs);
+  connect(PollTimer, &QTimer::timeout, this, [this] {
+    if (!PageReady || PageBroken || Stepping || Serial == 0) return;
+    try {
+      Poll();
+    } catch (const EPlayerError&) {
+      // The next explicit call reports it.
+    }
+  });
+  StartPage();
+}
+
+TFlashPlayer::~TFlashPlayer() = default;
+
+QString TFlashPlayer::PageFolder() {
+  return QCoreApplication::applicationDirPath() + "/player";
+}
+
+void TFlashPlayer::StartPage() {
+  // A profile of its own that keeps nothing on disk: test runs in parallel
+  // must not share a cache.
+  auto* Profile = new QWebEngineProfile(this);
+  auto* NewPage = new QWebEnginePage(Profile, View);
+  QWebEngineSettings* Settings = NewPage->settings();
+  Settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+  Settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+  Settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  Settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+  NewPage->setBackgroundColor(Qt::transparent);
+  QWebEnginePage* Old = Page;
+  Page = NewPage;
+  View->setPage(Page);
+  if (Old) {
+    QWebEngineProfile* OldProfile = Old->profile();
+    delete Old;
+    delete OldProfile;
+  }
+  PageReady = false;
+  PageBroken = false;
+  connect(Page, &QWebEnginePage::loadFinished, this, [this, NewPage](bool Ok) {
+    if (Page == NewPage) PageReady = Ok;
+    if (!Ok) Error = "The player page could not be loaded from " + PageFolder();
+  });
+  const QString Html = PageFolder() + "/player.html";
+  if (!QFileInfo::exists(Html)) {
+    Error = "The player page is missing: " + Html;
+    return;
+  }
+  Page->load(QUrl::fromLocalFile(Html));
+}
+
+void TFlashPlayer::WaitPageReady(int TimeoutMs) {
+  if (PageBroken) StartPage();
+  if (!PumpUntil([this] { return PageReady; }, TimeoutMs)) {
+    throw EPlayerError(Error.isEmpty() ? "The player page did not load in time" : Utf8(Error));
+  }
+}
+
+QVariant TFlashPlayer::RunScript(const QString& Script, int TimeoutMs) {
+  struct TAnswer {
+    bool Done = false;
+    QVariant Value;
+  };
+  auto Answer = std::make_shared<TAnswer>();
+  Page->runJavaScript(Script, [Answer](const QVariant& Value) {
+    Answer->Value = Value;
+    Answer->Done = true;
+  });
+  if (!PumpUntil([&Answer] { return Answer->Done; }, TimeoutMs)) {
+    // A page that does not answer (a script that never returns) is
+    // replaced before the next movie.
+    PageBroken = true;
+    State = ReadyStateLoading;
+    throw EPlayerError("The player did not answer within " + std::to_string(TimeoutMs / 1000) + " s");
+  }
+  return Answer->Value;
+}
+
+void TFlashPlayer::LoadMovie(const QString& FileName) {
+  std::vector<uint8_t> Bytes;
+  try {
+    Bytes = ReadWholeFile(Utf8(FileName));
+  } catch (const ELumivoxError& E) {
+    throw EPlayerError("Cannot read the movie " + Utf8(FileName) + ": " + E.what());
+  }
+  LoadMovieData(std::move(Bytes));
+}
+
+void TFlashPlayer::LoadMovieData(std::vector<uint8_t> Bytes) {
+  TPlayableMovie Movie = InstrumentFrameReports(std::move(Bytes));
+  WaitPageReady();
+  Serial = 0;
+  State = ReadyStateLoading;
+  Error.clear();
+  Frames = Movie.TotalFrames;
+  Frame = 0;
+  MovieWidth = Movie.Width;
+  MovieHeight = Movie.Height;
+  Rate = Movie.FrameRate;
+  Quit = false;
+  FirstStep = true;
+  if (SizeToMovie) resize(MovieWidth, MovieHeight);
+  QJsonObject Options{{"width", MovieWidth},
+                      {"height", MovieHeight},
+                      {"scaleMode", ScaleMode},
+                      {"maxExecutionSeconds", ScriptSeconds},
+                      {"muted", Muted},
+                      {"frameCommand", QString::fromLatin1(FrameReportCommand.data(), FrameReportCommand.size())}};
+  if (Background.isValid()) Options["background"] = Background.name(QColor::HexRgb);
+  const QByteArray Base64 =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(Movie.Bytes.data()), static_cast<qsizetype>(Movie.Bytes.size()))
+          .toBase64();
+  const QString Script = QString("lumivox.setStepMode(%1); lumivox.load('%2', %3)")
+                             .arg(Stepping ? "true" : "false", QString::fromLatin1(Base64),
+                                  QString::fromUtf8(QJsonDocument(Options).toJson(QJsonDocument::Compact)));
+  Serial = RunScript(Script, ScriptAnswerMs).toInt();
+  if (!Stepping) PollTimer->start();
+}
+
+void TFlashPlayer::Blank() {
+  PollTimer->stop();
+  if (PageReady && !PageBroken) RunScript("lumivox.unload()", ScriptAnswerMs);
+  Serial = 0;
+  State = ReadyStateComplete;
+  Frames = 0;
+  Frame = 0;
+  Quit = false;
+}
+
+bool TFlashPlayer::WaitReady(int TimeoutMs) {
+  RequireMovie();
+  QElapsedTimer Clock;
+  Clock.start();
+  while (State != ReadyStateComplete && Error.isEmpty()) {
+    if (Clock.elapsed() >= TimeoutMs) throw EPlayerError("The movie did not load within " + std::to_string(TimeoutMs / 1000) + " s");
+    Poll();
+    if (State == ReadyStateComplete || !Error.isEmpty()) break;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  return State == ReadyStateComplete;
+}
+
+void TFlashPlayer::Poll() {
+  if (!PageReady || PageBroken) return;
+  HandleReport(RunScript("lumivox.take()", ScriptAnswerMs));
+}
+
+void TFlashPlayer::HandleReport(const QVariant& Json) {
+  const QJsonObject Report = QJsonDocument::fromJson(Json.toString().toUtf8()).object();
+  for (const QJsonValue& Item : Report["events"].toArray()) {
+    const QJsonArray Event = Item.toArray();
+    const QString Kind = Event.at(0).toString();
+    if (Kind == "trace") {
+      emit Trace(Event.at(1).toString());
+    } else if (Kind == "frame") {
+      Frame = Event.at(1).toInt();
+      emit FrameChanged(Frame);
+    } else if (Kind == "fscommand") {
+      const QString Command = Event.at(1).toString();
+      if (Command.compare("quit", Qt::CaseInsensitive) == 0) Quit = true;
+      emit FSCommand(Command, Event.at(2).toString());
+    } else if (Kind == "loaded") {
+      if (Event.at(1).toInt() != Serial) continue;
+      State = ReadyStateComplete;
+      emit Loaded();
+    } else if (Kind == "error") {
+      Error = Event.at(1).toString();
+      emit LoadFailed(Error);
+    }
+  }
+}
+
+void TFlashPlayer::RequireMovie() const {
+  if (Serial == 0) throw EPlayerError("No movie is loaded in the player");
+}
+
+void TFlashPlayer::Play() {
+  if (Serial == 0) return;
+  RunScript("lumivox.play()", ScriptAnswerMs);
+}
+
+void TFlashPlayer::Stop() {
+  if (Serial == 0) return;
+  RunScript("lumivox.stop()", ScriptAnswerMs);
+}
+
+void TFlashPlayer::SetMuted(bool On) {
+  Muted = On;
+  if (PageReady && !PageBroken) RunScript(QString("lumivox.setMuted(%1)").arg(On ? "true" : "false"), ScriptAnswerMs);
+}
+
+void TFlashPlayer::SetStepMode(bool On) {
+  Stepping = On;
+  if (On) PollTimer->stop();
+  if (PageReady && !PageBroken) RunScript(QString("lumivox.setStepMode(%1)").arg(On ? "true" : "false"), ScriptAnswerMs);
+  if (!On && Serial != 0) PollTimer->start();
+}
+
+void TFlashPlayer::Step(int Count) {
+  RequireMovie();
+  if (!Stepping) throw EPlayerError("The player is not in step mode");
+  if (State != ReadyStateComplete) throw EPlayerError("The movie is not loaded yet");
+  const double Interval = 1000.0 / (Rate > 0 ? Rate : 12.0);
+  // A script loop may hold a step until Ruffle's limit stops it.
+  const int Limit = ScriptAnswerMs + ScriptSeconds * 1000;
+  for (int I = 0; I < Count; ++I) {
+    if (FirstStep) {
+      // Ruffle's first tick only takes the time; a frame then runs each
+      // time a whole interval has passed. Starting half an interval ahead
+      // keeps every later step mid-frame, so that rounding of the clock
+      // never drops or doubles a frame.
+      HandleReport(RunScript("lumivox.step(0)", Limit));
+      FirstStep = false;
+      HandleReport(RunScript(QString("lumivox.step(%1)").arg(Interval * 1.5, 0, 'g', 17), Limit));
+      continue;
+    }
+    HandleReport(RunScript(QString("lumivox.step(%1)").arg(Interval, 0, 'g', 17), Limit));
+  }
+}
+
+QImage TFlashPlayer::PaintFrame() {
+  RequireMovie();
+  const QByteArray Pixels = QByteArray::fromBase64(RunScript("lumivox.capture()", ScriptAnswerMs).toString().toLatin1());
+  const qsizetype Expected = static_cast<qsizetype>(MovieWidth) * MovieHeight * 4;
+  if (Pixels.size() != Expected) throw EPlayerError("The player has no picture to paint yet");
+  QImage Image(MovieWidth, MovieHeight, QImage::Format_RGBA8888);
+  for (int Y = 0; Y < MovieHeight; ++Y) {
+    memcpy(Image.scanLine(Y), Pixels.constData() + static_cast<qsizetype>(Y) * MovieWidth * 4, static_cast<size_t>(MovieWidth) * 4);
+  }
+  return Image;
+}
+
+void TFlashPlayer::MousePress(QPoint At) {
+  RequireMovie();
+  RunScript(QString("lumivox.mouse('pointerdown', %1, %2)").arg(At.x()).arg(At.y()), ScriptAnswerMs);
+  if (Stepping) Poll();
+}
+
+void TFlashPlayer::MouseRelease(QPoint At) {
+  RequireMovie();
+  RunScript(QString("lumivox.mouse('pointerup', %1, %2)").arg(At.x()).arg(At.y()), ScriptAnswerMs);
+  if (Stepping) Poll();
+}
+
+}  // namespace lumivox
