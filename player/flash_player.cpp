@@ -124,7 +124,8 @@ QVariant TFlashPlayer::RunScript(const QString& Script, int TimeoutMs) {
     // replaced before the next movie.
     PageBroken = true;
     State = ReadyStateLoading;
-    throw EPlayerError("The player did not answer within " + std::to_string(TimeoutMs / 1000) + " s");
+    Error = QString("The player did not answer within %1 s").arg(TimeoutMs / 1000);
+    throw EPlayerError(Utf8(Error));
   }
   return Answer->Value;
 }
@@ -185,6 +186,7 @@ bool TFlashPlayer::WaitReady(int TimeoutMs) {
   QElapsedTimer Clock;
   Clock.start();
   while (State != ReadyStateComplete && Error.isEmpty()) {
+    if (PageBroken) return false;
     if (Clock.elapsed() >= TimeoutMs) throw EPlayerError("The movie did not load within " + std::to_string(TimeoutMs / 1000) + " s");
     Poll();
     if (State == ReadyStateComplete || !Error.isEmpty()) break;
@@ -194,7 +196,8 @@ bool TFlashPlayer::WaitReady(int TimeoutMs) {
 }
 
 void TFlashPlayer::Poll() {
-  if (!PageReady || PageBroken) return;
+  if (!PageReady) return;
+  if (PageBroken) throw EPlayerError(Utf8(Error));
   HandleReport(RunScript("lumivox.take()", ScriptAnswerMs));
 }
 
@@ -218,6 +221,11 @@ void TFlashPlayer::HandleReport(const QVariant& Json) {
       emit Loaded();
     } else if (Kind == "error") {
       Error = Event.at(1).toString();
+      emit LoadFailed(Error);
+    } else if (Kind == "panic") {
+      // Nothing more plays on this page; the next movie gets a fresh one.
+      PageBroken = true;
+      Error = "The player stopped with an internal error: " + Event.at(1).toString();
       emit LoadFailed(Error);
     }
   }
@@ -265,9 +273,11 @@ void TFlashPlayer::Step(int Count) {
       HandleReport(RunScript("lumivox.step(0)", Limit));
       FirstStep = false;
       HandleReport(RunScript(QString("lumivox.step(%1)").arg(Interval * 1.5, 0, 'g', 17), Limit));
+      if (PageBroken) throw EPlayerError(Utf8(Error));
       continue;
     }
     HandleReport(RunScript(QString("lumivox.step(%1)").arg(Interval, 0, 'g', 17), Limit));
+    if (PageBroken) throw EPlayerError(Utf8(Error));
   }
 }
 

@@ -80,6 +80,15 @@
     events.push(b === undefined ? [kind, a] : [kind, a, b]);
   }
 
+  // A panic poisons Ruffle's module for the whole page: every later movie
+  // would fail. The host reloads the page when it hears of one.
+  const consoleError = console.error.bind(console);
+  console.error = function (...args) {
+    const text = args.map(String).join(" ");
+    if (text.startsWith("panicked at")) report("panic", text.split("\n").slice(0, 2).join(" "));
+    consoleError(...args);
+  };
+
   const scaleNames = { 0: "showAll", 1: "noBorder", 2: "exactFit", 3: "noScale" };
   let player = null;
   let api = null;

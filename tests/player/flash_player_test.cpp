@@ -58,7 +58,7 @@ TBytes CountingMovie(int FrameCount) {
   for (int Frame = 0; Frame < FrameCount; ++Frame) {
     const auto Id = static_cast<uint16_t>(Frame + 1);
     Movie.Rectangle(Id, 0, 0, 40, 30, SolidFill(0x000000FFu | (static_cast<uint32_t>(Frame * 40) << 24)));
-    if (Frame > 0) Movie.Tag(28, {1, 0});  // RemoveObject2 at depth 1
+    if (Frame > 0) Movie.Remove(1);
     Movie.Place(Id, 1);
     TScript Script;
     Script.Trace("frame " + std::to_string(Frame));
@@ -287,6 +287,31 @@ TEST(FrameReportsTest, EachShowFrameGetsAReportAndTheHeaderStaysTrue) {
   const uint32_t Length = Movie.Bytes[4] | (Movie.Bytes[5] << 8) | (Movie.Bytes[6] << 16) | (Movie.Bytes[7] << 24);
   EXPECT_EQ(Length, Movie.Bytes.size());
   EXPECT_GT(Movie.Bytes.size(), PlainSize);
+}
+
+}  // namespace
+}  // namespace lumivox::test
+
+namespace lumivox::test {
+namespace {
+
+// A Ruffle panic poisons its module for the whole page; the host says so
+// and gives the next movie a fresh page.
+TEST_F(PlayerTest, APanicIsReportedAndTheNextMovieStillPlays) {
+  const QString Panicking = TestData + "/swf/trace__netstream-load-loop-7.swf";
+  bool Reported = false;
+  try {
+    Player().LoadMovie(Panicking);
+    if (Player().WaitReady()) {
+      for (int Frame = 0; Frame < 10; ++Frame) Player().Step();
+    }
+  } catch (const EPlayerError& E) {
+    Reported = std::string(E.what()).starts_with("The player stopped with an internal error: panicked at");
+    EXPECT_TRUE(Reported) << E.what();
+  }
+  EXPECT_TRUE(Reported || Player().LastError().startsWith("The player stopped with an internal error"));
+  const TRun Run = PlayFile(TestData + "/swf/trace__math-constants-5.swf", 10);
+  EXPECT_EQ(Run.Traces, ReadTraceFile("math-constants-5"));
 }
 
 }  // namespace

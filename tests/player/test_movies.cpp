@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <zlib.h>
 
 #include "swf/action_tags.h"
 #include "swf/bits_engine.h"
@@ -56,6 +57,38 @@ TBytes GradientFill(uint8_t Type, uint32_t From, uint32_t To, int X, int Y, int 
     BE.WriteByte(255);
     WriteRgba(BE, To);
   });
+}
+
+// Shape records of a closed rectangle filled with fill style 1.
+void WriteRectangleRecords(TBitsEngine& BE, int32_t X0, int32_t Y0, int32_t X1, int32_t Y1) {
+  // Move to the top left corner with fill style 1 on the right side.
+  BE.WriteBits(0b000101, 6);
+  const uint32_t MoveBits = std::max(SignedBits(X0), SignedBits(Y0));
+  BE.WriteBits(MoveBits, 5);
+  BE.WriteSignedBits(X0, MoveBits);
+  BE.WriteSignedBits(Y0, MoveBits);
+  BE.WriteBits(1, 1);
+  // Four edges clockwise: right, down, left, up.
+  const int32_t Deltas[4][2] = {{X1 - X0, 0}, {0, Y1 - Y0}, {X0 - X1, 0}, {0, Y0 - Y1}};
+  for (const auto& D : Deltas) {
+    const bool Vertical = D[0] == 0;
+    const int32_t V = Vertical ? D[1] : D[0];
+    const uint32_t Bits = std::max<uint32_t>(SignedBits(V), 2);
+    BE.WriteBits(0b11, 2);
+    BE.WriteBits(Bits - 2, 4);
+    BE.WriteBits(0, 1);  // not a general line
+    BE.WriteBits(Vertical ? 1 : 0, 1);
+    BE.WriteSignedBits(V, Bits);
+  }
+  BE.WriteBits(0, 6);  // end of shape
+}
+
+TBytes Compressed(const TBytes& Data) {
+  uLongf Size = compressBound(static_cast<uLong>(Data.size()));
+  TBytes Out(Size);
+  compress(Out.data(), &Size, Data.data(), static_cast<uLong>(Data.size()));
+  Out.resize(Size);
+  return Out;
 }
 
 }  // namespace
@@ -149,26 +182,7 @@ void TTestMovie::Rectangle(uint16_t Id, int X, int Y, int W, int H, const TBytes
         BE.WriteByte(0);       // no line styles
         BE.WriteBits(1, 4);    // fill index bits
         BE.WriteBits(0, 4);    // line index bits
-        // Move to the top left corner with fill style 1 on the right side.
-        BE.WriteBits(0b000101, 6);
-        const uint32_t MoveBits = std::max(SignedBits(X0), SignedBits(Y0));
-        BE.WriteBits(MoveBits, 5);
-        BE.WriteSignedBits(X0, MoveBits);
-        BE.WriteSignedBits(Y0, MoveBits);
-        BE.WriteBits(1, 1);
-        // Four edges clockwise: right, down, left, up.
-        const int32_t Deltas[4][2] = {{X1 - X0, 0}, {0, Y1 - Y0}, {X0 - X1, 0}, {0, Y0 - Y1}};
-        for (const auto& D : Deltas) {
-          const bool Vertical = D[0] == 0;
-          const int32_t V = Vertical ? D[1] : D[0];
-          const uint32_t Bits = std::max<uint32_t>(SignedBits(V), 2);
-          BE.WriteBits(0b11, 2);
-          BE.WriteBits(Bits - 2, 4);
-          BE.WriteBits(0, 1);  // not a general line
-          BE.WriteBits(Vertical ? 1 : 0, 1);
-          BE.WriteSignedBits(V, Bits);
-        }
-        BE.WriteBits(0, 6);  // end of shape
+        WriteRectangleRecords(BE, X0, Y0, X1, Y1);
       }));
 }
 
@@ -181,12 +195,96 @@ void TTestMovie::Place(uint16_t Id, uint16_t Depth, const std::string& Name) {
       }));
 }
 
+void TTestMovie::PlaceAt(uint16_t Id, uint16_t Depth, int X, int Y) {
+  Tag(26, Written([&](TBitsEngine& BE) {
+        BE.WriteByte(0x06);  // character and matrix
+        BE.WriteWord(Depth);
+        BE.WriteWord(Id);
+        TSWFMatrixRec M;
+        M.TranslateX = X * 20;
+        M.TranslateY = Y * 20;
+        BE.WriteMatrix(M);
+      }));
+}
+
 void TTestMovie::Actions(TScript& Script) { Append(Body, Script.DoActionTag()); }
 
 void TTestMovie::InitActions(uint16_t SpriteId, TScript& Script) {
   TBytes TagBody = {static_cast<uint8_t>(SpriteId), static_cast<uint8_t>(SpriteId >> 8)};
   Append(TagBody, Script.Bytes());
   Tag(59, TagBody);
+}
+
+void TTestMovie::SquareFont(uint16_t Id, const std::string& Name, const std::string& Chars) {
+  // Glyphs in the 1024-unit em square, standing on the baseline.
+  std::vector<TBytes> Glyphs;
+  for (size_t I = 0; I < Chars.size(); ++I) {
+    Glyphs.push_back(Written([](TBitsEngine& BE) {
+      BE.WriteBits(1, 4);
+      BE.WriteBits(0, 4);
+      WriteRectangleRecords(BE, 100, -800, 900, 0);
+    }));
+  }
+  const auto Count = static_cast<uint16_t>(Chars.size());
+  Tag(48, Written([&](TBitsEngine& BE) {
+        BE.WriteWord(Id);
+        BE.WriteByte(0x84);  // layout, wide codes
+        BE.WriteByte(0);
+        BE.WriteByte(static_cast<uint8_t>(Name.size()));
+        BE.WriteString(Name, false);
+        BE.WriteWord(Count);
+        uint32_t Offset = 2u * Count + 2;
+        for (const TBytes& G : Glyphs) {
+          BE.WriteWord(static_cast<uint16_t>(Offset));
+          Offset += static_cast<uint32_t>(G.size());
+        }
+        BE.WriteWord(static_cast<uint16_t>(Offset));  // code table
+        for (const TBytes& G : Glyphs) BE.WriteBuffer(G.data(), static_cast<int64_t>(G.size()));
+        for (char C : Chars) BE.WriteWord(static_cast<uint8_t>(C));
+        BE.WriteWord(900);  // ascent
+        BE.WriteWord(200);  // descent
+        BE.WriteWord(0);    // leading
+        for (size_t I = 0; I < Chars.size(); ++I) BE.WriteWord(1024);
+        for (size_t I = 0; I < Chars.size(); ++I) BE.WriteRect(100, 900, -800, 0);
+        BE.WriteWord(0);  // no kerning
+      }));
+}
+
+void TTestMovie::LosslessBitmap(uint16_t Id, int W, int H, const std::vector<uint32_t>& Argb) {
+  TBytes Pixels;
+  for (uint32_t P : Argb) {
+    // Premultiplied ARGB, as the format wants.
+    const uint32_t A = P >> 24;
+    Pixels.push_back(static_cast<uint8_t>(A));
+    for (int Shift : {16, 8, 0}) Pixels.push_back(static_cast<uint8_t>(((P >> Shift) & 0xFF) * A / 255));
+  }
+  TBytes TagBody = Written([&](TBitsEngine& BE) {
+    BE.WriteWord(Id);
+    BE.WriteByte(5);
+    BE.WriteWord(static_cast<uint16_t>(W));
+    BE.WriteWord(static_cast<uint16_t>(H));
+  });
+  Append(TagBody, Compressed(Pixels));
+  Tag(36, TagBody);
+}
+
+void TTestMovie::JpegWithAlpha(uint16_t Id, const TBytes& Jpeg, const TBytes& Alpha) {
+  TBytes TagBody = Written([&](TBitsEngine& BE) {
+    BE.WriteWord(Id);
+    BE.WriteDWord(static_cast<uint32_t>(Jpeg.size()));
+  });
+  Append(TagBody, Jpeg);
+  Append(TagBody, Compressed(Alpha));
+  Tag(35, TagBody);
+}
+
+void TTestMovie::Sound(uint16_t Id, const std::vector<int16_t>& Samples) {
+  Tag(14, Written([&](TBitsEngine& BE) {
+        BE.WriteWord(Id);
+        BE.WriteByte(0x36);  // uncompressed little-endian, 11 kHz, 16 bits, mono
+        BE.WriteDWord(static_cast<uint32_t>(Samples.size()));
+        for (int16_t S : Samples) BE.WriteWord(static_cast<uint16_t>(S));
+      }));
 }
 
 void TTestMovie::Sprite(uint16_t Id, uint16_t Shape) {

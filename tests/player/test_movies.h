@@ -37,6 +37,16 @@ public:
     Value(*this);
     return Op(0x1D);
   }
+  // Object[Name] = value, the object being Object's value.
+  TScript& SetMember(const std::string& Object, const std::string& Name, const std::function<void(TScript&)>& Value) {
+    Get(Object).Push({Name});
+    Value(*this);
+    return Op(0x4F);
+  }
+  // new Class() stored in Name.
+  TScript& New(const std::string& Name, const std::string& Class) {
+    return Set(Name, [&](TScript& S) { S.Push({int64_t{0}, Class}).Op(0x40); });
+  }
   // trace(Name) of a variable or path.
   TScript& TraceValue(const std::string& Name) { return Get(Name).Op(0x26); }
 
@@ -63,8 +73,19 @@ public:
   void Rectangle(uint16_t Id, int X, int Y, int W, int H, const TBytes& Fill);
   // PlaceObject2 of a character at a depth, optionally named.
   void Place(uint16_t Id, uint16_t Depth, const std::string& Name = "");
+  // PlaceObject2 moved by (X, Y) pixels.
+  void PlaceAt(uint16_t Id, uint16_t Depth, int X, int Y);
+  void Remove(uint16_t Depth) { Tag(28, {static_cast<uint8_t>(Depth), static_cast<uint8_t>(Depth >> 8)}); }
   void Actions(TScript& Script);
   void InitActions(uint16_t SpriteId, TScript& Script);
+  // DefineFont2 "Name" whose glyphs are squares for the characters of Chars.
+  void SquareFont(uint16_t Id, const std::string& Name, const std::string& Chars);
+  // DefineBitsLossless2 from ARGB pixels (row by row).
+  void LosslessBitmap(uint16_t Id, int W, int H, const std::vector<uint32_t>& Argb);
+  // DefineBitsJPEG3: JPEG bytes and one alpha byte per pixel.
+  void JpegWithAlpha(uint16_t Id, const TBytes& Jpeg, const TBytes& Alpha);
+  // DefineSound: 16-bit mono little-endian PCM at 11025 Hz.
+  void Sound(uint16_t Id, const std::vector<int16_t>& Samples);
   // A sprite of one frame placing Shape at depth 1.
   void Sprite(uint16_t Id, uint16_t Shape);
   void Export(uint16_t Id, const std::string& Name);
