@@ -90,13 +90,15 @@ void TFlashPlayer::StartPage() {
   }
   PageReady = false;
   PageBroken = false;
+  PageError.clear();
   connect(Page, &QWebEnginePage::loadFinished, this, [this, NewPage](bool Ok) {
-    if (Page == NewPage) PageReady = Ok;
-    if (!Ok) Error = "The player page could not be loaded from " + PageFolder();
+    if (Page != NewPage) return;
+    PageReady = Ok;
+    if (!Ok) PageError = "The player page could not be loaded from " + PageFolder();
   });
   const QString Html = PageFolder() + "/player.html";
   if (!QFileInfo::exists(Html)) {
-    Error = "The player page is missing: " + Html;
+    PageError = "The player page is missing: " + Html;
     return;
   }
   Page->load(QUrl::fromLocalFile(Html));
@@ -104,9 +106,10 @@ void TFlashPlayer::StartPage() {
 
 void TFlashPlayer::WaitPageReady(int TimeoutMs) {
   if (PageBroken) StartPage();
-  if (!PumpUntil([this] { return PageReady; }, TimeoutMs)) {
-    throw EPlayerError(Error.isEmpty() ? "The player page did not load in time" : Utf8(Error));
+  if (!PumpUntil([this] { return PageReady || !PageError.isEmpty(); }, TimeoutMs)) {
+    throw EPlayerError("The player page did not load in time");
   }
+  if (!PageReady) throw EPlayerError(Utf8(PageError));
 }
 
 QVariant TFlashPlayer::RunScript(const QString& Script, int TimeoutMs) {
@@ -168,6 +171,10 @@ void TFlashPlayer::LoadMovieData(std::vector<uint8_t> Bytes) {
                              .arg(Stepping ? "true" : "false", QString::fromLatin1(Base64),
                                   QString::fromUtf8(QJsonDocument(Options).toJson(QJsonDocument::Compact)));
   Serial = RunScript(Script, ScriptAnswerMs).toInt();
+  if (Serial <= 0) {
+    Serial = 0;
+    throw EPlayerError("Ruffle did not start in the player page (its files belong in " + Utf8(PageFolder()) + "/ruffle)");
+  }
   if (!Stepping) PollTimer->start();
 }
 
@@ -283,7 +290,7 @@ void TFlashPlayer::Step(int Count) {
 
 QImage TFlashPlayer::PaintFrame() {
   RequireMovie();
-  const QByteArray Pixels = QByteArray::fromBase64(RunScript("lumivox.capture()", ScriptAnswerMs).toString().toLatin1());
+  const QByteArray Pixels = RunScript("lumivox.capture()", ScriptAnswerMs).toByteArray();
   const qsizetype Expected = static_cast<qsizetype>(MovieWidth) * MovieHeight * 4;
   if (Pixels.size() != Expected) throw EPlayerError("The player has no picture to paint yet");
   QImage Image(MovieWidth, MovieHeight, QImage::Format_RGBA8888);

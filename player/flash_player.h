@@ -108,6 +108,7 @@ private:
   QTimer* PollTimer = nullptr;
   bool PageReady = false;
   bool PageBroken = false;
+  QString PageError;
 
   int ScaleMode = 0;
   QColor Background;

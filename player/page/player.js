@@ -93,6 +93,7 @@
   let player = null;
   let api = null;
   let movie = null;  // {width, height, serial}
+  let scratch = null;  // canvas for pictures of another size than the view
   let serial = 0;
   let muted = false;
 
@@ -123,6 +124,7 @@
   const lumivox = {
     // Starts loading a movie; "loaded" or "error" follows in take().
     load(base64, options) {
+      if (!window.RufflePlayer) return 0;
       unload();
       // Every movie starts at the same moment, so that two runs match.
       clockMs = 0;
@@ -220,22 +222,25 @@
       return muted;
     },
 
-    // The current picture at the movie's size, as base64 RGBA rows.
+    // The current picture at the movie's size: RGBA rows in an ArrayBuffer
+    // (the host receives it as bytes).
     capture() {
       const source = canvas();
-      if (!movie || !source) return "";
-      const target = document.createElement("canvas");
-      target.width = movie.width;
-      target.height = movie.height;
-      const context = target.getContext("2d");
-      context.drawImage(source, 0, 0, movie.width, movie.height);
-      const pixels = context.getImageData(0, 0, movie.width, movie.height).data;
-      let binary = "";
-      const chunk = 0x8000;
-      for (let i = 0; i < pixels.length; i += chunk) {
-        binary += String.fromCharCode.apply(null, pixels.subarray(i, i + chunk));
+      if (!movie || !source) return null;
+      const { width, height } = movie;
+      if (source.width === width && source.height === height) {
+        const own = source.getContext("2d");
+        if (own) return own.getImageData(0, 0, width, height).data.buffer;
       }
-      return btoa(binary);
+      if (!scratch || scratch.width !== width || scratch.height !== height) {
+        scratch = document.createElement("canvas");
+        scratch.width = width;
+        scratch.height = height;
+      }
+      const context = scratch.getContext("2d", { willReadFrequently: true });
+      context.clearRect(0, 0, width, height);
+      context.drawImage(source, 0, 0, width, height);
+      return context.getImageData(0, 0, width, height).data.buffer;
     },
 
     // A mouse button event at a point of the movie (pixels).
