@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -312,6 +314,49 @@ TEST_F(PlayerTest, APanicIsReportedAndTheNextMovieStillPlays) {
   EXPECT_TRUE(Reported || Player().LastError().startsWith("The player stopped with an internal error"));
   const TRun Run = PlayFile(TestData + "/swf/trace__math-constants-5.swf", 10);
   EXPECT_EQ(Run.Traces, ReadTraceFile("math-constants-5"));
+}
+
+}  // namespace
+}  // namespace lumivox::test
+
+namespace lumivox::test {
+namespace {
+
+void Wait(int Ms) {
+  QElapsedTimer Clock;
+  Clock.start();
+  while (Clock.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The preview plays on the browser's clock; Stop holds the frame.
+TEST_F(PlayerTest, RealTimeModePlaysAndStops) {
+  Player().SetStepMode(false);
+  Load(CountingMovie(50));
+  Wait(600);
+  const int Playing = Player().CurrentFrame();
+  EXPECT_GE(Playing, 3);  // 25 frames/s
+  Player().Stop();
+  Wait(100);
+  const int Stopped = Player().CurrentFrame();
+  Wait(400);
+  EXPECT_EQ(Player().CurrentFrame(), Stopped);
+  Player().Play();
+  Wait(400);
+  EXPECT_GT(Player().CurrentFrame(), Stopped);
+  Player().SetStepMode(true);
+}
+
+TEST_F(PlayerTest, ABlankPlayerHasNoMovieToStep) {
+  Load(CountingMovie(2));
+  Player().Blank();
+  EXPECT_FALSE(Player().HasMovie());
+  EXPECT_EQ(Player().TotalFrames(), 0);
+  try {
+    Player().Step();
+    FAIL() << "no error";
+  } catch (const EPlayerError& E) {
+    EXPECT_STREQ(E.what(), "No movie is loaded in the player");
+  }
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ void PlayerTest::TearDown() {
   for (const auto& C : Connections) QObject::disconnect(C);
   Connections.clear();
   // Leave the shared player as the next test expects it.
+  Player().SetStepMode(true);
   Player().SetScaleMode(0);
   Player().SetSizeToMovie(true);
   Player().SetBackgroundColor(QColor());
