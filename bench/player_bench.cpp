@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "player/flash_player.h"
+#include "player/flash_player_control.h"
 #include "tests/player/test_movies.h"
 
 namespace {
@@ -28,9 +28,9 @@ TBytes CaptureMovie() {
   return Movie.Bytes();
 }
 
-TFlashPlayer& Player() {
-  static std::unique_ptr<TFlashPlayer> Shared = [] {
-    auto P = std::make_unique<TFlashPlayer>();
+TFlashPlayerControl& Player() {
+  static std::unique_ptr<TFlashPlayerControl> Shared = [] {
+    auto P = std::make_unique<TFlashPlayerControl>();
     P->SetStepMode(true);
     P->SetMuted(true);
     P->SetSizeToMovie(true);
@@ -43,14 +43,14 @@ TFlashPlayer& Player() {
 }
 
 void StepOnly(benchmark::State& State) {
-  TFlashPlayer& P = Player();
+  TFlashPlayerControl& P = Player();
   for (auto _ : State) P.Step();
   State.SetItemsProcessed(State.iterations());
 }
 BENCHMARK(StepOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void StepAndPaint(benchmark::State& State) {
-  TFlashPlayer& P = Player();
+  TFlashPlayerControl& P = Player();
   for (auto _ : State) {
     P.Step();
     QImage Image = P.PaintFrame();

@@ -8,12 +8,12 @@
 namespace lumivox::test {
 
 namespace {
-std::unique_ptr<TFlashPlayer> SharedPlayer;
+std::unique_ptr<TFlashPlayerControl> SharedPlayer;
 }
 
-TFlashPlayer& PlayerTest::Player() {
+TFlashPlayerControl& PlayerTest::Player() {
   if (!SharedPlayer) {
-    SharedPlayer = std::make_unique<TFlashPlayer>();
+    SharedPlayer = std::make_unique<TFlashPlayerControl>();
     SharedPlayer->SetStepMode(true);
     SharedPlayer->SetMuted(true);
     SharedPlayer->SetSizeToMovie(true);
@@ -24,9 +24,9 @@ TFlashPlayer& PlayerTest::Player() {
 }
 
 void PlayerTest::SetUp() {
-  TFlashPlayer& P = Player();
-  Connections.push_back(QObject::connect(&P, &TFlashPlayer::Trace, [this](const QString& T) { Traces << T; }));
-  Connections.push_back(QObject::connect(&P, &TFlashPlayer::FSCommand, [this](const QString& C, const QString& A) {
+  TFlashPlayerControl& P = Player();
+  Connections.push_back(QObject::connect(&P, &TFlashPlayerControl::Trace, [this](const QString& T) { Traces << T; }));
+  Connections.push_back(QObject::connect(&P, &TFlashPlayerControl::FSCommand, [this](const QString& C, const QString& A) {
     Commands << C + " " + A;
   }));
 }

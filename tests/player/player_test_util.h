@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "player/flash_player.h"
+#include "player/flash_player_control.h"
 
 namespace lumivox::test {
 
@@ -23,7 +23,7 @@ protected:
   void TearDown() override;
 
   // The shared player, in step mode, muted, sized to each movie.
-  static TFlashPlayer& Player();
+  static TFlashPlayerControl& Player();
   // Loads and waits until the movie is ready; clears Traces and Commands.
   void Load(const std::vector<uint8_t>& Bytes);
   // Plays at most Frames frames or until the movie asks to quit.

@@ -19,7 +19,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "player/flash_player.h"
+#include "player/flash_player_control.h"
 #include "player/player_errors.h"
 
 namespace {
@@ -98,7 +98,7 @@ void PrintLine(const QString& Text) {
 }
 
 // Plays one movie; raises EPlayerError (or another project error) on failure.
-void PlayMovie(lumivox::TFlashPlayer& Player, const QString& File, const TOptions& Options) {
+void PlayMovie(lumivox::TFlashPlayerControl& Player, const QString& File, const TOptions& Options) {
   const int Ms = Options.TimeoutSeconds * 1000;
   Player.LoadMovie(File);
   if (!Player.WaitReady(Ms)) throw lumivox::EPlayerError(Player.LastError().toStdString());
@@ -133,13 +133,13 @@ int main(int argc, char** argv) {
   if (!ParseOptions(App.arguments(), Options, Error)) return Usage(Error);
   if (!Options.PngDir.isEmpty() && !QDir().mkpath(Options.PngDir)) return Usage("cannot create the PNG folder");
 
-  lumivox::TFlashPlayer Player;
+  lumivox::TFlashPlayerControl Player;
   Player.SetStepMode(true);
   Player.SetSizeToMovie(true);
   Player.SetMuted(true);
   Player.SetScriptTimeLimit(Options.TimeoutSeconds);
   Player.show();
-  QObject::connect(&Player, &lumivox::TFlashPlayer::Trace, [](const QString& Text) { PrintLine(Text); });
+  QObject::connect(&Player, &lumivox::TFlashPlayerControl::Trace, [](const QString& Text) { PrintLine(Text); });
 
   int Status = 0;
   for (const QString& File : Options.Files) {

@@ -1,7 +1,7 @@
 // The player host over Ruffle: trace output of real movies, exact frames in
 // step mode, pixels, scale modes and bad input. One player (one page) serves
 // every test, as it serves many movies in the program.
-#include "player/flash_player.h"
+#include "player/flash_player_control.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "player/flash_player.h"
+#include "player/flash_player_control.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,7 +44,7 @@ bool PumpUntil(TDone Done, int TimeoutMs) {
 
 }  // namespace
 
-TFlashPlayer::TFlashPlayer(QWidget* Parent) : QWidget(Parent) {
+TFlashPlayerControl::TFlashPlayerControl(QWidget* Parent) : QWidget(Parent) {
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
   View = new QWebEngineView(this);
@@ -63,13 +63,13 @@ TFlashPlayer::TFlashPlayer(QWidget* Parent) : QWidget(Parent) {
   StartPage();
 }
 
-TFlashPlayer::~TFlashPlayer() = default;
+TFlashPlayerControl::~TFlashPlayerControl() = default;
 
-QString TFlashPlayer::PageFolder() {
+QString TFlashPlayerControl::PageFolder() {
   return QCoreApplication::applicationDirPath() + "/player";
 }
 
-void TFlashPlayer::StartPage() {
+void TFlashPlayerControl::StartPage() {
   // A profile of its own that keeps nothing on disk: test runs in parallel
   // must not share a cache.
   auto* Profile = new QWebEngineProfile(this);
@@ -104,7 +104,7 @@ void TFlashPlayer::StartPage() {
   Page->load(QUrl::fromLocalFile(Html));
 }
 
-void TFlashPlayer::WaitPageReady(int TimeoutMs) {
+void TFlashPlayerControl::WaitPageReady(int TimeoutMs) {
   if (PageBroken) StartPage();
   if (!PumpUntil([this] { return PageReady || !PageError.isEmpty(); }, TimeoutMs)) {
     throw EPlayerError("The player page did not load in time");
@@ -112,7 +112,7 @@ void TFlashPlayer::WaitPageReady(int TimeoutMs) {
   if (!PageReady) throw EPlayerError(Utf8(PageError));
 }
 
-QVariant TFlashPlayer::RunScript(const QString& Script, int TimeoutMs) {
+QVariant TFlashPlayerControl::RunScript(const QString& Script, int TimeoutMs) {
   struct TAnswer {
     bool Done = false;
     QVariant Value;
@@ -133,7 +133,7 @@ QVariant TFlashPlayer::RunScript(const QString& Script, int TimeoutMs) {
   return Answer->Value;
 }
 
-void TFlashPlayer::LoadMovie(const QString& FileName) {
+void TFlashPlayerControl::LoadMovie(const QString& FileName) {
   std::vector<uint8_t> Bytes;
   try {
     Bytes = ReadWholeFile(Utf8(FileName));
@@ -143,7 +143,7 @@ void TFlashPlayer::LoadMovie(const QString& FileName) {
   LoadMovieData(std::move(Bytes));
 }
 
-void TFlashPlayer::LoadMovieData(std::vector<uint8_t> Bytes) {
+void TFlashPlayerControl::LoadMovieData(std::vector<uint8_t> Bytes) {
   TPlayableMovie Movie = InstrumentFrameReports(std::move(Bytes));
   WaitPageReady();
   Serial = 0;
@@ -178,7 +178,7 @@ void TFlashPlayer::LoadMovieData(std::vector<uint8_t> Bytes) {
   if (!Stepping) PollTimer->start();
 }
 
-void TFlashPlayer::Blank() {
+void TFlashPlayerControl::Blank() {
   PollTimer->stop();
   if (PageReady && !PageBroken) RunScript("lumivox.unload()", ScriptAnswerMs);
   Serial = 0;
@@ -188,7 +188,7 @@ void TFlashPlayer::Blank() {
   Quit = false;
 }
 
-bool TFlashPlayer::WaitReady(int TimeoutMs) {
+bool TFlashPlayerControl::WaitReady(int TimeoutMs) {
   RequireMovie();
   QElapsedTimer Clock;
   Clock.start();
@@ -202,13 +202,13 @@ bool TFlashPlayer::WaitReady(int TimeoutMs) {
   return State == ReadyStateComplete;
 }
 
-void TFlashPlayer::Poll() {
+void TFlashPlayerControl::Poll() {
   if (!PageReady) return;
   if (PageBroken) throw EPlayerError(Utf8(Error));
   HandleReport(RunScript("lumivox.take()", ScriptAnswerMs));
 }
 
-void TFlashPlayer::HandleReport(const QVariant& Json) {
+void TFlashPlayerControl::HandleReport(const QVariant& Json) {
   const QJsonObject Report = QJsonDocument::fromJson(Json.toString().toUtf8()).object();
   for (const QJsonValue& Item : Report["events"].toArray()) {
     const QJsonArray Event = Item.toArray();
@@ -238,33 +238,33 @@ void TFlashPlayer::HandleReport(const QVariant& Json) {
   }
 }
 
-void TFlashPlayer::RequireMovie() const {
+void TFlashPlayerControl::RequireMovie() const {
   if (Serial == 0) throw EPlayerError("No movie is loaded in the player");
 }
 
-void TFlashPlayer::Play() {
+void TFlashPlayerControl::Play() {
   if (Serial == 0) return;
   RunScript("lumivox.play()", ScriptAnswerMs);
 }
 
-void TFlashPlayer::Stop() {
+void TFlashPlayerControl::Stop() {
   if (Serial == 0) return;
   RunScript("lumivox.stop()", ScriptAnswerMs);
 }
 
-void TFlashPlayer::SetMuted(bool On) {
+void TFlashPlayerControl::SetMuted(bool On) {
   Muted = On;
   if (PageReady && !PageBroken) RunScript(QString("lumivox.setMuted(%1)").arg(On ? "true" : "false"), ScriptAnswerMs);
 }
 
-void TFlashPlayer::SetStepMode(bool On) {
+void TFlashPlayerControl::SetStepMode(bool On) {
   Stepping = On;
   if (On) PollTimer->stop();
   if (PageReady && !PageBroken) RunScript(QString("lumivox.setStepMode(%1)").arg(On ? "true" : "false"), ScriptAnswerMs);
   if (!On && Serial != 0) PollTimer->start();
 }
 
-void TFlashPlayer::Step(int Count) {
+void TFlashPlayerControl::Step(int Count) {
   RequireMovie();
   if (!Stepping) throw EPlayerError("The player is not in step mode");
   if (State != ReadyStateComplete) throw EPlayerError("The movie is not loaded yet");
@@ -288,7 +288,7 @@ void TFlashPlayer::Step(int Count) {
   }
 }
 
-QImage TFlashPlayer::PaintFrame() {
+QImage TFlashPlayerControl::PaintFrame() {
   RequireMovie();
   const QByteArray Pixels = RunScript("lumivox.capture()", ScriptAnswerMs).toByteArray();
   const qsizetype Expected = static_cast<qsizetype>(MovieWidth) * MovieHeight * 4;
@@ -300,13 +300,13 @@ QImage TFlashPlayer::PaintFrame() {
   return Image;
 }
 
-void TFlashPlayer::MousePress(QPoint At) {
+void TFlashPlayerControl::MousePress(QPoint At) {
   RequireMovie();
   RunScript(QString("lumivox.mouse('pointerdown', %1, %2)").arg(At.x()).arg(At.y()), ScriptAnswerMs);
   if (Stepping) Poll();
 }
 
-void TFlashPlayer::MouseRelease(QPoint At) {
+void TFlashPlayerControl::MouseRelease(QPoint At) {
   RequireMovie();
   RunScript(QString("lumivox.mouse('pointerup', %1, %2)").arg(At.x()).arg(At.y()), ScriptAnswerMs);
   if (Stepping) Poll();

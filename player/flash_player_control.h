@@ -18,7 +18,7 @@ class QWebEngineView;
 
 namespace lumivox {
 
-class TFlashPlayer : public QWidget {
+class TFlashPlayerControl : public QWidget {
   Q_OBJECT
 
 public:
@@ -26,8 +26,8 @@ public:
   static constexpr int ReadyStateLoading = 0;
   static constexpr int ReadyStateComplete = 4;
 
-  explicit TFlashPlayer(QWidget* Parent = nullptr);
-  ~TFlashPlayer() override;
+  explicit TFlashPlayerControl(QWidget* Parent = nullptr);
+  ~TFlashPlayerControl() override;
 
   // The folder holding player.html and ruffle/: "player" beside the program.
   static QString PageFolder();
