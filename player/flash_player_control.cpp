@@ -1,13 +1,13 @@
 #include "player/flash_player_control.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -30,6 +30,13 @@ constexpr int PollIntervalMs = 20;
 
 std::string Utf8(const QString& Text) { return Text.toUtf8().toStdString(); }
 
+// Runs the event loop for Ms milliseconds without spinning.
+void PumpFor(int Ms) {
+  QEventLoop Loop;
+  QTimer::singleShot(Ms, &Loop, &QEventLoop::quit);
+  Loop.exec();
+}
+
 // Pumps events until Done() holds or TimeoutMs passes; false on timeout.
 template <class TDone>
 bool PumpUntil(TDone Done, int TimeoutMs) {
@@ -37,7 +44,7 @@ bool PumpUntil(TDone Done, int TimeoutMs) {
   Clock.start();
   while (!Done()) {
     if (Clock.elapsed() >= TimeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    PumpFor(5);
   }
   return true;
 }
@@ -118,11 +125,16 @@ QVariant TFlashPlayerControl::RunScript(const QString& Script, int TimeoutMs) {
     QVariant Value;
   };
   auto Answer = std::make_shared<TAnswer>();
-  Page->runJavaScript(Script, [Answer](const QVariant& Value) {
+  QEventLoop Loop;
+  QPointer<QEventLoop> Waiting(&Loop);
+  Page->runJavaScript(Script, [Answer, Waiting](const QVariant& Value) {
     Answer->Value = Value;
     Answer->Done = true;
+    if (Waiting) Waiting->quit();
   });
-  if (!PumpUntil([&Answer] { return Answer->Done; }, TimeoutMs)) {
+  QTimer::singleShot(TimeoutMs, &Loop, &QEventLoop::quit);
+  if (!Answer->Done) Loop.exec();
+  if (!Answer->Done) {
     // A page that does not answer (a script that never returns) is
     // replaced before the next movie.
     PageBroken = true;
@@ -197,7 +209,7 @@ bool TFlashPlayerControl::WaitReady(int TimeoutMs) {
     if (Clock.elapsed() >= TimeoutMs) throw EPlayerError("The movie did not load within " + std::to_string(TimeoutMs / 1000) + " s");
     Poll();
     if (State == ReadyStateComplete || !Error.isEmpty()) break;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    PumpFor(2);
   }
   return State == ReadyStateComplete;
 }
