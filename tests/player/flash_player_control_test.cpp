@@ -229,23 +229,31 @@ TEST_F(PlayerTest, ANonSWFFileIsRefusedWithAClearMessage) {
   }
 }
 
-TEST_F(PlayerTest, ATruncatedMovieStopsInBoundedTime) {
+TEST_F(PlayerTest, ATruncatedCompressedMovieIsRefusedWithAClearMessage) {
   TBytes Bytes = ReadWholeFile((TestData + "/swf/trace__math-constants-5.swf").toStdString());
   ASSERT_EQ(Bytes[0], 'C');
   Bytes.resize(Bytes.size() / 2);
+  try {
+    Player().LoadMovieData(Bytes);
+    FAIL() << "no error";
+  } catch (const ESWFReadError& E) {
+    EXPECT_TRUE(std::string(E.what()).starts_with("Decompression error")) << E.what();
+  }
+}
+
+TEST_F(PlayerTest, ATruncatedMoviePlaysWhatIsThereInBoundedTime) {
+  TBytes Bytes = CountingMovie(6);
+  Bytes.resize(Bytes.size() / 2);
   QElapsedTimer Clock;
   Clock.start();
-  try {
-    const TRun Run = PlayBytes(Bytes, 10);
-    EXPECT_LE(Run.Traces.size(), 8);
-  } catch (const ELumivoxError& E) {
-    EXPECT_NE(std::string(E.what()), "");
-  }
-  EXPECT_LT(Clock.elapsed(), 15000);
+  const TRun Run = PlayBytes(Bytes, 10);
+  EXPECT_LT(Clock.elapsed(), 10000);
+  ASSERT_FALSE(Run.Traces.isEmpty());
+  EXPECT_EQ(Run.Traces.first(), "frame 0");
   // The page still serves the next movie.
   Load(CountingMovie(2));
-  Player().Step();
-  EXPECT_EQ(Player().CurrentFrame(), 0);
+  Player().Step(2);
+  EXPECT_EQ(Player().CurrentFrame(), 1);
 }
 
 TEST_F(PlayerTest, AScriptLoopIsStoppedByTheTimeLimit) {
@@ -301,17 +309,15 @@ namespace {
 // and gives the next movie a fresh page.
 TEST_F(PlayerTest, APanicIsReportedAndTheNextMovieStillPlays) {
   const QString Panicking = TestData + "/swf/trace__netstream-load-loop-7.swf";
-  bool Reported = false;
+  std::string Failure;
   try {
     Player().LoadMovie(Panicking);
-    if (Player().WaitReady()) {
-      for (int Frame = 0; Frame < 10; ++Frame) Player().Step();
-    }
+    if (!Player().WaitReady()) Failure = Player().LastError().toStdString();
+    for (int Frame = 0; Failure.empty() && Frame < 10; ++Frame) Player().Step();
   } catch (const EPlayerError& E) {
-    Reported = std::string(E.what()).starts_with("The player stopped with an internal error: panicked at");
-    EXPECT_TRUE(Reported) << E.what();
+    Failure = E.what();
   }
-  EXPECT_TRUE(Reported || Player().LastError().startsWith("The player stopped with an internal error"));
+  EXPECT_TRUE(Failure.starts_with("The player stopped with an internal error: panicked at")) << Failure;
   const TRun Run = PlayFile(TestData + "/swf/trace__math-constants-5.swf", 10);
   EXPECT_EQ(Run.Traces, ReadTraceFile("math-constants-5"));
 }
