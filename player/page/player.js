@@ -179,12 +179,7 @@
     },
 
     take() {
-      const state = {
-        events: events.splice(0),
-        readyState: api ? api.readyState : 0,
-        playing: api ? api.isPlaying : false,
-      };
-      return JSON.stringify(state);
+      return JSON.stringify({ events: events.splice(0) });
     },
 
     setStepMode(on) {
