@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "player/frame_reports.h"
+#include "player/player_page.h"
 #include "player/player_errors.h"
 #include "swf/stream.h"
 
@@ -80,7 +81,9 @@ void TFlashPlayerControl::StartPage() {
   // A profile of its own that keeps nothing on disk: test runs in parallel
   // must not share a cache.
   auto* Profile = new QWebEngineProfile(this);
-  auto* NewPage = new QWebEnginePage(Profile, View);
+  Profile->setUrlRequestInterceptor(new TPlayerRequestFilter(PageFolder(), Profile));
+  const QUrl PageUrl = QUrl::fromLocalFile(PageFolder() + "/player.html");
+  auto* NewPage = new TPlayerPage(Profile, PageUrl, View);
   QWebEngineSettings* Settings = NewPage->settings();
   Settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
   Settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
@@ -99,7 +102,8 @@ void TFlashPlayerControl::StartPage() {
   PageBroken = false;
   PageError.clear();
   connect(Page, &QWebEnginePage::loadFinished, this, [this, NewPage](bool Ok) {
-    if (Page != NewPage) return;
+    // Later reports come from navigations the page refused.
+    if (Page != NewPage || PageReady) return;
     PageReady = Ok;
     if (!Ok) PageError = "The player page could not be loaded from " + PageFolder();
   });
@@ -108,7 +112,7 @@ void TFlashPlayerControl::StartPage() {
     PageError = "The player page is missing: " + Html;
     return;
   }
-  Page->load(QUrl::fromLocalFile(Html));
+  Page->load(PageUrl);
 }
 
 void TFlashPlayerControl::WaitPageReady(int TimeoutMs) {

@@ -11,10 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <memory>
 
 #include "player/frame_reports.h"
 #include "player/player_errors.h"
+#include "swf/action_tags.h"
 #include "swf/stream.h"
 #include "tests/player/player_test_util.h"
 #include "tests/player/test_movies.h"
@@ -36,6 +39,12 @@ const char* const TraceMovies[] = {
     "number-tostring-radix-6", "date-set-multiple-6", "try-finally-7",            "settimeout-clear-self-8",
     "text-field-hscroll-5",   "movieclip-hittest-8",
 };
+
+void Wait(int Ms) {
+  QElapsedTimer Clock;
+  Clock.start();
+  while (Clock.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
 
 QStringList ReadTraceFile(const QString& Name) {
   QFile File(TestData + "/as/" + Name + ".swf.trace");
@@ -328,12 +337,6 @@ TEST_F(PlayerTest, APanicIsReportedAndTheNextMovieStillPlays) {
 namespace lumivox::test {
 namespace {
 
-void Wait(int Ms) {
-  QElapsedTimer Clock;
-  Clock.start();
-  while (Clock.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 // The preview plays on the browser's clock; Stop holds the frame.
 TEST_F(PlayerTest, RealTimeModePlaysAndStops) {
   Player().SetStepMode(false);
@@ -363,6 +366,57 @@ TEST_F(PlayerTest, ABlankPlayerHasNoMovieToStep) {
   } catch (const EPlayerError& E) {
     EXPECT_STREQ(E.what(), "No movie is loaded in the player");
   }
+}
+
+}  // namespace
+}  // namespace lumivox::test
+
+namespace lumivox::test {
+namespace {
+
+// Movies are outside input and have script access (fscommand needs it):
+// they must not read files beside the player's own or take the page away.
+TEST_F(PlayerTest, AMovieCannotReadOtherLocalFiles) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  QFile Secret(Dir.filePath("secret.xml"));
+  ASSERT_TRUE(Secret.open(QIODevice::WriteOnly));
+  Secret.write("<secret>kept</secret>");
+  Secret.close();
+  TTestMovie Movie(20, 20, 12);
+  TScript S;
+  S.New("x", "XML");
+  S.SetMember("x", "onLoad", [](TScript& V) {
+    V.Function({"ok"}, [](TScript& Body) { Body.Push({"loaded "}).Get("ok").Op(0x47).Op(0x26); });
+  });
+  S.Push({QUrl::fromLocalFile(Secret.fileName()).toString().toStdString(), int64_t{1}}).Get("x").CallMethod("load").Op(0x17);
+  S.Stop();
+  Movie.Actions(S);
+  Movie.ShowFrame();
+  Load(Movie.Bytes());
+  QElapsedTimer Clock;
+  Clock.start();
+  while (Traces.isEmpty() && Clock.elapsed() < 3000) {
+    Wait(20);
+    Player().Step();
+  }
+  EXPECT_EQ(Traces, QStringList{"loaded false"});
+}
+
+TEST_F(PlayerTest, AMovieCannotNavigateThePageAway) {
+  TTestMovie Movie(20, 20, 12);
+  TScript S;
+  auto* Go = S.List.AddNew<TSWFActionGetUrl>();
+  Go->URL = "ruffle/LICENSE_MIT";  // a file the page may read, but not show
+  Go->Target = "_self";
+  S.Stop();
+  Movie.Actions(S);
+  Movie.ShowFrame();
+  Load(Movie.Bytes());
+  Player().Step(3);
+  Wait(300);
+  const TRun Run = PlayFile(TestData + "/swf/trace__math-constants-5.swf", 10);
+  EXPECT_EQ(Run.Traces, ReadTraceFile("math-constants-5"));
 }
 
 }  // namespace
