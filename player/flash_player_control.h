@@ -82,7 +82,8 @@ public:
   // The picture the player shows, at the movie's size (RGBA).
   QImage PaintFrame();
 
-  // A mouse button press and release at a point of the movie (pixels).
+  // A mouse button press and release at a point of the view (pixels): a
+  // point of the movie when the view has the movie's size.
   void MousePress(QPoint At);
   void MouseRelease(QPoint At);
 
