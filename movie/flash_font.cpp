@@ -265,9 +265,10 @@ void TFlashFont::CopyFromDefineFont2(const TSWFDefineFont2& Tag) {
   // Wide codes are UTF-16 units: set before any code is read as a byte.
   if (Tag.FontFlagsWideCodes) IsWide = true;
   for (size_t I = 0; I < Tag.CodeTable.size(); ++I) {
+    // A code seen before keeps its first glyph and its state.
+    if (IndexOfChar(CharCodeToWide(Tag.CodeTable[I], IsWide)) >= 0) continue;
     bool Added = false;
     TFlashChar* C = InsertChar(Tag.CodeTable[I], Added);
-    if (!Added) continue;  // a code seen before keeps its first glyph
     C->ShapeRecords.clear();
     if (I < Tag.GlyphShapeTable.size()) CopyShapeRecords(Tag.GlyphShapeTable[I], C->ShapeRecords);
     C->IsUsed = false;
