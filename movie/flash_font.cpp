@@ -151,8 +151,14 @@ void TFlashFont::AddChars(const std::string& Text) {
 void TFlashFont::AddWideChars(std::u16string_view Text) {
   if (Text.empty()) return;
   IsWide = true;
+  // Long texts repeat their characters: each unit is looked up once.
+  std::vector<bool> Seen(0x10000, false);
   bool Added = false;
-  for (char16_t U : Text) InsertChar(U, Added);
+  for (char16_t U : Text) {
+    if (Seen[U]) continue;
+    Seen[U] = true;
+    InsertChar(U, Added);
+  }
   RaiseMovieVersion();
 }
 
