@@ -1,8 +1,11 @@
 // Speed of the sound and video import: SWF ADPCM encoding (with FFmpeg's
 // own adpcm_swf encoder on the same samples as the baseline, measured in the
-// same run), MPEG analysis of a 10 MB MP3 and indexing a 10-minute FLV.
+// same run), MPEG analysis of a 10 MB MP3, indexing a 10-minute FLV, and
+// building a 60 s movie with an ADPCM stream sound (against encoding its
+// samples in one run).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +17,8 @@
 #include <unistd.h>
 
 #include "movie/adpcm.h"
+#include "movie/flash_movie.h"
+#include "movie/flash_sound.h"
 #include "movie/flv_data.h"
 #include "movie/mpeg_audio.h"
 #include "swf/stream.h"
@@ -136,6 +141,71 @@ void IndexFLV10Minutes(benchmark::State& State) {
   std::filesystem::remove(Path);
 }
 BENCHMARK(IndexFLV10Minutes)->Unit(benchmark::kMillisecond);
+
+// 60 s of 16-bit stereo at 44.1 kHz as a WAV file.
+std::string WriteSixtySecondWAV() {
+  std::vector<uint8_t> PCM;
+  while (PCM.size() < 60 * 44100 * 4) PCM.insert(PCM.end(), StereoPCM().begin(), StereoPCM().end());
+  PCM.resize(60 * 44100 * 4);
+  auto LE = [](std::vector<uint8_t>& B, uint32_t V, int Bytes) {
+    for (int I = 0; I < Bytes; ++I) B.push_back(static_cast<uint8_t>(V >> (8 * I)));
+  };
+  std::vector<uint8_t> File = {'R', 'I', 'F', 'F'};
+  LE(File, static_cast<uint32_t>(36 + PCM.size()), 4);
+  File.insert(File.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  LE(File, 16, 4);
+  LE(File, 1, 2);           // PCM
+  LE(File, 2, 2);           // channels
+  LE(File, 44100, 4);       // samples per second
+  LE(File, 44100 * 4, 4);   // bytes per second
+  LE(File, 4, 2);           // block align
+  LE(File, 16, 2);          // bits per sample
+  File.insert(File.end(), {'d', 'a', 't', 'a'});
+  LE(File, static_cast<uint32_t>(PCM.size()), 4);
+  File.insert(File.end(), PCM.begin(), PCM.end());
+  std::string P = TempPath("60s.wav");
+  WriteWholeFile(P, File.data(), File.size());
+  return P;
+}
+
+// The unavoidable work: the 60 s of samples encoded as one 4-bit run.
+double EncodeSixtySecondsOnce(const std::string& Wav) {
+  TWaveReader Reader(Wav);
+  const std::vector<uint8_t>& PCM = Reader.PCM();
+  TMemoryStream Out;
+  auto Start = std::chrono::steady_clock::now();
+  TBitsEngine BE(Out);
+  EncodeSWFADPCM(BE, PCM.data(), PCM.size(), 4, true, true, false, true);
+  benchmark::DoNotOptimize(Out.GetSize());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+// Goal: < 0.5 s. A 30 fps movie of 1800 frames whose background sound streams
+// the WAV as 4-bit ADPCM, from opening the file to the saved bytes. The
+// counter "x_encode" is the build time over encoding the same samples in one
+// run, measured alongside.
+void BuildMovie60sADPCMStream(benchmark::State& State) {
+  const std::string Wav = WriteSixtySecondWAV();
+  double Build = 0;
+  for (auto _ : State) {
+    auto Start = std::chrono::steady_clock::now();
+    TFlashMovie Movie(0, 0, 11000, 8000, 30.0f);
+    Movie.SetVersion(8);
+    Movie.BackgroundSound().LoadFromFile(Wav);
+    Movie.ShowFrame(1800);
+    Movie.BuildBodyStream();
+    TMemoryStream Out;
+    Movie.SaveToStream(Out);
+    benchmark::DoNotOptimize(Out.GetSize());
+    Build += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  }
+  double Encode = 1e30;
+  for (int I = 0; I < 3; ++I) Encode = std::min(Encode, EncodeSixtySecondsOnce(Wav));
+  State.counters["x_encode"] = Build / static_cast<double>(State.iterations()) / Encode;
+  State.counters["encode_ms"] = Encode * 1000;
+  std::filesystem::remove(Wav);
+}
+BENCHMARK(BuildMovie60sADPCMStream)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -61,6 +61,8 @@ public:
   TFlashIDObject* AddIDObject(std::unique_ptr<TFlashIDObject> Obj, bool AssignId);
   // A new sprite; a given visual is placed in it at depth 1.
   TFlashSprite* AddSprite(TFlashVisualObject* Visual = nullptr);
+  // An event sound from a WAV or MP3 file (none loaded when the file is missing).
+  TFlashSound* AddSound(const std::string& FileName);
   TFlashExternalMovie* ImportSWF(const std::string& FileName, uint8_t Kind, bool Renumber);
   TFlashExternalMovie* ImportSWFStream(TStream& Stream, uint8_t Kind, bool Renumber);
   TSWFExportAssets* ExportAsset(const std::string& Name, uint16_t CharacterId);
@@ -98,7 +100,9 @@ public:
   TSWFRGB& BackgroundColor();
   bool HasBackgroundColor = false;
   void SetBackgroundSound(std::unique_ptr<TFlashStreamSound> Sound);
-  TFlashStreamSound* BackgroundSound() const { return BackgroundSoundSource.get(); }
+  // The movie's stream sound, made on first use (replacing any other stream
+  // source); using it switches the stream on.
+  TFlashSound& BackgroundSound();
   bool HasStreamSound = false;
   TSWFFileAttributes& FileAttributes();
   bool HasMetadata() const { return FileAttributesTag && FileAttributesTag->HasMetadata; }

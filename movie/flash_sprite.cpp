@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "movie/flash_movie.h"
+#include "movie/flash_sound.h"
 #include "swf/action_tags.h"
 #include "swf/control_tags.h"
 #include "swf/display_list_tags.h"
@@ -145,6 +146,10 @@ void TFlashSprite::Assign(const TBasedSWFObject& Source) {
   for (const auto& V : Src->PlacedVideos) {
     auto Copy = V->Clone();
     PlacedVideos.emplace_back(static_cast<TFlashPlaceObject*>(Copy.release()));
+  }
+  if (auto* Sound = dynamic_cast<const TFlashSound*>(Src->StreamSoundSource.get())) {
+    StreamSound().Assign(*Sound);
+    HasStreamSound = Src->HasStreamSound;
   }
 }
 

@@ -45,7 +45,8 @@ public:
 
   // The stream sound slot (the sound classes fill it).
   void SetStreamSound(std::unique_ptr<TFlashStreamSound> Sound);
-  TFlashStreamSound* StreamSound() const { return StreamSoundSource.get(); }
+  // The sprite's stream sound, made on first use; using it switches the stream on.
+  TFlashSound& StreamSound();
   bool HasStreamSound = false;
 
   uint16_t FrameCount() const { return SpriteTag->FrameCount; }

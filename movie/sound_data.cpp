@@ -48,7 +48,7 @@ TSoundSettings GetSoundSettings(const TWaveReader& R) {
 
 int ClampWaveCompressBits(int Bits) {
   if (Bits > 5) return 5;
-  if (Bits == 1) return 0;
+  if (Bits < 2) return 0;
   return Bits;
 }
 

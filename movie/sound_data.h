@@ -29,7 +29,7 @@ struct TSoundSettings {
 
 TSoundSettings GetSoundSettings(const TWaveReader& Reader);
 
-// Above 5 gives 5, 1 gives 0 (uncompressed), others stay.
+// Above 5 gives 5, below 2 gives 0 (uncompressed), 2 to 5 stay.
 int ClampWaveCompressBits(int Bits);
 
 // The SWF ADPCM bits used for a source: WaveCompressBits, except that a

@@ -55,6 +55,7 @@ TEST(SoundData, WaveCompressBitsAreClamped) {
   EXPECT_EQ(ClampWaveCompressBits(1), 0);
   EXPECT_EQ(ClampWaveCompressBits(3), 3);
   EXPECT_EQ(ClampWaveCompressBits(0), 0);
+  EXPECT_EQ(ClampWaveCompressBits(-3), 0);  // never reaches the encoder, which refuses it
 }
 
 TEST(SoundData, EventSoundFromPCMIsSWFADPCMThatFFmpegPlays) {

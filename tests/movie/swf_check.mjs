@@ -139,7 +139,25 @@ function walk(tags, where, defined) {
         fields = `sprite=${t.spriteId}`;
         describeActions(at, t.actions);
         break;
-      case TagType.StartSound: use(t.soundId, "a sound start"); break;
+      case TagType.StartSound: {
+        use(t.soundId, "a sound start");
+        const info = t.soundInfo;
+        fields = `sound=${t.soundId}` + (info.syncStop ? " stop" : "") + (info.syncNoMultiple ? " nomultiple" : "") +
+                 (info.loopCount !== undefined ? ` loops=${info.loopCount}` : "") +
+                 (info.inPoint !== undefined ? ` in=${info.inPoint}` : "") +
+                 (info.outPoint !== undefined ? ` out=${info.outPoint}` : "") +
+                 (info.envelopeRecords ? ` envelope=${info.envelopeRecords.length}` : "");
+        break;
+      }
+      case TagType.DefineSound:
+        fields = `format=${t.format} rate=${t.soundRate} size=${t.soundSize} type=${t.soundType} ` +
+                 `samples=${t.sampleCount} bytes=${t.data.length}`;
+        break;
+      case TagType.SoundStreamHead:
+        fields = `format=${t.streamFormat} rate=${t.streamSoundRate} size=${t.streamSoundSize} ` +
+                 `type=${t.streamSoundType} samples=${t.streamSampleCount}`;
+        break;
+      case TagType.SoundStreamBlock: fields = `bytes=${t.data.length}`; break;
       case TagType.ExportAssets:
         for (const a of t.assets) use(a.id, "an export");
         fields = t.assets.map((a) => `${a.name}=${a.id}`).join(",");
