@@ -575,7 +575,10 @@ bool TSWFPlaceObject3::FilterListWritten() const {
 
 int TSWFPlaceObject3::MinVersion() const { return PlaceFlagHasImage || PlaceFlagHasClassName ? 9 : 8; }
 
-int TSWFPlaceObject3::ClipActionsMinVersion() const { return MinVersion(); }
+// Written in the PlaceObject2 layout, the clip actions follow the file's version.
+int TSWFPlaceObject3::ClipActionsMinVersion() const {
+  return SaveAsPlaceObject2 ? TSWFPlaceObject2::ClipActionsMinVersion() : MinVersion();
+}
 
 void TSWFPlaceObject3::Assign(const TBasedSWFObject& Source) {
   TSWFPlaceObject2::Assign(Source);

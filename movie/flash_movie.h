@@ -1,0 +1,148 @@
+#pragma once
+// The movie under construction: header values, one ordered owning list of tags
+// and built objects, character ids, the frame being built, imports, and the
+// body written from all of it.
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "movie/compile_context.h"
+#include "movie/flash_action_script.h"
+#include "movie/flash_external_movie.h"
+#include "movie/flash_object.h"
+#include "movie/flash_place_object.h"
+#include "movie/flash_sprite.h"
+#include "movie/timeline_media.h"
+#include "swf/control_tags.h"
+#include "swf/records.h"
+#include "swf/swf_stream.h"
+
+namespace lumivox {
+
+class TFlashMovie : public TBasedSWFStream {
+public:
+  // The rectangle in twips with UsePixels false, in pixels with it true.
+  TFlashMovie(int32_t XMin, int32_t YMin, int32_t XMax, int32_t YMax, float FPS, bool AUsePixels = false);
+  ~TFlashMovie() override;
+
+  // Every tag object and built object in file order; the movie owns them.
+  std::vector<std::unique_ptr<TBasedSWFObject>> Objects;
+  uint16_t NextCharacterId = 1;
+  uint8_t InsertMode = 0;  // 0 append, 1 insert at InsertPosition, 2 at the ShowFrame before it
+  int32_t InsertPosition = 0;
+  std::string FrameLabel;  // label of the frame being built
+  int32_t CurrentFrame = -1;
+  uint16_t MaxDepth = 0;
+  bool Protect = false;
+  std::string Password;
+  bool UseFileAttributes = false;
+  std::string Metadata;
+  bool BitmapFillCorrection = true;
+
+  void HeaderChanged() override;
+  void SetBitmapFillCorrection(bool Value) { BitmapFillCorrection = Value; }
+
+  // --- Adding objects
+  TBasedSWFObject* AddObject(std::unique_ptr<TBasedSWFObject> Obj);
+  template <class T>
+  T* Add(std::unique_ptr<T> Obj) {
+    T* Raw = Obj.get();
+    AddObject(std::move(Obj));
+    return Raw;
+  }
+  // AddObject, owner := this, and with AssignId the next character id.
+  TFlashIDObject* AddIDObject(std::unique_ptr<TFlashIDObject> Obj, bool AssignId);
+  // A new sprite; a given visual is placed in it at depth 1.
+  TFlashSprite* AddSprite(TFlashVisualObject* Visual = nullptr);
+  TFlashExternalMovie* ImportSWF(const std::string& FileName, uint8_t Kind, bool Renumber);
+  TFlashExternalMovie* ImportSWFStream(TStream& Stream, uint8_t Kind, bool Renumber);
+  TSWFExportAssets* ExportAsset(const std::string& Name, uint16_t CharacterId);
+
+  // --- Frames
+  TFlashActionScript& FrameScript();
+  bool HasFrameScript() const { return PendingScript != nullptr; }
+  void CommitFrameScript();
+  void ShowFrame(uint16_t Count = 1);
+  TFlashPlaceObject* PlaceObject(TFlashVisualObject* Visual, uint16_t Depth);
+  TFlashPlaceObject* ModifyObject(uint16_t Depth);
+  // A placement that writes something at each frame (a placed video); kept
+  // apart from Objects.
+  TFlashPlaceObject* AddPlacedVideo(std::unique_ptr<TFlashPlaceObject> Place);
+  size_t PlacedVideoCount() const { return PlacedVideos.size(); }
+  TFlashPlaceObject* PlacedVideo(size_t Index) const;
+  TSWFObject* RemoveObject(uint16_t Depth, TFlashVisualObject* Visual = nullptr);
+  TSWFObject* StartSound(uint16_t SoundId);
+
+  // --- Optional parts, made on first use
+  TSWFRGB& BackgroundColor();
+  bool HasBackgroundColor = false;
+  void SetBackgroundSound(std::unique_ptr<TFlashStreamSound> Sound);
+  TFlashStreamSound* BackgroundSound() const { return BackgroundSoundSource.get(); }
+  bool HasStreamSound = false;
+  TSWFFileAttributes& FileAttributes();
+  bool HasMetadata() const { return FileAttributesTag && FileAttributesTag->HasMetadata; }
+  TFlashButtonList& ButtonList() { return List(Buttons); }
+  TFlashFontList& FontList() { return List(Fonts); }
+  TFlashImageList& ImageList() { return List(Images); }
+  TFlashMorphShapeList& MorphShapeList() { return List(MorphShapes); }
+  TFlashShapeList& ShapeList() { return List(Shapes); }
+  TFlashSoundList& SoundList() { return List(Sounds); }
+  TFlashSpriteList& SpriteList() { return List(Sprites); }
+  TFlashTextList& TextList() { return List(Texts); }
+  TFlashVideoList& VideoList() { return List(Videos); }
+
+  // --- Compiling
+  // Made on first use through the registered factory; null when none is registered.
+  TBaseCompileContext* CompileContext();
+  TMemoryStream& CompileLog();
+  // Appends a compile message to the log (bytes only, nothing between messages).
+  void LogCompileMessage(const std::string& Message);
+
+  // --- Building
+  void BuildBodyStream() override;
+  size_t ShowFrameIndex(uint16_t FrameNo) override;
+  void MoveResourcesToFrame(int DestFrame, int FirstFrame, int LastFrame) override;
+  // The XML movie description is not read yet: raises.
+  bool LoadFromXML(const pugi::xml_document& Document, bool ReadHeader) override;
+  // Id registered under a name of the XML description; -1 (nothing is loading).
+  int FindCharacterId(const std::string& IDStr) const;
+  void Clear();
+
+  // Font-name prefixes of imports: random, distinct within this movie.
+  void SeedFontPrefixes(uint32_t Seed) { PrefixRandom.seed(Seed); }
+  std::string NewFontPrefix();
+
+private:
+  template <class T>
+  T& List(std::unique_ptr<T>& L) {
+    if (!L) L = std::make_unique<T>();
+    return *L;
+  }
+  TFlashExternalMovie* RegisterImport(std::unique_ptr<TFlashExternalMovie> Ext, uint8_t Kind, bool Renumber);
+  int FinalVersion();
+  std::vector<size_t> WriteOrder() const;
+
+  std::unique_ptr<TFlashActionScript> PendingScript;
+  std::unique_ptr<TSWFRGB> BackgroundColorRec;
+  std::unique_ptr<TFlashStreamSound> BackgroundSoundSource;
+  std::unique_ptr<TSWFFileAttributes> FileAttributesTag;
+  std::vector<std::unique_ptr<TFlashPlaceObject>> PlacedVideos;
+  std::unique_ptr<TBaseCompileContext> Context;
+  std::unique_ptr<TMemoryStream> Log;
+  std::unique_ptr<TFlashButtonList> Buttons;
+  std::unique_ptr<TFlashFontList> Fonts;
+  std::unique_ptr<TFlashImageList> Images;
+  std::unique_ptr<TFlashMorphShapeList> MorphShapes;
+  std::unique_ptr<TFlashShapeList> Shapes;
+  std::unique_ptr<TFlashSoundList> Sounds;
+  std::unique_ptr<TFlashSpriteList> Sprites;
+  std::unique_ptr<TFlashTextList> Texts;
+  std::unique_ptr<TFlashVideoList> Videos;
+  std::mt19937 PrefixRandom{std::random_device{}()};
+  std::set<std::string> UsedPrefixes;
+};
+
+}  // namespace lumivox

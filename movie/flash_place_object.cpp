@@ -1,0 +1,166 @@
+#include "movie/flash_place_object.h"
+
+#include "movie/flash_movie.h"
+#include "swf/errors.h"
+#include "swf/sprite_tags.h"
+
+namespace lumivox {
+
+namespace {
+constexpr uint8_t ReleaseEvent = 12;
+constexpr uint16_t PlaceObject2Id = 26;
+constexpr uint16_t PlaceObject3Id = 70;
+}  // namespace
+
+TFlashPlaceObject::TFlashPlaceObject(TFlashMovie* AMovie, uint16_t ADepth, TFlashVisualObject* AVisual)
+    : TFlashObject(AMovie), PlaceTag(std::make_unique<TSWFPlaceObject3>()), Visual(AVisual) {
+  PlaceTag->Depth = ADepth;
+  if (!Visual) return;
+  PlaceTag->SetCharacterId(Visual->GetCharacterId());
+  if (dynamic_cast<TFlashSprite*>(Visual)) {
+    ScriptList = std::make_unique<TSWFActionList>();
+    ScriptBuilder = std::make_unique<TFlashActionScript>(Movie, ScriptList.get());
+  }
+}
+
+int TFlashPlaceObject::MovieUnits() const { return Movie ? Movie->GetUnitFactor() : 1; }
+
+void TFlashPlaceObject::SetBlendMode(uint8_t Mode) {
+  PlaceTag->BlendMode = Mode;
+  PlaceTag->PlaceFlagHasBlendMode = Mode > 1;
+}
+
+void TFlashPlaceObject::SetPosition(int32_t X, int32_t Y) {
+  if (X == 0 && Y == 0 && MatrixUntouched()) return;
+  const int F = MovieUnits();
+  int32_t OX = Visual ? Visual->OriginX : 0;
+  int32_t OY = Visual ? Visual->OriginY : 0;
+  PlaceTag->GetMatrix().SetTranslate(OX + X * F, OY + Y * F);
+}
+
+void TFlashPlaceObject::SetTranslate(int32_t X, int32_t Y) {
+  if (X == 0 && Y == 0 && MatrixUntouched()) return;
+  const int F = MovieUnits();
+  PlaceTag->GetMatrix().SetTranslate(X * F, Y * F);
+}
+
+// Without a visual the movie's units apply.
+void TFlashPlaceObject::SetTranslateX(int32_t X) {
+  const int F = Visual ? Visual->UnitsFactor() : MovieUnits();
+  PlaceTag->GetMatrix().TranslateX = X * F;
+}
+
+void TFlashPlaceObject::SetTranslateY(int32_t Y) {
+  const int F = Visual ? Visual->UnitsFactor() : MovieUnits();
+  PlaceTag->GetMatrix().TranslateY = Y * F;
+}
+
+void TFlashPlaceObject::SetScale(float ScaleX, float ScaleY) { PlaceTag->GetMatrix().SetScale(ScaleX, ScaleY); }
+void TFlashPlaceObject::SetRotate(float Angle) { PlaceTag->GetMatrix().SetRotate(Angle); }
+
+TSWFClipActionRecord* TFlashPlaceObject::AddClipEvent(uint32_t Events) {
+  return PlaceTag->GetClipActions().AddActionRecord(Events, 0);
+}
+
+TSWFClipActionRecord* TFlashPlaceObject::FindClipEvent(uint8_t Event, bool CreateIfMissing) {
+  if (!dynamic_cast<TFlashSprite*>(Visual)) return nullptr;
+  if (Event > 31) {
+    if (!CreateIfMissing) return nullptr;
+    throw ELumivoxError("There is no clip event " + std::to_string(Event));
+  }
+  const uint32_t Bit = 1u << Event;
+  if (PlaceTag->PlaceFlagHasClipActions && PlaceTag->ClipActions) {
+    for (auto& R : PlaceTag->ClipActions->ActionRecords) {
+      if (R->EventFlags & Bit) return R.get();
+    }
+  }
+  return CreateIfMissing ? AddClipEvent(Bit) : nullptr;
+}
+
+TFlashActionScript* TFlashPlaceObject::ReleaseScript() {
+  if (!ScriptBuilder) return nullptr;
+  ScriptBuilder->SetActionList(FindClipEvent(ReleaseEvent, true));
+  return ScriptBuilder.get();
+}
+
+bool TFlashPlaceObject::CompileEvent(TStream& Source) {
+  if (!Movie) throw ELumivoxError("A placement without a movie cannot compile its events");
+  Source.SetPosition(0);
+  TBaseCompileContext* Context = Movie->CompileContext();
+  if (!Context) {
+    Movie->LogCompileMessage(CompilerNotAvailableMessage);
+    return false;
+  }
+  try {
+    Context->CompileClipEventScript(Source, *this);
+  } catch (const ELumivoxError& E) {
+    Movie->LogCompileMessage(E.what());
+    return false;
+  }
+  PlaceTag->PlaceFlagHasClipActions = true;
+  return true;
+}
+
+bool TFlashPlaceObject::CompileEventString(const std::string& Source) {
+  TMemoryStream M;
+  M.Write(Source.data(), Source.size());
+  return CompileEvent(M);
+}
+
+bool TFlashPlaceObject::CompileEventFile(const std::string& FileName) {
+  TFileStream F(FileName, TFileStream::TMode::Read);
+  return CompileEvent(F);
+}
+
+void TFlashPlaceObject::Assign(const TBasedSWFObject& Source) {
+  TFlashObject::Assign(Source);
+  auto* Src = dynamic_cast<const TFlashPlaceObject*>(&Source);
+  if (!Src || Src == this) return;
+  PlaceTag->Assign(*Src->PlaceTag);
+  Visual = Src->Visual;
+  if (Src->ScriptBuilder && !Src->ScriptList->Empty()) {
+    if (!ScriptBuilder) {
+      ScriptList = std::make_unique<TSWFActionList>();
+      ScriptBuilder = std::make_unique<TFlashActionScript>(Movie, ScriptList.get());
+    }
+    CopyActionList(*Src->ScriptList, *ScriptList);
+  }
+}
+
+std::unique_ptr<TBasedSWFObject> TFlashPlaceObject::Clone() const {
+  auto C = std::make_unique<TFlashPlaceObject>(Movie, Depth(), nullptr);
+  C->Assign(*this);
+  return C;
+}
+
+int TFlashPlaceObject::MinVersion() const {
+  if (PlaceTag->PlaceFlagHasBlendMode && PlaceTag->BlendMode > 1) return 8;
+  if (PlaceTag->PlaceFlagHasClipActions) return 5;
+  return 3;
+}
+
+void TFlashPlaceObject::WriteToStream(TBitsEngine& BE) {
+  TSWFPlaceObject3& T = *PlaceTag;
+  const bool Needs3 = (T.PlaceFlagHasBlendMode && T.BlendMode > 1) || T.PlaceFlagHasFilterList ||
+                      T.PlaceFlagHasCacheAsBitmap;
+  T.SaveAsPlaceObject2 = !Needs3;
+  T.TagID = Needs3 ? PlaceObject3Id : PlaceObject2Id;
+  if (Movie) T.SWFVersion = Movie->GetVersion();
+  T.WriteToStream(BE);
+}
+
+void TFlashPlaceObject::VisitReferencedIds(const TIdVisitor& Visit) {
+  if (PlaceTag->PlaceFlagHasCharacter) Visit(PlaceTag->CharacterId);
+}
+
+void TFlashPlaceObject::WriteFrame(TBitsEngine&, uint32_t) {}
+
+void SetPlacementsVersion(TBasedSWFObject& Obj, uint8_t Version) {
+  if (auto* Place = dynamic_cast<TSWFPlaceObject2*>(&Obj)) {
+    Place->SWFVersion = Version;
+  } else if (auto* Sprite = dynamic_cast<TSWFDefineSprite*>(&Obj)) {
+    for (auto& Child : Sprite->ControlTags) SetPlacementsVersion(*Child, Version);
+  }
+}
+
+}  // namespace lumivox
