@@ -264,7 +264,8 @@ std::unique_ptr<TSWFGradientFill> TFlashShape::NewGradient(uint8_t Type, std::sp
   for (size_t I = 0; I < Stops; ++I) {
     const TSWFRGBARec& C = Colors[std::min(I, N - 1)];
     Fill->GetGradientColor(static_cast<int>(I + 1)).SetRGBA(C);
-    Fill->SetGradientRatio(static_cast<int>(I + 1), static_cast<uint8_t>(std::nearbyint(double(I) / (Stops - 1) * 255)));
+    const double Ratio = std::nearbyint(double(I) / double(Stops - 1) * 255);
+    Fill->SetGradientRatio(static_cast<int>(I + 1), static_cast<uint8_t>(Ratio));
     if (C.A < 255) HasAlpha = true;
   }
   return Fill;
