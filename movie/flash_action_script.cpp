@@ -79,6 +79,12 @@ void TFlashActionScript::Assign(const TBasedSWFObject& Source) {
   LastPush = nullptr;
 }
 
+std::unique_ptr<TBasedSWFObject> TFlashActionScript::Clone() const {
+  auto C = std::make_unique<TFlashActionScript>(Movie);
+  CopyActionList(*ActionList, C->GetActionList());
+  return C;
+}
+
 int TFlashActionScript::MinVersion() const { return std::max(1, ActionList->MinVersion()); }
 
 void TFlashActionScript::WriteToStream(TBitsEngine& BE) {
@@ -260,17 +266,33 @@ TSWFActionPush* TFlashActionScript::PushTarget(size_t AddedBytes) {
   return LastPush;
 }
 
-TSWFActionPush* TFlashActionScript::Push(const std::vector<TPushVariant>& Values, const std::vector<uint8_t>& Types) {
-  std::vector<TPushValueInfo> Infos(Values.size());
-  size_t Bytes = 0;
-  for (size_t I = 0; I < Values.size(); ++I) {
-    Infos[I].SetValue(Values[I]);
-    if (I < Types.size()) Infos[I].SetValueType(Types[I]);
-    Bytes += PushValueBytes(Infos[I]);
+TSWFActionPush* TFlashActionScript::PushValues(const TPushVariant* Values, size_t Count, const uint8_t* Types,
+                                               size_t TypeCount) {
+  // A few values at a time: typed on the stack, then moved into the Push.
+  constexpr size_t Batch = 8;
+  TSWFActionPush* Push = nullptr;
+  for (size_t First = 0; First < Count || !Push; First += Batch) {
+    const size_t N = std::min(Batch, Count - First);
+    TPushValueInfo Infos[Batch];
+    size_t Bytes = 0;
+    for (size_t I = 0; I < N; ++I) {
+      Infos[I].SetValue(Values[First + I]);
+      if (First + I < TypeCount) Infos[I].SetValueType(Types[First + I]);
+      Bytes += PushValueBytes(Infos[I]);
+    }
+    Push = PushTarget(Bytes);
+    for (size_t I = 0; I < N; ++I) Push->Values.push_back(std::move(Infos[I]));
   }
-  TSWFActionPush* Push = PushTarget(Bytes);
-  Push->Values.insert(Push->Values.end(), std::make_move_iterator(Infos.begin()), std::make_move_iterator(Infos.end()));
   return Push;
+}
+
+TSWFActionPush* TFlashActionScript::Push(std::initializer_list<TPushVariant> Values,
+                                         std::initializer_list<uint8_t> Types) {
+  return PushValues(Values.begin(), Values.size(), Types.begin(), Types.size());
+}
+
+TSWFActionPush* TFlashActionScript::Push(const std::vector<TPushVariant>& Values, const std::vector<uint8_t>& Types) {
+  return PushValues(Values.data(), Values.size(), Types.data(), Types.size());
 }
 
 void TFlashActionScript::PushConstant(uint16_t Index) { PushConstants({Index}); }

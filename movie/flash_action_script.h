@@ -3,6 +3,7 @@
 // Push that gathers consecutive values into one Push action, branch markers,
 // and the entry into the ActionScript compiler.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ public:
 
   // Appends copies of the source builder's actions, branches re-linked.
   void Assign(const TBasedSWFObject& Source) override;
+  // A builder of the same movie over a copy of the actions.
+  std::unique_ptr<TBasedSWFObject> Clone() const override;
   // The highest of the actions, at least 1.
   int MinVersion() const override;
   // The list as one DoAction tag.
@@ -136,6 +139,7 @@ public:
   // when the list ends with another action or the values would make the
   // Push longer than a record can be. Types[i] replaces the type derived
   // from Values[i] unless it is 10; missing entries keep the derived type.
+  TSWFActionPush* Push(std::initializer_list<TPushVariant> Values, std::initializer_list<uint8_t> Types = {});
   TSWFActionPush* Push(const std::vector<TPushVariant>& Values, const std::vector<uint8_t>& Types = {});
   void PushConstant(uint16_t Index);
   // Each index as a one-byte (below 256) or two-byte constant index.
@@ -156,6 +160,7 @@ private:
   template <class T, class... TArgs>
   T* Emit(TArgs&&... Args);
   TSWFActionPush* PushTarget(size_t AddedBytes);
+  TSWFActionPush* PushValues(const TPushVariant* Values, size_t Count, const uint8_t* Types, size_t TypeCount);
 
   TSWFActionList* ActionList = nullptr;
   std::unique_ptr<TSWFActionList> OwnedList;

@@ -110,6 +110,8 @@ TBasedSWFObject* TFlashMovie::AddObject(std::unique_ptr<TBasedSWFObject> Obj) {
 }
 
 TFlashIDObject* TFlashMovie::AddIDObject(std::unique_ptr<TFlashIDObject> Obj, bool AssignId) {
+  // After id 65535 the counter stands at 0: there is no id left to give.
+  if (AssignId && NextCharacterId == 0) throw ELumivoxError("The movie has used all 65535 character ids");
   TFlashIDObject* Raw = Obj.get();
   AddObject(std::move(Obj));
   Raw->SetOwner(this);
@@ -128,13 +130,15 @@ TFlashExternalMovie* TFlashMovie::RegisterImport(std::unique_ptr<TFlashExternalM
                                                  bool Renumber) {
   if (Kind > 3) throw ELumivoxError("Import kind " + std::to_string(Kind) + " does not exist (0 to 3)");
   Ext->Kind = Kind;
-  auto* Raw = static_cast<TFlashExternalMovie*>(AddIDObject(std::move(Ext), true));
-  const int Id = Raw->CharacterId;
+  // Parsed and counted before it joins the movie, so an import that does not
+  // fit leaves the movie as it was.
+  Ext->Reader->ParseTags(true, false);
+  const int Id = NextCharacterId;
   const int First = Id + (Kind == 3 ? 1 : 0);
-  Raw->Reader->ParseTags(true, false);
-  const int Count = Raw->CountDefinitions();
+  const int Count = Ext->CountDefinitions();
   const int Next = First + Count + 1;
-  if (Next > 0xFFFF) throw ELumivoxError("The import needs character ids past 65535");
+  if (Id == 0 || Next > 0xFFFF) throw ELumivoxError("The import needs character ids past 65535");
+  auto* Raw = static_cast<TFlashExternalMovie*>(AddIDObject(std::move(Ext), true));
   if (Renumber) Raw->Renumber(First);
   NextCharacterId = static_cast<uint16_t>(Next);
   if (Kind == 3) {
@@ -161,6 +165,7 @@ TSWFExportAssets* TFlashMovie::ExportAsset(const std::string& Name, uint16_t Cha
 }
 
 std::string TFlashMovie::NewFontPrefix() {
+  if (UsedPrefixes.size() >= 65535) throw ELumivoxError("No distinct font-name prefix is left for another import");
   std::uniform_int_distribution<int> Pick(0, 65534);
   for (;;) {
     std::string P = std::to_string(Pick(PrefixRandom));
@@ -334,6 +339,8 @@ std::vector<size_t> TFlashMovie::WriteOrder() const {
 void TFlashMovie::BuildBodyStream() {
   TMemoryStream& Body = GetBodyStream();
   Body.Clear();
+  // Growing a large body step by step costs more than the writing itself.
+  Body.Reserve(std::max<size_t>(LastBodySize, Objects.size() * 32));
   const int V = FinalVersion();
   if (V > GetVersion()) SetVersion(static_cast<uint8_t>(std::min(V, 255)));
   TBitsEngine BE(Body);
@@ -386,6 +393,7 @@ void TFlashMovie::BuildBodyStream() {
   }
   if (Objects.empty() || FileTagId(*Objects.back()) != EndId) WriteWordTag(BE, 0);
   BE.FlushBits(true);
+  LastBodySize = static_cast<size_t>(Body.GetSize());
   FrameCount = static_cast<uint16_t>(std::min<uint32_t>(N, 0xFFFF));
 }
 

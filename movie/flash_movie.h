@@ -164,6 +164,7 @@ private:
   std::unique_ptr<TFlashVideoList> Videos;
   std::mt19937 PrefixRandom{std::random_device{}()};
   std::set<std::string> UsedPrefixes;
+  size_t LastBodySize = 0;
 };
 
 }  // namespace lumivox

@@ -17,10 +17,14 @@ TFlashPlaceObject::TFlashPlaceObject(TFlashMovie* AMovie, uint16_t ADepth, TFlas
   PlaceTag->Depth = ADepth;
   if (!Visual) return;
   PlaceTag->SetCharacterId(Visual->GetCharacterId());
-  if (dynamic_cast<TFlashSprite*>(Visual)) {
-    ScriptList = std::make_unique<TSWFActionList>();
-    ScriptBuilder = std::make_unique<TFlashActionScript>(Movie, ScriptList.get());
-  }
+}
+
+TFlashActionScript* TFlashPlaceObject::Script() {
+  if (ScriptBuilder) return ScriptBuilder.get();
+  if (!dynamic_cast<TFlashSprite*>(Visual)) return nullptr;
+  ScriptList = std::make_unique<TSWFActionList>();
+  ScriptBuilder = std::make_unique<TFlashActionScript>(Movie, ScriptList.get());
+  return ScriptBuilder.get();
 }
 
 int TFlashPlaceObject::MovieUnits() const { return Movie ? Movie->GetUnitFactor() : 1; }
@@ -78,9 +82,10 @@ TSWFClipActionRecord* TFlashPlaceObject::FindClipEvent(uint8_t Event, bool Creat
 }
 
 TFlashActionScript* TFlashPlaceObject::ReleaseScript() {
-  if (!ScriptBuilder) return nullptr;
-  ScriptBuilder->SetActionList(FindClipEvent(ReleaseEvent, true));
-  return ScriptBuilder.get();
+  TFlashActionScript* S = Script();
+  if (!S) return nullptr;
+  S->SetActionList(FindClipEvent(ReleaseEvent, true));
+  return S;
 }
 
 bool TFlashPlaceObject::CompileEvent(TStream& Source) {
@@ -118,13 +123,7 @@ void TFlashPlaceObject::Assign(const TBasedSWFObject& Source) {
   if (!Src || Src == this) return;
   PlaceTag->Assign(*Src->PlaceTag);
   Visual = Src->Visual;
-  if (Src->ScriptBuilder && !Src->ScriptList->Empty()) {
-    if (!ScriptBuilder) {
-      ScriptList = std::make_unique<TSWFActionList>();
-      ScriptBuilder = std::make_unique<TFlashActionScript>(Movie, ScriptList.get());
-    }
-    CopyActionList(*Src->ScriptList, *ScriptList);
-  }
+  if (Src->ScriptBuilder && !Src->ScriptList->Empty() && Script()) CopyActionList(*Src->ScriptList, *ScriptList);
 }
 
 std::unique_ptr<TBasedSWFObject> TFlashPlaceObject::Clone() const {

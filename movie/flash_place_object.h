@@ -21,8 +21,8 @@ public:
   std::unique_ptr<TSWFPlaceObject3> PlaceTag;
   TFlashVisualObject* Visual = nullptr;  // borrowed; may be null
 
-  // Present only when the visual is a sprite.
-  TFlashActionScript* Script() const { return ScriptBuilder.get(); }
+  // Present only when the visual is a sprite (made on first use).
+  TFlashActionScript* Script();
 
   virtual uint16_t GetCharacterId() const { return PlaceTag->CharacterId; }
   void SetCharacterId(uint16_t Id) { PlaceTag->SetCharacterId(Id); }

@@ -50,18 +50,15 @@ TBasedSWFObject* TFlashSprite::AddObject(std::unique_ptr<TBasedSWFObject> Obj) {
 
 TFlashPlaceObject* TFlashSprite::PlaceObject(TFlashVisualObject* AVisual, uint16_t Depth) {
   auto* Place = static_cast<TFlashPlaceObject*>(AddObject(std::make_unique<TFlashPlaceObject>(Movie, Depth, AVisual)));
-  // A definition placed here must come before the sprite in the movie.
+  // A definition placed here must come before the sprite in the movie. Both
+  // are usually near the end, so the search runs from there.
   if (Movie && AVisual) {
     auto& Objects = Movie->Objects;
-    auto Find = [&](const TBasedSWFObject* O) {
-      return std::find_if(Objects.begin(), Objects.end(), [&](const auto& P) { return P.get() == O; });
-    };
-    auto Self = Find(this);
-    auto Used = Find(AVisual);
-    if (Self != Objects.end() && Used != Objects.end() && Self < Used) {
-      auto Moved = std::move(*Used);
-      Objects.erase(Used);
-      Objects.insert(Find(this), std::move(Moved));
+    auto Self = std::find_if(Objects.rbegin(), Objects.rend(), [&](const auto& P) { return P.get() == this; });
+    if (Self != Objects.rend()) {
+      auto SelfAt = std::prev(Self.base());
+      auto Used = std::find_if(std::next(SelfAt), Objects.end(), [&](const auto& P) { return P.get() == AVisual; });
+      if (Used != Objects.end()) std::rotate(SelfAt, Used, std::next(Used));
     }
   }
   MaxDepth = std::max(MaxDepth, Depth);

@@ -629,7 +629,7 @@ void TSWFActionList::TakeBranchMarkers(TSWFAction& Action) {
 
 TSWFAction* TSWFActionList::Add(TSWFActionPtr Action) {
   TakeBranchMarkers(*Action);
-  if (auto* M = dynamic_cast<TSWFOffsetMarker*>(Action.get())) M->Placed = true;
+  if (Action->ActionCode == 0xFF) static_cast<TSWFOffsetMarker*>(Action.get())->Placed = true;
   Items.push_back(std::move(Action));
   return Items.back().get();
 }

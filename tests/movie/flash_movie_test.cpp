@@ -215,6 +215,38 @@ TEST(FlashMovie, MoveResourcesToTheStart) {
   EXPECT_EQ(First->SoundId, 2);  // frames 2 on, in their order, before frame 1's own
 }
 
+// A stand-in for a built resource (an image, a sound, a font).
+class TBuiltResource : public TFlashIDObject {
+public:
+  using TFlashIDObject::TFlashIDObject;
+  bool IsMovableResource() const override { return true; }
+  void WriteToStream(TBitsEngine&) override {}
+};
+
+TEST(FlashMovie, MoveResourcesTakesBuiltResourcesToo) {
+  auto M = NewMovie();
+  M->ShowFrame();
+  M->Add(std::make_unique<TSWFSetBackgroundColor>());
+  auto* R = static_cast<TBuiltResource*>(M->AddIDObject(std::make_unique<TBuiltResource>(), true));
+  M->ShowFrame();
+  M->MoveResourcesToFrame(0, 1, -1);
+  ASSERT_EQ(M->Objects.size(), 4u);
+  EXPECT_EQ(M->Objects[1].get(), R);
+}
+
+TEST(FlashMovie, SpritePlacementMovesALaterDefinitionBeforeTheSprite) {
+  auto M = NewMovie();
+  TFlashSprite* S = M->AddSprite();
+  TFlashSprite* V = M->AddSprite();
+  M->ShowFrame();
+  S->PlaceObject(V, 1);
+  ASSERT_EQ(M->Objects.size(), 3u);
+  EXPECT_EQ(M->Objects[0].get(), V);
+  EXPECT_EQ(M->Objects[1].get(), S);
+  S->PlaceObject(V, 2);  // already before: nothing moves
+  EXPECT_EQ(M->Objects[0].get(), V);
+}
+
 TEST(FlashMovie, ShowFrameIndex) {
   auto M = NewMovie();
   EXPECT_EQ(M->ShowFrameIndex(1), 0u);
@@ -339,6 +371,52 @@ TEST(FlashMovie, SpriteVersionCountsItsInitScript) {
   EXPECT_EQ(S->MinVersion(), 6);
   S->InitScript().Try();
   EXPECT_EQ(S->MinVersion(), 7);
+}
+
+TEST(FlashMovie, SpriteCopiesCarryTheirScriptsAndPlacements) {
+  auto M = NewMovie();
+  TFlashSprite* S = M->AddSprite();
+  S->PlaceObject(M->AddSprite(), 1)->SetName("inner");
+  S->FrameScript().Stop();
+  S->ShowFrame();
+  TFlashSprite Copy(M.get());
+  Copy.Assign(*S);
+  ASSERT_EQ(Copy.ControlTags().size(), 3u);
+  auto* Place = dynamic_cast<TFlashPlaceObject*>(Copy.ControlTags()[0].get());
+  ASSERT_NE(Place, nullptr);
+  EXPECT_EQ(Place->GetName(), "inner");
+  auto* Script = dynamic_cast<TFlashActionScript*>(Copy.ControlTags()[1].get());
+  ASSERT_NE(Script, nullptr);
+  EXPECT_NE(Script, S->ControlTags()[1].get());
+  EXPECT_EQ(Script->GetActionList().Count(), 1u);
+}
+
+TEST(FlashMovie, XMLDescriptionIsNotReadYet) {
+  auto M = NewMovie();
+  pugi::xml_document Doc;
+  try {
+    M->LoadFromXML(Doc, true);
+    FAIL() << "no error";
+  } catch (const ELumivoxError& E) {
+    EXPECT_STREQ(E.what(), "Loading a movie from its XML description is not supported yet");
+  }
+  TXMLReadWriteSettings Settings;
+  EXPECT_THROW(M->AddSprite()->ReadFromXML(Doc.append_child("Sprite"), Settings), ELumivoxError);
+  EXPECT_EQ(M->FindCharacterId("x"), -1);
+}
+
+TEST(FlashMovie, CharacterIdsRunOutWithAnError) {
+  auto M = NewMovie();
+  M->NextCharacterId = 65535;
+  EXPECT_EQ(M->AddSprite()->CharacterId, 65535);
+  const size_t Before = M->Objects.size();
+  try {
+    M->AddSprite();
+    FAIL() << "no error";
+  } catch (const ELumivoxError& E) {
+    EXPECT_STREQ(E.what(), "The movie has used all 65535 character ids");
+  }
+  EXPECT_EQ(M->Objects.size(), Before);
 }
 
 TEST(FlashMovie, ExportsAndRemovals) {

@@ -63,15 +63,15 @@ TEST(FlashPlaceObject, WrittenAsPlaceObject2UnlessItNeedsTheLaterFields) {
   struct TCase {
     const char* Name;
     std::function<void(TFlashPlaceObject&)> Set;
-    uint8_t TagByte;  // low byte of the tag header word
+    uint16_t TagId;
     int MinVersion;
   };
   const TCase Cases[] = {
-      {"plain", [](TFlashPlaceObject&) {}, 0x86, 3},
-      {"blend mode 1 is normal", [](TFlashPlaceObject& P) { P.SetBlendMode(1); }, 0x86, 3},
-      {"blend mode 3", [](TFlashPlaceObject& P) { P.SetBlendMode(3); }, 0x88, 8},
-      {"bitmap caching", [](TFlashPlaceObject& P) { P.SetCacheAsBitmap(true); }, 0x88, 3},
-      {"clip events", [](TFlashPlaceObject& P) { P.AddClipEvent(ceLoad); }, 0x86, 5},
+      {"plain", [](TFlashPlaceObject&) {}, 26, 3},
+      {"blend mode 1 is normal", [](TFlashPlaceObject& P) { P.SetBlendMode(1); }, 26, 3},
+      {"blend mode 3", [](TFlashPlaceObject& P) { P.SetBlendMode(3); }, 70, 8},
+      {"bitmap caching", [](TFlashPlaceObject& P) { P.SetCacheAsBitmap(true); }, 70, 3},
+      {"clip events", [](TFlashPlaceObject& P) { P.AddClipEvent(ceLoad); }, 26, 5},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -84,7 +84,8 @@ TEST(FlashPlaceObject, WrittenAsPlaceObject2UnlessItNeedsTheLaterFields) {
     TBitsEngine BE(Out);
     P->WriteToStream(BE);
     BE.FlushBits(true);
-    EXPECT_EQ(Out.Memory()[1], C.TagByte == 0x86 ? 0x06 : 0x11);  // id 26 or 70 in the high bits
+    const uint16_t Header = static_cast<uint16_t>(Out.Memory()[0] | (Out.Memory()[1] << 8));
+    EXPECT_EQ(Header >> 6, C.TagId);
   }
 }
 

@@ -28,12 +28,6 @@ TTempFolder::~TTempFolder() {
   std::filesystem::remove_all(Folder, Ec);
 }
 
-void WriteFile(const std::string& Path, const TBytes& Bytes) {
-  std::ofstream F(Path, std::ios::binary);
-  F.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
-  if (!F) throw std::runtime_error("cannot write " + Path);
-}
-
 namespace {
 std::string Quoted(const std::string& S) {
   std::string Q = "'";

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 #include "movie/flash_movie.h"
 
 namespace lumivox::test {
 
-using TBytes = std::vector<uint8_t>;
 
 // BuildBodyStream and SaveToStream.
 TBytes BuildMovie(TFlashMovie& Movie);
@@ -37,6 +38,5 @@ private:
   std::string Folder;
 };
 
-void WriteFile(const std::string& Path, const TBytes& Bytes);
 
 }  // namespace lumivox::test

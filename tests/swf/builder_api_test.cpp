@@ -253,16 +253,23 @@ TEST(BuilderApi, EveryHeaderChangeGoesThroughTheHook) {
   S.SetFrameRateFixed(0x0C00);
   S.SetFrameCount(2);
   EXPECT_EQ(S.VersionsSeen, (std::vector<int>{5, 6, 6, 6, 6}));
-  // Saving a compressed version-5 movie raises the version through the setter too.
-  S.SetCompressed(false);
-  S.SetVersion(5);
-  S.SetCompressed(false);
-  S.VersionsSeen.clear();
-  S.SetCompressed(true);
+  // A compressed version-5 file read back and saved: the raise to 6 goes
+  // through the setter too.
+  TSWFStreamReader W;
+  W.SetCompressed(true);
+  W.SetFrameRectTwips({0, 0, 200, 200});
+  TMemoryStream File;
+  W.SaveToStream(File);
+  std::vector<uint8_t> Bytes = File.TakeBytes();
+  Bytes[3] = 5;
+  THookedStream R;
+  R.LoadFromBytes(std::move(Bytes));
+  ASSERT_EQ(R.GetVersion(), 5);
+  ASSERT_TRUE(R.GetCompressed());
+  R.VersionsSeen.clear();
   TMemoryStream Out;
-  S.SaveToStream(Out);
-  EXPECT_EQ(S.VersionsSeen.back(), 6);
-  EXPECT_EQ(S.GetVersion(), 6);
+  R.SaveToStream(Out);
+  EXPECT_EQ(R.VersionsSeen, (std::vector<int>{6}));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,3 @@
+on (press, release) { startDrag(this); }
+on (keyPress "<Left>") { prevFrame(); }
+onClipEvent (enterFrame) { _rotation += 5; }

@@ -1,0 +1,2 @@
+#include "missing.as"
+x = eval("a" + 1);

@@ -1,0 +1,331 @@
+#include "player/flash_player_control.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <memory>
+
+#include "player/frame_reports.h"
+#include "player/player_page.h"
+#include "player/player_errors.h"
+#include "swf/stream.h"
+
+namespace lumivox {
+
+namespace {
+
+constexpr int ScriptAnswerMs = 10000;
+// Real-time mode fetches the page's reports at about this interval.
+constexpr int PollIntervalMs = 20;
+
+std::string Utf8(const QString& Text) { return Text.toUtf8().toStdString(); }
+
+// Runs the event loop for Ms milliseconds without spinning.
+void PumpFor(int Ms) {
+  QEventLoop Loop;
+  QTimer::singleShot(Ms, &Loop, &QEventLoop::quit);
+  Loop.exec();
+}
+
+// Pumps events until Done() holds or TimeoutMs passes; false on timeout.
+template <class TDone>
+bool PumpUntil(TDone Done, int TimeoutMs) {
+  QElapsedTimer Clock;
+  Clock.start();
+  while (!Done()) {
+    if (Clock.elapsed() >= TimeoutMs) return false;
+    PumpFor(5);
+  }
+  return true;
+}
+
+}  // namespace
+
+TFlashPlayerControl::TFlashPlayerControl(QWidget* Parent) : QWidget(Parent) {
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  View = new QWebEngineView(this);
+  View->setContextMenuPolicy(Qt::NoContextMenu);
+  Layout->addWidget(View);
+  PollTimer = new QTimer(this);
+  PollTimer->setInterval(PollIntervalMs);
+  connect(PollTimer, &QTimer::timeout, this, [this] {
+    if (!PageReady || PageBroken || Stepping || Serial == 0) return;
+    try {
+      Poll();
+    } catch (const EPlayerError&) {
+      // The next explicit call reports it.
+    }
+  });
+  StartPage();
+}
+
+TFlashPlayerControl::~TFlashPlayerControl() = default;
+
+QString TFlashPlayerControl::PageFolder() {
+  return QCoreApplication::applicationDirPath() + "/player";
+}
+
+void TFlashPlayerControl::StartPage() {
+  // A profile of its own that keeps nothing on disk: test runs in parallel
+  // must not share a cache.
+  auto* Profile = new QWebEngineProfile(this);
+  Profile->setUrlRequestInterceptor(new TPlayerRequestFilter(PageFolder(), Profile));
+  const QUrl PageUrl = QUrl::fromLocalFile(PageFolder() + "/player.html");
+  auto* NewPage = new TPlayerPage(Profile, PageUrl, View);
+  QWebEngineSettings* Settings = NewPage->settings();
+  Settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+  Settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+  Settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  Settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+  NewPage->setBackgroundColor(Qt::transparent);
+  QWebEnginePage* Old = Page;
+  Page = NewPage;
+  View->setPage(Page);
+  if (Old) {
+    QWebEngineProfile* OldProfile = Old->profile();
+    delete Old;
+    delete OldProfile;
+  }
+  PageReady = false;
+  PageBroken = false;
+  PageError.clear();
+  connect(Page, &QWebEnginePage::loadFinished, this, [this, NewPage](bool Ok) {
+    // Later reports come from navigations the page refused.
+    if (Page != NewPage || PageReady) return;
+    PageReady = Ok;
+    if (!Ok) PageError = "The player page could not be loaded from " + PageFolder();
+  });
+  const QString Html = PageFolder() + "/player.html";
+  if (!QFileInfo::exists(Html)) {
+    PageError = "The player page is missing: " + Html;
+    return;
+  }
+  Page->load(PageUrl);
+}
+
+void TFlashPlayerControl::WaitPageReady(int TimeoutMs) {
+  if (PageBroken) StartPage();
+  if (!PumpUntil([this] { return PageReady || !PageError.isEmpty(); }, TimeoutMs)) {
+    throw EPlayerError("The player page did not load in time");
+  }
+  if (!PageReady) throw EPlayerError(Utf8(PageError));
+}
+
+QVariant TFlashPlayerControl::RunScript(const QString& Script, int TimeoutMs) {
+  struct TAnswer {
+    bool Done = false;
+    QVariant Value;
+  };
+  auto Answer = std::make_shared<TAnswer>();
+  QEventLoop Loop;
+  QPointer<QEventLoop> Waiting(&Loop);
+  Page->runJavaScript(Script, [Answer, Waiting](const QVariant& Value) {
+    Answer->Value = Value;
+    Answer->Done = true;
+    if (Waiting) Waiting->quit();
+  });
+  QTimer::singleShot(TimeoutMs, &Loop, &QEventLoop::quit);
+  if (!Answer->Done) Loop.exec();
+  if (!Answer->Done) {
+    // A page that does not answer (a script that never returns) is
+    // replaced before the next movie.
+    PageBroken = true;
+    State = ReadyStateLoading;
+    Error = QString("The player did not answer within %1 s").arg(TimeoutMs / 1000);
+    throw EPlayerError(Utf8(Error));
+  }
+  return Answer->Value;
+}
+
+void TFlashPlayerControl::LoadMovie(const QString& FileName) {
+  std::vector<uint8_t> Bytes;
+  try {
+    Bytes = ReadWholeFile(Utf8(FileName));
+  } catch (const ELumivoxError& E) {
+    throw EPlayerError("Cannot read the movie " + Utf8(FileName) + ": " + E.what());
+  }
+  LoadMovieData(std::move(Bytes));
+}
+
+void TFlashPlayerControl::LoadMovieData(std::vector<uint8_t> Bytes) {
+  TPlayableMovie Movie = InstrumentFrameReports(std::move(Bytes));
+  WaitPageReady();
+  Serial = 0;
+  State = ReadyStateLoading;
+  Error.clear();
+  Frames = Movie.TotalFrames;
+  Frame = 0;
+  MovieWidth = Movie.Width;
+  MovieHeight = Movie.Height;
+  Rate = Movie.FrameRate;
+  Quit = false;
+  FirstStep = true;
+  if (SizeToMovie) resize(MovieWidth, MovieHeight);
+  QJsonObject Options{{"width", MovieWidth},
+                      {"height", MovieHeight},
+                      {"scaleMode", ScaleMode},
+                      {"maxExecutionSeconds", ScriptSeconds},
+                      {"muted", Muted},
+                      {"frameCommand", QString::fromLatin1(FrameReportCommand.data(), FrameReportCommand.size())}};
+  if (Background.isValid()) Options["background"] = Background.name(QColor::HexRgb);
+  const QByteArray Base64 =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(Movie.Bytes.data()), static_cast<qsizetype>(Movie.Bytes.size()))
+          .toBase64();
+  const QString Script = QString("lumivox.setStepMode(%1); lumivox.load('%2', %3)")
+                             .arg(Stepping ? "true" : "false", QString::fromLatin1(Base64),
+                                  QString::fromUtf8(QJsonDocument(Options).toJson(QJsonDocument::Compact)));
+  Serial = RunScript(Script, ScriptAnswerMs).toInt();
+  if (Serial <= 0) {
+    Serial = 0;
+    throw EPlayerError("Ruffle did not start in the player page (its files belong in " + Utf8(PageFolder()) + "/ruffle)");
+  }
+  if (!Stepping) PollTimer->start();
+}
+
+void TFlashPlayerControl::Blank() {
+  PollTimer->stop();
+  if (PageReady && !PageBroken) RunScript("lumivox.unload()", ScriptAnswerMs);
+  Serial = 0;
+  State = ReadyStateComplete;
+  Frames = 0;
+  Frame = 0;
+  Quit = false;
+}
+
+bool TFlashPlayerControl::WaitReady(int TimeoutMs) {
+  RequireMovie();
+  QElapsedTimer Clock;
+  Clock.start();
+  while (State != ReadyStateComplete && Error.isEmpty()) {
+    if (PageBroken) return false;
+    if (Clock.elapsed() >= TimeoutMs) throw EPlayerError("The movie did not load within " + std::to_string(TimeoutMs / 1000) + " s");
+    Poll();
+    if (State == ReadyStateComplete || !Error.isEmpty()) break;
+    PumpFor(2);
+  }
+  return State == ReadyStateComplete;
+}
+
+void TFlashPlayerControl::Poll() {
+  if (!PageReady) return;
+  if (PageBroken) throw EPlayerError(Utf8(Error));
+  HandleReport(RunScript("lumivox.take()", ScriptAnswerMs));
+}
+
+void TFlashPlayerControl::HandleReport(const QVariant& Json) {
+  const QJsonObject Report = QJsonDocument::fromJson(Json.toString().toUtf8()).object();
+  for (const QJsonValue& Item : Report["events"].toArray()) {
+    const QJsonArray Event = Item.toArray();
+    const QString Kind = Event.at(0).toString();
+    if (Kind == "trace") {
+      emit Trace(Event.at(1).toString());
+    } else if (Kind == "frame") {
+      Frame = Event.at(1).toInt();
+      emit FrameChanged(Frame);
+    } else if (Kind == "fscommand") {
+      const QString Command = Event.at(1).toString();
+      if (Command.compare("quit", Qt::CaseInsensitive) == 0) Quit = true;
+      emit FSCommand(Command, Event.at(2).toString());
+    } else if (Kind == "loaded") {
+      if (Event.at(1).toInt() != Serial) continue;
+      State = ReadyStateComplete;
+      emit Loaded();
+    } else if (Kind == "error") {
+      Error = Event.at(1).toString();
+      emit LoadFailed(Error);
+    } else if (Kind == "panic") {
+      // Nothing more plays on this page; the next movie gets a fresh one.
+      PageBroken = true;
+      Error = "The player stopped with an internal error: " + Event.at(1).toString();
+      emit LoadFailed(Error);
+    }
+  }
+}
+
+void TFlashPlayerControl::RequireMovie() const {
+  if (Serial == 0) throw EPlayerError("No movie is loaded in the player");
+}
+
+void TFlashPlayerControl::Play() {
+  if (Serial == 0) return;
+  RunScript("lumivox.play()", ScriptAnswerMs);
+}
+
+void TFlashPlayerControl::Stop() {
+  if (Serial == 0) return;
+  RunScript("lumivox.stop()", ScriptAnswerMs);
+}
+
+void TFlashPlayerControl::SetMuted(bool On) {
+  Muted = On;
+  if (PageReady && !PageBroken) RunScript(QString("lumivox.setMuted(%1)").arg(On ? "true" : "false"), ScriptAnswerMs);
+}
+
+void TFlashPlayerControl::SetStepMode(bool On) {
+  Stepping = On;
+  if (On) PollTimer->stop();
+  if (PageReady && !PageBroken) RunScript(QString("lumivox.setStepMode(%1)").arg(On ? "true" : "false"), ScriptAnswerMs);
+  if (!On && Serial != 0) PollTimer->start();
+}
+
+void TFlashPlayerControl::Step(int Count) {
+  RequireMovie();
+  if (!Stepping) throw EPlayerError("The player is not in step mode");
+  if (State != ReadyStateComplete) throw EPlayerError("The movie is not loaded yet");
+  const double Interval = 1000.0 / (Rate > 0 ? Rate : 12.0);
+  // A script loop may hold a step until Ruffle's limit stops it.
+  const int Limit = ScriptAnswerMs + ScriptSeconds * 1000;
+  for (int I = 0; I < Count; ++I) {
+    if (FirstStep) {
+      // Ruffle's first tick only takes the time; a frame then runs each
+      // time a whole interval has passed. Starting half an interval ahead
+      // keeps every later step mid-frame, so that rounding of the clock
+      // never drops or doubles a frame.
+      HandleReport(RunScript("lumivox.step(0)", Limit));
+      FirstStep = false;
+      HandleReport(RunScript(QString("lumivox.step(%1)").arg(Interval * 1.5, 0, 'g', 17), Limit));
+      if (PageBroken) throw EPlayerError(Utf8(Error));
+      continue;
+    }
+    HandleReport(RunScript(QString("lumivox.step(%1)").arg(Interval, 0, 'g', 17), Limit));
+    if (PageBroken) throw EPlayerError(Utf8(Error));
+  }
+}
+
+QImage TFlashPlayerControl::PaintFrame() {
+  RequireMovie();
+  const QByteArray Pixels = RunScript("lumivox.capture()", ScriptAnswerMs).toByteArray();
+  const qsizetype Expected = static_cast<qsizetype>(MovieWidth) * MovieHeight * 4;
+  if (Pixels.size() != Expected) throw EPlayerError("The player has no picture to paint yet");
+  QImage Image(MovieWidth, MovieHeight, QImage::Format_RGBA8888);
+  for (int Y = 0; Y < MovieHeight; ++Y) {
+    memcpy(Image.scanLine(Y), Pixels.constData() + static_cast<qsizetype>(Y) * MovieWidth * 4, static_cast<size_t>(MovieWidth) * 4);
+  }
+  return Image;
+}
+
+void TFlashPlayerControl::MousePress(QPoint At) {
+  RequireMovie();
+  RunScript(QString("lumivox.mouse('pointerdown', %1, %2)").arg(At.x()).arg(At.y()), ScriptAnswerMs);
+  if (Stepping) Poll();
+}
+
+void TFlashPlayerControl::MouseRelease(QPoint At) {
+  RequireMovie();
+  RunScript(QString("lumivox.mouse('pointerup', %1, %2)").arg(At.x()).arg(At.y()), ScriptAnswerMs);
+  if (Stepping) Poll();
+}
+
+}  // namespace lumivox

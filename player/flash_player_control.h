@@ -1,0 +1,133 @@
+#pragma once
+// The Flash player control of the program: Ruffle running in a web view.
+// One page stays loaded for the life of the control; movies come and go in
+// it. Real-time playing serves the preview; step mode (a clock that moves
+// only when told) serves frame capture and tests, so that N steps show
+// exactly frame N.
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+class QTimer;
+class QWebEnginePage;
+class QWebEngineView;
+
+namespace lumivox {
+
+class TFlashPlayerControl : public QWidget {
+  Q_OBJECT
+
+public:
+  // Ready states as the Flash control reports them.
+  static constexpr int ReadyStateLoading = 0;
+  static constexpr int ReadyStateComplete = 4;
+
+  explicit TFlashPlayerControl(QWidget* Parent = nullptr);
+  ~TFlashPlayerControl() override;
+
+  // The folder holding player.html and ruffle/: "player" beside the program.
+  static QString PageFolder();
+
+  // Waits until the page and Ruffle are ready; raises EPlayerError after
+  // TimeoutMs. Loading a movie waits for it too.
+  void WaitPageReady(int TimeoutMs = 30000);
+
+  // Hands a movie to the player. Settings (scale mode, background colour,
+  // step mode) apply from the next load. Raises EPlayerError for a file that
+  // cannot be read or is no SWF movie, ESWFReadError for a broken one.
+  void LoadMovie(const QString& FileName);
+  void LoadMovieData(std::vector<uint8_t> Bytes);
+  // Removes the movie (the control's blank movie " ").
+  void Blank();
+  // Waits until the movie is loaded (true) or failed (false, LastError says
+  // why); raises EPlayerError after TimeoutMs.
+  bool WaitReady(int TimeoutMs = 10000);
+
+  int ReadyState() const { return State; }
+  QString LastError() const { return Error; }
+  bool HasMovie() const { return Serial > 0; }
+  int TotalFrames() const { return Frames; }
+  // The frame shown, counted from 0.
+  int CurrentFrame() const { return Frame; }
+  QSize MovieSize() const { return QSize(MovieWidth, MovieHeight); }
+  double FrameRate() const { return Rate; }
+  // The movie called fscommand("quit").
+  bool QuitRequested() const { return Quit; }
+
+  void Play();
+  void Stop();
+
+  // 0 show all, 1 no border, 2 exact fit, 3 no scale.
+  void SetScaleMode(int Mode) { ScaleMode = Mode; }
+  int GetScaleMode() const { return ScaleMode; }
+  // An invalid colour leaves the movie's own background.
+  void SetBackgroundColor(const QColor& Color) { Background = Color; }
+  void SetMuted(bool Muted);
+  // Resize the control to the movie's size on every load (headless use).
+  void SetSizeToMovie(bool On) { SizeToMovie = On; }
+  // Ruffle stops a script that runs longer than this.
+  void SetScriptTimeLimit(int Seconds) { ScriptSeconds = Seconds; }
+
+  void SetStepMode(bool On);
+  bool StepMode() const { return Stepping; }
+  // Step mode: advances the clock by Count frame intervals; the first step
+  // after a load shows frame 0. Raises EPlayerError without a loaded movie
+  // or when the page does not answer in time.
+  void Step(int Count = 1);
+
+  // The picture the player shows, at the movie's size (RGBA).
+  QImage PaintFrame();
+
+  // A mouse button press and release at a point of the view (pixels): a
+  // point of the movie when the view has the movie's size.
+  void MousePress(QPoint At);
+  void MouseRelease(QPoint At);
+
+  // Delivers what the page reported since the last call (step mode does so
+  // itself; real-time mode polls).
+  void Poll();
+
+signals:
+  void Trace(const QString& Text);
+  void FSCommand(const QString& Command, const QString& Argument);
+  void FrameChanged(int Frame);
+  void Loaded();
+  void LoadFailed(const QString& Message);
+
+private:
+  QVariant RunScript(const QString& Script, int TimeoutMs);
+  void HandleReport(const QVariant& Json);
+  void StartPage();
+  void RequireMovie() const;
+
+  QWebEngineView* View = nullptr;
+  QWebEnginePage* Page = nullptr;
+  QTimer* PollTimer = nullptr;
+  bool PageReady = false;
+  bool PageBroken = false;
+  QString PageError;
+
+  int ScaleMode = 0;
+  QColor Background;
+  bool Muted = false;
+  bool SizeToMovie = false;
+  bool Stepping = false;
+  int ScriptSeconds = 15;
+
+  int Serial = 0;
+  int State = ReadyStateLoading;
+  QString Error;
+  int Frames = 0;
+  int Frame = 0;
+  int MovieWidth = 0;
+  int MovieHeight = 0;
+  double Rate = 0;
+  bool Quit = false;
+  bool FirstStep = true;
+};
+
+}  // namespace lumivox

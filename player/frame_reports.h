@@ -1,0 +1,28 @@
+#pragma once
+// The player has no call that tells the current frame. The bytes handed to
+// it therefore carry a tiny report at the end of every main-timeline frame:
+// fscommand(FrameReportCommand, "<frame counted from 0>"). The file on disk
+// is left as it is.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace lumivox {
+
+inline constexpr std::string_view FrameReportCommand = "lumivox_frame";
+
+// A movie ready for the player, with the header values the host needs.
+struct TPlayableMovie {
+  std::vector<uint8_t> Bytes;  // uncompressed, with the frame reports
+  int Version = 0;
+  int Width = 0;   // pixels, rounded up
+  int Height = 0;
+  double FrameRate = 0;
+  int TotalFrames = 0;  // as the header says
+};
+
+// Raises EPlayerError for bytes that are no SWF movie and ESWFReadError for a
+// movie whose compressed body or header is broken.
+TPlayableMovie InstrumentFrameReports(std::vector<uint8_t>&& FileBytes);
+
+}  // namespace lumivox

@@ -1,0 +1,265 @@
+"use strict";
+// The page side of the player host. It runs before Ruffle so that Ruffle
+// reads the page's clock: in step mode time moves only when the host steps,
+// which makes every frame exact whatever the machine's load; in real-time
+// mode the same clock follows the browser's frames.
+//
+// The host calls window.lumivox.* through runJavaScript and collects what
+// happened (trace lines, fscommands, frame reports, load results) with
+// lumivox.take(), in the order it happened.
+(function () {
+  const browserRaf = window.requestAnimationFrame.bind(window);
+  const realNow = performance.now.bind(performance);
+
+  let clockMs = 0;
+  let pending = [];  // [handle, callback] waiting for the next frame
+  let nextHandle = 1;
+  let stepMode = true;
+  let realTimeLoop = false;
+  let lastRealMs = 0;
+  // A script loop never returns to the host; Ruffle stops it once its clock
+  // shows the execution limit. While a step runs longer than this grace
+  // period, the clock follows real time so that the limit can pass.
+  const runawayGraceMs = 1000;
+  let stepStartedMs = -1;
+
+  function runawayMs() {
+    if (stepStartedMs < 0) return 0;
+    const over = realNow() - stepStartedMs - runawayGraceMs;
+    return over > 0 ? over : 0;
+  }
+
+  window.requestAnimationFrame = function (callback) {
+    const handle = nextHandle++;
+    pending.push([handle, callback]);
+    startRealTime();
+    return handle;
+  };
+  window.cancelAnimationFrame = function (handle) {
+    pending = pending.filter((entry) => entry[0] !== handle);
+  };
+  performance.now = function () {
+    return clockMs + runawayMs();
+  };
+
+  function runFrameCallbacks() {
+    const due = pending;
+    pending = [];
+    for (const entry of due) {
+      try {
+        entry[1](clockMs);
+      } catch (e) {
+        report("error", String(e));
+      }
+    }
+  }
+
+  function realTimeFrame(timestamp) {
+    if (stepMode) {
+      realTimeLoop = false;
+      return;
+    }
+    // A long pause (a hidden window) must not fast-forward the movie.
+    clockMs += Math.min(Math.max(timestamp - lastRealMs, 0), 250);
+    lastRealMs = timestamp;
+    runFrameCallbacks();
+    browserRaf(realTimeFrame);
+  }
+
+  function startRealTime() {
+    if (stepMode || realTimeLoop) return;
+    realTimeLoop = true;
+    browserRaf((timestamp) => {
+      lastRealMs = timestamp;
+      browserRaf(realTimeFrame);
+    });
+  }
+
+  const events = [];
+  function report(kind, a, b) {
+    events.push(b === undefined ? [kind, a] : [kind, a, b]);
+  }
+
+  // A panic poisons Ruffle's module for the whole page: every later movie
+  // would fail. The host reloads the page when it hears of one.
+  const consoleError = console.error.bind(console);
+  console.error = function (...args) {
+    const text = args.map(String).join(" ");
+    if (text.startsWith("panicked at")) report("panic", text.split("\n").slice(0, 2).join(" "));
+    consoleError(...args);
+  };
+
+  const scaleNames = { 0: "showAll", 1: "noBorder", 2: "exactFit", 3: "noScale" };
+  let player = null;
+  let api = null;
+  let movie = null;  // {width, height, serial}
+  let scratch = null;  // canvas for pictures of another size than the view
+  let serial = 0;
+  let muted = false;
+
+  function stage() {
+    return document.getElementById("stage");
+  }
+
+  function unload() {
+    if (player) player.remove();
+    player = null;
+    api = null;
+    movie = null;
+    pending = [];
+  }
+
+  function decodeBase64(text) {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  function canvas() {
+    if (!player || !player.shadowRoot) return null;
+    return player.shadowRoot.querySelector("canvas");
+  }
+
+  const lumivox = {
+    // Starts loading a movie; "loaded" or "error" follows in take().
+    load(base64, options) {
+      if (!window.RufflePlayer) return 0;
+      unload();
+      // Every movie starts at the same moment, so that two runs match.
+      clockMs = 0;
+      const mine = ++serial;
+      muted = !!options.muted;
+      movie = { width: options.width, height: options.height, serial: mine };
+      player = window.RufflePlayer.newest().createPlayer();
+      player.style.width = "100vw";
+      player.style.height = "100vh";
+      player.style.display = "block";
+      stage().appendChild(player);
+      api = player.ruffle();
+      api.addFSCommandHandler((command, argument) => {
+        if (mine !== serial) return;
+        if (command === options.frameCommand) report("frame", Number(argument));
+        else report("fscommand", String(command), String(argument));
+      });
+      const config = {
+        data: decodeBase64(base64),
+        autoplay: "on",
+        unmuteOverlay: "hidden",
+        splashScreen: false,
+        letterbox: "off",
+        allowScriptAccess: true,
+        contextMenu: "off",
+        preferredRenderer: "canvas",
+        scale: scaleNames[options.scaleMode] || "showAll",
+        maxExecutionDuration: options.maxExecutionSeconds,
+        logLevel: "error",
+      };
+      if (options.background) config.backgroundColor = options.background;
+      api
+        .load(config)
+        .then(() => {
+          if (mine !== serial) return;
+          api.traceObserver = (line) => {
+            if (mine === serial) report("trace", String(line));
+          };
+          api.volume = muted ? 0 : 1;
+          report("loaded", mine);
+        })
+        .catch((e) => {
+          if (mine === serial) report("error", "The player could not load the movie: " + String(e));
+        });
+      return mine;
+    },
+
+    unload() {
+      serial++;
+      unload();
+      return true;
+    },
+
+    take() {
+      return JSON.stringify({ events: events.splice(0) });
+    },
+
+    setStepMode(on) {
+      stepMode = !!on;
+      if (!stepMode) startRealTime();
+      return stepMode;
+    },
+
+    // Moves the clock by ms and runs what the browser would run at that
+    // moment (Ruffle's frame), then returns what happened.
+    step(ms) {
+      clockMs += ms;
+      stepStartedMs = realNow();
+      try {
+        runFrameCallbacks();
+      } finally {
+        stepStartedMs = -1;
+      }
+      return lumivox.take();
+    },
+
+    play() {
+      if (api) api.resume();
+      return true;
+    },
+
+    stop() {
+      if (api) api.suspend();
+      return true;
+    },
+
+    setMuted(on) {
+      muted = !!on;
+      if (api) api.volume = muted ? 0 : 1;
+      return muted;
+    },
+
+    // The current picture at the movie's size: RGBA rows in an ArrayBuffer
+    // (the host receives it as bytes).
+    capture() {
+      const source = canvas();
+      if (!movie || !source) return null;
+      const { width, height } = movie;
+      if (source.width === width && source.height === height) {
+        const own = source.getContext("2d");
+        if (own) return own.getImageData(0, 0, width, height).data.buffer;
+      }
+      if (!scratch || scratch.width !== width || scratch.height !== height) {
+        scratch = document.createElement("canvas");
+        scratch.width = width;
+        scratch.height = height;
+      }
+      const context = scratch.getContext("2d", { willReadFrequently: true });
+      context.clearRect(0, 0, width, height);
+      context.drawImage(source, 0, 0, width, height);
+      return context.getImageData(0, 0, width, height).data.buffer;
+    },
+
+    // A mouse button event at a point of the movie (pixels).
+    mouse(type, x, y) {
+      const target = canvas();
+      if (!target) return false;
+      const box = target.getBoundingClientRect();
+      const init = {
+        bubbles: true,
+        cancelable: true,
+        composed: true,
+        clientX: box.left + x,
+        clientY: box.top + y,
+        button: 0,
+        buttons: type === "pointerup" ? 0 : 1,
+        pointerId: 1,
+        pointerType: "mouse",
+        isPrimary: true,
+      };
+      target.dispatchEvent(new PointerEvent("pointermove", { ...init, buttons: 0 }));
+      target.dispatchEvent(new PointerEvent(type, init));
+      return true;
+    },
+  };
+
+  window.lumivox = lumivox;
+})();

@@ -1,0 +1,81 @@
+#include "tests/player/player_test_util.h"
+
+#include <QApplication>
+#include <memory>
+
+#include "swf/stream.h"
+
+namespace lumivox::test {
+
+namespace {
+std::unique_ptr<TFlashPlayerControl> SharedPlayer;
+}
+
+TFlashPlayerControl& PlayerTest::Player() {
+  if (!SharedPlayer) {
+    SharedPlayer = std::make_unique<TFlashPlayerControl>();
+    SharedPlayer->SetStepMode(true);
+    SharedPlayer->SetMuted(true);
+    SharedPlayer->SetSizeToMovie(true);
+    SharedPlayer->show();
+    SharedPlayer->WaitPageReady();
+  }
+  return *SharedPlayer;
+}
+
+void PlayerTest::SetUp() {
+  TFlashPlayerControl& P = Player();
+  Connections.push_back(QObject::connect(&P, &TFlashPlayerControl::Trace, [this](const QString& T) { Traces << T; }));
+  Connections.push_back(QObject::connect(&P, &TFlashPlayerControl::FSCommand, [this](const QString& C, const QString& A) {
+    Commands << C + " " + A;
+  }));
+}
+
+void PlayerTest::TearDown() {
+  for (const auto& C : Connections) QObject::disconnect(C);
+  Connections.clear();
+  // Leave the shared player as the next test expects it.
+  Player().SetStepMode(true);
+  Player().SetScaleMode(0);
+  Player().SetSizeToMovie(true);
+  Player().SetBackgroundColor(QColor());
+  Player().SetScriptTimeLimit(15);
+}
+
+void PlayerTest::Load(const std::vector<uint8_t>& Bytes) {
+  Player().LoadMovieData(Bytes);
+  ASSERT_TRUE(Player().WaitReady()) << Player().LastError().toStdString();
+  Traces.clear();
+  Commands.clear();
+}
+
+TRun PlayerTest::PlayLoaded(int Frames) {
+  TRun Run;
+  for (int Frame = 0; Frame < Frames && !Player().QuitRequested(); ++Frame) Player().Step();
+  Run.Traces = Traces;
+  Run.LastFrame = Player().CurrentFrame();
+  return Run;
+}
+
+TRun PlayerTest::PlayBytes(const std::vector<uint8_t>& Bytes, int Frames) {
+  Player().LoadMovieData(Bytes);
+  if (!Player().WaitReady()) return {};
+  Traces.clear();
+  Commands.clear();
+  return PlayLoaded(Frames);
+}
+
+TRun PlayerTest::PlayFile(const QString& FileName, int Frames) {
+  return PlayBytes(ReadWholeFile(FileName.toStdString()), Frames);
+}
+
+}  // namespace lumivox::test
+
+int main(int argc, char** argv) {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication App(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  const int Status = RUN_ALL_TESTS();
+  lumivox::test::SharedPlayer.reset();
+  return Status;
+}
