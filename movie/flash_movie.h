@@ -24,6 +24,10 @@
 
 namespace lumivox {
 
+class TFlashFont;
+class TFlashText;
+struct TLogFont;
+
 class TFlashMovie : public TBasedSWFStream {
 public:
   // The rectangle in twips with UsePixels false, in pixels with it true.
@@ -81,6 +85,20 @@ public:
   // Loads FileName unless it is empty; a file that fails to load adds nothing.
   TFlashImage* AddImage(const std::string& FileName = {});
   // --- end of shapes and images
+
+  // --- Fonts and texts (flash_movie_text.cpp); sizes and places in movie units
+  TFlashFont* AddFont(const std::string& Name, bool Bold, bool Italic, int32_t Size, bool Device = false);
+  TFlashFont* AddBlankFont();
+  TFlashFont* AddLogFont(const TLogFont& LogFont, bool Device = false);
+  TFlashText* AddText(const std::u16string& Text, TSWFRGBARec Color, TFlashFont* Font, TPoint Position,
+                      uint8_t Align = 0);
+  TFlashText* AddTextRect(const std::u16string& Text, TSWFRGBARec Color, TFlashFont* Font, const TRect& Rect);
+  // An edit field bound to VarName.
+  TFlashText* AddDynamicText(const std::string& VarName, const std::u16string& Text, TSWFRGBARec Color,
+                             TFlashFont* Font, const TRect& Rect);
+  TFlashText* AddBlankText();
+  // The first font of FontList with Font's name and style (and size).
+  TFlashFont* FindFont(const TFlashFont& Font, bool WithSize);
 
   // --- Frames
   TFlashActionScript& FrameScript();

@@ -111,7 +111,7 @@ TEST(AMF0, NestingAndCutDataEndTheReadingKeepingWhatCameBefore) {
   Number(Cut, 320);
   Name(Cut, "height");
   Number(Cut, 240);
-  Cut.resize(Cut.size() - 3);
+  Cut.erase(Cut.end() - 3, Cut.end());
   auto Partial = ReadOnMetaData(Cut.data(), Cut.size());
   ASSERT_NE(Partial, nullptr);
   EXPECT_NE(Partial->FindValue(MetaDataWidth), nullptr);
