@@ -112,6 +112,12 @@ void TFlashImageData::LoadFromBMPStream(TStream& Stream) {
   TakeBitmap(std::move(Loaded));
 }
 
+void TFlashImageData::LoadFromBitmap(const TBMPReader& Source) {
+  auto Copy = std::make_unique<TBMPReader>();
+  Copy->Assign(Source, true);
+  TakeBitmap(std::move(Copy));
+}
+
 void TFlashImageData::TakeBitmap(std::unique_ptr<TBMPReader> Loaded) {
   BitmapPtr = std::move(Loaded);
   IsJPEG = false;

@@ -42,6 +42,8 @@ public:
 
   void LoadFromFile(const std::string& FileName);
   void LoadFromBMPStream(TStream& Stream);
+  // The pixels of a bitmap in memory (copied), as a lossless image.
+  void LoadFromBitmap(const TBMPReader& Source);
   // The whole stream becomes the data. Finished lossless data must name its format (3, 4 or 5).
   void LoadDataFromStream(TStream& Stream, bool IsJPEG, uint16_t Width, uint16_t Height,
                           uint8_t LosslessFormat = 0, int LosslessColorCount = 0, bool LosslessHasAlpha = false);

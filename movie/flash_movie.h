@@ -12,8 +12,10 @@
 #include "movie/compile_context.h"
 #include "movie/flash_action_script.h"
 #include "movie/flash_external_movie.h"
+#include "movie/flash_image.h"
 #include "movie/flash_object.h"
 #include "movie/flash_place_object.h"
+#include "movie/flash_shape.h"
 #include "movie/flash_sprite.h"
 #include "movie/timeline_media.h"
 #include "swf/control_tags.h"
@@ -66,6 +68,25 @@ public:
   TFlashExternalMovie* ImportSWF(const std::string& FileName, uint8_t Kind, bool Renumber);
   TFlashExternalMovie* ImportSWFStream(TStream& Stream, uint8_t Kind, bool Renumber);
   TSWFExportAssets* ExportAsset(const std::string& Name, uint16_t CharacterId);
+
+  // --- Shapes and images (flash_movie_shapes.cpp). Coordinates in movie
+  // units; each new shape is drawn from the first corner and bounded by the
+  // given rectangle.
+  // A new shape when Shape is null.
+  TFlashShape* AddShape(std::unique_ptr<TFlashShape> Shape = nullptr);
+  TFlashShape* AddRectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+  TFlashShape* AddRectangleRect(const TRect& R) { return AddRectangle(R.Left, R.Top, R.Right, R.Bottom); }
+  TFlashShape* AddRoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t Radius);
+  TFlashShape* AddEllipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+  TFlashShape* AddEllipseRect(const TRect& R) { return AddEllipse(R.Left, R.Top, R.Right, R.Bottom); }
+  // An open path: no end record.
+  TFlashShape* AddLine(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+  TFlashShape* AddCubicBezier(TPoint P0, TPoint P1, TPoint P2, TPoint P3);
+  // A rectangle of the image's size in pixels, filled with the image stretched over it.
+  TFlashShape* AddImageRectangle(TFlashImage& Image);
+  // Loads FileName unless it is empty; a file that fails to load adds nothing.
+  TFlashImage* AddImage(const std::string& FileName = {});
+  // --- end of shapes and images
 
   // --- Fonts and texts (flash_movie_text.cpp); sizes and places in movie units
   TFlashFont* AddFont(const std::string& Name, bool Bold, bool Italic, int32_t Size, bool Device = false);
