@@ -22,6 +22,8 @@
 
 namespace lumivox {
 
+class TFlashPlaceVideo;
+
 class TFlashMovie : public TBasedSWFStream {
 public:
   // The rectangle in twips with UsePixels false, in pixels with it true.
@@ -60,6 +62,10 @@ public:
   TFlashExternalMovie* ImportSWF(const std::string& FileName, uint8_t Kind, bool Renumber);
   TFlashExternalMovie* ImportSWFStream(TStream& Stream, uint8_t Kind, bool Renumber);
   TSWFExportAssets* ExportAsset(const std::string& Name, uint16_t CharacterId);
+  // Buttons, morph shapes and videos (flash_movie_characters.cpp).
+  TFlashButton* AddButton(bool TrackAsMenu = false, bool Advance = true);
+  TFlashVideo* AddVideo(const std::string& FileName);
+  TFlashPlaceVideo* PlaceVideo(TFlashVideo* Video, uint16_t Depth);
 
   // --- Frames
   TFlashActionScript& FrameScript();
