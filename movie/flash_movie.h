@@ -64,6 +64,7 @@ public:
   TSWFExportAssets* ExportAsset(const std::string& Name, uint16_t CharacterId);
   // Buttons, morph shapes and videos (flash_movie_characters.cpp).
   TFlashButton* AddButton(bool TrackAsMenu = false, bool Advance = true);
+  TFlashMorphShape* AddMorphShape(std::unique_ptr<TFlashMorphShape> Shape = nullptr);
   TFlashVideo* AddVideo(const std::string& FileName);
   TFlashPlaceVideo* PlaceVideo(TFlashVideo* Video, uint16_t Depth);
 

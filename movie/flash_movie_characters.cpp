@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "movie/flash_button.h"
+#include "movie/flash_morph_shape.h"
 #include "movie/flash_movie.h"
 #include "movie/flash_video.h"
 
@@ -12,6 +13,13 @@ TFlashButton* TFlashMovie::AddButton(bool TrackAsMenu, bool Advance) {
       AddIDObject(std::make_unique<TFlashButton>(this, TrackAsMenu, Advance), true));
   ButtonList().Add(Button);
   return Button;
+}
+
+TFlashMorphShape* TFlashMovie::AddMorphShape(std::unique_ptr<TFlashMorphShape> Shape) {
+  if (!Shape) Shape = std::make_unique<TFlashMorphShape>(this);
+  auto* Morph = static_cast<TFlashMorphShape*>(AddIDObject(std::move(Shape), true));
+  MorphShapeList().Add(Morph);
+  return Morph;
 }
 
 TFlashVideo* TFlashMovie::AddVideo(const std::string& FileName) {

@@ -176,6 +176,15 @@ function walk(tags, where, defined) {
                  ["overUpToIdle", "idleToOverUp", "overUpToOverDown", "overDownToOverUp"]
                    .map((n) => (t[n] ? ` ${n}=${t[n].soundId}` : "")).join("");
         break;
+      case TagType.DefineMorphShape: {
+        // swf-parser pairs start and end edges; a morph whose lists differ does not parse.
+        const recs = t.shape.records;
+        const styles = recs.filter((r) => r.morphDelta === undefined)
+          .map((r) => `${r.leftFill ?? "-"}/${r.lineStyle ?? "-"}`).join(",");
+        fields = `edges=${recs.filter((r) => r.morphDelta !== undefined).length}` +
+                 ` fills=${t.shape.initialStyles.fill.length} lines=${t.shape.initialStyles.line.length} styles=${styles}`;
+        break;
+      }
       case TagType.DefineDynamicText:
         if (t.fontId !== undefined) use(t.fontId, "a text field");
         break;
