@@ -74,6 +74,13 @@ std::unique_ptr<TBasedSWFObject> TFlashPlaceVideo::Clone() const {
   return C;
 }
 
+TFlashPlaceVideo* TFlashSprite::PlaceVideo(TFlashVideo* Video, uint16_t Depth) {
+  auto Place = std::make_unique<TFlashPlaceVideo>(Movie, Depth, Video);
+  Place->StartFrame = FrameCount();
+  Place->OwnerSprite = this;
+  return static_cast<TFlashPlaceVideo*>(AddPlacedVideo(std::move(Place)));
+}
+
 // A timeline plays one stream sound: the video's yields to one already there.
 bool TFlashPlaceVideo::SoundWanted() const {
   if (!PlaySound) return false;

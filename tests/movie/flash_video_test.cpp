@@ -101,6 +101,31 @@ TEST(FlashVideo, LoopingVideoWrapsAndAStoppedOneEnds) {
   }
 }
 
+TEST(FlashVideo, VideoInASpriteRunsOnTheSpritesFrames) {
+  TFlashMovie M(0, 0, 100, 100, 10.0f, true);
+  M.SetVersion(8);
+  auto* V = static_cast<TFlashVideo*>(
+      M.AddIDObject(std::make_unique<TFlashVideo>(&M, std::make_unique<TFLVData>(ScreenVideoFLV(3))), true));
+  TFlashSprite* Clip = M.AddSprite();
+  Clip->ShowFrame();
+  TFlashPlaceVideo* Place = Clip->PlaceVideo(V, 2);
+  EXPECT_EQ(Place->StartFrame, 1);
+  EXPECT_EQ(Place->OwnerSprite, Clip);
+  EXPECT_EQ(Place->GetCharacterId(), V->GetCharacterId());
+  Clip->ShowFrame(3);
+  M.PlaceObject(Clip, 1);
+  M.ShowFrame();
+  auto R = Report(M);
+  std::vector<std::string> Frames;
+  for (const auto& L : R) {
+    // Inside the sprite (tag 1): "tag /1/<index> VideoFrame ...".
+    if (L.rfind("tag /1/", 0) == 0 && L.find(" VideoFrame ") != std::string::npos) Frames.push_back(L.substr(L.find("frame=")));
+  }
+  EXPECT_EQ(Frames, (std::vector<std::string>{"frame=0 bytes=6 first=19", "frame=1 bytes=6 first=35",
+                                              "frame=2 bytes=6 first=19"}));
+  EXPECT_EQ(CountTags(R, "VideoFrame"), 3u);
+}
+
 TEST(FlashVideo, NoVideoWritesNothing) {
   TBytes NoVideoTags = FLVHeader();
   AddTag(NoVideoTags, 8, {0x2E, 0xFF, 0xFB, 0x90, 0x00});
