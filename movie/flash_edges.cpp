@@ -202,7 +202,11 @@ TSWFShapeRecord* TFlashEdges::AppendStraight(int32_t DX, int32_t DY) {
 }
 
 TSWFShapeRecord* TFlashEdges::LineTwips(int64_t DX, int64_t DY) {
-  if (DX == 0 && DY == 0) return nullptr;
+  if (DX == 0 && DY == 0) {
+    if (!KeepZeroLength) return nullptr;
+    Records.push_back(NewStraight(0, 0));
+    return Records.back().get();
+  }
   int32_t EndX = PenPlus(CurrentX, DX), EndY = PenPlus(CurrentY, DY);
   TSWFShapeRecord* Last = nullptr;
   ForEachLinePiece(DX, DY, [&](int32_t PX, int32_t PY) { Last = AppendStraight(PX, PY); });

@@ -25,6 +25,8 @@ class TFlashEdges {
   int32_t CurrentX = 0, CurrentY = 0;  // the pen, twips
   int32_t StartX = 0, StartY = 0;      // start of the current sub-path, twips
   bool MergeLines = false;
+  // Morph shapes pair start and end edges one to one, so theirs keep edges of length 0.
+  bool KeepZeroLength = false;
 
   int32_t UnitsFactor() const { return Factor; }
   // A new owner brings its own factor; what was drawn stays in twips.

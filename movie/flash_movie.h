@@ -27,6 +27,7 @@ namespace lumivox {
 class TFlashFont;
 class TFlashText;
 struct TLogFont;
+class TFlashPlaceVideo;
 
 class TFlashMovie : public TBasedSWFStream {
 public:
@@ -68,6 +69,11 @@ public:
   TFlashExternalMovie* ImportSWF(const std::string& FileName, uint8_t Kind, bool Renumber);
   TFlashExternalMovie* ImportSWFStream(TStream& Stream, uint8_t Kind, bool Renumber);
   TSWFExportAssets* ExportAsset(const std::string& Name, uint16_t CharacterId);
+  // Buttons, morph shapes and videos (flash_movie_characters.cpp).
+  TFlashButton* AddButton(bool TrackAsMenu = false, bool Advance = true);
+  TFlashMorphShape* AddMorphShape(std::unique_ptr<TFlashMorphShape> Shape = nullptr);
+  TFlashVideo* AddVideo(const std::string& FileName);
+  TFlashPlaceVideo* PlaceVideo(TFlashVideo* Video, uint16_t Depth);
 
   // --- Shapes and images (flash_movie_shapes.cpp). Coordinates in movie
   // units; each new shape is drawn from the first corner and bounded by the

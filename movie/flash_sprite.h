@@ -15,6 +15,8 @@
 
 namespace lumivox {
 
+class TFlashPlaceVideo;
+
 class TFlashSprite : public TFlashVisualObject {
 public:
   explicit TFlashSprite(TFlashMovie* AMovie);
@@ -35,6 +37,8 @@ public:
   // A placement that writes something at each frame (a placed video), kept
   // apart from the control tags; its start frame is the sprite's frame count.
   TFlashPlaceObject* AddPlacedVideo(std::unique_ptr<TFlashPlaceObject> Place);
+  // A placed video of this sprite (flash_video.cpp).
+  TFlashPlaceVideo* PlaceVideo(TFlashVideo* Video, uint16_t Depth);
   TSWFObject* RemoveObject(uint16_t Depth, TFlashVisualObject* AVisual = nullptr);
   TSWFObject* StartSound(uint16_t SoundId);
   void ShowFrame(uint16_t Count = 1);

@@ -124,7 +124,8 @@ function walk(tags, where, defined) {
                  (t.isUpdate ? " move" : "") + (t.name !== undefined ? ` name=${t.name}` : "") +
                  (t.clipDepth !== undefined ? ` clip=${t.clipDepth}` : "") +
                  (t.blendMode !== undefined ? ` blend=${t.blendMode}` : "") +
-                 (t.matrix ? ` tx=${t.matrix.translateX} ty=${t.matrix.translateY}` : "");
+                 (t.matrix ? ` tx=${t.matrix.translateX} ty=${t.matrix.translateY}` : "") +
+                 (t.ratio !== undefined ? ` ratio=${t.ratio}` : "");
         (t.clipActions ?? []).forEach((c, k) => {
           // swf-parser 0.14.1 reads the 32-bit event sets of SWF 6 and later as
           // a float, so only the 16-bit sets of earlier files are reported.
@@ -162,6 +163,46 @@ function walk(tags, where, defined) {
         for (const a of t.assets) use(a.id, "an export");
         fields = t.assets.map((a) => `${a.name}=${a.id}`).join(",");
         break;
+      case TagType.DefineVideoStream:
+        fields = `frames=${t.frameCount} size=${t.width}x${t.height} codec=${t.codec}`;
+        break;
+      case TagType.VideoFrame:
+        use(t.videoId, "a video frame");
+        fields = `video=${t.videoId} frame=${t.frame} bytes=${t.packet.length} first=${t.packet[0]}`;
+        break;
+      case TagType.SoundStreamHead:
+        fields = `format=${t.streamFormat} rate=${t.streamSoundRate} samples=${t.streamSampleCount}` +
+                 (t.latencySeek !== undefined ? ` latency=${t.latencySeek}` : "");
+        break;
+      case TagType.SoundStreamBlock: fields = `bytes=${t.data.length}`; break;
+      case TagType.DefineButton:
+        for (const r of t.records) use(r.characterId, "a button record");
+        fields = `menu=${t.trackAsMenu} records=` +
+                 t.records.map((r) => `${r.characterId}@${r.depth}:` +
+                   ["Up", "Over", "Down", "HitTest"].filter((s) => r["state" + s]).join("+")).join(",") +
+                 ` conds=${t.actions.length}`;
+        t.actions.forEach((c, k) => {
+          const flags = c.conditions ? Object.keys(c.conditions).filter((n) => c.conditions[n] === true).sort().join("+") +
+                        (c.conditions.keyPress !== undefined ? `+key${c.conditions.keyPress}` : "") : "none";
+          out.push(`cond ${at}/${k} ${flags}`);
+          describeActions(`${at}/cond${k}`, c.actions);
+        });
+        break;
+      case TagType.DefineButtonSound:
+        use(t.buttonId, "a button sound");
+        fields = `button=${t.buttonId}` +
+                 ["overUpToIdle", "idleToOverUp", "overUpToOverDown", "overDownToOverUp"]
+                   .map((n) => (t[n] ? ` ${n}=${t[n].soundId}` : "")).join("");
+        break;
+      case TagType.DefineMorphShape: {
+        // swf-parser pairs start and end edges; a morph whose lists differ does not parse.
+        const recs = t.shape.records;
+        const styles = recs.filter((r) => r.morphDelta === undefined)
+          .map((r) => `${r.leftFill ?? "-"}/${r.lineStyle ?? "-"}`).join(",");
+        fields = `edges=${recs.filter((r) => r.morphDelta !== undefined).length}` +
+                 ` fills=${t.shape.initialStyles.fill.length} lines=${t.shape.initialStyles.line.length} styles=${styles}`;
+        break;
+      }
       case TagType.DefineDynamicText:
         if (t.fontId !== undefined) use(t.fontId, "a text field");
         break;
