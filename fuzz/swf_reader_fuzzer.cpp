@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes through the SWF reader, the writer and the XML form.
-// Errors are fine; crashes, reads past buffers, leaks and hangs are not.
+// Feeds arbitrary bytes through the SWF reader and writer: load, parse with
+// and without objects, rebuild, save. Errors are fine; crashes, reads past
+// buffers, leaks and hangs are not. The XML form has its own target.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -7,30 +8,32 @@
 #include "swf/errors.h"
 #include "swf/stream_reader.h"
 
+namespace {
+// Longer inputs mostly spend their time copying; the corpus files are smaller.
+constexpr size_t MaxInputSize = 64 * 1024;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   using namespace lumivox;
-  SetXMLErrorReporter([](const std::string&) {});
+  if (Size > MaxInputSize) return 0;
   try {
     TSWFStreamReader Reader;
     Reader.LoadFromBytes(std::vector<uint8_t>(Data, Data + Size));
     Reader.ParseTags(true, true);
     Reader.BuildBodyStream();
     TMemoryStream Out;
-    Reader.Compressed = false;
     Reader.SaveToStream(Out);
-
-    pugi::xml_document Doc;
-    Reader.XMLSettings.ExternalKinds = 0;
-    Reader.SaveToXML(Doc);
-    TSWFStreamReader Back;
-    Back.XMLSettings.ExternalKinds = 0;
-    Back.LoadFromXML(Doc, true);
-    Back.BuildBodyStream();
-
+  } catch (const ELumivoxError&) {
+  }
+  try {
     TSWFStreamReader Unparsed;
     Unparsed.LoadFromBytes(std::vector<uint8_t>(Data, Data + Size));
     Unparsed.ParseTags(true, false);
     Unparsed.BuildBodyStream();
+    TSWFStreamReader NoObjects;
+    NoObjects.LoadFromBytes(std::vector<uint8_t>(Data, Data + Size));
+    NoObjects.ParseTags(false, false);
+    NoObjects.BuildBodyStream();
   } catch (const ELumivoxError&) {
   }
   return 0;
