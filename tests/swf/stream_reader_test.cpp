@@ -100,10 +100,16 @@ TEST(SWFStream, TruncatedCompressedFileRaises) {
 }
 
 TEST(SWFStream, LyingLengthDoesNotAllocateIt) {
-  // "CWS" claiming 4 GiB over a few bytes of garbage: a clear error, no huge allocation.
+  // "CWS" claiming 4 GiB over a few bytes of garbage: a clear error. The
+  // memory such files take is measured in HostileInput.
   std::vector<uint8_t> F = {'C', 'W', 'S', 8, 0xFF, 0xFF, 0xFF, 0xFF, 0x78, 0x9C, 0x03, 0x00};
   TSWFStreamReader R;
-  EXPECT_THROW(R.LoadFromBytes(std::move(F)), ESWFReadError);
+  try {
+    R.LoadFromBytes(std::move(F));
+    FAIL() << "no error";
+  } catch (const ESWFReadError& E) {
+    EXPECT_NE(std::string(E.what()).find("shorter than its header says"), std::string::npos) << E.what();
+  }
 }
 
 TEST(SWFStream, LZMAFileSaysItIsNotSupported) {
