@@ -1,4 +1,6 @@
 // Feeds arbitrary text to the XML form of SWF files: parse, load, rebuild.
+// Inputs that start with an SWF signature go the other way: SWF file to XML
+// form and back.
 // With LUMIVOX_XML_SEED_OUT set, the first run turns the SWF files named on
 // the command line into XML seeds in that folder and exits.
 #include <cstddef>
@@ -34,6 +36,29 @@ void WriteSeeds(const char* OutFolder, int Argc, char** Argv) {
   }
 }
 
+constexpr size_t MaxInputSize = 64 * 1024;
+
+bool IsSWF(const uint8_t* Data, size_t Size) {
+  return Size >= 3 && (Data[0] == 'F' || Data[0] == 'C') && Data[1] == 'W' && Data[2] == 'S';
+}
+
+void SWFThroughXML(const uint8_t* Data, size_t Size) {
+  using namespace lumivox;
+  try {
+    TSWFStreamReader Reader;
+    Reader.LoadFromBytes(std::vector<uint8_t>(Data, Data + Size));
+    Reader.ParseTags(true, true);
+    pugi::xml_document Doc;
+    Reader.XMLSettings.ExternalKinds = 0;
+    Reader.SaveToXML(Doc);
+    TSWFStreamReader Back;
+    Back.XMLSettings.ExternalKinds = 0;
+    Back.LoadFromXML(Doc, true);
+    Back.BuildBodyStream();
+  } catch (const ELumivoxError&) {
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv) {
@@ -47,6 +72,11 @@ extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   using namespace lumivox;
   SetXMLErrorReporter([](const std::string&) {});
+  if (Size > MaxInputSize) return 0;
+  if (IsSWF(Data, Size)) {
+    SWFThroughXML(Data, Size);
+    return 0;
+  }
   pugi::xml_document Doc;
   if (!Doc.load_buffer(Data, Size)) return 0;
   try {

@@ -20,15 +20,17 @@ echo "== fuzz the SWF reader and the XML form"
   -DCMAKE_CXX_COMPILER=clang++
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/swf"
-"$root/build-fuzz/fuzz/swf_reader_fuzzer" -max_total_time="${LUMIVOX_FUZZ_SECONDS:-60}" -rss_limit_mb=2048 \
-  -timeout=10 -print_final_stats=1 "$work/swf" "$root/../shared/testdata/swf"
+# Both SWF targets ignore inputs over 64 KiB; the seeds are kept below that.
+mkdir -p "$work/swf" "$work/swf-seeds"
+find "$root/../shared/testdata/swf" -maxdepth 1 -type f -size -64k -exec cp {} "$work/swf-seeds/" \;
+"$root/build-fuzz/fuzz/swf_reader_fuzzer" -max_total_time="${LUMIVOX_FUZZ_SECONDS:-60}" -max_len=65536 \
+  -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "$work/swf" "$work/swf-seeds"
 # The XML fuzzer starts from the XML form of the test files (small ones only).
 mkdir -p "$work/xml-seeds" "$work/xml"
 LUMIVOX_XML_SEED_OUT="$work/xml-seeds" "$root/build-fuzz/fuzz/swf_xml_fuzzer" "$root/../shared/testdata/swf"
-find "$work/xml-seeds" -size +100k -delete
-"$root/build-fuzz/fuzz/swf_xml_fuzzer" -max_total_time="${LUMIVOX_XML_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
-  -timeout=10 -print_final_stats=1 "$work/xml" "$work/xml-seeds"
+find "$work/xml-seeds" -size +64k -delete
+"$root/build-fuzz/fuzz/swf_xml_fuzzer" -max_total_time="${LUMIVOX_XML_FUZZ_SECONDS:-30}" -max_len=65536 \
+  -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "$work/xml" "$work/xml-seeds"
 # Fuzzers of the other readers (BMP, WAV, MP3, FLV, ActionScript...): a short
 # bounded run each, seeded from fuzz/seeds/<name> when that folder exists.
 for fuzzer in "$root"/build-fuzz/fuzz/*_fuzzer; do

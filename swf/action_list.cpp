@@ -191,6 +191,9 @@ struct TInsertion {
   std::unique_ptr<TSWFOffsetMarker> Marker;
 };
 
+// Work done placing read markers on this thread (see MarkerPlacementWork).
+thread_local uint64_t PlacementWork = 0;
+
 struct TPlacer {
   std::vector<int64_t> Pos;  // start of each new action; Pos.back() is the end
   std::vector<TInsertion> Insertions;
@@ -203,7 +206,10 @@ struct TPlacer {
 std::optional<size_t> TPlacer::FindSpot(size_t From, size_t To, int64_t Target) const {
   auto B = Pos.begin() + static_cast<std::ptrdiff_t>(From);
   auto E = Pos.begin() + static_cast<std::ptrdiff_t>(To);
-  auto It = std::lower_bound(B, E, Target);
+  auto It = std::lower_bound(B, E, Target, [](int64_t A, int64_t T) {
+    ++PlacementWork;
+    return A < T;
+  });
   if (It == E || *It != Target) return std::nullopt;
   return static_cast<size_t>(It - Pos.begin());
 }
@@ -294,13 +300,20 @@ void PlaceReadMarkers(TSWFActionList& List, size_t First) {
     if (IsBranchCode(A.ActionCode)) PlaceBranch(P, I, A);
   }
   if (P.Insertions.empty()) return;
-  std::sort(P.Insertions.begin(), P.Insertions.end(), InsertionBefore);
+  std::sort(P.Insertions.begin(), P.Insertions.end(), [](const TInsertion& A, const TInsertion& B) {
+    ++PlacementWork;
+    return InsertionBefore(A, B);
+  });
   std::vector<TSWFActionPtr> Out;
   Out.reserve(Items.size() + P.Insertions.size());
   for (size_t I = 0; I < First; ++I) Out.push_back(std::move(Items[I]));
   size_t K = 0;
+  PlacementWork += First + N;
   for (size_t J = 0; J <= N; ++J) {
-    for (; K < P.Insertions.size() && P.Insertions[K].Spot == J; ++K) Out.push_back(std::move(P.Insertions[K].Marker));
+    for (; K < P.Insertions.size() && P.Insertions[K].Spot == J; ++K) {
+      ++PlacementWork;
+      Out.push_back(std::move(P.Insertions[K].Marker));
+    }
     if (J < N) Out.push_back(std::move(Items[First + J]));
   }
   Items = std::move(Out);
@@ -586,6 +599,8 @@ bool ReadActionsFile(const TXMLNode& Node, TSWFActionList& List, TXMLReadWriteSe
 }
 
 }  // namespace
+
+uint64_t MarkerPlacementWork() { return PlacementWork; }
 
 // ---------------------------------------------------------------------------
 // TSWFActionList

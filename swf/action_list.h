@@ -85,6 +85,9 @@ void CopyActionList(const TSWFActionList& Source, TSWFActionList& Dest);
 // position, or that starting position when the stream ends first. The stream
 // position is left unchanged.
 uint64_t FindActionListEnd(TBitsEngine& BE);
+// Steps taken so far on this thread placing the markers of read lists
+// (offsets compared, actions and markers moved): tests bound its growth.
+uint64_t MarkerPlacementWork();
 
 // XML: one child element per action (or a data file the element names), with
 // branches linked to "Offset" elements by label.

@@ -158,6 +158,8 @@ TSWFClipActionRecord* TSWFClipActions::GetActionRecord(size_t Index) const {
 void TSWFClipActions::Assign(const TSWFClipActions& Source) {
   if (&Source == this) return;
   AllEventFlags = Source.AllEventFlags;
+  KeptWithoutRecords = Source.KeptWithoutRecords;
+  EndMarkerMissing = Source.EndMarkerMissing;
   ActionRecords.clear();
   for (const auto& Src : Source.ActionRecords) {
     auto Record = std::make_unique<TSWFClipActionRecord>();
@@ -288,6 +290,7 @@ uint8_t TSWFPlaceObject2::ClipActionsVersion() const {
 
 bool TSWFPlaceObject2::WritesClipActions() const {
   if (!PlaceFlagHasClipActions || !ClipActions) return false;
+  if (ClipActions->KeptWithoutRecords && ClipActions->ActionRecords.empty()) return true;
   uint8_t Version = ClipActionsVersion();
   return std::any_of(ClipActions->ActionRecords.begin(), ClipActions->ActionRecords.end(),
                      [&](const auto& R) { return ClipEventFlagsForVersion(R->EventFlags, Version) != 0; });
@@ -369,12 +372,16 @@ void TSWFPlaceObject2::ReadClipActions(TBitsEngine& BE) {
   BE.ReadWord();  // reserved
   TSWFClipActions& CA = GetClipActions();
   CA.AllEventFlags = ReadClipEventFlags(BE, SWFVersion);
+  CA.EndMarkerMissing = true;
   while (BE.Remaining() > 0) {
     uint32_t Flags = ReadClipEventFlags(BE, SWFVersion);
-    if (Flags == 0) break;
+    if (Flags == 0) {
+      CA.EndMarkerMissing = false;
+      break;
+    }
     ReadClipActionRecord(BE, Flags);
   }
-  if (CA.Count() == 0) PlaceFlagHasClipActions = false;
+  CA.KeptWithoutRecords = CA.Count() == 0;
 }
 
 void TSWFPlaceObject2::ReadClipActionRecord(TBitsEngine& BE, uint32_t Flags) {
@@ -437,6 +444,7 @@ void TSWFPlaceObject2::WriteClipActions(TBitsEngine& BE) {
     if (ClipEventFlagsForVersion(Record->EventFlags, SWFVersion) == 0) continue;
     WriteClipActionRecord(BE, *Record);
   }
+  if (ClipActions->EndMarkerMissing) return;
   if (SWFVersion < 6) {
     BE.WriteWord(0);
   } else {
@@ -486,9 +494,24 @@ void TSWFPlaceObject2::ReadEventActionsXML(const TXMLNode& Node, TXMLReadWriteSe
   GetClipActions().AllEventFlags = 0;
   if (OnReadXMLActions && (HasAttribute(Node, "CodeType") || HasAttribute(Node, "File"))) {
     OnReadXMLActions(*this, Node);
-    return;
+  } else {
+    ReadClipActionsFromXML(Node, Settings);
   }
-  ReadClipActionsFromXML(Node, Settings);
+  ReadStoredBlockFormXML(Node);
+}
+
+void TSWFPlaceObject2::ReadStoredBlockFormXML(const TXMLNode& Node) {
+  const bool HasAll = HasAttribute(Node, "AllEventFlags");
+  const bool NoEnd = GetBoolAttribute(Node, "EndMarkerMissing", false);
+  if (!HasAll && !NoEnd) return;
+  TSWFClipActions& CA = GetClipActions();
+  if (HasAll) {
+    int64_t All = GetRequiredIntAttribute(Node, "AllEventFlags");
+    if (All < 0 || All > 0xFFFFFFFFll) throw EConvertError("AllEventFlags out of range: " + std::to_string(All));
+    CA.AllEventFlags = static_cast<uint32_t>(All);
+  }
+  CA.EndMarkerMissing = NoEnd;
+  CA.KeptWithoutRecords = CA.ActionRecords.empty();
 }
 
 void TSWFPlaceObject2::ReadClipActionsFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) {
@@ -529,14 +552,22 @@ void TSWFPlaceObject2::WriteToXML(TXMLNode& Node, TXMLReadWriteSettings& Setting
   if (!WritesClipActions()) return;
   uint8_t Version = ClipActionsVersion();
   TXMLNode Events = Node.append_child("EventActions");
+  uint32_t Union = 0;  // what reading the records back makes of the all-events value
   for (auto& Record : ClipActions->ActionRecords) {
     uint32_t Flags = ClipEventFlagsForVersion(Record->EventFlags, Version);
     if (Flags == 0) continue;
     TXMLNode E = Events.append_child("Actions");
-    SetAttribute(E, "Event", ClipEventFlagsToNames(Flags, Version));
+    std::string Names = ClipEventFlagsToNames(Flags, Version);
+    SetAttribute(E, "Event", Names);
+    Union |= ClipEventNamesToFlags(Names) | (Flags & ceKeyPress);
     if (Flags & ceKeyPress) SetIntAttribute(E, "KeyCode", Record->KeyCode);
     if (!Record->Empty()) WriteActionListToXML(E, *Record, Settings);
   }
+  // A file may store more events than its records hold, or no record at all.
+  if (ClipActions->AllEventFlags != Union || ClipActions->ActionRecords.empty()) {
+    SetIntAttribute(Events, "AllEventFlags", ClipActions->AllEventFlags);
+  }
+  if (ClipActions->EndMarkerMissing) SetBoolAttribute(Events, "EndMarkerMissing", true);
 }
 
 void TSWFPlaceObject2::VisitReferencedIds(const TIdVisitor& Visit) {

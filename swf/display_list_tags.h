@@ -61,6 +61,11 @@ class TSWFClipActions {
 public:
   uint32_t AllEventFlags = 0;
   std::vector<std::unique_ptr<TSWFClipActionRecord>> ActionRecords;
+  // How a block read from a file looked, so it is written back the same:
+  // without any event record (real files hold such blocks), and without the
+  // end marker.
+  bool KeptWithoutRecords = false;
+  bool EndMarkerMissing = false;
 
   TSWFClipActions() = default;
   TSWFClipActions(const TSWFClipActions&) = delete;
@@ -146,6 +151,7 @@ public:
 
   // Reads the records of an "EventActions" element.
   void ReadClipActionsFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings);
+  void ReadStoredBlockFormXML(const TXMLNode& Node);
   // The flag is set and at least one record can be written.
   bool WritesClipActions() const;
 

@@ -49,6 +49,7 @@ void TSWFDefineSprite::Assign(const TBasedSWFObject& Source) {
   ParseActions = Src->ParseActions;
   SpriteId = Src->SpriteId;
   SWFVersion = Src->SWFVersion;
+  EndTagMissing = Src->EndTagMissing;
   ControlTags.clear();
   ControlTags.reserve(Src->ControlTags.size());
   for (const auto& Tag : Src->ControlTags) ControlTags.push_back(Tag->Clone());
@@ -62,14 +63,19 @@ void TSWFDefineSprite::SetReadContext(const TSWFReadContext& Context) {
 void TSWFDefineSprite::ReadFromStream(TBitsEngine& BE) {
   TSpriteNestingGuard Guard;
   ControlTags.clear();
+  EndTagMissing = false;
   SpriteId = BE.ReadWord();
   FrameCount = BE.ReadWord();
   // Stream-sound compression is handed on only between the tags of this sprite.
   TSWFReadContext Context = InnerContext();
   for (;;) {
+    // Real files hold sprites without an End tag; a lone last byte is kept
+    // as trailing data.
     if (BE.Remaining() < 2) {
-      throw ESWFReadError("Sprite " + std::to_string(SpriteId) + " ends without an End tag");
+      EndTagMissing = true;
+      return;
     }
+    TTagCountLimit::CountTag();
     TTagHeader Header = ReadTagHeader(BE);
     if (Header.BodySize > BE.Remaining()) {
       throw ESWFReadError("A tag (id " + std::to_string(Header.TagID) + ") in sprite " + std::to_string(SpriteId) +
@@ -103,6 +109,7 @@ void TSWFDefineSprite::WriteTagBody(TBitsEngine& BE) {
   BE.WriteWord(SpriteId);
   BE.WriteWord(FrameCount);
   for (const auto& Tag : ControlTags) Tag->WriteToStream(BE);
+  if (EndTagMissing) return;
   if (ControlTags.empty() || !IsEndTag(*ControlTags.back())) BE.WriteWord(0);
 }
 
@@ -118,6 +125,7 @@ void TSWFDefineSprite::WriteToXML(TXMLNode& Node, TXMLReadWriteSettings& Setting
   SetIntAttribute(Node, "ID", SpriteId);
   // The stored count need not match the ShowFrame tags; keep it when it differs.
   if (FrameCount != CountShowFrames()) SetIntAttribute(Node, "FrameCount", FrameCount);
+  if (EndTagMissing) SetBoolAttribute(Node, "EndTagMissing", true);
   for (const auto& Obj : ControlTags) {
     auto* Tag = dynamic_cast<TSWFObject*>(Obj.get());
     if (!Tag) throw ELumivoxError("Sprite " + std::to_string(SpriteId) + " holds a built object that has no XML form");
@@ -130,6 +138,7 @@ void TSWFDefineSprite::ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& 
   SpriteId = ToWord(GetRequiredIntAttribute(Node, "ID"));
   ControlTags.clear();
   FrameCount = 0;
+  EndTagMissing = GetBoolAttribute(Node, "EndTagMissing", false);
   TSWFReadContext Context = InnerContext();
   for (TXMLNode Child : Node.children()) {
     if (Child.type() != pugi::node_element) continue;

@@ -18,6 +18,9 @@ public:
   bool ParseActions = false;
   uint16_t SpriteId = 0;
   uint8_t SWFVersion = 0;
+  // Read from a file whose sprite body ended without an End tag; written back
+  // the same way.
+  bool EndTagMissing = false;
 
   TSWFDefineSprite();
 

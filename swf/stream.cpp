@@ -1,5 +1,11 @@
 #include "swf/stream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -94,11 +100,25 @@ TFileStream::~TFileStream() {
   if (File) std::fclose(File);
 }
 
+void TFileStream::Close(bool Sync) {
+  if (!File) return;
+  std::FILE* F = File;
+  File = nullptr;
+  bool Ok = std::fflush(F) == 0 && !std::ferror(F);
+  if (Ok && Sync) Ok = ::fsync(::fileno(F)) == 0;
+  int Err = Ok ? 0 : errno;
+  if (std::fclose(F) != 0 && Ok) {
+    Ok = false;
+    Err = errno;
+  }
+  if (!Ok) throw ELumivoxError("Cannot write to file \"" + Name + "\": " + std::strerror(Err));
+}
+
 size_t TFileStream::Read(void* Buffer, size_t Count) { return std::fread(Buffer, 1, Count, File); }
 
 void TFileStream::Write(const void* Buffer, size_t Count) {
   if (Count > 0 && std::fwrite(Buffer, 1, Count, File) != Count) {
-    throw ELumivoxError("Cannot write to file \"" + Name + "\"");
+    throw ELumivoxError("Cannot write to file \"" + Name + "\": " + std::strerror(errno));
   }
 }
 
@@ -122,8 +142,49 @@ std::vector<uint8_t> ReadWholeFile(const std::string& FileName) {
 }
 
 void WriteWholeFile(const std::string& FileName, const uint8_t* Data, size_t Size) {
-  TFileStream F(FileName, TFileStream::TMode::Create);
-  F.Write(Data, Size);
+  WriteFileReplacing(FileName, [&](TStream& F) { F.Write(Data, Size); });
+}
+
+namespace {
+
+// Opens a new file next to FileName that no one else uses; returns its name.
+std::FILE* CreateTemporaryNextTo(const std::string& FileName, std::string& TempName) {
+  static std::atomic<unsigned> Counter{0};
+  for (int Attempt = 0; Attempt < 100; ++Attempt) {
+    TempName = FileName + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(Counter++);
+    int Fd = ::open(TempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (Fd < 0 && errno == EEXIST) continue;
+    if (Fd < 0) break;
+    if (std::FILE* F = ::fdopen(Fd, "w+b")) return F;
+    ::close(Fd);
+    ::unlink(TempName.c_str());
+    break;
+  }
+  throw ELumivoxError("Cannot create file \"" + FileName + "\": " + std::strerror(errno));
+}
+
+}  // namespace
+
+void WriteFileReplacing(const std::string& FileName, const std::function<void(TStream&)>& Write) {
+  TFileStream F;
+  std::string Temp;
+  F.File = CreateTemporaryNextTo(FileName, Temp);
+  F.Name = FileName;  // errors name the file the user asked for
+  try {
+    Write(F);
+    F.Close(true);
+  } catch (...) {
+    ::unlink(Temp.c_str());
+    throw;
+  }
+  // Keep the permissions of the file being replaced.
+  struct stat Old {};
+  if (::stat(FileName.c_str(), &Old) == 0) ::chmod(Temp.c_str(), Old.st_mode & 07777);
+  if (::rename(Temp.c_str(), FileName.c_str()) != 0) {
+    int Err = errno;
+    ::unlink(Temp.c_str());
+    throw ELumivoxError("Cannot write file \"" + FileName + "\": " + std::strerror(Err));
+  }
 }
 
 bool FileExists(const std::string& FileName) {

@@ -2,6 +2,7 @@
 // Seekable byte streams: memory (owned buffer or a read-only view) and file.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,14 +83,24 @@ public:
   uint64_t GetPosition() const override;
   void SetPosition(uint64_t Pos) override;
   uint64_t GetSize() const override;
+  // Flushes, optionally syncs to disk, and closes; throws if any of it fails
+  // (a full disk often shows only here).
+  void Close(bool Sync);
 
 private:
+  TFileStream() = default;
+  friend void WriteFileReplacing(const std::string&, const std::function<void(TStream&)>&);
   std::FILE* File = nullptr;
   std::string Name;
 };
 
 std::vector<uint8_t> ReadWholeFile(const std::string& FileName);
+// Writes Data in place of the file (see WriteFileReplacing).
 void WriteWholeFile(const std::string& FileName, const uint8_t* Data, size_t Size);
+// Writes a new file under a unique temporary name in the same folder, checks
+// that every byte reached the disk, then renames it over FileName. On any
+// failure the old file stays as it was and ELumivoxError is thrown.
+void WriteFileReplacing(const std::string& FileName, const std::function<void(TStream&)>& Write);
 bool FileExists(const std::string& FileName);
 
 }  // namespace lumivox

@@ -12,6 +12,26 @@
 #include "swf/tag_factory.h"
 
 namespace lumivox {
+namespace {
+
+bool HasLZMASignature(const std::vector<uint8_t>& Bytes) {
+  return Bytes.size() >= 3 && Bytes[0] == 'Z' && Bytes[1] == 'W' && Bytes[2] == 'S';
+}
+
+// Allocation failures while reading outside data become the layer's read
+// error, so callers that catch it also catch a file too big for memory.
+template <class F>
+void WithAllocationFailureAsReadError(const char* What, F&& Work) {
+  try {
+    Work();
+  } catch (const std::bad_alloc&) {
+    throw ESWFReadError(std::string("Not enough memory to ") + What);
+  } catch (const std::length_error&) {
+    throw ESWFReadError(std::string("Not enough memory to ") + What);
+  }
+}
+
+}  // namespace
 
 TSWFTagInfo::TSWFTagInfo(uint16_t ATagID, bool CreateObject) : TagID(ATagID) {
   if (CreateObject) SetObject(CreateTagObject(ATagID));
@@ -49,12 +69,19 @@ std::unique_ptr<TSWFStreamReader> TSWFStreamReader::CreateFromStream(TStream& St
   return Reader;
 }
 
-void TSWFStreamReader::LoadFromFile(const std::string& FileName) { LoadFromBytes(ReadWholeFile(FileName)); }
+void TSWFStreamReader::LoadFromFile(const std::string& FileName) {
+  std::vector<uint8_t> Bytes;
+  WithAllocationFailureAsReadError("load the file", [&] { Bytes = ReadWholeFile(FileName); });
+  LoadFromBytes(std::move(Bytes));
+}
 
 void TSWFStreamReader::LoadFromStream(TStream& Stream) {
   Stream.SetPosition(0);
-  std::vector<uint8_t> Bytes(static_cast<size_t>(Stream.GetSize()));
-  if (!Bytes.empty()) Stream.ReadExact(Bytes.data(), Bytes.size());
+  std::vector<uint8_t> Bytes;
+  WithAllocationFailureAsReadError("load the file", [&] {
+    Bytes.resize(static_cast<size_t>(Stream.GetSize()));
+    if (!Bytes.empty()) Stream.ReadExact(Bytes.data(), Bytes.size());
+  });
   LoadFromBytes(std::move(Bytes));
 }
 
@@ -139,13 +166,29 @@ void CheckInflatedLength(size_t Got, uint32_t Expected, bool Broken) {
                       " of " + std::to_string(Expected) + " bytes)");
 }
 
-// Inflates the rest of the stream into Out, growing it as data arrives.
-void InflateRest(TInflater& Z, std::vector<uint8_t>& Out, size_t Hint) {
+// The first allocation follows the header's length up to this; the buffer is
+// reserved, not filled, and filled only as far as data arrives, so a length
+// that lies costs little.
+constexpr size_t MaxFirstReserve = size_t{64} << 20;
+constexpr size_t MinInflateStep = size_t{64} << 10;
+constexpr size_t MaxInflateStep = size_t{1} << 20;
+
+// Inflates the rest of the stream into Out, growing it as data arrives; more
+// than Limit bytes is an error (a zlib bomb behind a small header).
+void InflateRest(TInflater& Z, std::vector<uint8_t>& Out, size_t Hint, size_t Limit) {
+  Out.clear();
+  Out.reserve(std::min(Hint, MaxFirstReserve));
   size_t Used = 0;
-  Out.resize(std::max<size_t>(Hint, 4096));
   while (!Z.AtEnd()) {
-    if (Used == Out.size()) Out.resize(Out.size() * 2);
-    Used += Z.Inflate(Out.data() + Used, Out.size() - Used);
+    if (Used >= Limit) {
+      uint8_t Probe;
+      if (Z.Inflate(&Probe, 1) == 0) break;
+      throw ESWFReadError("Decompression error: the compressed data holds far more than the header says (over " +
+                          std::to_string(Limit) + " bytes)");
+    }
+    size_t Step = std::min({std::clamp(Used, MinInflateStep, MaxInflateStep), Limit - Used});
+    Out.resize(Used + Step);
+    Used += Z.Inflate(Out.data() + Used, Step);
   }
   Out.resize(Used);
 }
@@ -153,6 +196,13 @@ void InflateRest(TInflater& Z, std::vector<uint8_t>& Out, size_t Hint) {
 }  // namespace
 
 void TSWFStreamReader::LoadFromBytes(std::vector<uint8_t>&& Bytes) {
+  if (HasLZMASignature(Bytes)) {
+    throw ESWFReadError("This SWF file is compressed with LZMA (signature \"ZWS\"), which is not supported");
+  }
+  WithAllocationFailureAsReadError("load the file", [&] { LoadBody(std::move(Bytes)); });
+}
+
+void TSWFStreamReader::LoadBody(std::vector<uint8_t>&& Bytes) {
   TMemoryStream Source(Bytes.data(), Bytes.size());
   if (!CheckSignature(Source)) return;
   Source.SetPosition(0);
@@ -171,8 +221,13 @@ void TSWFStreamReader::LoadFromBytes(std::vector<uint8_t>&& Bytes) {
     if (Got < FrameSize) CheckInflatedLength(Got, Expected > FrameSize ? Expected : FrameSize + 1, Z.IsBroken());
     TMemoryStream FrameView(Frame, FrameSize);
     ReadHeader(FrameView, 2);
-    const uint64_t Cap = static_cast<uint64_t>(Bytes.size()) * 1040 + 4096;
-    InflateRest(Z, Plain, static_cast<size_t>(std::min<uint64_t>(Expected > Got ? Expected - Got : 0, Cap)));
+    // zlib cannot exceed about 1032:1; a header may understate the length a
+    // little, but not by more than its own size again (at least 1 MB).
+    const uint64_t BodyExpected = Expected > Got ? Expected - Got : 0;
+    const uint64_t RatioCap = static_cast<uint64_t>(Bytes.size()) * 1040 + 4096;
+    const uint64_t Limit = BodyExpected + std::max<uint64_t>(BodyExpected, uint64_t{1} << 20);
+    InflateRest(Z, Plain, static_cast<size_t>(std::min(BodyExpected, RatioCap)),
+                static_cast<size_t>(std::min(Limit, RatioCap)));
     CheckInflatedLength(Got + Plain.size(), Expected, Z.IsBroken());
   } else {
     HeaderEnd = ReadHeader(Source, 0);
@@ -203,12 +258,23 @@ void TSWFStreamReader::AddChildEntries(TSWFTagInfo& Info) {
 }
 
 void TSWFStreamReader::ParseTags(bool CreateObjects, bool ParseActions) {
+  try {
+    WithAllocationFailureAsReadError("read the tags of the file", [&] { ParseTagList(CreateObjects, ParseActions); });
+  } catch (const ESWFReadError&) {
+    TagList.clear();  // give the memory back at once
+    BodyTail.clear();
+    throw;
+  }
+}
+
+void TSWFStreamReader::ParseTagList(bool CreateObjects, bool ParseActions) {
   TagList.clear();
   BodyTail.clear();
   TMemoryStream& Body = GetBodyStream();
   const uint8_t* Base = Body.Memory();
   const uint64_t Size = Body.GetSize();
   TSWFReadContext Context{Version, ParseActions, 0};
+  TTagCountLimit Limit(Size);
   uint16_t Frame = 1;
   uint64_t Pos = 0;
   while (Pos < Size) {
@@ -222,6 +288,7 @@ void TSWFStreamReader::ParseTags(bool CreateObjects, bool ParseActions) {
       BodyTail.assign(Base + Pos, Base + Size);  // a cut-off header: keep the bytes
       break;
     }
+    TTagCountLimit::CountTag();
     auto Info = std::make_unique<TSWFTagInfo>(Header.TagID, false);
     Info->Position = Pos;
     Info->BodySize = Header.BodySize;
@@ -234,6 +301,7 @@ void TSWFStreamReader::ParseTags(bool CreateObjects, bool ParseActions) {
     if (Create && OnTagRead) OnTagRead(*Info, Create);
     if (Create) {
       Info->SetObject(ReadTagObject(Header, Base + BodyStart, Available, Context));
+      if (Limit.Exceeded()) throw ESWFReadError(Limit.Message());
       auto* Raw = dynamic_cast<TSWFByteCodeTag*>(Info->Obj);
       if (Raw && Raw->ByteCodeLabel != UnknownTagLabel) Info->TagID = ByteCodeTagID;
       if (!Raw) Info->Obj->UpdateReadContext(Context);
@@ -241,6 +309,11 @@ void TSWFStreamReader::ParseTags(bool CreateObjects, bool ParseActions) {
     }
     TagList.push_back(std::move(Info));
     Pos = BodyStart + Header.BodySize;
+    // A player stops at the End tag; what follows is kept as it is.
+    if (Header.TagID == 0) {
+      if (Pos < Size) BodyTail.assign(Base + Pos, Base + Size);
+      break;
+    }
   }
 }
 
@@ -340,17 +413,28 @@ TSWFObject* TSWFStreamReader::FindObjectByName(const std::string& Name) const {
 }
 
 int TSWFStreamReader::RenumberCharacterIds(int FirstId) {
-  std::unordered_map<uint16_t, int> FirstIndex;
-  int Count = 0;
+  // Count first: ids past 65535 would wrap around onto other characters.
+  std::vector<TSWFObject*> ToRenumber;
+  int64_t Count = 0;
   for (const auto& Info : TagList) {
     if (!Info->Obj) continue;
     bool Renumber = true;
     if (OnRenumberFilter) OnRenumberFilter(*Info->Obj, Renumber);
     if (!Renumber) continue;
-    Info->Obj->VisitDefinedIds([&](uint16_t& Id) {
-      FirstIndex.try_emplace(Id, Count);
-      Id = static_cast<uint16_t>(FirstId + Count);
-      ++Count;
+    ToRenumber.push_back(Info->Obj);
+    Info->Obj->VisitDefinedIds([&](uint16_t&) { ++Count; });
+  }
+  if (FirstId < 0 || FirstId + Count - 1 > 0xFFFF) {
+    throw ELumivoxError("Cannot renumber " + std::to_string(Count) + " characters from id " + std::to_string(FirstId) +
+                        ": character ids end at 65535");
+  }
+  std::unordered_map<uint16_t, int> FirstIndex;
+  int Next = 0;
+  for (TSWFObject* Obj : ToRenumber) {
+    Obj->VisitDefinedIds([&](uint16_t& Id) {
+      FirstIndex.try_emplace(Id, Next);
+      Id = static_cast<uint16_t>(FirstId + Next);
+      ++Next;
     });
   }
   for (const auto& Info : TagList) {
@@ -360,7 +444,7 @@ int TSWFStreamReader::RenumberCharacterIds(int FirstId) {
       if (It != FirstIndex.end()) Id = static_cast<uint16_t>(FirstId + It->second);
     });
   }
-  return FirstId + Count;
+  return FirstId + Next;
 }
 
 bool TSWFStreamReader::LoadFromXML(const pugi::xml_document& Document, bool ReadHeaderValues) {
@@ -376,7 +460,7 @@ bool TSWFStreamReader::LoadFromXML(const pugi::xml_document& Document, bool Read
     SetCompressed(GetBoolAttribute(Root, "Compressed", false));
     FrameCount = 0;
     TagList.clear();
-    BodyTail.clear();
+    BodyTail = HexToBytes(GetAttributeOrDefault(Root, "BodyTail", ""));
   }
   bool Ok = true;
   TSWFReadContext Context{Version, true, 0};
@@ -411,6 +495,8 @@ void TSWFStreamReader::SaveToXML(pugi::xml_document& Document) {
   SetFloatAttribute(Root, "FPS", GetFrameRate());
   SetIntAttribute(Root, "Version", Version);
   SetBoolAttribute(Root, "Compressed", Compressed);
+  // What follows the End tag (or a cut-off last header), as it was.
+  if (!BodyTail.empty()) SetAttribute(Root, "BodyTail", BytesToHex(BodyTail.data(), BodyTail.size()));
   TMemoryStream& Body = GetBodyStream();
   for (const auto& Info : TagList) {
     if (Info->Obj) {

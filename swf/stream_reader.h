@@ -36,7 +36,8 @@ public:
   // (a rebuild of the body then copies the tag's original bytes). Raises for
   // an entry that borrows its object.
   TSWFObjectPtr TakeObject();
-  uint32_t GetFullSize() const { return BodySize + 2 + (LongHeader ? 4 : 0); }
+  // 64-bit: a body may claim nearly 4 GB.
+  uint64_t GetFullSize() const { return uint64_t{BodySize} + 2 + (LongHeader ? 4 : 0); }
 
 private:
   TSWFObjectPtr Owned;
@@ -60,8 +61,11 @@ public:
   void LoadFromStream(TStream& Stream);
   // Loads from bytes already in memory without another copy of an uncompressed body.
   void LoadFromBytes(std::vector<uint8_t>&& Bytes);
+  // False for anything but an "FWS" or "CWS" file; LoadFrom... raise
+  // ESWFReadError for an LZMA ("ZWS") file, whose compression is not supported.
   bool CheckSignature(TStream& Stream);
   uint32_t ReadHeader(TStream& Stream, int Part);
+  // Reads the tags up to the End tag; ESWFReadError also when memory runs out.
   void ParseTags(bool CreateObjects, bool ParseActions);
 
   TSWFTagInfo* GetTagInfo(size_t Index) const { return TagList.at(Index).get(); }
@@ -79,7 +83,10 @@ public:
 
 private:
   void AddChildEntries(TSWFTagInfo& Info);
-  // Bytes after the last complete tag header, kept so a rebuild loses nothing.
+  void LoadBody(std::vector<uint8_t>&& Bytes);
+  void ParseTagList(bool CreateObjects, bool ParseActions);
+  // Bytes after the End tag or the last complete tag header, kept so a
+  // rebuild loses nothing.
   std::vector<uint8_t> BodyTail;
 };
 

@@ -170,6 +170,23 @@ void ReadTagBody(TSWFObject& Obj, const uint8_t* Body, size_t Size) {
   if (Used < Size) Obj.TrailingBytes.assign(Body + Used, Body + Size);
 }
 
+namespace {
+
+TSWFObjectPtr RawTagAfterFailure(const TTagHeader& Header, TSWFObject::THeaderForm Form, const uint8_t* Body,
+                                 size_t Size, const std::string& Message) {
+  auto Raw = std::make_unique<TSWFByteCodeTag>();
+  Raw->OriginalTagID = Header.TagID;
+  Raw->ByteCodeLabel = Message;
+  Raw->HeaderForm = Form;
+  Raw->BodySize = static_cast<uint32_t>(Size);
+  Raw->Data.assign(Body, Body + Size);
+  return Raw;
+}
+
+thread_local TTagCountLimit* ActiveTagCountLimit = nullptr;
+
+}  // namespace
+
 TSWFObjectPtr ReadTagObject(const TTagHeader& Header, const uint8_t* Body, size_t Size,
                             const TSWFReadContext& Context) {
   TSWFObjectPtr Obj = CreateTagObject(Header.TagID);
@@ -180,15 +197,31 @@ TSWFObjectPtr ReadTagObject(const TTagHeader& Header, const uint8_t* Body, size_
     if (Header.BodySize > Size) throw ESWFReadError("Tag body runs past the end of the file");
     ReadTagBody(*Obj, Body, Size);
     return Obj;
-  } catch (const std::exception& E) {
-    auto Raw = std::make_unique<TSWFByteCodeTag>();
-    Raw->OriginalTagID = Header.TagID;
-    Raw->ByteCodeLabel = E.what();
-    Raw->HeaderForm = Obj->HeaderForm;
-    Raw->BodySize = static_cast<uint32_t>(Size);
-    Raw->Data.assign(Body, Body + Size);
-    return Raw;
+  } catch (const ESWFReadError& E) {
+    return RawTagAfterFailure(Header, Obj->HeaderForm, Body, Size, E.what());
+  } catch (const EConvertError& E) {
+    return RawTagAfterFailure(Header, Obj->HeaderForm, Body, Size, E.what());
   }
+}
+
+TTagCountLimit::TTagCountLimit(uint64_t BodyBytes) : Max(MaxTagsFor(BodyBytes)), Outer(ActiveTagCountLimit) {
+  ActiveTagCountLimit = this;
+}
+
+TTagCountLimit::~TTagCountLimit() { ActiveTagCountLimit = Outer; }
+
+// Real files average far more than 32 bytes a tag once they hold many tags,
+// while a tag object takes a hundred bytes or more with its bookkeeping.
+uint64_t TTagCountLimit::MaxTagsFor(uint64_t BodyBytes) { return 65536 + BodyBytes / 32; }
+
+void TTagCountLimit::CountTag() {
+  TTagCountLimit* L = ActiveTagCountLimit;
+  if (!L || ++L->Count <= L->Max) return;
+  throw ESWFReadError(L->Message());
+}
+
+std::string TTagCountLimit::Message() const {
+  return "The file holds more tags than its size allows (over " + std::to_string(Max) + ")";
 }
 
 TXMLNode WriteTagToXML(TXMLNode& Parent, TSWFObject& Obj, TXMLReadWriteSettings& Settings) {

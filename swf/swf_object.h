@@ -82,7 +82,7 @@ public:
   // The id the tag is written under (a raw tag keeps its original id).
   virtual uint16_t FileTagID() const { return TagID; }
   // The size the tag takes when written as it stands: body and header.
-  uint32_t GetFullSize() const { return BodySize + 2 + (UsesLongHeader() ? 4 : 0); }
+  uint64_t GetFullSize() const { return uint64_t{BodySize} + 2 + (UsesLongHeader() ? 4 : 0); }
   bool UsesLongHeader() const;
   bool DefinesCharacter(uint16_t Id);
 
@@ -141,8 +141,33 @@ struct TTagHeader {
 TTagHeader ReadTagHeader(TBitsEngine& BE);
 void WriteTagHeader(TStream& Dest, uint16_t TagID, uint32_t BodySize, bool Long);
 
+// Bounds how many tags one read of a file creates (sprites' tags included),
+// so a small file of tiny tags cannot take memory out of all proportion to
+// its size. Active on this thread while it lives.
+class TTagCountLimit {
+public:
+  explicit TTagCountLimit(uint64_t BodyBytes);
+  ~TTagCountLimit();
+  TTagCountLimit(const TTagCountLimit&) = delete;
+  TTagCountLimit& operator=(const TTagCountLimit&) = delete;
+
+  static uint64_t MaxTagsFor(uint64_t BodyBytes);
+  // Counts one tag against the active limit; ESWFReadError past it.
+  static void CountTag();
+  // Inside a sprite that error becomes a raw sprite; the file's reader
+  // checks this after each tag and stops.
+  bool Exceeded() const { return Count > Max; }
+  std::string Message() const;
+
+private:
+  uint64_t Max;
+  uint64_t Count = 0;
+  TTagCountLimit* Outer;
+};
+
 // Creates the tag's object and reads its body from Body[0..Size). A tag whose
-// reader fails becomes a raw tag carrying the message and the body bytes.
+// reader fails with a read or conversion error becomes a raw tag carrying the
+// message and the body bytes; any other exception passes.
 TSWFObjectPtr ReadTagObject(const TTagHeader& Header, const uint8_t* Body, size_t Size,
                             const TSWFReadContext& Context);
 // Reads the body into an existing object; bytes it leaves unread are kept.

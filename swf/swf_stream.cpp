@@ -3,17 +3,34 @@
 #include <zlib.h>
 
 #include <cmath>
-#include <filesystem>
+#include <cstdint>
+#include <string>
 
 #include "swf/bits_engine.h"
 #include "swf/errors.h"
 
 namespace lumivox {
 
+namespace {
+
+// A frame rectangle in pixels or twips as twips; ELumivoxError when it does not fit.
+TRect FrameRectInTwips(const TRect& R, uint8_t UnitFactor) {
+  auto Twips = [&](int32_t V) {
+    int64_t T = int64_t{V} * UnitFactor;
+    if (T < INT32_MIN || T > INT32_MAX) {
+      throw ELumivoxError("Frame coordinate " + std::to_string(V) + " is out of range");
+    }
+    return static_cast<int32_t>(T);
+  };
+  return {Twips(R.Left), Twips(R.Top), Twips(R.Right), Twips(R.Bottom)};
+}
+
+}  // namespace
+
 TBasedSWFStream::TBasedSWFStream(int32_t XMin, int32_t YMin, int32_t XMax, int32_t YMax, float FPS,
                                  bool AUsePixels) {
   SetUsePixels(AUsePixels);
-  FrameRect = {XMin * UnitFactor, YMin * UnitFactor, XMax * UnitFactor, YMax * UnitFactor};
+  FrameRect = FrameRectInTwips({XMin, YMin, XMax, YMax}, UnitFactor);
   FrameRate = SingleToFixed8(FPS);
 }
 
@@ -66,7 +83,7 @@ void TBasedSWFStream::SetFrameRateFixed(uint16_t Value) {
 }
 
 void TBasedSWFStream::SetFrameRect(const TRect& R) {
-  SetFrameRectTwips({R.Left * UnitFactor, R.Top * UnitFactor, R.Right * UnitFactor, R.Bottom * UnitFactor});
+  SetFrameRectTwips(FrameRectInTwips(R, UnitFactor));
 }
 
 void TBasedSWFStream::SetFrameRectTwips(const TRect& R) {
@@ -172,24 +189,8 @@ void TBasedSWFStream::SaveToStream(TStream& Dest) {
 }
 
 void TBasedSWFStream::SaveToFile(const std::string& FileName) {
-  // Write to a temporary file first: a failed save must not destroy the old file.
-  std::string Temp = FileName + ".tmp";
-  {
-    TFileStream F(Temp, TFileStream::TMode::Create);
-    try {
-      SaveToStream(F);
-    } catch (...) {
-      std::error_code Ec;
-      std::filesystem::remove(Temp, Ec);
-      throw;
-    }
-  }
-  std::error_code Ec;
-  std::filesystem::rename(Temp, FileName, Ec);
-  if (Ec) {
-    std::filesystem::remove(Temp, Ec);
-    throw ELumivoxError("Cannot write file \"" + FileName + "\"");
-  }
+  // A failed save must not destroy the old file.
+  WriteFileReplacing(FileName, [this](TStream& F) { SaveToStream(F); });
 }
 
 }  // namespace lumivox

@@ -30,6 +30,17 @@ bool HasTagClass(uint16_t TagID) {
   return TagID < Creators().size() && Creators()[TagID] != nullptr;
 }
 
+TTagCreator GetTagClass(uint16_t TagID) {
+  EnsureRegistered();
+  return TagID < Creators().size() ? Creators()[TagID] : nullptr;
+}
+
+TTagClassScope::TTagClassScope(uint16_t TagID, TTagCreator Creator) : ID(TagID), Previous(GetTagClass(TagID)) {
+  RegisterTagClass(TagID, Creator);
+}
+
+TTagClassScope::~TTagClassScope() { RegisterTagClass(ID, Previous); }
+
 TSWFObjectPtr CreateTagObject(uint16_t TagID) {
   EnsureRegistered();
   if (TagID < Creators().size() && Creators()[TagID]) return Creators()[TagID]();

@@ -499,10 +499,7 @@ void WriteXMLData(TXMLNode& Node, TXMLReadWriteSettings& Settings, int Kind, con
   std::string Name = FileName.empty() ? Settings.NextDataFileName(Kind) : FileName;
   SetAttribute(Node, "File", Settings.GetRelativeKindFolder(Kind) + Name);
   if (!FileType.empty()) SetAttribute(Node, "FileType", FileType);
-  std::string Path = ToNativePath(Settings.GetKindFolder(Kind) + Name);
-  std::error_code Ec;
-  std::filesystem::remove(Path, Ec);
-  WriteWholeFile(Path, Data, Size);
+  WriteWholeFile(ToNativePath(Settings.GetKindFolder(Kind) + Name), Data, Size);
 }
 
 std::vector<uint8_t> ReadXMLData(const TXMLNode& Node, const TXMLReadWriteSettings& Settings) {

@@ -315,19 +315,38 @@ TEST(ActionList, FindActionListEnd) {
   }
 }
 
-TEST(ActionList, LongScriptsReadInLinearTime) {
-  // Many jumps over long stretches: quadratic marker placement would crawl.
+// Blocks jumps over long stretches, then the stretch they jump over.
+TBytes JumpsOverLongStretches(int Blocks) {
   TBytes Bytes;
-  constexpr int Blocks = 20000;
   for (int I = 0; I < Blocks; ++I) {
     uint16_t Skip = 2000;
     Bytes.insert(Bytes.end(), {0x99, 2, 0, static_cast<uint8_t>(Skip), static_cast<uint8_t>(Skip >> 8)});
   }
   Bytes.insert(Bytes.end(), 2000, Stop);
+  return Bytes;
+}
+
+// The work of placing the markers of one read of Bytes.
+uint64_t PlacementWorkOf(const TBytes& Bytes, size_t ExpectedCount) {
   TSWFActionList List;
+  uint64_t Before = MarkerPlacementWork();
   ReadActions(Bytes, List);
-  EXPECT_EQ(List.Count(), static_cast<size_t>(Blocks) * 2 + 2000);
+  uint64_t Work = MarkerPlacementWork() - Before;
+  EXPECT_EQ(List.Count(), ExpectedCount);
   EXPECT_EQ(ActionBytes(List), Bytes);
+  return Work;
+}
+
+TEST(ActionList, LongScriptsReadInLinearTime) {
+  // Many jumps over long stretches: quadratic marker placement would crawl.
+  // Four times the jumps may cost a little over four times the work (the
+  // searches are logarithmic), nowhere near the sixteen of a quadratic one.
+  constexpr int Blocks = 5000;
+  uint64_t Small = PlacementWorkOf(JumpsOverLongStretches(Blocks), Blocks * 2 + 2000);
+  uint64_t Large = PlacementWorkOf(JumpsOverLongStretches(4 * Blocks), 4 * Blocks * 2 + 2000);
+  ASSERT_GT(Small, static_cast<uint64_t>(Blocks));
+  EXPECT_LT(Large, 6 * Small) << Small << " then " << Large;
+  EXPECT_LT(Large, 64u * 4 * Blocks) << "more than 64 steps a jump";
 }
 
 // ---------------------------------------------------------------------------

@@ -52,13 +52,10 @@ public:
   }
 };
 
-void RegisterProbe() {
-  static bool Done = false;
-  if (Done) return;
-  HasTagClass(0);  // let the regular classes register first
-  RegisterTagClass(ProbeTagID, &MakeTag<TProbeTag>);
-  Done = true;
-}
+// The probe class for the life of one test; the factory is restored after it.
+struct TProbeRegistration {
+  TTagClassScope Scope{ProbeTagID, &MakeTag<TProbeTag>};
+};
 
 // Header word of the probe tag with a two-byte body: 1000 * 64 + 2 = 0xFA02.
 const TBytes ProbeHeader = {0x02, 0xFA};
@@ -106,6 +103,37 @@ TEST(DefineSprite, BytesAfterTheEndTagAreKept) {
                                       0x00, 0x00, 0x77}));
 }
 
+// Real files hold sprites whose body ends without an End tag: the inner tags
+// are read (so lookup and renumbering see them) and no End tag is added.
+TEST(DefineSprite, WithoutAnEndTagItsTagsAreReadAndNoEndTagIsAdded) {
+  struct TCase {
+    const char* Name;
+    TBytes Body;
+    size_t Tags;
+    TBytes Trailing;
+  };
+  const TCase Cases[] = {
+      {"ShowFrame, no End tag", {0x02, 0x00, 0x01, 0x00, 0x40, 0x00}, 1, {}},
+      {"nothing after the header", {0x02, 0x00, 0x01, 0x00}, 0, {}},
+      {"half a tag header", {0x02, 0x00, 0x01, 0x00, 0x40}, 0, {0x40}},
+  };
+  for (const auto& C : Cases) {
+    auto Obj = ReadTag(39, C.Body, ReadContext(8));
+    auto& Sprite = As<TSWFDefineSprite>(Obj);
+    EXPECT_TRUE(Sprite.EndTagMissing) << C.Name;
+    EXPECT_EQ(Sprite.ChildTagCount(), C.Tags) << C.Name;
+    EXPECT_EQ(Sprite.TrailingBytes, C.Trailing) << C.Name;
+    EXPECT_EQ(TagBodyInFile(Sprite), C.Body) << C.Name;
+    EXPECT_EQ(TagBodyInFile(*CloneTag(Sprite)), C.Body) << C.Name;
+    pugi::xml_document Doc;
+    EXPECT_EQ(TagBodyInFile(*ThroughXML(Sprite, Doc, ReadContext(8), InlineDataSettings())), C.Body) << C.Name;
+    EXPECT_STREQ(Doc.child("SWF").first_child().attribute("EndTagMissing").value(), "true") << C.Name;
+  }
+  // With its End tag the flag stays off.
+  auto Obj = ReadTag(39, SpriteBody, ReadContext(8));
+  EXPECT_FALSE(As<TSWFDefineSprite>(Obj).EndTagMissing);
+}
+
 TEST(DefineSprite, DamagedBodiesBecomeRawTags) {
   struct TCase {
     const char* Name;
@@ -113,9 +141,6 @@ TEST(DefineSprite, DamagedBodiesBecomeRawTags) {
     const char* Message;
   };
   const TCase Cases[] = {
-      {"no End tag", {0x02, 0x00, 0x01, 0x00, 0x40, 0x00}, "without an End tag"},
-      {"nothing after the header", {0x02, 0x00, 0x01, 0x00}, "without an End tag"},
-      {"half a tag header", {0x02, 0x00, 0x01, 0x00, 0x40}, "without an End tag"},
       {"inner tag longer than the sprite", {0x02, 0x00, 0x01, 0x00, 0xC3, 0x18, 0xAA, 0x00}, "runs past"},
       {"long inner header past the sprite", {0x02, 0x00, 0x01, 0x00, 0xFF, 0x18, 0xFF, 0xFF, 0xFF, 0x7F, 0x00}, "runs past"},
       {"cut-off long header", {0x02, 0x00, 0x01, 0x00, 0xFF, 0x18, 0x01}, "nexpected end"},
@@ -157,7 +182,7 @@ TEST(DefineSprite, DeepNestingStopsWithARawTagInsteadOfExhaustingTheStack) {
 }
 
 TEST(DefineSprite, InnerTagsGetTheSpritesContextAndHandOnStreamCompression) {
-  RegisterProbe();
+  TProbeRegistration ProbeClass;
   // Probe (compression 2), probe (compression 5), probe, End.
   TBytes Body = {0x01, 0x00, 0x00, 0x00};
   for (uint8_t C : {2, 5, 0}) {
@@ -182,7 +207,7 @@ TEST(DefineSprite, InnerTagsGetTheSpritesContextAndHandOnStreamCompression) {
 }
 
 TEST(DefineSprite, IdWalksAndNamesReachTheInnerTags) {
-  RegisterProbe();
+  TProbeRegistration ProbeClass;
   TBytes Body = {0x04, 0x00, 0x01, 0x00};
   for (uint8_t Ref : {11, 12}) {
     Body.insert(Body.end(), ProbeHeader.begin(), ProbeHeader.end());
@@ -205,7 +230,7 @@ TEST(DefineSprite, IdWalksAndNamesReachTheInnerTags) {
 }
 
 TEST(DefineSprite, AssignMakesAnIndependentDeepCopy) {
-  RegisterProbe();
+  TProbeRegistration ProbeClass;
   TBytes Body = {0x04, 0x00, 0x03, 0x00, 0x02, 0xFA, 0x01, 0x0B, 0x00, 0x00};
   auto Obj = ReadTag(39, Body, {9, true, 0});
   auto Copy = CloneTag(*Obj);

@@ -5,8 +5,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "corpus.h"
 #include "swf/errors.h"
@@ -15,22 +20,64 @@
 namespace lumivox::test {
 namespace {
 
+// A tag whose class failed to read it: the file, the tag's name and the reason.
+struct TFailedTag {
+  std::string File;
+  std::string Tag;
+  std::string Reason;
+  auto operator<=>(const TFailedTag&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TFailedTag& T) {
+  return Out << T.File << ": " << T.Tag << " (" << T.Reason << ")";
+}
+
 struct TRawCounts {
-  std::map<int, int> Failed;   // tag id -> tags whose class could not read them
+  std::vector<TFailedTag> Failed;
   std::map<int, int> NoClass;  // tag id -> tags without a class
 };
 
-void CountRawTags(const TSWFObject& Obj, uint16_t FileTagId, TRawCounts& Counts) {
+void CountRawTags(const TSWFObject& Obj, const std::string& File, TRawCounts& Counts) {
   if (auto* Raw = dynamic_cast<const TSWFByteCodeTag*>(&Obj)) {
     if (Raw->ByteCodeLabel == UnknownTagLabel) {
       ++Counts.NoClass[Raw->OriginalTagID];
     } else {
-      ++Counts.Failed[Raw->OriginalTagID];
+      Counts.Failed.push_back({File, TagIdToName(Raw->OriginalTagID), Raw->ByteCodeLabel});
     }
     return;
   }
-  for (size_t I = 0; I < Obj.ChildTagCount(); ++I) CountRawTags(*Obj.ChildTag(I), Obj.ChildTag(I)->TagID, Counts);
-  static_cast<void>(FileTagId);
+  for (size_t I = 0; I < Obj.ChildTagCount(); ++I) CountRawTags(*Obj.ChildTag(I), File, Counts);
+}
+
+// The tags of the shared corpus that are malformed in their files (checked
+// against an independent parser), sorted. Entries of files not in the corpus
+// folder in use are left out.
+std::vector<TFailedTag> KnownMalformedTags(const std::vector<std::string>& Files) {
+  const std::vector<TFailedTag> Known = {
+      {"gnash__misc-swfmill.all__pending__jump_after_end.swf", "DoAction",
+       "List index out of bounds: a branch offset of 29 runs past the last action"},
+  };
+  std::set<std::string> Present;
+  for (const auto& F : Files) Present.insert(std::filesystem::path(F).filename().string());
+  std::vector<TFailedTag> Out;
+  for (const auto& T : Known) {
+    if (Present.count(T.File)) Out.push_back(T);
+  }
+  return Out;
+}
+
+void CountRawTags(const TSWFStreamReader& Reader, const std::string& File, TRawCounts& Counts) {
+  for (const auto& Info : Reader.TagList) {
+    if (Info->Obj) CountRawTags(*Info->Obj, std::filesystem::path(File).filename().string(), Counts);
+  }
+}
+
+// A tag that fails to read is written back as raw bytes, so a round trip
+// alone cannot notice a broken reader: only the known malformed tags of the
+// corpus may fall back.
+void ExpectOnlyKnownMalformedTags(TRawCounts& Counts, const std::vector<std::string>& Files) {
+  std::sort(Counts.Failed.begin(), Counts.Failed.end());
+  EXPECT_EQ(Counts.Failed, KnownMalformedTags(Files));
 }
 
 std::string FormatCounts(const std::map<int, int>& Counts) {
@@ -79,9 +126,7 @@ TEST(CorpusRoundTrip, EveryFileReadsAndWritesBackIdentical) {
         continue;
       }
       Reader.ParseTags(true, true);
-      for (const auto& Info : Reader.TagList) {
-        if (Info->Obj) CountRawTags(*Info->Obj, Info->TagID, Counts);
-      }
+      CountRawTags(Reader, File, Counts);
       Reader.BuildBodyStream();
       auto Written = SaveUncompressed(Reader);
       if (Written == Plain) {
@@ -99,13 +144,14 @@ TEST(CorpusRoundTrip, EveryFileReadsAndWritesBackIdentical) {
   }
   std::printf("corpus: %zu files, %d byte-identical, %d differing, %d failed\n", Files.size(), Identical, Differing,
               Failed);
-  std::printf("corpus raw tags after a failed read:%s\n", FormatCounts(Counts.Failed).c_str());
   std::printf("corpus raw tags without a class:%s\n", FormatCounts(Counts.NoClass).c_str());
+  ExpectOnlyKnownMalformedTags(Counts, Files);
 }
 
 TEST(CorpusRoundTrip, EveryFileSurvivesTheXMLForm) {
   auto Files = CorpusFiles();
   int Identical = 0, Differing = 0;
+  TRawCounts Counts;
   for (const auto& File : Files) {
     TSWFStreamReader Reader;
     try {
@@ -117,6 +163,7 @@ TEST(CorpusRoundTrip, EveryFileSurvivesTheXMLForm) {
     }
     const uint8_t ReadVersion = Reader.GetVersion();
     const bool ReadCompressed = Reader.GetCompressed();
+    CountRawTags(Reader, File, Counts);
     auto Binary = SaveUncompressed(Reader);
     pugi::xml_document Doc;
     Reader.XMLSettings.ExternalKinds = 0;
@@ -140,6 +187,7 @@ TEST(CorpusRoundTrip, EveryFileSurvivesTheXMLForm) {
                   << " in " << TagAt(Reader, At);
   }
   std::printf("corpus XML: %zu files, %d identical, %d differing\n", Files.size(), Identical, Differing);
+  ExpectOnlyKnownMalformedTags(Counts, Files);
 }
 
 // The XML form as a user keeps it: saved as text, with bitmaps, sounds,
@@ -149,6 +197,7 @@ TEST(CorpusRoundTrip, EveryFileSurvivesXMLTextWithDataFiles) {
   std::filesystem::create_directories(Folder / "data");
   auto Files = CorpusFiles();
   int Identical = 0, Differing = 0;
+  TRawCounts Counts;
   for (const auto& File : Files) {
     TSWFStreamReader Reader;
     try {
@@ -158,6 +207,7 @@ TEST(CorpusRoundTrip, EveryFileSurvivesXMLTextWithDataFiles) {
     } catch (const std::exception&) {
       continue;
     }
+    CountRawTags(Reader, File, Counts);
     Reader.SetCompressed(false);
     auto Binary = SaveUncompressed(Reader);
     Reader.XMLSettings.BaseFolder = Folder.string();
@@ -187,6 +237,7 @@ TEST(CorpusRoundTrip, EveryFileSurvivesXMLTextWithDataFiles) {
   std::filesystem::remove_all(Folder);
   std::printf("corpus XML text with data files: %zu files, %d identical, %d differing\n", Files.size(), Identical,
               Differing);
+  ExpectOnlyKnownMalformedTags(Counts, Files);
 }
 
 }  // namespace

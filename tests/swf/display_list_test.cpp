@@ -491,13 +491,43 @@ TEST(DisplayList, MalformedPlacementsBecomeRawTags) {
 }
 
 TEST(DisplayList, MissingEndFlagEndsTheListAtTheBody) {
-  // The records end with the body: nothing is read past it, and the written
-  // form gains the end flag.
+  // The records end with the body: nothing is read past it, and the block is
+  // written back as it was, without an end flag.
   const std::string Body = "80" "0100" "0000" "01000000" "01000000" "01000000" "00";
   auto Tag = ReadHexTag(26, Body, 6);
   auto& P = As<TSWFPlaceObject2>(Tag);
   EXPECT_EQ(P.GetClipActions().Count(), 1u);
-  EXPECT_EQ(BodyHex(P), Body + "00000000");
+  EXPECT_TRUE(P.GetClipActions().EndMarkerMissing);
+  EXPECT_EQ(BodyHex(P), Body);
+  EXPECT_EQ(ViaXML(P, 6), Body);
+}
+
+// Clip-action blocks of real files that the records alone do not describe:
+// they come back byte for byte, also through the XML form.
+TEST(DisplayList, ClipActionBlocksAsFilesHoldThemAreKept) {
+  struct TCase {
+    const char* Name;
+    uint8_t Version;
+    std::string Body;
+  };
+  const TCase Cases[] = {
+      {"no record and no end flag, 32-bit", 6, "80" "0100" "0000" "00000000"},
+      {"no record and no end flag, 16-bit", 5, "80" "0100" "0000" "0000"},
+      {"no record, with end flag", 6, "80" "0100" "0000" "00000000" "00000000"},
+      {"no record, events stored", 6, "80" "0100" "0000" "01000000"},
+      // The records end at a zero flag word; the stored set holds more events
+      // (a record after it is kept as trailing bytes).
+      {"stored events beyond the records", 5,
+       "80" "0100" "0000" "0300" "0100" "02000000" "07" "00" "0000" "0200" "01000000" "00" "0000"},
+  };
+  for (const auto& C : Cases) {
+    auto Tag = ReadHexTag(26, C.Body, C.Version);
+    auto& P = As<TSWFPlaceObject2>(Tag);
+    EXPECT_TRUE(P.PlaceFlagHasClipActions) << C.Name;
+    EXPECT_EQ(BodyHex(P), C.Body) << C.Name;
+    EXPECT_EQ(ViaXML(P, C.Version), C.Body) << C.Name;
+    EXPECT_EQ(BodyHex(*CloneTag(P)), C.Body) << C.Name;
+  }
 }
 
 TEST(DisplayList, AssignCopiesClipActionsDeeply) {

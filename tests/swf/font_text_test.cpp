@@ -637,13 +637,14 @@ TEST(FontTextTags, CorpusFontAndTextsAreParsed) {
   Reader.LoadFromFile(File);
   Reader.ParseTags(true, true);
   int Texts = 0;
+  std::vector<TSWFDefineFont2*> Fonts;
   for (const auto& Info : Reader.TagList) {
-    if (auto* F = dynamic_cast<TSWFDefineFont2*>(Info->Obj)) {
-      EXPECT_EQ(F->FontName, "Arial");
-      EXPECT_EQ(F->GlyphShapeTable.size(), 10u);
-    }
+    if (auto* F = dynamic_cast<TSWFDefineFont2*>(Info->Obj)) Fonts.push_back(F);
     if (dynamic_cast<TSWFDefineText*>(Info->Obj)) ++Texts;
   }
+  ASSERT_EQ(Fonts.size(), 1u);
+  EXPECT_EQ(Fonts[0]->FontName, "Arial");
+  EXPECT_EQ(Fonts[0]->GlyphShapeTable.size(), 10u);
   EXPECT_EQ(Texts, 10);
 }
 

@@ -458,7 +458,7 @@ class TBitmapStandIn : public TSWFObject {
 };
 
 TEST(DefineShape, RenumberFollowsBitmapFills) {
-  RegisterTagClass(1013, &MakeTag<TBitmapStandIn>);
+  TTagClassScope StandIn(1013, &MakeTag<TBitmapStandIn>);
   TSWFDefineShape Shape;
   Shape.ShapeId = 4;
   auto Fill = std::make_unique<TSWFImageFill>();

@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include <stdexcept>
+
 #include "swf/errors.h"
 #include "swf/tag_factory.h"
 #include "tag_test_util.h"
@@ -98,10 +100,27 @@ TEST(SWFStream, TruncatedCompressedFileRaises) {
 }
 
 TEST(SWFStream, LyingLengthDoesNotAllocateIt) {
-  // "CWS" claiming 4 GiB over a few bytes of garbage: a clear error, no huge allocation.
+  // "CWS" claiming 4 GiB over a few bytes of garbage: a clear error. The
+  // memory such files take is measured in HostileInput.
   std::vector<uint8_t> F = {'C', 'W', 'S', 8, 0xFF, 0xFF, 0xFF, 0xFF, 0x78, 0x9C, 0x03, 0x00};
   TSWFStreamReader R;
-  EXPECT_THROW(R.LoadFromBytes(std::move(F)), ESWFReadError);
+  try {
+    R.LoadFromBytes(std::move(F));
+    FAIL() << "no error";
+  } catch (const ESWFReadError& E) {
+    EXPECT_NE(std::string(E.what()).find("shorter than its header says"), std::string::npos) << E.what();
+  }
+}
+
+TEST(SWFStream, LZMAFileSaysItIsNotSupported) {
+  std::vector<uint8_t> F = {'Z', 'W', 'S', 13, 40, 0, 0, 0, 10, 0, 0, 0, 0x5D, 0, 0, 0x10, 0};
+  TSWFStreamReader R;
+  try {
+    R.LoadFromBytes(std::move(F));
+    FAIL() << "no error";
+  } catch (const ESWFReadError& E) {
+    EXPECT_STREQ(E.what(), "This SWF file is compressed with LZMA (signature \"ZWS\"), which is not supported");
+  }
 }
 
 TEST(SWFStream, ShortOrForeignFilesLoadNothing) {
@@ -150,7 +169,7 @@ public:
 };
 
 TEST(StreamReader, TagThatFailsToReadBecomesRawUnderItsOwnId) {
-  RegisterTagClass(1000, &MakeTag<TFailingTag>);
+  TTagClassScope Failing(1000, &MakeTag<TFailingTag>);
   std::vector<uint8_t> Body = {0x02, 0xFA, 7, 8, 0x00, 0x00};  // tag 1000 with 2 bytes, End
   TSWFStreamReader R;
   R.LoadFromBytes(MakeFile(Body));
@@ -164,6 +183,58 @@ TEST(StreamReader, TagThatFailsToReadBecomesRawUnderItsOwnId) {
   EXPECT_EQ(StreamBytes(R.GetBodyStream()), Body);
 }
 
+class TBuggyTag : public TSWFObject {
+public:
+  TBuggyTag() { TagID = 1000; }
+  void ReadFromStream(TBitsEngine&) override { throw std::out_of_range("a programming error"); }
+};
+
+class TBadValueTag : public TSWFObject {
+public:
+  TBadValueTag() { TagID = 1000; }
+  void ReadFromStream(TBitsEngine&) override { throw EConvertError("a value that does not convert"); }
+};
+
+// Only read and conversion errors make a raw tag; a programming error in a
+// reader must not be hidden behind one.
+TEST(StreamReader, OnlyReadAndConversionErrorsMakeARawTag) {
+  std::vector<uint8_t> Body = {0x02, 0xFA, 7, 8, 0x00, 0x00};
+  {
+    TTagClassScope BadValue(1000, &MakeTag<TBadValueTag>);
+    TSWFStreamReader R;
+    R.LoadFromBytes(MakeFile(Body));
+    R.ParseTags(true, true);
+    auto* Raw = dynamic_cast<TSWFByteCodeTag*>(R.TagList.at(0)->Obj);
+    ASSERT_NE(Raw, nullptr);
+    EXPECT_EQ(Raw->ByteCodeLabel, "a value that does not convert");
+  }
+  TTagClassScope Buggy(1000, &MakeTag<TBuggyTag>);
+  TSWFStreamReader R;
+  R.LoadFromBytes(MakeFile(Body));
+  try {
+    R.ParseTags(true, true);
+    FAIL() << "no error";
+  } catch (const std::out_of_range& E) {
+    EXPECT_STREQ(E.what(), "a programming error");
+  }
+}
+
+// The factory is shared by the process: a class registered for a while is
+// taken away again.
+TEST(TagFactory, ScopedClassIsRestoredAfterwards) {
+  const TTagCreator Before = GetTagClass(26);
+  ASSERT_NE(Before, nullptr);
+  {
+    TTagClassScope Buggy(26, &MakeTag<TBuggyTag>);
+    EXPECT_EQ(GetTagClass(26), &MakeTag<TBuggyTag>);
+  }
+  EXPECT_EQ(GetTagClass(26), Before);
+  {
+    TTagClassScope New(1000, &MakeTag<TBuggyTag>);
+  }
+  EXPECT_FALSE(HasTagClass(1000));
+}
+
 TEST(StreamReader, DamagedBodiesNeverLoseBytes) {
   struct Case {
     const char* Name;
@@ -172,16 +243,47 @@ TEST(StreamReader, DamagedBodiesNeverLoseBytes) {
   const Case Cases[] = {
       {"tag claims more than remains", {0xC3, 0x18, 1, 2}},
       {"long header claims 4 GiB", {0xFF, 0x18, 0xFF, 0xFF, 0xFF, 0xFF, 1}},
+      {"long header claims 4 GiB, ten bytes follow", {0xFF, 0x18, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
       {"header cut off", {0x40, 0x00, 0x43}},
       {"long length cut off", {0xFF, 0x18, 0x01}},
   };
   for (const auto& C : Cases) {
-    TSWFStreamReader R;
-    R.LoadFromBytes(MakeFile(C.Body));
-    R.ParseTags(true, true);
-    R.BuildBodyStream();
-    EXPECT_EQ(StreamBytes(R.GetBodyStream()).size(), C.Body.size()) << C.Name;
+    for (bool Objects : {true, false}) {
+      TSWFStreamReader R;
+      R.LoadFromBytes(MakeFile(C.Body));
+      R.ParseTags(Objects, true);
+      R.BuildBodyStream();
+      // A raw tag object writes the length it holds; without objects the
+      // bytes are copied as they stand.
+      auto Written = StreamBytes(R.GetBodyStream());
+      if (Objects) {
+        EXPECT_EQ(Written.size(), C.Body.size()) << C.Name;
+      } else {
+        EXPECT_EQ(Written, C.Body) << C.Name << ", without objects";
+      }
+    }
   }
+}
+
+TEST(StreamReader, ParsingStopsAtTheEndTagAndKeepsWhatFollows) {
+  // ShowFrame, End, then bytes a player never reads: a ShowFrame and junk.
+  const std::vector<uint8_t> Body = {0x40, 0x00, 0x00, 0x00, 0x40, 0x00, 0xAA, 0xBB, 0xCC};
+  TSWFStreamReader R;
+  R.LoadFromBytes(MakeFile(Body));
+  R.ParseTags(true, true);
+  ASSERT_EQ(R.TagList.size(), 2u);
+  EXPECT_EQ(R.TagList[1]->TagID, 0);
+  R.BuildBodyStream();
+  EXPECT_EQ(StreamBytes(R.GetBodyStream()), Body);
+
+  pugi::xml_document Doc;
+  R.XMLSettings.ExternalKinds = 0;
+  R.SaveToXML(Doc);
+  EXPECT_STREQ(Doc.child("SWF").attribute("BodyTail").value(), "4000AABBCC");
+  TSWFStreamReader Back;
+  ASSERT_TRUE(Back.LoadFromXML(Doc, true));
+  Back.BuildBodyStream();
+  EXPECT_EQ(StreamBytes(Back.GetBodyStream()), Body);
 }
 
 // Test tags that define and reference one character id each.
@@ -222,10 +324,8 @@ std::vector<uint8_t> Tag(uint16_t Id, const std::vector<uint8_t>& Body) {
 }
 
 struct LookupFixture : ::testing::Test {
-  void SetUp() override {
-    RegisterTagClass(1001, &MakeTag<TDefiningTag>);
-    RegisterTagClass(1002, &MakeTag<TReferringTag>);
-  }
+  TTagClassScope Defining{1001, &MakeTag<TDefiningTag>};
+  TTagClassScope Referring{1002, &MakeTag<TReferringTag>};
 };
 
 TEST_F(LookupFixture, RenumberGivesNewIdsAndFollowsReferences) {
@@ -240,6 +340,42 @@ TEST_F(LookupFixture, RenumberGivesNewIdsAndFollowsReferences) {
   EXPECT_EQ(static_cast<TReferringTag*>(R.TagList[3]->Obj)->Ref, 9);  // unknown ids are left alone
   EXPECT_EQ(R.IndexOfCharacter(101), 1);
   EXPECT_EQ(R.FindObjectById(3), nullptr);
+}
+
+TEST_F(LookupFixture, RenumberPast65535RaisesAndChangesNothing) {
+  auto Body = Concat({Tag(1001, {1, 0}), Tag(1001, {3, 0}), Tag(1002, {3, 0, 0}), Tag(0, {})});
+  TSWFStreamReader R;
+  R.LoadFromBytes(MakeFile(Body));
+  R.ParseTags(true, true);
+  for (int First : {65535, -1}) {
+    try {
+      R.RenumberCharacterIds(First);
+      ADD_FAILURE() << First << ": no error";
+    } catch (const ELumivoxError& E) {
+      EXPECT_NE(std::string(E.what()).find("character ids end at 65535"), std::string::npos) << E.what();
+    }
+    EXPECT_EQ(static_cast<TDefiningTag*>(R.TagList[0]->Obj)->Id, 1);
+    EXPECT_EQ(static_cast<TReferringTag*>(R.TagList[2]->Obj)->Ref, 3);
+  }
+  EXPECT_EQ(R.RenumberCharacterIds(65534), 65536);
+  EXPECT_EQ(static_cast<TDefiningTag*>(R.TagList[1]->Obj)->Id, 65535);
+  EXPECT_EQ(static_cast<TReferringTag*>(R.TagList[2]->Obj)->Ref, 65535);
+}
+
+// A sprite without an End tag is read, so renumbering reaches the placements
+// inside it (they used to point at characters that no longer existed).
+TEST_F(LookupFixture, RenumberReachesIntoASpriteWithoutEndTag) {
+  auto Sprite = Concat({{7, 0, 1, 0}, Tag(1002, {1, 0, 0}), Tag(1, {})});  // no End tag
+  std::vector<uint8_t> SpriteTag = {static_cast<uint8_t>((39 << 6) | Sprite.size()), static_cast<uint8_t>(39 >> 2)};
+  auto Body = Concat({Tag(1001, {1, 0}), SpriteTag, Sprite, Tag(0, {})});
+  TSWFStreamReader R;
+  R.LoadFromBytes(MakeFile(Body));
+  R.ParseTags(true, true);
+  EXPECT_EQ(R.RenumberCharacterIds(10), 12);
+  EXPECT_EQ(R.IndexOfCharacter(11), 1);
+  R.BuildBodyStream();
+  auto Expected = Concat({Tag(1001, {10, 0}), SpriteTag, {11, 0, 1, 0}, Tag(1002, {10, 0, 0}), Tag(1, {}), Tag(0, {})});
+  EXPECT_EQ(StreamBytes(R.GetBodyStream()), Expected);
 }
 
 TEST_F(LookupFixture, FindByNameSkipsMatchesWithoutCharacter) {
@@ -292,6 +428,20 @@ TEST(StreamReader, XMLMissingFPSRaises) {
   EXPECT_THROW(R.LoadFromXML(Doc, true), EConvertError);
   pugi::xml_document NoRoot;
   EXPECT_FALSE(R.LoadFromXML(NoRoot, true));
+}
+
+TEST(SWFStream, PixelFrameRectangleOutOfRangeRaises) {
+  TSWFStreamReader R;
+  R.SetUsePixels(true);
+  R.SetFrameRect({0, 0, 100000000, 100});  // 2,000,000,000 twips still fit
+  EXPECT_EQ(R.FrameRect.Right, 2000000000);
+  try {
+    R.SetFrameRect({0, 0, 200000000, 100});
+    FAIL() << "no error";
+  } catch (const ELumivoxError& E) {
+    EXPECT_STREQ(E.what(), "Frame coordinate 200000000 is out of range");
+  }
+  EXPECT_EQ(R.FrameRect.Right, 2000000000);
 }
 
 TEST(StreamReader, SaveToFileFailureLeavesNoFile) {
