@@ -70,8 +70,16 @@ void TStrNode::Generate(TCompileContext& Context) {
 }
 
 int TLvalueNode::RegisterOf() const {
-  if (Kind != TLvalueKind::Name || Object || !Entry) return 0;
-  return Entry->Register > 0 ? Entry->Register : 0;
+  if (Kind != TLvalueKind::Name || Object) return 0;
+  const TIdentInfo* Found = Entry;
+  if (!Found && Scope) {
+    // this, super and arguments live in the scope's special entries.
+    const TStrId N = Name();
+    if (N == TStringTable::ThisId) Found = Scope->Special(snThis);
+    if (N == TStringTable::SuperId) Found = Scope->Special(snSuper);
+    if (N == TStringTable::ArgumentsId) Found = Scope->Special(snArguments);
+  }
+  return Found && Found->Register > 0 ? Found->Register : 0;
 }
 
 void TLvalueNode::Generate(TCompileContext& Context) {
