@@ -235,12 +235,9 @@ void TExprListNode::Generate(TCompileContext& Context) {
     return;
   }
   if (HasFlag(nfObjectLiteral)) {
-    for (std::size_t I = Items.size(); I-- > 0;) {
-      auto* Field = static_cast<TPairNode*>(Items[I]);
-      Field->Second->Generate(Context);
-      Field->First->Generate(Context);
-    }
-    Context.EmitAction(TEmit::PushInteger, static_cast<std::int64_t>(Items.size()));
+    // Value and name alternate; from the last item, so each name comes before its value.
+    for (std::size_t I = Items.size(); I-- > 0;) Items[I]->Generate(Context);
+    Context.EmitAction(TEmit::PushInteger, static_cast<std::int64_t>(Items.size() / 2));
     Context.EmitAction(TEmit::InitObject);
     PopIfDiscarded(Context, *this);
     return;

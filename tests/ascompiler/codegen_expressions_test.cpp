@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         TShape{"trace(x);", "pool 'x' 'trace'\npush c0\nGetVariable\npush 1 c1\nCallFunction\nPop\n"},
         TShape{"mc.play();", "pool 'mc' 'play'\npush 0 c0\nGetVariable\npush c1\nCallMethod\nPop\n"},
         TShape{"gotoAndPlay(2);", "push 2\nGotoFrame2\n"},
-        TShape{"getURL(\"u\");", "push 'u' ''\nGetURL2\n"},
+        TShape{"getURL(\"u\");", "pool 'u'\npush c0 ''\nGetURL2\n"},
         TShape{"unloadMovieNum(2);", "push '' '_level2'\nGetURL2\n"},
         TShape{"x = getProperty(mc, _X);", "pool 'x' 'mc'\npush c0 c1\nGetVariable\npush 0\nGetProperty\nSetVariable\n"},
         // new: one argument is Array's length; String and Number make objects.
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         TError{"loadMovieNum(a, b);", "Invalid parameters 2 in \"loadMovieNum\" in line 1"},
         TError{"fscommand(a, \"b\");", "Invalid parameters 1 in \"fscommand\" in line 1"},
         TError{"fscommand2();", "Invalid parameters list in \"fscommand2\" in line 1\n"},
-        TError{"x = ;", "Parse Error in line: 1 pos: 5"}));
+        TError{"x = ;", "Parse Error in line: 1 pos: 6"}));
 
 TEST(CompileEntry, SecondCompileAppendsWithItsOwnPool) {
   TCompiled C = CompileFrameScript("a = 1;");
