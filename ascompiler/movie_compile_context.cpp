@@ -5,6 +5,7 @@
 
 #include "ascompiler/action_post_pass.h"
 #include "ascompiler/compile_errors.h"
+#include "ascompiler/expression_nodes.h"
 #include "movie/flash_action_script.h"
 #include "movie/flash_movie.h"
 
@@ -50,6 +51,23 @@ void SetSkipCounts(TCompileContext& C, const TSWFActionList& List) {
   }
 }
 
+// A closure may name a variable that its outer function declares only later:
+// the closure found nothing then, so that variable must stay named.
+void KeepCapturedNamesOutOfRegisters(const TCompileUnit& Unit) {
+  Unit.ForEachNode([](TParseTreeNode& Node) {
+    auto* Lvalue = dynamic_cast<TLvalueNode*>(&Node);
+    if (!Lvalue || Lvalue->Kind != TLvalueKind::Name || Lvalue->Object || !Lvalue->Scope) return;
+    if (Lvalue->Scope->Kind != skFunction) return;
+    if (Lvalue->Entry && Lvalue->Entry->Table == Lvalue->Scope) return;
+    const TStrId Name = Lvalue->Name();
+    for (TBaseIdentTable* Outer = Lvalue->Scope->Parent; Outer && Outer->Kind == skFunction; Outer = Outer->Parent) {
+      for (const auto& Entry : Outer->Entries()) {
+        if (Entry->Name == Name && Entry->Register <= 0) Entry->Register = NeverInRegister;
+      }
+    }
+  });
+}
+
 }  // namespace
 
 void TMovieCompileContext::AddClassPath(const std::string&) {}
@@ -57,6 +75,7 @@ void TMovieCompileContext::AddClassPath(const std::string&) {}
 void TMovieCompileContext::CompileScript(TStream& Source, TFlashActionScript& Script) {
   TCompileUnit Unit;
   Compiler.Parse(Unit, ReadAll(Source));
+  KeepCapturedNamesOutOfRegisters(Unit);
   // A fresh list: the pool goes to its front, and the finished list is
   // appended to what the script holds already.
   TSWFActionList Fresh;

@@ -52,6 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
                "pool 'x'\nDefineFunction2 f(p=r3) r5 end L1\npush r1\nStoreRegister r4\nPop\npush r2\nReturn\nL1:\n"
                "push c0 1\nSetVariable\n"},
         TShape{"function f() { var i; var i = 2; }", "DefineFunction2 f() r2 end L1\npush 2\nStoreRegister r1\nPop\nL1:\n"},
+        // The closure reads "later" by name, so the outer function keeps it named too.
+        TShape{"function f() { var g = function () { return later; }; var later = 5; }",
+               "pool 'g' 'later'\nDefineFunction2 f() r1 end L2\npush c0\nDefineFunction2 () r1 end L1\npush c1\n"
+               "GetVariable\nReturn\nL1:\nDefineLocal\npush c1 5\nDefineLocal\nL2:\n"},
         TShape{"function f() { i++; var i; }",
                "pool 'i'\nDefineFunction2 f() r2 end L1\npush c0 c0\nGetVariable\nIncrement\nSetVariable\nL1:\n"}));
 
