@@ -2,6 +2,7 @@
 // compiler: both movies play in the one shared player and their trace lines
 // must agree, except for the sources listed below.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QString>
@@ -63,7 +64,7 @@ class PeerCompilerTest : public PlayerTest {};
 TEST_F(PeerCompilerTest, TraceOutputMatchesThePeerMovies) {
   const QDir Sources(TestData + "/as");
   const std::string IncludeDir = Sources.absolutePath().toStdString();
-  int Compiled = 0, Identical = 0, NotCompiled = 0;
+  int Compiled = 0, Identical = 0, NotCompiled = 0, MatchingReference = 0;
   QStringList Differing, Failed;
   for (const QString& File : Sources.entryList({QStringLiteral("*.as")}, QDir::Files, QDir::Name)) {
     std::ifstream In(Sources.filePath(File).toStdString(), std::ios::binary);
@@ -84,13 +85,20 @@ TEST_F(PeerCompilerTest, TraceOutputMatchesThePeerMovies) {
     ++Compiled;
     const QStringList Mine = PlayBytes(Ours, 10).Traces;
     const QStringList Theirs = PlayFile(Peer, 10).Traces;
+    // The lines the reference player recorded for this source and version.
+    QFile Recorded(Sources.filePath(QStringLiteral("%1-%2.swf.trace").arg(Name).arg(H.Version)));
+    if (Recorded.open(QIODevice::ReadOnly)) {
+      QStringList Lines = QString::fromUtf8(Recorded.readAll()).split('\n');
+      while (!Lines.isEmpty() && Lines.last().isEmpty()) Lines.removeLast();
+      if (Lines == Mine) ++MatchingReference;
+    }
     if (Mine == Theirs)
       ++Identical;
     else
       Differing << Name;
   }
-  std::printf("compiled %d, identical to the peer %d, differing %d, not compiled %d\n", Compiled, Identical,
-              static_cast<int>(Differing.size()), NotCompiled);
+  std::printf("compiled %d, identical to the peer %d, differing %d, not compiled %d; %d as the reference player recorded\n",
+              Compiled, Identical, static_cast<int>(Differing.size()), NotCompiled, MatchingReference);
   // Each is explained in the compiler's README: most build their values with
   // "new String()", which here makes a String object.
   const char* ExpectedDiffering =
