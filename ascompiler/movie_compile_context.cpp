@@ -7,6 +7,8 @@
 #include "ascompiler/compile_errors.h"
 #include "ascompiler/expression_nodes.h"
 #include "movie/flash_action_script.h"
+#include "swf/action_list.h"
+#include "swf/bits_engine.h"
 #include "movie/flash_movie.h"
 
 namespace lumivox {
@@ -68,6 +70,21 @@ void KeepCapturedNamesOutOfRegisters(const TCompileUnit& Unit) {
   });
 }
 
+// Sizes show only when the list is written: a branch past 32 KiB, a body
+// past 64 KiB or a record too long would fail when the movie is saved, after
+// the compile had reported success. A trial write turns them into compile errors.
+void CheckWritable(TSWFActionList& List) {
+  TMemoryStream Scratch;
+  TBitsEngine BE(Scratch);
+  try {
+    WriteActionList(BE, List);
+  } catch (const EActionCompileError&) {
+    throw;
+  } catch (const ELumivoxError& E) {
+    throw EActionCompileError(std::string("The compiled script is too large: ") + E.what());
+  }
+}
+
 }  // namespace
 
 void TMovieCompileContext::AddClassPath(const std::string&) {}
@@ -88,6 +105,7 @@ void TMovieCompileContext::CompileScript(TStream& Source, TFlashActionScript& Sc
   Compiler.EmitConstantPool(Unit);
   RunPostPass(Fresh);
   SetSkipCounts(Compiler, Fresh);
+  CheckWritable(Fresh);
   auto& Target = Script.GetActionList();
   for (auto& Action : Fresh.Items) Target.Items.push_back(std::move(Action));
   Fresh.Items.clear();

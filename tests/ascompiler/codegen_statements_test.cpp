@@ -70,6 +70,19 @@ TEST(IfFrameLoaded, MoreThan255ActionsFail) {
   EXPECT_EQ(CompileErrorOf(Source + "}"), "ActionWaitForFrame: invalid SkipCount parameter.");
 }
 
+TEST(SizeLimits, BranchesFitUpTo32KiBAndFailBeyondAtCompileTime) {
+  // "x=1;" is 11 bytes: a Push of a pool index and an integer, and SetVariable.
+  auto Body = [](int Statements) {
+    std::string S = "if (a) {";
+    for (int I = 0; I < Statements; ++I) S += "x=1;";
+    return S + "}";
+  };
+  TCompiled Small = CompileFrameScript(Body(2900));
+  EXPECT_TRUE(Small.Ok) << Small.Log;
+  const std::string Log = CompileErrorOf(Body(3000));
+  EXPECT_EQ(Log.rfind("The compiled script is too large: Branch offset ", 0), 0u) << Log;
+}
+
 TEST(Function, PreloadAndSuppressFlags) {
   TCompiled C = CompileFrameScript("function f() { return this; }");
   ASSERT_TRUE(C.Ok) << C.Log;
