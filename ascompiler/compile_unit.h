@@ -44,6 +44,10 @@ public:
     for (auto& Name : Names) FileNames.push_back(std::move(Name));
   }
   std::size_t NodeCount() const { return Nodes.size(); }
+  template <class TVisit>
+  void ForEachNode(TVisit Visit) const {
+    for (TParseTreeNode* Node : Nodes) Visit(*Node);
+  }
 
   TParseTreeNode* Root = nullptr;
   TConstantPool Pool;

@@ -16,6 +16,7 @@ class TVarDeclNode : public TParseTreeNode {
 public:
   TVarDeclNode(TIdentInfo* AEntry, TParseTreeNode* AValue) : Entry(AEntry), Value(AValue) { Adopt(Value); }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   TIdentInfo* Entry;
   TParseTreeNode* Value;  // may be none
 };
@@ -28,6 +29,7 @@ public:
     Adopt(Decl);
   }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   TNodeVector<TVarDeclNode*> Items;
   bool Static = false;
 };
@@ -57,6 +59,7 @@ public:
   TFuncDefNode(TStrId AName, TArgDeclListNode* AParams, TStrId AReturnType, TParseTreeNode* ABody,
                TIdentTable* AScope, TIdentInfo* AEntry);
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
 
   TStrId Name;
   TArgDeclListNode* Params;
@@ -98,6 +101,7 @@ public:
     Adopt(Events);
   }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
 
   TNodeVector<TParseTreeNode*> Items;
   TEventListNode* Events = nullptr;

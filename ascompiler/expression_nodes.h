@@ -14,6 +14,7 @@ class TNumberNode : public TParseTreeNode {
 public:
   explicit TNumberNode(double AValue) : Value(AValue) {}
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   double Value;
 };
 
@@ -23,6 +24,7 @@ public:
   static constexpr TStrId Undefined = -1, Null = -2, False = -3, True = -4;
   explicit TStrNode(TStrId AValue, bool AIsName = false) : Value(AValue), IsName(AIsName) {}
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   TStrId Value;
   bool IsName;  // an identifier (member or event name), not a string literal
 };
@@ -33,8 +35,14 @@ class TLvalueNode : public TParseTreeNode {
 public:
   TLvalueNode(TLvalueKind AKind, TParseTreeNode* AObject, TParseTreeNode* AMember, TIdentTable* AScope);
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   // The name of a plain or member l-value.
   TStrId Name() const;
+  // A plain name whose variable lives in a register: its register, else 0.
+  int RegisterOf() const;
+  // After the reference: fetch the value, or store the value on the stack.
+  void EmitFetch(TCompileContext& Context) const;
+  void EmitStore(TCompileContext& Context) const;
   void SetObject(TParseTreeNode* AObject) {
     Object = AObject;
     Adopt(Object);
@@ -56,6 +64,7 @@ public:
   // Op: aoAssign, a compound code 2..12, or the INC / DEC token.
   TAssignNode(TLvalueNode* ATarget, int AOp, TParseTreeNode* AValue, TIdentTable* AScope);
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
 
   TLvalueNode* Target;
   int Op;
@@ -71,6 +80,7 @@ public:
     Adopt(Right);
   }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
 
   int Op;
   TParseTreeNode* Left;
@@ -82,6 +92,7 @@ public:
   // Op: '-', '~', or the NOT, DELETE, TYPEOF, VOID tokens.
   TUnOpNode(int AOp, TParseTreeNode* AOperand) : Op(AOp), Operand(AOperand) { Adopt(Operand); }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
 
   int Op;
   TParseTreeNode* Operand;
@@ -98,6 +109,7 @@ public:
     Adopt(Item);
   }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   void DumpItems(std::string& Out, const TStringTable& Strings) const;
 
   TNodeVector<TParseTreeNode*> Items;
@@ -107,6 +119,7 @@ class TFuncCallNode : public TParseTreeNode {
 public:
   TFuncCallNode(TParseTreeNode* AObject, TStrId AName, TExprListNode* AArgs, TIdentTable* AScope);
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
 
   TParseTreeNode* Object;   // none for a plain call
   TStrId Name;

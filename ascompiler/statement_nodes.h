@@ -18,12 +18,14 @@ public:
     Adopt(Item);
   }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   TNodeVector<TParseTreeNode*> Items;
 };
 
 class TNullStmtNode : public TParseTreeNode {
 public:
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
 };
 
 // A "//#" line: generates nothing.
@@ -31,6 +33,7 @@ class TListingStmtNode : public TParseTreeNode {
 public:
   TListingStmtNode(int ALine, std::string AText) : Line(ALine), Text(std::move(AText)) {}
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   int Line;
   std::string Text;  // after the "//#"
 };
@@ -40,6 +43,7 @@ class TIfStmtNode : public TParseTreeNode {
 public:
   TIfStmtNode(TParseTreeNode* ACond, TParseTreeNode* AThen, TParseTreeNode* AElse);
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   TParseTreeNode* Cond;
   TParseTreeNode* Then;
   TParseTreeNode* Else;
@@ -68,6 +72,7 @@ class TSwitchStmtNode : public TParseTreeNode {
 public:
   TSwitchStmtNode(TParseTreeNode* AExpr, TSwitchCaseListNode* ACases);
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   TParseTreeNode* Expr;
   TSwitchCaseListNode* Cases;  // none for an empty switch
 };
@@ -76,6 +81,7 @@ class TWaitForFrameNode : public TParseTreeNode {
 public:
   TWaitForFrameNode(TParseTreeNode* AStmt, int AFrame) : Stmt(AStmt), Frame(AFrame) { Adopt(Stmt); }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   TParseTreeNode* Stmt;
   int Frame;  // integer part of the literal, as written
 };
@@ -85,6 +91,7 @@ class TLoopStmtNode : public TParseTreeNode {
 public:
   TLoopStmtNode(TParseTreeNode* ACond, TParseTreeNode* ABody);
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   void SetBody(TParseTreeNode* ABody) {
     Body = ABody;
     Adopt(Body);
@@ -97,6 +104,7 @@ class TForStmtNode : public TLoopStmtNode {
 public:
   TForStmtNode(TParseTreeNode* AInit, TParseTreeNode* ACond, TParseTreeNode* AStep);
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   TParseTreeNode* Init;  // each may be none
   TParseTreeNode* Step;
 };
@@ -105,6 +113,7 @@ class TForInStmtNode : public TLoopStmtNode {
 public:
   TForInStmtNode(TStrId AVarName, TIdentInfo* AEntry, TParseTreeNode* AObject);
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   TStrId VarName;
   TIdentInfo* Entry;
   TParseTreeNode* Object;
@@ -113,17 +122,20 @@ public:
 class TBreakStmtNode : public TParseTreeNode {
 public:
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
 };
 
 class TContinueStmtNode : public TParseTreeNode {
 public:
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
 };
 
 class TReturnStmtNode : public TParseTreeNode {
 public:
   explicit TReturnStmtNode(TParseTreeNode* AValue) : Value(AValue) { Adopt(Value); }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   TParseTreeNode* Value;  // may be none
 };
 
@@ -135,6 +147,7 @@ public:
     Adopt(Stmt);
   }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   TParseTreeNode* Target;
   TParseTreeNode* Stmt;
 };
@@ -146,6 +159,7 @@ public:
     Adopt(Stmt);
   }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   TParseTreeNode* Object;
   TParseTreeNode* Stmt;
 };
@@ -165,6 +179,7 @@ class TTryStmtNode : public TParseTreeNode {
 public:
   TTryStmtNode(TParseTreeNode* ABody, TCatchNode* ACatch, TParseTreeNode* AFinally, bool AHasFinally);
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   TParseTreeNode* Body;
   TCatchNode* Catch;         // may be none
   TParseTreeNode* Finally;   // may be none
@@ -175,6 +190,7 @@ class TThrowStmtNode : public TParseTreeNode {
 public:
   explicit TThrowStmtNode(TParseTreeNode* AValue) : Value(AValue) { Adopt(Value); }
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
   TParseTreeNode* Value;
 };
 

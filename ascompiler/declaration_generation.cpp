@@ -1,0 +1,98 @@
+// Code of variable declarations, functions and programs.
+#include <string>
+
+#include "ascompiler/compile_context.h"
+#include "ascompiler/compile_errors.h"
+#include "ascompiler/declaration_nodes.h"
+#include "ascompiler/ident_table.h"
+#include "movie/flash_action_script.h"
+
+namespace lumivox {
+
+namespace {
+
+constexpr int LastRegister = 254;
+
+// Registers of a function scope: this, arguments, super, then the
+// declarations in order; a name declared twice shares its register.
+int AllocateRegisters(TIdentTable& Scope) {
+  int Next = 1;
+  for (TSpecialName Which : {snThis, snArguments, snSuper}) {
+    if (Scope.IsSpecialUsed(Which) && Scope.Special(Which)) Scope.Special(Which)->Register = Next++;
+  }
+  std::unordered_map<TStrId, int> ByName;
+  for (const auto& Entry : Scope.Entries()) {
+    if (Entry->Register > 0) ByName.try_emplace(Entry->Name, Entry->Register);
+  }
+  for (const auto& Entry : Scope.Entries()) {
+    if (Entry->Register != NoRegisterYet) continue;
+    if (auto It = ByName.find(Entry->Name); It != ByName.end()) {
+      Entry->Register = It->second;
+      continue;
+    }
+    if (Next > LastRegister) break;
+    Entry->Register = Next++;
+    ByName.emplace(Entry->Name, Entry->Register);
+  }
+  Scope.NextRegister = Next;
+  return Next;
+}
+
+}  // namespace
+
+void TVarDeclNode::Generate(TCompileContext& Context) {
+  if (Entry->Register > 0) {
+    if (!Value) return;
+    Value->Generate(Context);
+    Context.EmitRegister('S', Entry->Register);
+    Context.EmitAction(TEmit::Pop);
+    return;
+  }
+  Context.EmitAction(TEmit::PushString, Entry->Name);
+  if (Value) {
+    Value->Generate(Context);
+    Context.EmitAction(TEmit::DefineLocal);
+  } else {
+    Context.EmitAction(TEmit::DefineLocal2);
+  }
+}
+
+void TVarDeclListNode::Generate(TCompileContext& Context) {
+  for (auto* Decl : Items) Decl->Generate(Context);
+}
+
+void TFuncDefNode::Generate(TCompileContext& Context) {
+  if (HasFlag(nfClassMember)) throw EActionCompileError("Class members are not supported yet" + LineText(Pos));
+  const int RegisterCount = AllocateRegisters(*Scope);
+  std::vector<std::pair<TStrId, int>> Parameters;
+  if (Params) {
+    for (auto* P : Params->Items) Parameters.emplace_back(P->Entry->Name, P->Entry->Register);
+  }
+  auto* F = Context.EmitFunction(Name, Parameters, RegisterCount);
+  F->PreloadThis = Scope->IsSpecialUsed(snThis);
+  F->SuppressThis = !F->PreloadThis;
+  F->PreloadArguments = Scope->IsSpecialUsed(snArguments);
+  F->SuppressArguments = !F->PreloadArguments;
+  F->PreloadSuper = Scope->IsSpecialUsed(snSuper);
+  F->SuppressSuper = !F->PreloadSuper;
+  // break and continue do not reach loops outside the function.
+  Context.PushLoopFrame(TLoopFrame{TLoopFrame::Boundary});
+  try {
+    if (Body) Body->Generate(Context);
+  } catch (...) {
+    Context.PopLoopFrame();
+    throw;
+  }
+  Context.PopLoopFrame();
+  Context.PlaceMarker(F->GetBodyEndMarker());
+  if (Name == 0 && HasFlag(nfDiscarded)) Context.EmitAction(TEmit::Pop);
+}
+
+void TProgramNode::Generate(TCompileContext& Context) {
+  if (Events) throw EActionCompileError("Invalid event handler type in line " + std::to_string(Pos.Line));
+  for (auto* Item : Items) {
+    if (Item) Item->Generate(Context);
+  }
+}
+
+}  // namespace lumivox

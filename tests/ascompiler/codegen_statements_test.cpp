@@ -1,0 +1,99 @@
+// Action shapes of statements, functions and the post-pass.
+#include <gtest/gtest.h>
+
+#include "codegen_test_util.h"
+
+namespace lumivox::astest {
+namespace {
+
+struct TShape {
+  const char* Source;
+  const char* Actions;
+};
+
+class StatementShapes : public ::testing::TestWithParam<TShape> {};
+
+TEST_P(StatementShapes, GenerateTheseActions) {
+  EXPECT_EQ(ListingOf(GetParam().Source), GetParam().Actions) << GetParam().Source;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StatementShapes,
+    ::testing::Values(
+        TShape{"if (a) b();", "pool 'a' 'b'\npush c0\nGetVariable\nIf L1\nJump L2\nL1:\npush 0 c1\nCallFunction\nPop\nL2:\n"},
+        TShape{"for (;;) {}", "Jump L2\nL1:\nL2:\nJump L1\n"},
+        TShape{"while (a) { break; }",
+               "pool 'a'\nL1:\npush c0\nGetVariable\nNot\nIf L2\nJump L3\nJump L1\nL2:\nL3:\n"},
+        // default in the middle: bodies in source order, default tested last.
+        TShape{"switch (x) { case 1: a(); default: b(); case 2: c(); }",
+               "pool 'a' 'b' 'c' 'x'\nJump L4\nL1:\npush 0 c0\nCallFunction\nPop\nL2:\npush 0 c1\nCallFunction\nPop\n"
+               "L3:\npush 0 c2\nCallFunction\nPop\nJump L5\nL4:\npush c3\nGetVariable\nPushDuplicate\npush 1\nEquals2\n"
+               "If L1\nPushDuplicate\npush 2\nEquals2\nIf L3\nJump L2\nL5:\nPop\n"},
+        // continue in a switch in a loop drops the switch value and goes on with the loop.
+        TShape{"while (a) { switch (x) { case 1: continue; } }",
+               "pool 'a' 'x'\nL1:\npush c0\nGetVariable\nNot\nIf L5\nJump L3\nL2:\nPop\nJump L1\nJump L4\nL3:\npush c1\n"
+               "GetVariable\nPushDuplicate\npush 1\nEquals2\nIf L2\nL4:\nPop\nJump L1\nL5:\n"},
+        // break in a function inside a loop does not leave the function.
+        TShape{"while (a) { f = function () { break; }; }",
+               "pool 'a' 'f'\nL1:\npush c0\nGetVariable\nNot\nIf L3\npush c1\nDefineFunction2 () r1 end L2\nL2:\n"
+               "SetVariable\nJump L1\nL3:\n"},
+        TShape{"for (k in o) {}",
+               "pool 'k' 'o'\npush c0\nDefineLocal2\npush c1\nGetVariable\nEnumerate2\nL1:\nPushDuplicate\npush null\n"
+               "Equals2\nIf L2\npush c0\nStackSwap\nSetVariable\nJump L1\nL2:\nL3:\npush null\nEquals2\nNot\nIf L3\n"},
+        TShape{"ifFrameLoaded (5) { if (a) b(); }",
+               "pool 'a' 'b'\nWaitForFrame 5 skip 7\npush c0\nGetVariable\nIf L1\nJump L2\nL1:\npush 0 c1\nCallFunction\n"
+               "Pop\nL2:\nL3:\n"},
+        TShape{"ifFrameLoaded (5) play();", "WaitForFrame 5 skip 1\nPlay\nL1:\n"},
+        TShape{"tellTarget (a) play();", "pool 'a' ''\npush c0\nGetVariable\nSetTarget2\nPlay\npush c1\nSetTarget2\n"},
+        TShape{"try { throw 1; } catch (e) { } finally { }", "Try\npush 1\nThrow\nL1:\nL2:\nL3:\n"},
+        TShape{"with (a) { b = 1; }", "pool 'a' 'b'\npush c0\nGetVariable\nWith\npush c1 1\nSetVariable\nL1:\n"},
+        // Named functions move to the front behind the pool; register order this, arguments, then declarations.
+        TShape{"x = 1; function f(p) { var a = this; return arguments; }",
+               "pool 'x'\nDefineFunction2 f(p=r3) r5 end L1\npush r1\nStoreRegister r4\nPop\npush r2\nReturn\nL1:\n"
+               "push c0 1\nSetVariable\n"},
+        TShape{"function f() { var i; var i = 2; }", "DefineFunction2 f() r2 end L1\npush 2\nStoreRegister r1\nPop\nL1:\n"},
+        // The closure reads "later" by name, so the outer function keeps it named too.
+        TShape{"function f() { var g = function () { return later; }; var later = 5; }",
+               "pool 'g' 'later'\nDefineFunction2 f() r1 end L2\npush c0\nDefineFunction2 () r1 end L1\npush c1\n"
+               "GetVariable\nReturn\nL1:\nDefineLocal\npush c1 5\nDefineLocal\nL2:\n"},
+        TShape{"function f() { i++; var i; }",
+               "pool 'i'\nDefineFunction2 f() r2 end L1\npush c0 c0\nGetVariable\nIncrement\nSetVariable\nL1:\n"}));
+
+TEST(Switch, TwoDefaultsAreAnError) {
+  EXPECT_EQ(CompileErrorOf("switch (x) {\n default: a();\n default: b(); }"),
+            "Duplicate \"default\" in \"switch\" in line 3");
+}
+
+TEST(IfFrameLoaded, MoreThan255ActionsFail) {
+  std::string Source = "ifFrameLoaded (1) {";
+  for (int I = 0; I < 256; ++I) Source += "play();";
+  EXPECT_EQ(CompileErrorOf(Source + "}"), "ActionWaitForFrame: invalid SkipCount parameter.");
+}
+
+TEST(SizeLimits, BranchesFitUpTo32KiBAndFailBeyondAtCompileTime) {
+  // "x=1;" is 11 bytes: a Push of a pool index and an integer, and SetVariable.
+  auto Body = [](int Statements) {
+    std::string S = "if (a) {";
+    for (int I = 0; I < Statements; ++I) S += "x=1;";
+    return S + "}";
+  };
+  TCompiled Small = CompileFrameScript(Body(2900));
+  EXPECT_TRUE(Small.Ok) << Small.Log;
+  const std::string Log = CompileErrorOf(Body(3000));
+  EXPECT_EQ(Log.rfind("The compiled script is too large: Branch offset ", 0), 0u) << Log;
+}
+
+TEST(Function, PreloadAndSuppressFlags) {
+  TCompiled C = CompileFrameScript("function f() { return this; }");
+  ASSERT_TRUE(C.Ok) << C.Log;
+  auto* F = dynamic_cast<TSWFActionDefineFunction2*>(C.Script->GetAction(0));
+  ASSERT_NE(F, nullptr);
+  EXPECT_TRUE(F->PreloadThis);
+  EXPECT_FALSE(F->SuppressThis);
+  EXPECT_TRUE(F->SuppressArguments);
+  EXPECT_TRUE(F->SuppressSuper);
+  EXPECT_FALSE(F->PreloadArguments);
+}
+
+}  // namespace
+}  // namespace lumivox::astest
