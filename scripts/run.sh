@@ -8,4 +8,4 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ -x "$root/build/app/lumivox" ]; then
   exec "$root/build/app/lumivox" "$@"
 fi
-echo "Built the SWF layer, its tests and benchmarks in build/; the program itself is not part of this build yet."
+echo "Built the libraries, tests, benchmarks and the test player (build/tests/lumivox-testplay) in build/; the program window is not part of this build yet."

@@ -44,7 +44,7 @@ protected:
 
 // A movie of about Size bytes.
 void FillMovie(TSWFStreamReader& W, size_t Size) {
-  W.FrameRect = {0, 0, 2000, 2000};
+  W.SetFrameRectTwips({0, 0, 2000, 2000});
   TBytes Body;
   for (size_t I = 0; I < Size / 2; ++I) Body.insert(Body.end(), {0x40, 0x00});
   W.GetBodyStream().Write(Body.data(), Body.size());

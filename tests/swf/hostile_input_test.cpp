@@ -25,9 +25,9 @@ namespace {
 // The frame fields of a 100 x 100 px movie: rectangle, rate, count.
 TBytes MakeFrameFields() {
   TSWFStreamReader W;
-  W.FrameRect = {0, 0, 2000, 2000};
-  W.FrameRate = 0x0C00;
-  W.FrameCount = 1;
+  W.SetFrameRectTwips({0, 0, 2000, 2000});
+  W.SetFrameRateFixed(0x0C00);
+  W.SetFrameCount(1);
   TMemoryStream M;
   W.WriteHeader(M, 2);
   return M.TakeBytes();

@@ -434,14 +434,14 @@ TEST(SWFStream, PixelFrameRectangleOutOfRangeRaises) {
   TSWFStreamReader R;
   R.SetUsePixels(true);
   R.SetFrameRect({0, 0, 100000000, 100});  // 2,000,000,000 twips still fit
-  EXPECT_EQ(R.FrameRect.Right, 2000000000);
+  EXPECT_EQ(R.GetFrameRectTwips().Right, 2000000000);
   try {
     R.SetFrameRect({0, 0, 200000000, 100});
     FAIL() << "no error";
   } catch (const ELumivoxError& E) {
     EXPECT_STREQ(E.what(), "Frame coordinate 200000000 is out of range");
   }
-  EXPECT_EQ(R.FrameRect.Right, 2000000000);
+  EXPECT_EQ(R.GetFrameRectTwips().Right, 2000000000);
 }
 
 TEST(StreamReader, SaveToFileFailureLeavesNoFile) {
