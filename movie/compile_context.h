@@ -46,6 +46,14 @@ bool CompilerAvailable();
 // A context from the registered factory; null when none is registered.
 std::unique_ptr<TBaseCompileContext> CreateRegisteredCompileContext(TFlashMovie& Movie);
 
+// One compile through the movie's context, shared by scripts, buttons and
+// placements: false, with the reason in the movie's compile log, when no
+// compiler is registered or the source does not compile.
+bool CompileThroughMovie(TFlashMovie& Movie, TStream& Source, const std::function<void(TBaseCompileContext&)>& Compile);
+// The text and file forms of a compile entry: the source as a stream.
+bool CompileSourceText(const std::string& Source, const std::function<bool(TStream&)>& Compile);
+bool CompileSourceFile(const std::string& FileName, const std::function<bool(TStream&)>& Compile);
+
 // What the log holds after a compile without a registered compiler.
 inline constexpr char CompilerNotAvailableMessage[] = "The ActionScript compiler is not available";
 

@@ -315,30 +315,15 @@ TSWFOffsetMarker* TFlashActionScript::PlaceMarker(TSWFOffsetMarker* Marker, bool
 
 bool TFlashActionScript::Compile(TStream& Source) {
   if (!Movie) throw ELumivoxError("A script without a movie cannot be compiled");
-  Source.SetPosition(0);
-  TBaseCompileContext* Context = Movie->CompileContext();
-  if (!Context) {
-    Movie->LogCompileMessage(CompilerNotAvailableMessage);
-    return false;
-  }
-  try {
-    Context->CompileScript(Source, *this);
-  } catch (const ELumivoxError& E) {
-    Movie->LogCompileMessage(E.what());
-    return false;
-  }
-  return true;
+  return CompileThroughMovie(*Movie, Source, [&](TBaseCompileContext& C) { C.CompileScript(Source, *this); });
 }
 
 bool TFlashActionScript::CompileString(const std::string& Source) {
-  TMemoryStream M;
-  M.Write(Source.data(), Source.size());
-  return Compile(M);
+  return CompileSourceText(Source, [this](TStream& S) { return Compile(S); });
 }
 
 bool TFlashActionScript::CompileFile(const std::string& FileName) {
-  TFileStream F(FileName, TFileStream::TMode::Read);
-  return Compile(F);
+  return CompileSourceFile(FileName, [this](TStream& S) { return Compile(S); });
 }
 
 }  // namespace lumivox

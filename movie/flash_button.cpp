@@ -53,30 +53,15 @@ TSWFButtonCondAction* TFlashButton::FindCondAction(uint8_t Event, bool CreateIfM
 
 bool TFlashButton::CompileEvents(TStream& Source) {
   if (!Movie) throw ELumivoxError("A button without a movie cannot compile its events");
-  Source.SetPosition(0);
-  TBaseCompileContext* Context = Movie->CompileContext();
-  if (!Context) {
-    Movie->LogCompileMessage(CompilerNotAvailableMessage);
-    return false;
-  }
-  try {
-    Context->CompileButtonScript(Source, *this);
-  } catch (const ELumivoxError& E) {
-    Movie->LogCompileMessage(E.what());
-    return false;
-  }
-  return true;
+  return CompileThroughMovie(*Movie, Source, [&](TBaseCompileContext& C) { C.CompileButtonScript(Source, *this); });
 }
 
 bool TFlashButton::CompileEventsString(const std::string& Source) {
-  TMemoryStream M;
-  M.Write(Source.data(), Source.size());
-  return CompileEvents(M);
+  return CompileSourceText(Source, [this](TStream& S) { return CompileEvents(S); });
 }
 
 bool TFlashButton::CompileEventsFile(const std::string& FileName) {
-  TFileStream F(FileName, TFileStream::TMode::Read);
-  return CompileEvents(F);
+  return CompileSourceFile(FileName, [this](TStream& S) { return CompileEvents(S); });
 }
 
 TSWFDefineButtonSound& TFlashButton::Sound() {

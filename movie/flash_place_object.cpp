@@ -90,31 +90,18 @@ TFlashActionScript* TFlashPlaceObject::ReleaseScript() {
 
 bool TFlashPlaceObject::CompileEvent(TStream& Source) {
   if (!Movie) throw ELumivoxError("A placement without a movie cannot compile its events");
-  Source.SetPosition(0);
-  TBaseCompileContext* Context = Movie->CompileContext();
-  if (!Context) {
-    Movie->LogCompileMessage(CompilerNotAvailableMessage);
-    return false;
-  }
-  try {
-    Context->CompileClipEventScript(Source, *this);
-  } catch (const ELumivoxError& E) {
-    Movie->LogCompileMessage(E.what());
-    return false;
-  }
-  PlaceTag->PlaceFlagHasClipActions = true;
-  return true;
+  const bool Compiled = CompileThroughMovie(
+      *Movie, Source, [&](TBaseCompileContext& C) { C.CompileClipEventScript(Source, *this); });
+  if (Compiled) PlaceTag->PlaceFlagHasClipActions = true;
+  return Compiled;
 }
 
 bool TFlashPlaceObject::CompileEventString(const std::string& Source) {
-  TMemoryStream M;
-  M.Write(Source.data(), Source.size());
-  return CompileEvent(M);
+  return CompileSourceText(Source, [this](TStream& S) { return CompileEvent(S); });
 }
 
 bool TFlashPlaceObject::CompileEventFile(const std::string& FileName) {
-  TFileStream F(FileName, TFileStream::TMode::Read);
-  return CompileEvent(F);
+  return CompileSourceFile(FileName, [this](TStream& S) { return CompileEvent(S); });
 }
 
 void TFlashPlaceObject::Assign(const TBasedSWFObject& Source) {
