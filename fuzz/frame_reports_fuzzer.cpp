@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     // What goes to the player reads back with the same frame count.
     TSWFStreamReader Back;
     Back.LoadFromBytes(std::move(Movie.Bytes));
-    if (!Back.SignatureValid || Back.FrameCount != Movie.TotalFrames) std::abort();
+    if (!Back.SignatureValid || Back.GetFrameCount() != Movie.TotalFrames) std::abort();
     Back.ParseTags(false, false);
   } catch (const ELumivoxError&) {
   }
