@@ -1,13 +1,55 @@
 #include "movie/flash_morph_shape.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "movie/fill_matrix.h"
+#include "movie/flash_image.h"
+#include "movie/flash_movie.h"
 #include "swf/errors.h"
 
 namespace lumivox {
 
 namespace {
 constexpr int32_t BoundsMargin = 10;  // twips on every side
+
+// Stop i of n (from 0) has the ratio Round(i / (n - 1) * 255) at both ends.
+// A list shorter than the other repeats its last colour, so neither is read
+// past its end; one colour gives two equal stops.
+std::unique_ptr<TSWFMorphGradientFill> NewMorphGradient(uint8_t Type, std::span<const TSWFRGBARec> StartColors,
+                                                        std::span<const TSWFRGBARec> EndColors) {
+  if (StartColors.empty() || EndColors.empty()) {
+    throw ELumivoxError("A morph gradient needs at least one start colour and one end colour");
+  }
+  auto Fill = std::make_unique<TSWFMorphGradientFill>();
+  Fill->FillStyleType = Type;
+  const size_t Max = TSWFMorphGradientFill::MaxGradients;
+  const size_t Stops = std::clamp<size_t>(std::max(StartColors.size(), EndColors.size()), 2, Max);
+  Fill->NumGradients = static_cast<uint8_t>(Stops);
+  for (size_t I = 0; I < Stops; ++I) {
+    const int K = static_cast<int>(I + 1);
+    Fill->GetStartColor(K).SetRGBA(StartColors[std::min(I, StartColors.size() - 1)]);
+    Fill->GetEndColor(K).SetRGBA(EndColors[std::min(I, EndColors.size() - 1)]);
+    const auto Ratio = static_cast<uint8_t>(std::nearbyint(double(I) / double(Stops - 1) * 255));
+    Fill->SetStartRatio(K, Ratio);
+    Fill->SetEndRatio(K, Ratio);
+  }
+  return Fill;
+}
+
+// A bitmap fill from one bounds: the corrected 5-twip offset always, and
+// for mode 1 the image stretched over the bounds.
+void SetImageMatrix(TSWFMatrix& M, const TSWFRect& Bounds, const TFlashImage& Image, uint8_t Mode, float ScaleX,
+                    float ScaleY) {
+  if (Mode == 1) {
+    SetFixedScale(M, Bounds.GetWidth() / double(Image.GetWidth()) + FillCorrectionScale,
+                  Bounds.GetHeight() / double(Image.GetHeight()) + FillCorrectionScale, "A bitmap fill scale");
+  } else {
+    SetFixedScale(M, double(ScaleX) * TwipsPerPixel, double(ScaleY) * TwipsPerPixel, "A bitmap fill scale");
+  }
+  M.SetTranslate(CheckedTwips(int64_t{Bounds.XMin} - FillCorrectionOffset, "A bitmap fill origin"),
+                 CheckedTwips(int64_t{Bounds.YMin} - FillCorrectionOffset, "A bitmap fill origin"));
+}
 
 std::unique_ptr<TFlashEdges> MorphEdges(TSWFShapeRecordList& Records, int32_t Factor) {
   auto E = std::make_unique<TFlashEdges>(Records, Factor);
@@ -178,6 +220,64 @@ TSWFMorphColorFill* TFlashMorphShape::SetSolidColor(const TSWFRGBARec& StartColo
   Fill->EndColor.SetRGBA(EndColor);
   TSWFMorphColorFill* Raw = Fill.get();
   AddFillStyle(std::move(Fill));
+  return Raw;
+}
+
+TSWFMorphGradientFill* TFlashMorphShape::SetLinearGradient(const TSWFRGBARec& StartColor1,
+                                                         const TSWFRGBARec& StartColor2,
+                                                         const TSWFRGBARec& EndColor1, const TSWFRGBARec& EndColor2,
+                                                         float StartAngle, float EndAngle) {
+  const TSWFRGBARec Starts[] = {StartColor1, StartColor2}, Ends[] = {EndColor1, EndColor2};
+  return SetLinearGradientColors(Starts, Ends, StartAngle, EndAngle);
+}
+
+TSWFMorphGradientFill* TFlashMorphShape::SetLinearGradientColors(std::span<const TSWFRGBARec> StartColors,
+                                                               std::span<const TSWFRGBARec> EndColors,
+                                                               float StartAngle, float EndAngle) {
+  auto Fill = NewMorphGradient(fsLinearGradient, StartColors, EndColors);
+  SetLinearGradientMatrix(Fill->StartMatrix, MorphTag->StartBounds, StartAngle);
+  SetLinearGradientMatrix(Fill->EndMatrix, MorphTag->EndBounds, EndAngle);
+  TSWFMorphGradientFill* Raw = Fill.get();
+  AddFillStyle(std::move(Fill));
+  return Raw;
+}
+
+TSWFMorphGradientFill* TFlashMorphShape::SetRadialGradient(const TSWFRGBARec& StartColor1,
+                                                         const TSWFRGBARec& StartColor2,
+                                                         const TSWFRGBARec& EndColor1, const TSWFRGBARec& EndColor2,
+                                                         uint8_t StartCenterX, uint8_t StartCenterY,
+                                                         uint8_t EndCenterX, uint8_t EndCenterY) {
+  const TSWFRGBARec Starts[] = {StartColor1, StartColor2}, Ends[] = {EndColor1, EndColor2};
+  return SetRadialGradientColors(Starts, Ends, StartCenterX, StartCenterY, EndCenterX, EndCenterY);
+}
+
+TSWFMorphGradientFill* TFlashMorphShape::SetRadialGradientColors(std::span<const TSWFRGBARec> StartColors,
+                                                               std::span<const TSWFRGBARec> EndColors,
+                                                               uint8_t StartCenterX, uint8_t StartCenterY,
+                                                               uint8_t EndCenterX, uint8_t EndCenterY) {
+  auto Fill = NewMorphGradient(fsRadialGradient, StartColors, EndColors);
+  SetRadialGradientMatrix(Fill->StartMatrix, MorphTag->StartBounds, StartCenterX, StartCenterY);
+  SetRadialGradientMatrix(Fill->EndMatrix, MorphTag->EndBounds, EndCenterX, EndCenterY);
+  TSWFMorphGradientFill* Raw = Fill.get();
+  AddFillStyle(std::move(Fill));
+  return Raw;
+}
+
+TSWFMorphImageFill* TFlashMorphShape::SetImageFill(TFlashImage& Image, uint8_t Mode, float StartScaleX,
+                                                   float StartScaleY, float EndScaleX, float EndScaleY) {
+  auto Fill = std::make_unique<TSWFMorphImageFill>();
+  Fill->BitmapId = Image.GetCharacterId();
+  if (Mode <= 2) {
+    if (Mode == 1 && (Image.GetWidth() == 0 || Image.GetHeight() == 0)) {
+      throw ELumivoxError("An image without width or height cannot be stretched over a morph shape");
+    }
+    Fill->FillStyleType = Mode == 2 ? fsTileBitmap : fsClipBitmap;
+    SetImageMatrix(Fill->StartMatrix, MorphTag->StartBounds, Image, Mode, StartScaleX, StartScaleY);
+    SetImageMatrix(Fill->EndMatrix, MorphTag->EndBounds, Image, Mode, EndScaleX, EndScaleY);
+  }
+  TSWFMorphImageFill* Raw = Fill.get();
+  AddFillStyle(std::move(Fill));
+  if (Movie) MoveDefinitionBefore(Movie->Objects, &Image, this);
   return Raw;
 }
 

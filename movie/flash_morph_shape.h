@@ -3,12 +3,15 @@
 // DefineMorphShape drawn with two edge builders that pair edge for edge.
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "movie/flash_edges.h"
 #include "movie/flash_object.h"
 #include "swf/morph_shape_tags.h"
 
 namespace lumivox {
+
+class TFlashImage;
 
 class TFlashMorphShape : public TFlashVisualObject {
 public:
@@ -35,6 +38,28 @@ public:
   void SetFillId(uint16_t Id);
   void SetLineId(uint16_t Id);
   TSWFMorphColorFill* SetSolidColor(const TSWFRGBARec& StartColor, const TSWFRGBARec& EndColor);
+  // Gradients span the start and end bounds as they stand; at most 8 stops.
+  // Each list needs a colour; one colour fills the whole gradient, and the
+  // shorter list repeats its last colour. Angles in degrees.
+  TSWFMorphGradientFill* SetLinearGradient(const TSWFRGBARec& StartColor1, const TSWFRGBARec& StartColor2,
+                                           const TSWFRGBARec& EndColor1, const TSWFRGBARec& EndColor2,
+                                           float StartAngle, float EndAngle);
+  TSWFMorphGradientFill* SetLinearGradientColors(std::span<const TSWFRGBARec> StartColors,
+                                                 std::span<const TSWFRGBARec> EndColors, float StartAngle,
+                                                 float EndAngle);
+  // Centres in percent of the bounds' width and height.
+  TSWFMorphGradientFill* SetRadialGradient(const TSWFRGBARec& StartColor1, const TSWFRGBARec& StartColor2,
+                                           const TSWFRGBARec& EndColor1, const TSWFRGBARec& EndColor2,
+                                           uint8_t StartCenterX, uint8_t StartCenterY, uint8_t EndCenterX,
+                                           uint8_t EndCenterY);
+  TSWFMorphGradientFill* SetRadialGradientColors(std::span<const TSWFRGBARec> StartColors,
+                                                 std::span<const TSWFRGBARec> EndColors, uint8_t StartCenterX,
+                                                 uint8_t StartCenterY, uint8_t EndCenterX, uint8_t EndCenterY);
+  // Mode 0 clips, 2 tiles (scales per pixel), 1 stretches the image over
+  // each bounds (raises for an image without width or height); other modes
+  // add the fill with neither kind nor matrices set.
+  TSWFMorphImageFill* SetImageFill(TFlashImage& Image, uint8_t Mode, float StartScaleX = 1, float StartScaleY = 1,
+                                   float EndScaleX = 1, float EndScaleY = 1);
   // Widths in the movie's units.
   TSWFMorphLineStyle* SetLineStyle(uint16_t AStartWidth, uint16_t AEndWidth, const TSWFRGBARec& StartColor,
                                    const TSWFRGBARec& EndColor);

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 
+#include "movie/fill_matrix.h"
 #include "movie/flash_image.h"
 #include "movie/flash_movie.h"
 #include "swf/errors.h"
@@ -15,57 +16,10 @@ namespace lumivox {
 
 namespace {
 
-// The gradient square of the SWF format spans -16384..16384 twips.
-constexpr double GradientSquare = 32768;
 constexpr size_t MaxLinearStops = 15;
 constexpr size_t MaxRadialStops = 8;
-constexpr int TwipsPerPixel = 20;
-// The bitmap fill correction of players before version 8: half a pixel less
-// the edge they draw, and a slightly larger stretch.
-constexpr int32_t FillCorrectionOffset = 5;
-constexpr double FillCorrectionScale = 15.0 / 4096;
 constexpr double MaxStretch = 16383;
 constexpr size_t MaxStyles = 65535;
-
-int32_t CheckedTwips(int64_t V, const char* What) {
-  if (V < std::numeric_limits<int32_t>::min() || V > std::numeric_limits<int32_t>::max()) {
-    throw ELumivoxError(std::string(What) + " of " + std::to_string(V) + " twips is out of range");
-  }
-  return static_cast<int32_t>(V);
-}
-
-// 16.16 fixed point, limited to what the field holds.
-int32_t ToFixed(double V, const char* What) {
-  if (!std::isfinite(V)) throw ELumivoxError(std::string(What) + " is not a finite number");
-  double F = std::trunc(V * 65536.0);
-  F = std::clamp(F, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max()));
-  return static_cast<int32_t>(F);
-}
-
-void SetFixedScale(TSWFMatrix& M, double X, double Y, const char* What) {
-  M.ScaleX = ToFixed(X, What);
-  M.ScaleY = ToFixed(Y, What);
-  M.HasScale = true;
-}
-
-// SkewX multiplies y into x, SkewY x into y.
-void SetFixedSkew(TSWFMatrix& M, double X, double Y, const char* What) {
-  M.SkewX = ToFixed(X, What);
-  M.SkewY = ToFixed(Y, What);
-  M.HasSkew = M.SkewX != 0 || M.SkewY != 0;
-}
-
-// Moves Definition to User's place in Objects when it stands after it, so
-// the definition is written first.
-void MoveDefinitionBefore(std::vector<std::unique_ptr<TBasedSWFObject>>& Objects, const TBasedSWFObject* Definition,
-                          const TBasedSWFObject* User) {
-  auto Find = [&](const TBasedSWFObject* Obj) {
-    return std::find_if(Objects.begin(), Objects.end(), [Obj](const auto& P) { return P.get() == Obj; });
-  };
-  auto Def = Find(Definition), Use = Find(User);
-  if (Def == Objects.end() || Use == Objects.end() || Def < Use) return;
-  std::rotate(Use, Def, Def + 1);
-}
 
 // Lends a shape's styles and records to the tag that writes them, and takes
 // them back whatever happens.
@@ -280,15 +234,7 @@ TSWFGradientFill* TFlashShape::SetLinearGradient(const TSWFRGBARec& StartColor, 
 TSWFGradientFill* TFlashShape::SetLinearGradientColors(std::span<const TSWFRGBARec> Colors, float Angle) {
   if (!std::isfinite(Angle)) throw ELumivoxError("A gradient angle is not a finite number");
   auto Fill = NewGradient(fsLinearGradient, Colors, MaxLinearStops);
-  const double A = double(Angle) * std::numbers::pi / 180;
-  const double W = ShapeBounds.GetWidth(), H = ShapeBounds.GetHeight();
-  // The gradient square rotated, then stretched over the bounds; a positive
-  // angle turns it counter-clockwise on screen, as a rotation matrix does.
-  TSWFMatrix& M = Fill->GradientMatrix;
-  SetFixedScale(M, std::cos(A) * W / GradientSquare, std::cos(A) * H / GradientSquare, "A gradient scale");
-  SetFixedSkew(M, std::sin(A) * W / GradientSquare, -std::sin(A) * H / GradientSquare, "A gradient rotation");
-  M.SetTranslate(CheckedTwips(ShapeBounds.XMin + int64_t{ShapeBounds.GetWidth()} / 2, "A gradient centre"),
-                 CheckedTwips(ShapeBounds.YMin + int64_t{ShapeBounds.GetHeight()} / 2, "A gradient centre"));
+  SetLinearGradientMatrix(Fill->GradientMatrix, ShapeBounds, Angle);
   return static_cast<TSWFGradientFill*>(AddFillStyle(std::move(Fill)));
 }
 
@@ -301,11 +247,7 @@ TSWFGradientFill* TFlashShape::SetRadialGradient(const TSWFRGBARec& InnerColor, 
 TSWFGradientFill* TFlashShape::SetRadialGradientColors(std::span<const TSWFRGBARec> Colors, uint8_t CenterX,
                                                        uint8_t CenterY) {
   auto Fill = NewGradient(fsRadialGradient, Colors, MaxRadialStops);
-  const double W = ShapeBounds.GetWidth(), H = ShapeBounds.GetHeight();
-  TSWFMatrix& M = Fill->GradientMatrix;
-  SetFixedScale(M, W / GradientSquare, H / GradientSquare, "A gradient scale");
-  M.SetTranslate(CheckedTwips(ShapeBounds.XMin + std::llround(std::nearbyint(W / 100 * CenterX)), "A gradient centre"),
-                 CheckedTwips(ShapeBounds.YMin + std::llround(std::nearbyint(H / 100 * CenterY)), "A gradient centre"));
+  SetRadialGradientMatrix(Fill->GradientMatrix, ShapeBounds, CenterX, CenterY);
   return static_cast<TSWFGradientFill*>(AddFillStyle(std::move(Fill)));
 }
 

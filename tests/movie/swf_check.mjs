@@ -18,12 +18,36 @@ const load = (name, file) => import(pathToFileURL(path.join(modules, name, "lib"
 const { parseSwf } = await load("swf-parser", "index.mjs");
 const { Avm1Parser } = await load("avm1-parser", "index.mjs");
 const { TagType } = await load("swf-types", "tags/_type.mjs");
+const { FillStyleType } = await load("swf-types", "fill-styles/_type.mjs");
 const { ActionType } = await load("avm1-types", "action-type.mjs");
 const { PushValueType } = await load("avm1-types", "push-value-type.mjs");
 
 const out = [];
 let fileVersion = 0;
 const error = (text) => out.push("error: " + text);
+
+const rgba = (c) => `${c.r},${c.g},${c.b},${c.a ?? 255}`;
+const fixedMatrix = (m) =>
+  [m.scaleX, m.scaleY, m.rotateSkew0, m.rotateSkew1].map((f) => f.epsilons).join(",") +
+  `,${m.translateX},${m.translateY}`;
+
+// A morph fill as start>end pairs: kind, matrices, then stops or the bitmap.
+function describeMorphFill(f) {
+  const matrices = () => `m=${fixedMatrix(f.matrix)}>${fixedMatrix(f.morphMatrix)}`;
+  switch (f.type) {
+    case FillStyleType.Solid: return `solid ${rgba(f.color)}>${rgba(f.morphColor)}`;
+    case FillStyleType.LinearGradient:
+    case FillStyleType.RadialGradient: {
+      const kind = f.type === FillStyleType.LinearGradient ? "linear" : "radial";
+      const stops = f.gradient.colors
+        .map((s) => `${s.ratio}:${rgba(s.color)}>${s.morphRatio}:${rgba(s.morphColor)}`).join("/");
+      return `${kind} ${matrices()} stops=${stops}`;
+    }
+    case FillStyleType.Bitmap:
+      return `bitmap id=${f.bitmapId} repeat=${f.repeating ? 1 : 0} ${matrices()}`;
+    default: return "other";
+  }
+}
 
 function pushValue(v) {
   const type = PushValueType[v.type].toLowerCase();
@@ -201,6 +225,10 @@ function walk(tags, where, defined) {
           .map((r) => `${r.leftFill ?? "-"}/${r.lineStyle ?? "-"}`).join(",");
         fields = `edges=${recs.filter((r) => r.morphDelta !== undefined).length}` +
                  ` fills=${t.shape.initialStyles.fill.length} lines=${t.shape.initialStyles.line.length} styles=${styles}`;
+        t.shape.initialStyles.fill.forEach((f, k) => {
+          if (f.type === FillStyleType.Bitmap) use(f.bitmapId, "a morph fill");
+          out.push(`morphfill ${at}/${k + 1} ${describeMorphFill(f)}`);
+        });
         break;
       }
       case TagType.DefineDynamicText:
