@@ -11,37 +11,21 @@
 #include <vector>
 
 #include "movie/flash_movie.h"
+#include "corpus_files.h"
 #include "swf/stream_reader.h"
 
 namespace {
 
 using namespace lumivox;
 
-const std::vector<std::vector<uint8_t>>& Files() {
-  static std::vector<std::vector<uint8_t>> All = [] {
-    std::string Folder = std::string(LUMIVOX_SOURCE_DIR) + "/../shared/testdata/swf";
-    if (const char* Env = std::getenv("LUMIVOX_SWF_CORPUS"); Env && *Env) Folder = Env;
-    std::vector<std::vector<uint8_t>> Out;
-    std::error_code Ec;
-    for (const auto& E : std::filesystem::directory_iterator(Folder, Ec)) {
-      if (E.is_regular_file()) Out.push_back(ReadWholeFile(E.path().string()));
-    }
-    return Out;
-  }();
-  return All;
-}
-
-int64_t TotalBytes() {
-  int64_t N = 0;
-  for (const auto& F : Files()) N += static_cast<int64_t>(F.size());
-  return N;
-}
+using lumivox::bench::CorpusBytes;
+using lumivox::bench::CorpusFiles;
 
 // Baseline: the layer reads each file into tags (actions unparsed, as an
 // import does), rebuilds the body and saves.
 void LayerReadWrite(benchmark::State& State) {
   for (auto _ : State) {
-    for (const auto& F : Files()) {
+    for (const auto& F : CorpusFiles()) {
       TSWFStreamReader Reader;
       Reader.LoadFromBytes(std::vector<uint8_t>(F));
       Reader.ParseTags(true, false);
@@ -51,13 +35,13 @@ void LayerReadWrite(benchmark::State& State) {
       benchmark::DoNotOptimize(Out.GetSize());
     }
   }
-  State.SetBytesProcessed(State.iterations() * TotalBytes());
+  State.SetBytesProcessed(State.iterations() * CorpusBytes());
 }
 BENCHMARK(LayerReadWrite)->Unit(benchmark::kMillisecond);
 
 void ImportKind3AndBuild(benchmark::State& State) {
   for (auto _ : State) {
-    for (const auto& F : Files()) {
+    for (const auto& F : CorpusFiles()) {
       TFlashMovie M(0, 0, 11000, 8000, 12.0f);
       M.SetVersion(8);
       M.SetCompressed(F.size() > 3 && F[0] == 'C');
@@ -72,7 +56,7 @@ void ImportKind3AndBuild(benchmark::State& State) {
       benchmark::DoNotOptimize(Out.GetSize());
     }
   }
-  State.SetBytesProcessed(State.iterations() * TotalBytes());
+  State.SetBytesProcessed(State.iterations() * CorpusBytes());
 }
 BENCHMARK(ImportKind3AndBuild)->Unit(benchmark::kMillisecond);
 

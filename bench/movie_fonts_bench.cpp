@@ -4,8 +4,7 @@
 // the characters of a long text added (baseline: a std::set of its units).
 #include <benchmark/benchmark.h>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "freetype_baseline.h"
 
 #include <set>
 #include <string>
@@ -67,25 +66,6 @@ void FontLoadGlyphs(benchmark::State& State, const std::u16string& Text) {
   State.counters["glyphs"] = static_cast<double>(Text.size());
 }
 
-void FreeTypeLoadGlyphs(benchmark::State& State, const std::u16string& Text) {
-  TFontFace Face = FindFontFace("DejaVu Sans", false, false);
-  for (auto _ : State) {
-    FT_Library Lib;
-    FT_Init_FreeType(&Lib);
-    FT_Face F;
-    FT_New_Face(Lib, Face.FileName.c_str(), Face.Index, &F);
-    FT_Set_Char_Size(F, 0, 1024 * 64, 72, 72);
-    long Points = 0;
-    for (char16_t C : Text) {
-      FT_Load_Char(F, C, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
-      Points += F->glyph->outline.n_points;
-    }
-    benchmark::DoNotOptimize(Points);
-    FT_Done_Face(F);
-    FT_Done_FreeType(Lib);
-  }
-}
-
 void FontWrite(benchmark::State& State) {
   TFlashFont Font(nullptr, false, "DejaVu Sans", false, false, 240);
   Font.AddWideChars(AllOfDejaVuSans());
@@ -138,6 +118,8 @@ void SetOfUnits(benchmark::State& State) {
     benchmark::DoNotOptimize(Units.size());
   }
 }
+
+using lumivox::bench::FreeTypeLoadGlyphs;
 
 BENCHMARK_CAPTURE(FontLoadGlyphs, Ascii, AsciiText())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FreeTypeLoadGlyphs, Ascii, AsciiText())->Unit(benchmark::kMillisecond);

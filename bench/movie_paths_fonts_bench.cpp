@@ -2,8 +2,7 @@
 // the same run: the bare record allocations, FreeType loading the same glyphs.
 #include <benchmark/benchmark.h>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "freetype_baseline.h"
 
 #include <vector>
 
@@ -26,6 +25,8 @@ void Ellipses(benchmark::State& State) {
     benchmark::DoNotOptimize(Records.data());
   }
 }
+using lumivox::bench::FreeTypeLoadGlyphs;
+
 BENCHMARK(Ellipses)->Unit(benchmark::kMillisecond);
 
 // Baseline: the same number of records appended without any geometry.
@@ -80,31 +81,11 @@ void LoadGlyphs(benchmark::State& State, const std::vector<char32_t>& Codes) {
   State.counters["glyphs"] = static_cast<double>(Codes.size());
 }
 
-// Baseline: FreeType opening the face and loading the same glyphs unhinted.
-void FreeTypeOnly(benchmark::State& State, const std::vector<char32_t>& Codes) {
-  TFontFace Face = FindFontFace("DejaVu Sans", false, false);
-  for (auto _ : State) {
-    FT_Library Lib;
-    FT_Init_FreeType(&Lib);
-    FT_Face F;
-    FT_New_Face(Lib, Face.FileName.c_str(), Face.Index, &F);
-    FT_Set_Char_Size(F, 0, 1024 * 64, 72, 72);
-    long Points = 0;
-    for (char32_t C : Codes) {
-      FT_Load_Char(F, C, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
-      Points += F->glyph->outline.n_points;
-    }
-    benchmark::DoNotOptimize(Points);
-    FT_Done_Face(F);
-    FT_Done_FreeType(Lib);
-  }
-}
-
 BENCHMARK_CAPTURE(LoadGlyphs, Ascii, AsciiCodes())->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FreeTypeOnly, Ascii, AsciiCodes())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FreeTypeLoadGlyphs, Ascii, AsciiCodes())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadGlyphs, AllOfDejaVuSans, AllCodes(FindFontFace("DejaVu Sans", false, false)))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FreeTypeOnly, AllOfDejaVuSans, AllCodes(FindFontFace("DejaVu Sans", false, false)))
+BENCHMARK_CAPTURE(FreeTypeLoadGlyphs, AllOfDejaVuSans, AllCodes(FindFontFace("DejaVu Sans", false, false)))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,36 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "corpus_files.h"
 #include "swf/stream_reader.h"
 
 namespace {
 
 using namespace lumivox;
 
-const std::vector<std::vector<uint8_t>>& Files() {
-  static std::vector<std::vector<uint8_t>> All = [] {
-    std::string Folder = std::string(LUMIVOX_SOURCE_DIR) + "/../shared/testdata/swf";
-    if (const char* Env = std::getenv("LUMIVOX_SWF_CORPUS"); Env && *Env) Folder = Env;
-    std::vector<std::vector<uint8_t>> Out;
-    std::error_code Ec;
-    for (const auto& E : std::filesystem::directory_iterator(Folder, Ec)) {
-      if (E.is_regular_file()) Out.push_back(ReadWholeFile(E.path().string()));
-    }
-    return Out;
-  }();
-  return All;
-}
-
-size_t TotalBytes() {
-  size_t N = 0;
-  for (const auto& F : Files()) N += F.size();
-  return N;
-}
+using lumivox::bench::CorpusBytes;
+using lumivox::bench::CorpusFiles;
 
 void InflateOnly(benchmark::State& State) {
   std::vector<uint8_t> Out(1 << 20);
   for (auto _ : State) {
-    for (const auto& F : Files()) {
+    for (const auto& F : CorpusFiles()) {
       if (F.size() < 8 || F[0] != 'C') {
         benchmark::DoNotOptimize(F.data());
         continue;
@@ -56,26 +40,26 @@ void InflateOnly(benchmark::State& State) {
       inflateEnd(&Z);
     }
   }
-  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * TotalBytes()));
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * CorpusBytes()));
 }
 
 // Arg 1: actions parsed into objects (as for templates); 0: kept as raw blocks.
 void ReadIntoTags(benchmark::State& State) {
   const bool ParseActions = State.range(0) != 0;
   for (auto _ : State) {
-    for (const auto& F : Files()) {
+    for (const auto& F : CorpusFiles()) {
       TSWFStreamReader Reader;
       Reader.LoadFromBytes(std::vector<uint8_t>(F));
       Reader.ParseTags(true, ParseActions);
       benchmark::DoNotOptimize(Reader.TagList.size());
     }
   }
-  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * TotalBytes()));
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * CorpusBytes()));
 }
 
 void ReadAndWrite(benchmark::State& State) {
   for (auto _ : State) {
-    for (const auto& F : Files()) {
+    for (const auto& F : CorpusFiles()) {
       TSWFStreamReader Reader;
       Reader.LoadFromBytes(std::vector<uint8_t>(F));
       Reader.ParseTags(true, true);
@@ -86,7 +70,7 @@ void ReadAndWrite(benchmark::State& State) {
       benchmark::DoNotOptimize(Out.GetSize());
     }
   }
-  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * TotalBytes()));
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * CorpusBytes()));
 }
 
 }  // namespace
