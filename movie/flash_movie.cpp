@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "movie/flash_video.h"
 #include "swf/action_tags.h"
 #include "swf/display_list_tags.h"
 #include "swf/errors.h"
@@ -336,11 +337,21 @@ std::vector<size_t> TFlashMovie::WriteOrder() const {
   return Order;
 }
 
+// Room for the frames of the placed videos, bounded: past it the body grows as it goes.
+size_t TFlashMovie::PlacedVideoBytes() const {
+  constexpr uint64_t Most = uint64_t{1} << 28;
+  uint64_t Bytes = 0;
+  for (const auto& P : PlacedVideos) {
+    if (auto* V = dynamic_cast<const TFlashPlaceVideo*>(P.get())) Bytes += V->BytesToWrite(FrameCount);
+  }
+  return static_cast<size_t>(std::min(Bytes, Most));
+}
+
 void TFlashMovie::BuildBodyStream() {
   TMemoryStream& Body = GetBodyStream();
   Body.Clear();
   // Growing a large body step by step costs more than the writing itself.
-  Body.Reserve(std::max<size_t>(LastBodySize, Objects.size() * 32));
+  Body.Reserve(std::max<size_t>({LastBodySize, Objects.size() * 32, PlacedVideoBytes()}));
   const int V = FinalVersion();
   if (V > GetVersion()) SetVersion(static_cast<uint8_t>(std::min(V, 255)));
   TBitsEngine BE(Body);

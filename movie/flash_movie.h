@@ -173,6 +173,7 @@ private:
   TFlashExternalMovie* RegisterImport(std::unique_ptr<TFlashExternalMovie> Ext, uint8_t Kind, bool Renumber);
   int FinalVersion();
   std::vector<size_t> WriteOrder() const;
+  size_t PlacedVideoBytes() const;
 
   std::unique_ptr<TFlashActionScript> PendingScript;
   std::unique_ptr<TSWFRGB> BackgroundColorRec;

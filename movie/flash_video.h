@@ -52,6 +52,9 @@ public:
   // Only WriteFrame writes.
   void WriteToStream(TBitsEngine&) override {}
   void WriteFrame(TBitsEngine& BE, uint32_t FrameNo) override;
+  // About the bytes WriteFrame adds over a timeline of TimelineFrames frames,
+  // so the writer can make room for them at once.
+  uint64_t BytesToWrite(uint32_t TimelineFrames) const;
 
 private:
   bool SoundWanted() const;
