@@ -80,6 +80,18 @@ TEST_F(ClassPathTest, AnImportedClassIsGeneratedIntoItsOwnSpriteOnce) {
   EXPECT_EQ(M->SpriteList().Count(), 1);
 }
 
+TEST_F(ClassPathTest, AClassNamedInFullOrAtTheTopNeedsNoImport) {
+  Write("a/b/Point.as", PointClass);
+  Write("Top.as", "class Top { function Top() {} }");
+  auto M = Movie();
+  TFlashActionScript Script(M.get());
+  ASSERT_TRUE(Script.CompileString("p = new a.b.Point(1); t = new Top();")) << Log(*M);
+  ASSERT_EQ(M->SpriteList().Count(), 2);
+  // In the order of the class table: a folder's files before its sub-folders.
+  EXPECT_NE(InitActions(*M, 0).find("'Top'"), std::string::npos);
+  EXPECT_NE(InitActions(*M, 1).find("'Point'"), std::string::npos);
+}
+
 TEST_F(ClassPathTest, ClassesComeInWhenUsedAndSuperclassesFirst) {
   Write("a/b/Base.as", "class a.b.Base { function hello() { return 1; } }");
   Write("a/b/Sub.as", "import a.b.Base; class a.b.Sub extends Base { function hi() { return hello(); } }");
