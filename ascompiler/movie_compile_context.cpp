@@ -4,6 +4,8 @@
 #include <unordered_map>
 
 #include "ascompiler/action_post_pass.h"
+#include "ascompiler/class_file_compiler.h"
+#include "ascompiler/class_path_resolver.h"
 #include "ascompiler/compile_errors.h"
 #include "ascompiler/expression_nodes.h"
 #include "movie/flash_action_script.h"
@@ -87,11 +89,35 @@ void CheckWritable(TSWFActionList& List) {
 
 }  // namespace
 
-void TMovieCompileContext::AddClassPath(const std::string&) {}
+void TMovieCompileContext::AddClassPath(const std::string& Path) {
+  ScanClassPath(Compiler, Path, Movie.GetVersion());
+}
+
+void TMovieCompileContext::CompileClasses(TCompileUnit& Unit) {
+  // A class the unit defined itself but that also has a class file keeps no
+  // scope of this unit once the unit is freed.
+  struct TForgetUnitScopes {
+    TCompileContext& C;
+    ~TForgetUnitScopes() {
+      for (const auto& Entry : C.Classes().Entries())
+        if (auto* Class = dynamic_cast<TClassInfo*>(Entry.get()); Class && !Class->Unit) Class->ClassScope = nullptr;
+    }
+  } Forget{Compiler};
+  Compiler.SwfVersion = Movie.GetVersion();
+  TClassFileCompiler Classes(Compiler, Movie, KeepCapturedNamesOutOfRegisters, [this](TSWFActionList& List) {
+    Compiler.FrameWaits.clear();
+    RunPostPass(List);
+    SetSkipCounts(Compiler, List);
+    CheckWritable(List);
+    Compiler.FrameWaits.clear();
+  });
+  Classes.Compile(Unit);
+}
 
 void TMovieCompileContext::CompileScript(TStream& Source, TFlashActionScript& Script) {
   TCompileUnit Unit;
   Compiler.Parse(Unit, ReadAll(Source));
+  CompileClasses(Unit);
   KeepCapturedNamesOutOfRegisters(Unit);
   // A fresh list: the pool goes to its front, and the finished list is
   // appended to what the script holds already.
