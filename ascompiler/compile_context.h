@@ -49,6 +49,7 @@ struct TLoopFrame {
   enum TKind { Loop, Switch, Boundary };
   explicit TLoopFrame(TKind AKind) : Kind(AKind) {}
   TKind Kind;
+  bool Enumerates = false;  // a for-in loop: its keys lie on the stack
   TSWFOffsetMarker* ContinueTarget = nullptr;
   std::vector<TSWFOffsetMarker*> Breaks;
 };

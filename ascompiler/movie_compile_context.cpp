@@ -1,5 +1,6 @@
 #include "ascompiler/movie_compile_context.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -58,6 +59,12 @@ void SetSkipCounts(TCompileContext& C, const TSWFActionList& List) {
 // A closure may name a variable that its outer function declares only later:
 // the closure found nothing then, so that variable must stay named.
 void KeepCapturedNamesOutOfRegisters(const TCompileUnit& Unit) {
+  // Only a function inside a function can capture: most scripts have none.
+  const auto& Scopes = Unit.AllScopes();
+  if (std::none_of(Scopes.begin(), Scopes.end(), [](const auto& Scope) {
+        return Scope->Kind == skFunction && Scope->Parent && Scope->Parent->Kind == skFunction;
+      }))
+    return;
   Unit.ForEachNode([](TParseTreeNode& Node) {
     auto* Lvalue = dynamic_cast<TLvalueNode*>(&Node);
     if (!Lvalue || Lvalue->Kind != TLvalueKind::Name || Lvalue->Object || !Lvalue->Scope) return;
@@ -133,6 +140,9 @@ void TMovieCompileContext::CompileScript(TStream& Source, TFlashActionScript& Sc
   SetSkipCounts(Compiler, Fresh);
   CheckWritable(Fresh);
   auto& Target = Script.GetActionList();
+  // Grown once for the whole list, and geometrically over many compiles.
+  const std::size_t Needed = Target.Items.size() + Fresh.Items.size();
+  if (Needed > Target.Items.capacity()) Target.Items.reserve(std::max(Needed, 2 * Target.Items.capacity()));
   for (auto& Action : Fresh.Items) Target.Items.push_back(std::move(Action));
   Fresh.Items.clear();
 }
