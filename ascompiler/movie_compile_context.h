@@ -21,6 +21,8 @@ public:
   TCompileContext& Context() { return Compiler; }
 
 private:
+  void CompileHandlers(TStream& Source, THandlerTarget& Target);
+
   TCompileContext Compiler;
 };
 
