@@ -166,6 +166,16 @@ INSTANTIATE_TEST_SUITE_P(
         TBytesCase{"onClipEvent (keyUp(\"<Enter>\")) { stop(); }",
                    "9A 06 82 01 00 01 00 00 00 00 00 02 00 00 00 02 00 03 00 00 00 0D 07 00 00 00 00 00"}));
 
+// SWF 5 writes 16 event bits: a Construct handler would be left out.
+TEST(ClipHandlers, EventsPastSixteenBitsRaiseTheMovieToSwf6) {
+  TClipScript S = CompileClip("onClipEvent (construct) { stop(); }", 5);
+  ASSERT_TRUE(S.Ok) << S.Log;
+  S.Movie->ShowFrame();
+  S.Movie->BuildBodyStream();
+  EXPECT_EQ(S.Movie->GetVersion(), 6);
+  EXPECT_EQ(PlacementBytes(S), "99 06 82 01 00 01 00 00 00 00 00 04 00 00 00 04 00 02 00 00 00 07 00 00 00 00 00");
+}
+
 TEST(ButtonHandlers, HaveTheirOwnListsAndTheUnitsPoolSoFar) {
   TButtonScript S = CompileButton("on (press) { a(); }\non (release) { b(); a(); }");
   ASSERT_TRUE(S.Ok) << S.Log;
