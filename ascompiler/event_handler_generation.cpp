@@ -6,6 +6,7 @@
 #include "ascompiler/compile_context.h"
 #include "ascompiler/compile_errors.h"
 #include "ascompiler/declaration_nodes.h"
+#include "ascompiler/statement_nodes.h"
 #include "movie/flash_action_script.h"
 #include "movie/flash_button.h"
 #include "movie/flash_place_object.h"
@@ -101,7 +102,8 @@ void GenerateEventHandler(TProgramNode& Handler, TCompileContext& Context) {
 
 void CheckOnlyHandlers(const TProgramNode& Root) {
   for (const auto* Item : Root.Items) {
-    if (!Item || dynamic_cast<const TImportNode*>(Item)) continue;
+    // A stray ";" after a handler is harmless.
+    if (!Item || dynamic_cast<const TImportNode*>(Item) || dynamic_cast<const TNullStmtNode*>(Item)) continue;
     if (const auto* Program = dynamic_cast<const TProgramNode*>(Item); Program && Program->Events) continue;
     throw EActionCompileError(std::string(WhatStandsOutside(*Item)) + " outside an event handler" + LineText(Item->Pos));
   }

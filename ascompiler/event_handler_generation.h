@@ -40,8 +40,9 @@ struct THandlerTarget {
 // the context's handler target.
 void GenerateEventHandler(TProgramNode& Handler, TCompileContext& Context);
 
-// A button or clip script holds nothing but handlers (and imports): anything
-// else has no action list to go to and fails with its line.
+// A button or clip script holds nothing but handlers (besides imports and
+// empty statements): anything else has no action list to go to and fails
+// with its line.
 void CheckOnlyHandlers(const TProgramNode& Root);
 
 }  // namespace lumivox

@@ -136,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         TBytesCase{"on (keyPress \"a\") { nextFrame(); }", "00 00 00 C2 04 00"},
         // menuDragOut = OverDownToIdle, the low bit of the second byte.
         TBytesCase{"on (rollOver, menuDragOut) { stop(); }", "00 00 01 01 07 00"},
+        // A stray ";" after a handler is no code outside it.
+        TBytesCase{"on (press) { stop(); };", "00 00 04 00 07 00"},
         // Two handlers in source order; the first carries its size.
         TBytesCase{"on (releaseOutside) { stop(); }\non (dragOut, menuDragOver) { play(); }",
                    "06 00 40 00 07 00 00 00 90 00 06 00"}));
