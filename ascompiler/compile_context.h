@@ -17,6 +17,7 @@ namespace lumivox {
 
 class TFlashActionScript;
 class TSWFActionList;
+struct THandlerTarget;
 
 // Action commands of EmitAction; the numbers are the dispatcher's own.
 enum class TEmit : int {
@@ -116,6 +117,8 @@ public:
 
   TFlashActionScript* CurrentScript = nullptr;
   TCompileUnit* CurrentUnit = nullptr;
+  // The button or placement of a handler script; none for a frame script.
+  THandlerTarget* HandlerTarget = nullptr;
   int SwfVersion = 6;
 
 private:

@@ -4,6 +4,7 @@
 #include "ascompiler/compile_context.h"
 #include "ascompiler/compile_errors.h"
 #include "ascompiler/declaration_nodes.h"
+#include "ascompiler/event_handler_generation.h"
 #include "ascompiler/ident_table.h"
 #include "movie/flash_action_script.h"
 
@@ -116,7 +117,10 @@ TStrId TFuncDefNode::MemberName(TStringTable& Strings) const {
 }
 
 void TProgramNode::Generate(TCompileContext& Context) {
-  if (Events) throw EActionCompileError("Invalid event handler type in line " + std::to_string(Pos.Line));
+  if (Events) {
+    GenerateEventHandler(*this, Context);
+    return;
+  }
   for (auto* Item : Items) {
     if (Item) Item->Generate(Context);
   }

@@ -8,6 +8,8 @@
 #include "ascompiler/class_file_compiler.h"
 #include "ascompiler/class_path_resolver.h"
 #include "ascompiler/compile_errors.h"
+#include "ascompiler/declaration_nodes.h"
+#include "ascompiler/event_handler_generation.h"
 #include "ascompiler/expression_nodes.h"
 #include "movie/flash_action_script.h"
 #include "swf/action_list.h"
@@ -32,6 +34,7 @@ struct TGenerationScope {
   ~TGenerationScope() {
     C.CurrentScript = nullptr;
     C.CurrentUnit = nullptr;
+    C.HandlerTarget = nullptr;
     C.FrameWaits.clear();
     while (C.InnermostLoopFrame()) C.PopLoopFrame();
   }
@@ -94,6 +97,13 @@ void CheckWritable(TSWFActionList& List) {
   }
 }
 
+// The steps every finished list goes through.
+void FinishList(TCompileContext& C, TSWFActionList& List) {
+  RunPostPass(List);
+  SetSkipCounts(C, List);
+  CheckWritable(List);
+}
+
 }  // namespace
 
 void TMovieCompileContext::AddClassPath(const std::string& Path) {
@@ -136,9 +146,7 @@ void TMovieCompileContext::CompileScript(TStream& Source, TFlashActionScript& Sc
   Compiler.SwfVersion = Movie.GetVersion();
   if (Unit.Root) Unit.Root->Generate(Compiler);
   Compiler.EmitConstantPool(Unit);
-  RunPostPass(Fresh);
-  SetSkipCounts(Compiler, Fresh);
-  CheckWritable(Fresh);
+  FinishList(Compiler, Fresh);
   auto& Target = Script.GetActionList();
   // Grown once for the whole list, and geometrically over many compiles.
   const std::size_t Needed = Target.Items.size() + Fresh.Items.size();
@@ -147,12 +155,35 @@ void TMovieCompileContext::CompileScript(TStream& Source, TFlashActionScript& Sc
   Fresh.Items.clear();
 }
 
-void TMovieCompileContext::CompileButtonScript(TStream&, TFlashButton&) {
-  throw EActionCompileError("Button scripts are not supported yet.");
+void TMovieCompileContext::CompileButtonScript(TStream& Source, TFlashButton& Button) {
+  THandlerTarget Target{Movie, &Button, nullptr, {}};
+  CompileHandlers(Source, Target);
 }
 
-void TMovieCompileContext::CompileClipEventScript(TStream&, TFlashPlaceObject&) {
-  throw EActionCompileError("Clip event scripts are not supported yet.");
+void TMovieCompileContext::CompileClipEventScript(TStream& Source, TFlashPlaceObject& Place) {
+  THandlerTarget Target{Movie, nullptr, &Place, {}};
+  CompileHandlers(Source, Target);
+}
+
+// Each handler's list is finished on its own, also a key-press handler's and
+// one whose events an earlier handler already holds: their functions must be
+// hoisted and their frame waits counted like any other's.
+void TMovieCompileContext::CompileHandlers(TStream& Source, THandlerTarget& Target) {
+  TCompileUnit Unit;
+  Compiler.Parse(Unit, ReadAll(Source));
+  // Handlers may use classes from the class path as frame scripts do.
+  CompileClasses(Unit);
+  KeepCapturedNamesOutOfRegisters(Unit);
+  TGenerationScope Scope{Compiler};
+  Compiler.CurrentUnit = &Unit;
+  Compiler.HandlerTarget = &Target;
+  Compiler.SwfVersion = Movie.GetVersion();
+  if (auto* Root = dynamic_cast<TProgramNode*>(Unit.Root)) {
+    CheckOnlyHandlers(*Root);
+    Root->Generate(Compiler);
+  }
+  for (auto& Handler : Target.Handlers) FinishList(Compiler, *Handler.Actions);
+  Target.Attach();
 }
 
 void RegisterActionScriptCompiler() {

@@ -23,6 +23,7 @@ public:
 private:
   // After a parse: the class files the unit needs, and class members resolved.
   void CompileClasses(TCompileUnit& Unit);
+  void CompileHandlers(TStream& Source, THandlerTarget& Target);
 
   TCompileContext Compiler;
 };

@@ -62,7 +62,8 @@ public:
 
   void Assign(const TBasedSWFObject& Source) override;
   std::unique_ptr<TBasedSWFObject> Clone() const override;
-  // 8 with a blend mode above 1, else 5 with clip actions, else 3.
+  // 8 with a blend mode above 1, else with clip actions 6 when an event
+  // needs more than 16 bits and 5 otherwise, else 3.
   int MinVersion() const override;
   // Written for the owner's header version.
   void WriteToStream(TBitsEngine& BE) override;
@@ -76,6 +77,7 @@ protected:
   int MovieUnits() const;
 
 private:
+  bool NeedsLongClipEvents() const;
   bool MatrixUntouched() const { return !PlaceTag->Matrix && !PlaceTag->PlaceFlagMove; }
   std::unique_ptr<TSWFActionList> ScriptList;
   std::unique_ptr<TFlashActionScript> ScriptBuilder;
