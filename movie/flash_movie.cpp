@@ -448,12 +448,6 @@ void TFlashMovie::MoveResourcesToFrame(int DestFrame, int FirstFrame, int LastFr
   Objects = std::move(Out);
 }
 
-bool TFlashMovie::LoadFromXML(const pugi::xml_document&, bool) {
-  throw ELumivoxError("Loading a movie from its XML description is not supported yet");
-}
-
-int TFlashMovie::FindCharacterId(const std::string&) const { return -1; }
-
 // Placed videos go too: they borrow the video objects freed here.
 void TFlashMovie::Clear() {
   PlacedVideos.clear();

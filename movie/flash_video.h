@@ -26,6 +26,7 @@ public:
   int MinVersion() const override;
   // A DefineVideoStream; nothing without video.
   void WriteToStream(TBitsEngine& BE) override;
+  void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
 };
 
 class TFlashPlaceVideo : public TFlashPlaceObject {
@@ -52,6 +53,7 @@ public:
   // Only WriteFrame writes.
   void WriteToStream(TBitsEngine&) override {}
   void WriteFrame(TBitsEngine& BE, uint32_t FrameNo) override;
+  void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
 
 private:
   bool SoundWanted() const;
