@@ -116,6 +116,8 @@ TFlashIDObject* TFlashMovie::AddIDObject(std::unique_ptr<TFlashIDObject> Obj, bo
   AddObject(std::move(Obj));
   Raw->SetOwner(this);
   if (AssignId) Raw->SetCharacterId(NextCharacterId++);
+  // An XML description may not give this id again explicitly.
+  if (AssignId && XMLNames) XMLLoad.UsedIds.insert(Raw->GetCharacterId());
   return Raw;
 }
 

@@ -43,7 +43,8 @@ void TFlashIDObject::ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings&) {
     M.UseXMLCharacterId(GetCharacterId(), false);
   } else if (HasAttribute(Node, "ID")) {
     const uint16_t Id = static_cast<uint16_t>(XMLRequiredRangedInt(Node, "ID", 1, 0xFFFF));
-    M.UseXMLCharacterId(Id, true);
+    // The id the object was given on creation is its own to take again.
+    M.UseXMLCharacterId(Id, Id != GetCharacterId());
     SetCharacterId(Id);
   } else {
     M.UseXMLCharacterId(GetCharacterId(), false);

@@ -24,12 +24,16 @@ struct TElementCase {
   std::vector<std::string> Lines;  // each must be a line of the report ("tag" lines without their path)
 };
 
-std::vector<std::string> ReportLines(TReport Kind, const TBytes& File) {
-  if (Kind == TReport::Shapes) return DescribeShapes(File);
-  if (Kind == TReport::Texts) return DumpTexts(File);
-  std::vector<std::string> Out;
-  for (const auto& L : CheckSWF(File)) {
-    Out.push_back(L.rfind("tag /", 0) == 0 ? "tag " + L.substr(L.find(' ', 5) + 1) : L);
+// The swf_check reports of the files, each file's lines apart ("tag" lines without their path).
+std::vector<std::vector<std::string>> SWFReports(const std::vector<std::string>& Files) {
+  std::vector<std::vector<std::string>> Out;
+  for (const auto& L : CheckSWFFiles(Files)) {
+    if (L.rfind("file ", 0) == 0) {
+      Out.emplace_back();
+      continue;
+    }
+    if (Out.empty()) continue;
+    Out.back().push_back(L.rfind("tag /", 0) == 0 ? "tag " + L.substr(L.find(' ', 5) + 1) : L);
   }
   return Out;
 }
@@ -122,13 +126,28 @@ std::vector<TElementCase> Cases() {
 }
 
 TEST(MovieXMLElements, EachElementBuildsWhatTheIndependentParsersRead) {
-  for (const TElementCase& C : Cases()) {
-    SCOPED_TRACE(C.Element);
+  // Built first, then read by one run of each parser.
+  const auto All = Cases();
+  TTempFolder Temp;
+  std::vector<std::string> Files;
+  std::vector<TBytes> Built;
+  for (const TElementCase& C : All) {
     auto M = MovieFromXML(FlashDoc(C.Body));
-    const TBytes File = BuildMovie(*M);
-    const auto Report = ReportLines(TReport::SWF, File);
-    EXPECT_EQ(ErrorLines(Report), std::vector<std::string>{});
-    const auto Lines = C.Report == TReport::SWF ? Report : ReportLines(C.Report, File);
+    Built.push_back(BuildMovie(*M));
+    Files.push_back(Temp.Path(std::string(C.Element) + ".swf"));
+    WriteFile(Files.back(), Built.back());
+  }
+  const auto Reports = SWFReports(Files);
+  const auto Shapes = DescribeShapes(Built);
+  ASSERT_EQ(Reports.size(), All.size());
+  ASSERT_EQ(Shapes.size(), All.size());
+  for (size_t I = 0; I < All.size(); ++I) {
+    const TElementCase& C = All[I];
+    SCOPED_TRACE(C.Element);
+    EXPECT_EQ(ErrorLines(Reports[I]), std::vector<std::string>{});
+    const auto Lines = C.Report == TReport::SWF      ? Reports[I]
+                       : C.Report == TReport::Shapes ? Shapes[I]
+                                                     : DumpTexts(Built[I]);
     EXPECT_EQ(ErrorLines(Lines), std::vector<std::string>{});
     for (const auto& L : C.Lines) {
       EXPECT_NE(std::find(Lines.begin(), Lines.end(), L), Lines.end()) << "missing: " << L << "\n" << Joined(Lines);

@@ -8,7 +8,10 @@
 #include "movie/flash_button.h"
 #include "movie/flash_movie.h"
 #include "movie/flash_text.h"
+#include "movie/compile_context.h"
+#include "movie/flash_place_object.h"
 #include "movie/movie_xml_files.h"
+#include "media_test_util.h"
 #include "movie_test_util.h"
 #include "movie_xml_test_util.h"
 #include "shape_test_util.h"
@@ -158,6 +161,11 @@ TEST(MovieXML, IdsAdvancePastEveryIdUsedAndCollisionsFail) {
     EXPECT_EQ(ConvertErrorOf([&] { LoadXMLText(Movie, FlashDoc(C.Body)); }), C.Error);
     EXPECT_EQ(Movie.XMLNames, nullptr);
   }
+  // The rectangle an image is placed with takes an id of its own.
+  TFlashMovie Movie(0, 0, 10, 10, 12.0f);
+  const std::string Image = "<Image File=\"" + test::FixturePath("rgb24.bmp") + "\" Depth=\"1\"/>";
+  EXPECT_EQ(ConvertErrorOf([&] { LoadXMLText(Movie, FlashDoc(Image + "<Shape ID=\"2\"/>")); }),
+            "The character id 2 is taken already");
 }
 
 TEST(MovieXML, UnknownNamesWhereAReferenceMustResolve) {
@@ -354,6 +362,74 @@ TEST(MovieXML, ScriptsThatDoNotCompileMakeTheResultFalse) {
   EXPECT_EQ(M.GetFrameCount(), 2);
 }
 
+// Stands in for the compiler: frame scripts get a Stop; clip events two
+// handlers, the first without actions; button events a Play, or today's
+// refusal when the source says so.
+class TStubCompileContext : public TBaseCompileContext {
+public:
+  using TBaseCompileContext::TBaseCompileContext;
+  void AddClassPath(const std::string&) override {}
+  void AddIncludePath(const std::string&) override {}
+  void CompileScript(TStream&, TFlashActionScript& Script) override { Script.Stop(); }
+  void CompileButtonScript(TStream& Source, TFlashButton& Button) override {
+    if (Text(Source) == "refuse") throw ELumivoxError("Button scripts are not supported yet.");
+    Button.FindCondAction(2, true)->AddNew<TSWFActionPlay>();
+  }
+  void CompileClipEventScript(TStream& Source, TFlashPlaceObject& Place) override {
+    if (Text(Source) == "refuse") throw ELumivoxError("Clip event scripts are not supported yet.");
+    TSWFClipActions& CA = Place.PlaceTag->GetClipActions();
+    CA.AddActionRecord(1u << 7, 0);
+    CA.AddActionRecord(1u << 6, 0)->AddNew<TSWFActionStop>();
+  }
+
+private:
+  static std::string Text(TStream& S) {
+    std::string T(static_cast<size_t>(S.GetSize()), '\0');
+    S.SetPosition(0);
+    S.Read(T.data(), T.size());
+    return T;
+  }
+};
+
+class MovieXMLScripts : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Saved = RegisterCompileContextFactory(
+        [](TFlashMovie& M) -> std::unique_ptr<TBaseCompileContext> { return std::make_unique<TStubCompileContext>(M); });
+  }
+  void TearDown() override { RegisterCompileContextFactory(Saved); }
+  TCompileContextFactory Saved;
+};
+
+TEST_F(MovieXMLScripts, EveryClipEventHandlerIsKept) {
+  auto M = MovieFromXML(FlashDoc(R"(<Shape IDStr="a"/><Place IDStr="a" Depth="2">
+      <EventActions CodeType="AS">onClipEvent(load){} onClipEvent(enterFrame){stop();}</EventActions></Place><Frame/>)"));
+  const auto Report = CheckSWF(test::BuildMovie(*M));
+  EXPECT_EQ(LinesStartingWith(Report, "actions "), (std::vector<std::string>{"actions /2/clip0: ", "actions /2/clip1: Stop"}));
+}
+
+TEST_F(MovieXMLScripts, ButtonScriptsCompileIntoConditionActions) {
+  auto M = MovieFromXML(FlashDoc(R"(<Shape IDStr="f"/><Button><ButtonRecord IDStr="f" Depth="1" State="Up"/>
+      <Actions CodeType="AS">on(press){play();}</Actions></Button>
+      <DefineButton2 ID="50"><EventActions CodeType="AS">on(press){play();}</EventActions></DefineButton2>)"));
+  const auto Report = CheckSWF(test::BuildMovie(*M));
+  EXPECT_EQ(LinesStartingWith(Report, "actions "),
+            (std::vector<std::string>{"actions /1/cond0: Play", "actions /3/cond0: Play"}));
+}
+
+TEST_F(MovieXMLScripts, EventScriptsThatTheCompilerRefusesMakeTheResultFalse) {
+  for (const char* Body : {R"(<Shape IDStr="a"/><Place IDStr="a" Depth="2"><EventActions CodeType="AS">refuse</EventActions></Place>)",
+                           R"(<Button><Actions CodeType="AS">refuse</Actions></Button>)"}) {
+    SCOPED_TRACE(Body);
+    TFlashMovie M(0, 0, 10, 10, 12.0f);
+    EXPECT_FALSE(LoadXMLText(M, FlashDoc(Body)));
+    EXPECT_NE(test::CompileLogText(M).find("scripts are not supported yet."), std::string::npos);
+  }
+  TFlashMovie M(0, 0, 10, 10, 12.0f);
+  EXPECT_TRUE(LoadXMLText(M, FlashDoc(R"(<Actions CodeType="AS">stop();</Actions><Frame/>)")));
+  EXPECT_EQ(LinesStartingWith(CheckSWF(test::BuildMovie(M)), "actions "), std::vector<std::string>{"actions /0: Stop"});
+}
+
 TEST(MovieXML, ButtonActionFormsFollowTheirType) {
   // XML condition actions are read, not compiled.
   auto M = MovieFromXML(FlashDoc(R"(<Shape IDStr="face"/><Button><ButtonRecord IDStr="face" Depth="1" State="Up"/>
@@ -367,17 +443,19 @@ TEST(MovieXML, ButtonActionFormsFollowTheirType) {
 }
 
 TEST(MovieXML, DeepNestingEnds) {
-  std::string Doc = "<Flash FPS=\"12\" Version=\"8\"><DefineSprite ID=\"1\">";
+  // Raw sprites nested 100,000 deep, and builder elements as deep inside a sprite.
+  std::string Doc = "<Flash FPS=\"12\" Version=\"8\">";
+  for (int I = 0; I < 100000; ++I) Doc += "<DefineSprite ID=\"1\">";
+  for (int I = 0; I < 100000; ++I) Doc += "</DefineSprite>";
+  Doc += "<Sprite>";
   for (int I = 0; I < 100000; ++I) Doc += "<Place>";
   for (int I = 0; I < 100000; ++I) Doc += "</Place>";
-  Doc += "</DefineSprite><Sprite>";
-  for (int I = 0; I < 100000; ++I) Doc += "<Edges>";
-  for (int I = 0; I < 100000; ++I) Doc += "</Edges>";
   Doc += "</Sprite><Frame/></Flash>";
   test::TReportedMessages Shown;
   TFlashMovie M(0, 0, 10, 10, 12.0f);
-  LoadXMLText(M, Doc);
-  EXPECT_EQ(M.GetFrameCount(), 1);
+  EXPECT_EQ(ConvertErrorOf([&] { EXPECT_FALSE(LoadXMLText(M, Doc)); }), "Missing attribute \"Depth\" in <Place>");
+  ASSERT_EQ(Shown.Messages.size(), 1u);
+  EXPECT_NE(Shown.Messages[0].find("Sprites nested too deeply"), std::string::npos);
 }
 
 }  // namespace
