@@ -76,7 +76,8 @@ TEST_F(MovieXMLPlayTest, ScriptsInEveryFormInitActionsImportsAndLabels) {
                           "</Flash>";
   ASSERT_TRUE(Build(Doc, Bytes, Log)) << Log;
   const TRun Run = PlayBytes(Bytes, 6);
-  EXPECT_EQ(Run.Traces, (QStringList{"init", "xml", "as", "as file", "bc", "imported", "label"}));
+  // The imported clip, placed before the frame's scripts, runs its own first.
+  EXPECT_EQ(Run.Traces, (QStringList{"init", "imported", "xml", "as", "as file", "bc", "label"}));
   EXPECT_EQ(Run.LastFrame, 3);
 }
 
