@@ -80,6 +80,15 @@ TEST(MovieXML, PixelDescriptionReachesTwips) {
   EXPECT_EQ(GetXMLCoordMultiplier(), 1);
 }
 
+TEST(MovieXML, MoveToAndTextMatrixAreInMovieUnits) {
+  auto M = MovieFromXML(FlashDoc(R"(<Shape><Edges><MoveTo X="5" Y="1" Fill1="1"/><LineTo X="10" Y="1"/></Edges>
+      <SolidColor Color="#FF0000"/></Shape><Text Dynamic="true" XMax="10" YMax="10"><Matrix X="3" Y="4"/></Text>)"));
+  // The pen moved to (100, 20) twips: the line to (200, 20) is 100 twips long.
+  EXPECT_EQ(test::Joined(test::DescribeShapes(test::BuildMovie(*M)), "records "), "records M 100,20 f1=1; L 100,0");
+  EXPECT_EQ(M->TextList().Get(0)->Matrix.TranslateX, 60);
+  EXPECT_EQ(M->TextList().Get(0)->Matrix.TranslateY, 80);
+}
+
 TEST(MovieXML, FrameCounts) {
   struct TCase {
     const char* Frame;
