@@ -117,6 +117,8 @@ TFlashIDObject* TFlashMovie::AddIDObject(std::unique_ptr<TFlashIDObject> Obj, bo
   AddObject(std::move(Obj));
   Raw->SetOwner(this);
   if (AssignId) Raw->SetCharacterId(NextCharacterId++);
+  // An XML description may not give this id again explicitly.
+  if (AssignId && XMLNames) XMLLoad.UsedIds.insert(Raw->GetCharacterId());
   return Raw;
 }
 
@@ -458,12 +460,6 @@ void TFlashMovie::MoveResourcesToFrame(int DestFrame, int FirstFrame, int LastFr
   }
   Objects = std::move(Out);
 }
-
-bool TFlashMovie::LoadFromXML(const pugi::xml_document&, bool) {
-  throw ELumivoxError("Loading a movie from its XML description is not supported yet");
-}
-
-int TFlashMovie::FindCharacterId(const std::string&) const { return -1; }
 
 // Placed videos go too: they borrow the video objects freed here.
 void TFlashMovie::Clear() {

@@ -68,6 +68,7 @@ public:
   // Written for the owner's header version.
   void WriteToStream(TBitsEngine& BE) override;
   void VisitReferencedIds(const TIdVisitor& Visit) override;
+  void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
 
   // Called by the owning timeline at each of its ShowFrame tags with the
   // number of frames written before; placed videos write their frame here.
