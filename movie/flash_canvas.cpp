@@ -67,6 +67,8 @@ void TFlashCanvas::Reset() {
   ChainOpen = false;
   LastType = 0;
   CachedFont = nullptr;
+  Patterns.clear();
+  PatternsKept.clear();
   CachedFontSource = nullptr;
 }
 
@@ -360,10 +362,10 @@ bool TFlashCanvas::ApplyStroke(TFlashShape& Shape) {
   if (!P || P->Style == gdi::PS_NULL) return false;
   const double W = std::clamp(std::nearbyint(P->Width * 20), 1.0, 65535.0);
   Shape.SetLineStyle(static_cast<uint16_t>(W), P->Color);
-  static const std::vector<std::vector<uint8_t>> Patterns = {
+  static const std::vector<std::vector<uint8_t>> DashPatterns = {
       {}, {18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
   if (P->Style >= gdi::PS_DASH && P->Style <= gdi::PS_DASHDOTDOT) {
-    const auto& Pattern = Patterns[P->Style];
+    const auto& Pattern = DashPatterns[P->Style];
     Shape.Dashes().SetCount(static_cast<uint8_t>(Pattern.size()));
     for (size_t I = 0; I < Pattern.size(); ++I) Shape.Dashes().SetItem(static_cast<int>(I), Pattern[I]);
     if (DC.State.BkMode != 1) Shape.GapColor().SetRGBA(ColorToSWFRGBA(DC.State.BkColor, 255));

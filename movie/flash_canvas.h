@@ -4,8 +4,10 @@
 // Clipping becomes nested clipping containers that follow the clipping area
 // of the device context, level by level.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "movie/emf_device_context.h"
@@ -117,6 +119,10 @@ class TFlashCanvas {
   uint32_t LastType = 0;
   std::vector<std::string> Skipped;
   // The font of the last text and what it was made from.
+  // Pattern pictures made so far, by pattern (kept alive here), hatch and
+  // colours, background, text colour and mode.
+  std::map<std::tuple<const void*, uint32_t, uint32_t, uint32_t, uint32_t, bool>, TFlashImage*> Patterns;
+  std::vector<std::shared_ptr<TBMPReader>> PatternsKept;
   TFlashFont* CachedFont = nullptr;
   const TGDIHandleInfo* CachedFontSource = nullptr;
 
