@@ -9,6 +9,7 @@
 #include "movie/bmp_reader.h"
 #include "movie/flash_movie.h"
 #include "movie/flash_shape.h"
+#include "movie/font_reader.h"
 
 namespace lumivox {
 
@@ -68,6 +69,7 @@ void TFlashCanvas::Reset() {
   LastType = 0;
   CachedFont = nullptr;
   Patterns.clear();
+  FontReaders.clear();
   PatternsKept.clear();
   CachedFontSource = nullptr;
 }

@@ -22,6 +22,7 @@ class TFlashImage;
 class TFlashMovie;
 class TFlashShape;
 class TFlashText;
+class TFontReader;
 
 // A sprite that receives converted content.
 class TFSpriteCanvas : public TFlashSprite {
@@ -123,6 +124,8 @@ class TFlashCanvas {
   // colours, background, text colour and mode.
   std::map<std::tuple<const void*, uint32_t, uint32_t, uint32_t, uint32_t, bool>, TFlashImage*> Patterns;
   std::vector<std::shared_ptr<TBMPReader>> PatternsKept;
+  // Readers of the faces texts used, for glyph maps and decorations.
+  std::map<const TFlashFont*, std::unique_ptr<TFontReader>> FontReaders;
   TFlashFont* CachedFont = nullptr;
   const TGDIHandleInfo* CachedFontSource = nullptr;
 

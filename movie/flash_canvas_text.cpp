@@ -120,7 +120,9 @@ void TFlashCanvas::ConvertText(const TEMFRecord& R) {
   const double Em = LF.Height > 0 ? Mapped * 1024 / Cell : Mapped;
   if (!(Em > 0) || Em >= MaxFontPixels) return;
 
-  TFontReader Reader(Font->Face());
+  auto& Kept = FontReaders[Font];
+  if (!Kept) Kept = std::make_unique<TFontReader>(Font->Face());
+  TFontReader& Reader = *Kept;
   // Characters: glyph indexes through the font's map, bytes through its code page.
   std::u16string Text;
   if (T.Wide && (T.Options & ETO_GLYPH_INDEX)) {
