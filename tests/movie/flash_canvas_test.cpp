@@ -229,6 +229,36 @@ TEST(FlashCanvas, FillModes) {
   ExpectSoundStructure(*Winding.Movie);
 }
 
+TEST(FlashCanvas, PathsFillAndClip) {
+  TEMFWriter W;
+  W.Simple(emr::BEGINPATH, {}).Simple(emr::MOVETOEX, {10, 10}).Simple(emr::LINETO, {50, 10});
+  W.Poly16(emr::POLYLINETO16, {{50, 50}, {10, 50}}).Simple(emr::CLOSEFIGURE, {});
+  W.Rectangle(60, 60, 70, 70).Simple(emr::ENDPATH, {});
+  W.Simple(emr::FILLPATH, {0, 0, 0, 0});
+  // Used up: a second fill draws nothing.
+  W.Simple(emr::STROKEPATH, {0, 0, 0, 0});
+  W.Simple(emr::BEGINPATH, {}).Add(TEMFRecordBuilder(emr::ELLIPSE).Rect(0, 0, 40, 40)).Simple(emr::ENDPATH, {});
+  W.Simple(emr::SELECTCLIPPATH, {5}).Rectangle(0, 0, 90, 90);
+  TConverted C(W);
+  const auto Placed = TConverted::Placed(C.Root);
+  ASSERT_EQ(Placed.size(), 2u);
+  TFlashShape* Fill = ShapeAt(C.Root, 1);
+  ASSERT_NE(Fill, nullptr);
+  EXPECT_EQ(Fill->FillStyles.size(), 1u);
+  EXPECT_TRUE(Fill->LineStyles.empty());  // filling does not stroke
+  EXPECT_EQ(Fill->Bounds().XMin, 10 * 20);
+  EXPECT_EQ(Fill->Bounds().XMax, 70 * 20);
+  auto* Clip = dynamic_cast<TFSpriteCanvas*>(Placed.at(2));
+  ASSERT_NE(Clip, nullptr);
+  EXPECT_EQ(Clip->Kind, TFSpriteCanvas::KindClip);
+  auto* Mask = dynamic_cast<TFSpriteCanvas*>(TConverted::Placed(Clip).at(1));
+  ASSERT_NE(Mask, nullptr);
+  TFlashShape* Ellipse = ShapeAt(Mask, 1);
+  ASSERT_NE(Ellipse, nullptr);
+  EXPECT_EQ(Ellipse->Bounds().XMax, 40 * 20);
+  ExpectSoundStructure(*C.Movie);
+}
+
 TEST(FlashCanvas, DeletedBrushKeepsFillingWhileSelected) {
   TEMFWriter W;
   W.CreateBrush(1, 0, 0x00FF00).Select(1).Simple(emr::DELETEOBJECT, {1}).Rectangle(0, 0, 10, 10);
