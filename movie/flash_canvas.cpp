@@ -24,6 +24,8 @@ constexpr double MaxCoordinate = 1 << 22;
 constexpr double Everywhere = 1 << 20;
 // Winding fills give each outer sub-path a fill style of its own, up to this many.
 constexpr int MaxWindingStyles = 63;
+// Dash patterns repeated more often than this along one outline are drawn solid.
+constexpr double MaxDashes = 20000;
 
 int32_t Twips(double Pixels) {
   return static_cast<int32_t>(std::nearbyint(std::clamp(Pixels, -MaxCoordinate, MaxCoordinate) * 20));
@@ -359,7 +361,7 @@ bool TFlashCanvas::ApplyFill(TFlashShape& Shape) {
   return true;
 }
 
-bool TFlashCanvas::ApplyStroke(TFlashShape& Shape) {
+bool TFlashCanvas::ApplyStroke(TFlashShape& Shape, const TEMFPath& Path) {
   const TGDIHandlePen* P = DC.Pen();
   if (!P || P->Style == gdi::PS_NULL) return false;
   const double W = std::clamp(std::nearbyint(P->Width * 20), 1.0, 65535.0);
@@ -368,6 +370,15 @@ bool TFlashCanvas::ApplyStroke(TFlashShape& Shape) {
       {}, {18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
   if (P->Style >= gdi::PS_DASH && P->Style <= gdi::PS_DASHDOTDOT) {
     const auto& Pattern = DashPatterns[P->Style];
+    // Dashes are cut into edges of their own: a path too long for its
+    // pattern is drawn solid rather than as millions of dashes.
+    double Length = 0;
+    for (size_t I = 1; I < Path.Nodes.size(); ++I) {
+      Length += std::hypot(Path.Nodes[I].P.X - Path.Nodes[I - 1].P.X, Path.Nodes[I].P.Y - Path.Nodes[I - 1].P.Y);
+    }
+    double Period = 0;
+    for (uint8_t V : Pattern) Period += V;
+    if (Length / Period > MaxDashes) return true;
     Shape.Dashes().SetCount(static_cast<uint8_t>(Pattern.size()));
     for (size_t I = 0; I < Pattern.size(); ++I) Shape.Dashes().SetItem(static_cast<int>(I), Pattern[I]);
     if (DC.State.BkMode != 1) Shape.GapColor().SetRGBA(ColorToSWFRGBA(DC.State.BkColor, 255));
@@ -389,7 +400,7 @@ TFlashShape* TFlashCanvas::AddPathShape(const TEMFPath& Path, bool Fill, bool St
   DrawEdges(*Shape, Path, HasFill || ForceClose, HasFill && DC.State.PolyFillMode == gdi::WINDING);
   if (HasFill) ApplyFill(*Shape);
   if (HasStroke) {
-    ApplyStroke(*Shape);
+    ApplyStroke(*Shape, Path);
     // The outline reaches half its width past the path.
     const int32_t Half = Twips(P->Width / 2);
     TSWFRect& Bounds = Shape->Bounds();

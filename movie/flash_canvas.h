@@ -152,7 +152,7 @@ class TFlashCanvas {
   TFlashShape* AddPathShape(const TEMFPath& Path, bool Fill, bool Stroke, bool ForceClose = false);
   void DrawEdges(TFlashShape& Shape, const TEMFPath& Path, bool Fill, bool Winding);
   bool ApplyFill(TFlashShape& Shape);
-  bool ApplyStroke(TFlashShape& Shape);
+  bool ApplyStroke(TFlashShape& Shape, const TEMFPath& Path);
   void DrawPath(const TEMFPath& Path, bool Fill, bool Stroke);
   void DrawRasterArea(const TEMFRecord& R);
 

@@ -259,6 +259,24 @@ TEST(FlashCanvas, PathsFillAndClip) {
   ExpectSoundStructure(*C.Movie);
 }
 
+TEST(FlashCanvas, DashedPens) {
+  struct Case {
+    uint32_t Style;
+    int32_t Size;
+    bool Dashed;
+  };
+  // A dashed outline far too long for its pattern is drawn solid.
+  for (const Case C : {Case{1, 50, true}, Case{2, 50, true}, Case{0, 50, false}, Case{1, 1 << 30, false}}) {
+    TEMFWriter W;
+    W.CreatePen(1, C.Style, 1, 0xFF).Select(1).Rectangle(0, 0, C.Size, C.Size);
+    TConverted Run(W);
+    TFlashShape* S = ShapeAt(Run.Root, 1);
+    ASSERT_NE(S, nullptr);
+    EXPECT_EQ(S->HasDashes(), C.Dashed) << C.Style << " " << C.Size;
+    EXPECT_EQ(S->LineStyles.size(), 1u);
+  }
+}
+
 TEST(FlashCanvas, DeletedBrushKeepsFillingWhileSelected) {
   TEMFWriter W;
   W.CreateBrush(1, 0, 0x00FF00).Select(1).Simple(emr::DELETEOBJECT, {1}).Rectangle(0, 0, 10, 10);
