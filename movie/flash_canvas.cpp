@@ -114,7 +114,7 @@ void TFlashCanvas::PreScan() {
         const uint32_t Rop = R.U32(DIBits ? 68 : 40);
         const TPoint P = R.Point(24);
         const TPoint Size = DIBits ? R.Point(72) : R.Point(32);
-        const TPointF A = Pre.LPtoDP(P), B = Pre.LPtoDP(TPoint{P.X + Size.X, P.Y + Size.Y});
+        const TPointF A = Pre.LPtoDP(P), B = Pre.LPtoDP(TPointF{double(P.X) + Size.X, double(P.Y) + Size.Y});
         const TRectF Mapped{std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
         if (Rop == ROP_NOP) {
           Rec.Enabled = false;

@@ -138,7 +138,8 @@ void TFlashCanvas::ConvertBlit(const TEMFRecord& R, const TObjMFRecord&) {
   // The destination on the device; an empty height still covers a pixel.
   TPoint Size = B.DestSize;
   if (Size.Y == 0) Size.Y = 1;
-  const TPointF P0 = DC.LPtoDP(B.Dest), P1 = DC.LPtoDP(TPoint{B.Dest.X + Size.X, B.Dest.Y + Size.Y});
+  const TPointF P0 = DC.LPtoDP(B.Dest);
+  const TPointF P1 = DC.LPtoDP(TPointF{double(B.Dest.X) + Size.X, double(B.Dest.Y) + Size.Y});
   const TRectF Dest{std::min(P0.X, P1.X), std::min(P0.Y, P1.Y), std::max(P0.X, P1.X), std::max(P0.Y, P1.Y)};
   TEMFPath Area;
   Area.Nodes = {{{Dest.Left, Dest.Top}, TEMFPath::PT_MOVETO},
@@ -175,7 +176,7 @@ void TFlashCanvas::ConvertBlit(const TEMFRecord& R, const TObjMFRecord&) {
       Stream.Write(Dib.Compressed.data(), Dib.Compressed.size());
       Stream.SetPosition(0);
       Image->LoadDataFromStream(Stream, true, static_cast<uint16_t>(std::clamp(Dib.Width, 0, 65535)),
-                                static_cast<uint16_t>(std::clamp(std::abs(Dib.Height), 0, 65535)));
+                                static_cast<uint16_t>(std::clamp<int64_t>(std::llabs(Dib.Height), 0, 65535)));
       auto Shape = std::make_unique<TFlashShape>(Movie);
       Shape->OwnUnits = true;
       Shape->Edges().SetUnitsFactor(1);
@@ -186,10 +187,12 @@ void TFlashCanvas::ConvertBlit(const TEMFRecord& R, const TObjMFRecord&) {
       const TBMPReader& Src = *Dib.Bitmap;
       // Source rectangles of DIB records count rows from the bottom of a
       // bottom-up bitmap.
-      int32_t SY = B.Src.Y;
-      const int32_t SW = B.StretchSource ? std::abs(B.SrcSize.X) : std::abs(B.DestSize.X);
-      const int32_t SH = B.StretchSource ? std::abs(B.SrcSize.Y) : std::abs(B.DestSize.Y);
-      if (R.Type == emr::STRETCHDIBITS && Src.IsBottomUp()) SY = Src.RowCount() - B.Src.Y - SH;
+      // Sizes and places come from outside: kept inside 32 bits.
+      const auto Fit = [](int64_t V) { return static_cast<int32_t>(std::clamp<int64_t>(V, -(1 << 30), 1 << 30)); };
+      int32_t SY = Fit(B.Src.Y);
+      const int32_t SW = Fit(std::llabs(B.StretchSource ? B.SrcSize.X : B.DestSize.X));
+      const int32_t SH = Fit(std::llabs(B.StretchSource ? B.SrcSize.Y : B.DestSize.Y));
+      if (R.Type == emr::STRETCHDIBITS && Src.IsBottomUp()) SY = Fit(int64_t{Src.RowCount()} - B.Src.Y - SH);
       // Mirrored destinations (negative mapped width or height) flip the picture.
       const bool FlipX = (P1.X < P0.X) != (B.SrcSize.X < 0 && B.StretchSource);
       const bool FlipY = (P1.Y < P0.Y) != (B.SrcSize.Y < 0 && B.StretchSource);
@@ -227,9 +230,12 @@ void TFlashCanvas::DrawRasterArea(const TEMFRecord& R) {
   // The record's bounds (device pixels, inclusive) cut from the fall-back's picture.
   const TRect Bounds = R.Rect(8);
   const TBMPReader& Picture = RasterFallback->Picture();
-  const int32_t X = static_cast<int32_t>(std::floor(Bounds.Left - FramePx.Left));
-  const int32_t Y = static_cast<int32_t>(std::floor(Bounds.Top - FramePx.Top));
-  auto Part = Crop(Picture, X, Y, Bounds.Right - Bounds.Left + 1, Bounds.Bottom - Bounds.Top + 1, false, false);
+  const int32_t X = static_cast<int32_t>(std::clamp(std::floor(Bounds.Left - FramePx.Left), -1e9, 1e9));
+  const int32_t Y = static_cast<int32_t>(std::clamp(std::floor(Bounds.Top - FramePx.Top), -1e9, 1e9));
+  const auto Side = [](int32_t From, int32_t To) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{To} - From + 1, 0, INT32_MAX));
+  };
+  auto Part = Crop(Picture, X, Y, Side(Bounds.Left, Bounds.Right), Side(Bounds.Top, Bounds.Bottom), false, false);
   if (!Part) return;
   const double L = X + FramePx.Left, T = Y + FramePx.Top;
   PlacePicture(*Part, {L, T, L + Part->Width(), T + Part->RowCount()}, false);

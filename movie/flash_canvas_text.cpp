@@ -158,7 +158,7 @@ void TFlashCanvas::ConvertText(const TEMFRecord& R) {
   double Narrow = 1;
   const TFontDecorations Deco = Reader.Decorations();
   if (LF.Width != 0 && Deco.AverageWidth > 0) {
-    Narrow = DC.MapWidth(std::abs(LF.Width)) / (Deco.AverageWidth * Em / 1024);
+    Narrow = DC.MapWidth(std::fabs(double(LF.Width))) / (Deco.AverageWidth * Em / 1024);
   }
   const TXForm& X = DC.WorldTransform();
   if (std::fabs(X.M22) > 0 && std::fabs(std::fabs(X.M11) - std::fabs(X.M22)) > 1e-6) {
