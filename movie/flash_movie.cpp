@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "movie/flash_canvas.h"
 #include "movie/flash_video.h"
 #include "swf/action_tags.h"
 #include "swf/display_list_tags.h"
@@ -80,6 +81,7 @@ TFlashMovie::TFlashMovie(int32_t XMin, int32_t YMin, int32_t XMax, int32_t YMax,
 
 TFlashMovie::~TFlashMovie() {
   // Placements borrow the objects they place: free the users first.
+  CanvasObject.reset();
   PlacedVideos.clear();
   PendingScript.reset();
   Objects.clear();
@@ -260,6 +262,11 @@ TSWFFileAttributes& TFlashMovie::FileAttributes() {
 
 // ---------------------------------------------------------------------------
 // Compiling
+
+TFlashCanvas& TFlashMovie::Canvas() {
+  if (!CanvasObject) CanvasObject = std::make_unique<TFlashCanvas>(this);
+  return *CanvasObject;
+}
 
 TBaseCompileContext* TFlashMovie::CompileContext() {
   if (Context) return Context.get();

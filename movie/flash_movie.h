@@ -29,6 +29,8 @@
 
 namespace lumivox {
 
+class TFlashCanvas;
+
 class TFlashFont;
 class TFlashText;
 struct TLogFont;
@@ -157,6 +159,10 @@ public:
   TFlashTextList& TextList() { return List(Texts); }
   TFlashVideoList& VideoList() { return List(Videos); }
 
+  // --- Metafiles
+  // The canvas that converts metafiles into this movie; made on first use.
+  TFlashCanvas& Canvas();
+
   // --- Compiling
   // Made on first use through the registered factory; null when none is registered.
   TBaseCompileContext* CompileContext();
@@ -216,6 +222,7 @@ private:
   void ReadXMLHeader(const TXMLNode& Root);
   bool ReadXMLRawTag(size_t Index, const TXMLNode& Node);
   void ReadXMLExternalSWF(const TXMLNode& Node);
+  void ReadXMLMetafile(const TXMLNode& Node);
   void ReadXMLActionList(int Form, TSWFActionList& List, const TXMLNode& Node);
   void ReadXMLClipEvents(int Form, TSWFPlaceObject2& Tag, const TXMLNode& Node);
   void ReadXMLButtonEvents(int Form, TSWFBasedButton& Tag, TFlashButton* Button, const TXMLNode& Node);
@@ -232,6 +239,7 @@ private:
   std::unique_ptr<TSWFFileAttributes> FileAttributesTag;
   std::vector<std::unique_ptr<TFlashPlaceObject>> PlacedVideos;
   std::unique_ptr<TBaseCompileContext> Context;
+  std::unique_ptr<TFlashCanvas> CanvasObject;
   std::unique_ptr<TMemoryStream> Log;
   std::unique_ptr<TFlashButtonList> Buttons;
   std::unique_ptr<TFlashFontList> Fonts;

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "movie/emf_reader.h"
 #include "movie/flash_button.h"
+#include "movie/flash_canvas.h"
 #include "movie/flash_external_movie.h"
 #include "movie/flash_morph_shape.h"
 #include "movie/flash_movie.h"
@@ -179,8 +181,7 @@ void TFlashMovie::ReadXMLElement(size_t Index, const TXMLNode& Node, bool& Ok) {
       return;
     case mePlaceVideo: PlaceVideo(nullptr, 0)->ReadFromXML(Node, XMLSettings); return;
     case meMorphShape: AddMorphShape()->ReadFromXML(Node, XMLSettings); return;
-    case meMetafile:
-      throw EConvertError("The \"Metafile\" element is not supported yet: metafiles cannot be converted");
+    case meMetafile: ReadXMLMetafile(Node); return;
     case meExternalSWF: ReadXMLExternalSWF(Node); return;
     case meInitActions: return;  // a sprite reads it
     default: break;
@@ -313,6 +314,17 @@ void TFlashMovie::ReadStartSoundFromXML(const TXMLNode& Node) {
   Tag->ReadFromXML(Node, XMLSettings);
   // The element may be the SWF layer's own StartSound tag element.
   ReadTagFormFromXML(Node, *Tag);
+}
+
+// The metafile is drawn into the element's rectangle and placed at once; the
+// canvas forgets it afterwards, so a later metafile starts afresh.
+void TFlashMovie::ReadXMLMetafile(const TXMLNode& Node) {
+  const TEMFFile Metafile = TEMFFile::FromFile(ResolveMovieXMLFile(XMLSettings, GetAttributeText(Node, "File")));
+  const TRect Rect{XMLUnits(Node, "XMin"), XMLUnits(Node, "YMin"), XMLUnits(Node, "XMax"), XMLUnits(Node, "YMax")};
+  const uint16_t Depth = XMLRequiredWord(Node, "Depth");
+  TFlashCanvas& C = Canvas();
+  C.DrawMetafile(Rect, Metafile, true);
+  C.Place(Depth, true, nullptr);
 }
 
 void TFlashMovie::ReadXMLExternalSWF(const TXMLNode& Node) {

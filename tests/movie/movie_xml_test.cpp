@@ -11,6 +11,7 @@
 #include "movie/compile_context.h"
 #include "movie/flash_place_object.h"
 #include "movie/movie_xml_files.h"
+#include "emf_test_writer.h"
 #include "media_test_util.h"
 #include "movie_test_util.h"
 #include "movie_xml_test_util.h"
@@ -199,8 +200,6 @@ TEST(MovieXML, UnknownNamesWhereAReferenceMustResolve) {
                  "\"Type\" of <ExternalSWF> is \"Movie\", which is none of the known values"},
            TCase{R"(<Actions FileType="java"/>)",
                  "\"FileType\" of <Actions> is \"java\", which is none of the known values"},
-           TCase{R"(<Metafile File="a.emf" Depth="1"/>)",
-                 "The \"Metafile\" element is not supported yet: metafiles cannot be converted"},
        }) {
     SCOPED_TRACE(C.Body);
     TFlashMovie M(0, 0, 10, 10, 12.0f);
@@ -313,6 +312,29 @@ TEST_F(MovieXMLFiles, MissingDeviceAndFolderAreClearErrors) {
   EXPECT_EQ(LoadError(R"(<Actions File="sub"/>)"), "\"" + Path("sub") + "\" is not a regular file");
   EXPECT_EQ(LoadError(R"(<BackgroundSound File="/dev/zero"/>)"), "\"/dev/zero\" is not a regular file");
   EXPECT_EQ(LoadError(R"(<Sound File="/dev/urandom"/>)"), "\"/dev/urandom\" is not a regular file");
+}
+
+TEST_F(MovieXMLFiles, MetafileIsConvertedIntoTheRectangleAtItsDepth) {
+  test::TEMFWriter W;
+  W.CreateBrush(1, 0, 0x0000FF).Select(1).Rectangle(0, 0, 50, 40);
+  test::WriteFile(Path("box.emf"), W.Bytes());
+  ASSERT_TRUE(LoadXMLText(Movie, FlashDoc(R"(<Metafile File="box.emf" XMin="10" YMin="20" XMax="110" YMax="100" Depth="3"/><Frame/>)")));
+  // The box lands on the rectangle's corner, in a container at depth 3.
+  EXPECT_EQ(TagFields(CheckSWF(test::BuildMovie(Movie))),
+            (std::vector<std::string>{"DefineShape id=2", "PlaceObject depth=1 id=2", "ShowFrame",
+                                      "DefineSprite id=1 frames=1", "PlaceObject depth=3 id=1 tx=200 ty=400",
+                                      "ShowFrame"}));
+}
+
+TEST_F(MovieXMLFiles, MetafileThatIsNoEnhancedMetafileIsNamed) {
+  test::WriteFile(Path("old.wmf"), {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  std::string Message;
+  try {
+    LoadXMLText(Movie, FlashDoc(R"(<Metafile File="old.wmf" XMax="10" YMax="10" Depth="1"/>)"));
+  } catch (const std::exception& E) {
+    Message = E.what();
+  }
+  EXPECT_NE(Message.find("Windows metafile"), std::string::npos) << Message;
 }
 
 TEST_F(MovieXMLFiles, SelfReferenceAndCyclesEnd) {
