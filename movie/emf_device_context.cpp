@@ -15,8 +15,6 @@ namespace {
 constexpr double ReferenceDPI = 96;
 constexpr double MMPerInch = 25.4;
 constexpr uint32_t StockBit = 0x80000000;
-// Bezier handle length of a quarter ellipse.
-constexpr double Kappa = 0.5522847498307936;
 
 std::shared_ptr<const TGDIHandleInfo> MakeStockBrush(uint32_t Style, uint32_t Color) {
   auto B = std::make_shared<TGDIHandleBrush>();
