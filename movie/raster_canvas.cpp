@@ -258,23 +258,43 @@ void TRasterCanvas::SetClipRect(double Left, double Top, double Right, double Bo
   ClipBottom = std::max(ClipTop, ToBuffer(Bottom, BufferHeight));
 }
 
+void TRasterCanvas::SetClipMask(std::vector<uint8_t> Mask) {
+  if (!Mask.empty() && Mask.size() != Buffer.size()) throw ELumivoxError("A clipping mask must cover the picture");
+  ClipMask = std::move(Mask);
+}
+
+std::vector<uint8_t> TRasterCanvas::CoverageMask(const std::vector<TRasterContour>& Contours,
+                                                 TRasterFillMode Mode) const {
+  TRasterCanvas Scratch(RequestedWidth, RequestedHeight, 0);
+  Scratch.FillPolygon(Contours, Mode, TRasterBrush::Solid(1));
+  std::vector<uint8_t> Mask(Scratch.Buffer.size());
+  for (size_t I = 0; I < Mask.size(); ++I) Mask[I] = Scratch.Buffer[I] != 0;
+  return Mask;
+}
+
 void TRasterCanvas::FillSpan(int Y, int X0, int X1, const TRasterBrush& Brush) {
   X0 = std::max(X0, ClipLeft);
   X1 = std::min(X1, ClipRight);
   if (X0 >= X1) return;
   uint32_t* Row = Buffer.data() + static_cast<size_t>(Y) * BufferWidth;
+  const uint8_t* Mask = ClipMask.empty() ? nullptr : ClipMask.data() + static_cast<size_t>(Y) * BufferWidth;
   if (Brush.IsSolid()) {
     // With the pen fixed, any ROP2 is D & And ^ Xor on each bit.
     const uint32_t Xor = ApplyRop2(Rop2, Brush.Color, 0) & 0xFFFFFF;
     const uint32_t And = (ApplyRop2(Rop2, Brush.Color, 0xFFFFFF) & 0xFFFFFF) ^ Xor;
-    for (int X = X0; X < X1; ++X) Row[X] = (Row[X] & And) ^ Xor;
+    if (!Mask) {
+      for (int X = X0; X < X1; ++X) Row[X] = (Row[X] & And) ^ Xor;
+      return;
+    }
+    for (int X = X0; X < X1; ++X)
+      if (Mask[X]) Row[X] = (Row[X] & And) ^ Xor;
     return;
   }
   const TRasterImage& P = Brush.Pattern;
   const int PatternY = ((Y % P.Height) + P.Height) % P.Height;
   for (int X = X0; X < X1; ++X) {
     const uint32_t Value = P.At(X % P.Width, PatternY);
-    if (Value >> 24) Row[X] = ApplyRop2(Rop2, Value, Row[X]) & 0xFFFFFF;
+    if ((Value >> 24) && (!Mask || Mask[X])) Row[X] = ApplyRop2(Rop2, Value, Row[X]) & 0xFFFFFF;
   }
 }
 
@@ -354,7 +374,7 @@ void TRasterCanvas::CosmeticLine(int X0, int Y0, int X1, int Y1, uint32_t Color)
   int X = X0, Y = Y0;
   // Long lines outside the picture still end: at most Dx - Dy steps.
   for (int64_t Steps = static_cast<int64_t>(Dx) - Dy; Steps > 0; --Steps) {
-    if (X >= ClipLeft && X < ClipRight && Y >= ClipTop && Y < ClipBottom) {
+    if (X >= ClipLeft && X < ClipRight && Y >= ClipTop && Y < ClipBottom && !Masked(X, Y)) {
       uint32_t& P = Buffer[static_cast<size_t>(Y) * BufferWidth + X];
       P = (P & And) ^ Xor;
     }
@@ -454,6 +474,7 @@ void TRasterCanvas::StretchBlt(double DestX, double DestY, double DestW, double 
       uint32_t Pattern = Brush.Color;
       if (!Brush.IsSolid() && Brush.Pattern.Width > 0 && Brush.Pattern.Height > 0)
         Pattern = Brush.Pattern.At(X % Brush.Pattern.Width, Y % Brush.Pattern.Height);
+      if (Masked(X, Y)) continue;
       uint32_t Op = Rop;
       if (MaskUsable) {
         const bool Inside = Sx < Mask->Width && Sy < Mask->Height;
@@ -472,8 +493,10 @@ void TRasterCanvas::AlphaBlend(double DestX, double DestY, double DestW, double 
   const TAxisMap Columns = MapAxis(DestX, DestW, ScaleFactor, SrcX, SrcW, ClipLeft, ClipRight, Source.Width);
   const TAxisMap Rows = MapAxis(DestY, DestH, ScaleFactor, SrcY, SrcH, ClipTop, ClipBottom, Source.Height);
   for (size_t R = 0; R < Rows.Map.size(); ++R) {
-    uint32_t* Row = Buffer.data() + static_cast<size_t>(Rows.First + static_cast<int>(R)) * BufferWidth;
+    const int Y = Rows.First + static_cast<int>(R);
+    uint32_t* Row = Buffer.data() + static_cast<size_t>(Y) * BufferWidth;
     for (size_t C = 0; C < Columns.Map.size(); ++C) {
+      if (Masked(Columns.First + static_cast<int>(C), Y)) continue;
       uint32_t& D = Row[Columns.First + static_cast<int>(C)];
       const uint32_t S = Source.At(Columns.Map[C], Rows.Map[R]);
       // Source channels premultiplied: result = S * k + D * (1 - a * k).
@@ -498,7 +521,7 @@ void TRasterCanvas::PlotMono(int X, int Y, int Width, int Rows, int Pitch, const
                                      : Bits + static_cast<ptrdiff_t>(Rows - 1 - R) * -Pitch;
     for (int C = 0; C < Width; ++C) {
       const int Px = X + C;
-      if (Px < ClipLeft || Px >= ClipRight) continue;
+      if (Px < ClipLeft || Px >= ClipRight || Masked(Px, Py)) continue;
       if (Line[C >> 3] & (0x80 >> (C & 7))) Buffer[static_cast<size_t>(Py) * BufferWidth + Px] = Color & 0xFFFFFF;
     }
   }

@@ -123,6 +123,11 @@ class TRasterCanvas {
   // Drawing stays inside [Left, Right) x [Top, Bottom) (device pixels).
   void SetClipRect(double Left, double Top, double Right, double Bottom);
   void ResetClip();
+  // Drawing also stays where Mask (one byte per buffer pixel, rows top-down)
+  // is non-zero; an empty mask clips nothing.
+  void SetClipMask(std::vector<uint8_t> Mask);
+  // The coverage of polygons as such a mask: 1 inside, 0 outside.
+  std::vector<uint8_t> CoverageMask(const std::vector<TRasterContour>& Contours, TRasterFillMode Mode) const;
 
   // Fills the contours as one polygon. A pixel is filled when its top-left
   // corner lies inside; on an edge only when that edge is a left or top one.
@@ -157,12 +162,16 @@ class TRasterCanvas {
   std::vector<uint32_t> Buffer;
   int Rop2 = R2_COPYPEN;
   int ClipLeft = 0, ClipTop = 0, ClipRight = 0, ClipBottom = 0;  // buffer pixels
+  std::vector<uint8_t> ClipMask;
   std::unique_ptr<TFontCache> Fonts;
 
   void FillSpan(int Y, int X0, int X1, const TRasterBrush& Brush);
   void FillScaledPolygon(const std::vector<TRasterContour>& Contours, TRasterFillMode Mode, const TRasterBrush& Brush);
   void CosmeticLine(int X0, int Y0, int X1, int Y1, uint32_t Color);
   void PlotMono(int X, int Y, int Width, int Rows, int Pitch, const uint8_t* Bits, uint32_t Color);
+  bool Masked(int X, int Y) const {
+    return !ClipMask.empty() && !ClipMask[static_cast<size_t>(Y) * BufferWidth + X];
+  }
 };
 
 }  // namespace lumivox

@@ -359,6 +359,32 @@ TEST(RasterCanvasBlit, ClipRectangleBoundsEveryOperation) {
   EXPECT_EQ(CountPixels(Canvas, Black), 19);
 }
 
+TEST(RasterCanvasBlit, ClipMaskOfPolygonsBoundsEveryOperation) {
+  TRasterCanvas Canvas(10, 10, White);
+  // Two separate squares: the clipping area of a region of two rectangles.
+  Canvas.SetClipMask(Canvas.CoverageMask({Box(1, 1, 3, 3), Box(6, 6, 9, 9)}, TRasterFillMode::Winding));
+  Canvas.FillPolygon({Box(0, 0, 10, 10)}, TRasterFillMode::Alternate, TRasterBrush::Solid(Black));
+  EXPECT_EQ(CountPixels(Canvas, Black), 4 + 9);
+  EXPECT_EQ(Canvas.Pixel(2, 2), Black);
+  EXPECT_EQ(Canvas.Pixel(4, 4), White);
+  Canvas.Clear(White);
+  Canvas.StrokePolyline({{0, 2}, {10, 2}}, false, TRasterPen{Black, 1});
+  Canvas.StretchBlt(0, 7, 10, 1, nullptr, 0, 0, 0, 0, 0x00000042, {});
+  const TRasterImage Red{1, 1, {0xFF0000}};
+  Canvas.AlphaBlend(0, 8, 10, 1, Red, 0, 0, 1, 1, 255, false);
+  EXPECT_EQ(CountPixels(Canvas, Black), 2 + 3);
+  EXPECT_EQ(CountPixels(Canvas, 0xFF0000), 3);
+  Canvas.SetClipMask({});
+  Canvas.StrokePolyline({{0, 4}, {10, 4}}, false, TRasterPen{Black, 1});
+  EXPECT_EQ(CountPixels(Canvas, Black), 2 + 3 + 10);
+  try {
+    Canvas.SetClipMask(std::vector<uint8_t>(5, 1));
+    FAIL() << "no error";
+  } catch (const ELumivoxError& E) {
+    EXPECT_STREQ(E.what(), "A clipping mask must cover the picture");
+  }
+}
+
 // ---- size cap ----
 
 TEST(RasterCanvasSize, LargePicturesAreRenderedSmallerWithTheirScale) {
