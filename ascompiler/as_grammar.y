@@ -154,7 +154,18 @@ primary: lvalue                 { $$ = $1; }
   | array_literal               { $$ = $1; }
   | object_literal              { $$ = $1; }
   | call                        { $$ = $1; }
+  | new_call                    { $$ = $1; }
   | '(' expression ')'          { $$ = $2; }
+  ;
+/* new takes the dotted name and the first argument list only, so that
+   new Foo(1).bar() calls bar on the new object. */
+new_call: NEW IDENT source_pos '(' arg_list ')'
+                                { $$.Node = P.NewCall(P.Call(nullptr, $2.Id, $5.Node, $3)); }
+  | NEW new_object '.' IDENT source_pos '(' arg_list ')'
+                                { $$.Node = P.NewCall(P.Call($2.Node, $4.Id, $7.Node, $5)); }
+  ;
+new_object: IDENT               { $$.Node = P.NameLvalue($1.Id); }
+  | new_object '.' IDENT        { $$.Node = P.MemberLvalue($1.Node, $3.Id); }
   ;
 call: IDENT source_pos '(' arg_list ')'
                                 { $$.Node = P.Call(nullptr, $1.Id, $4.Node, $2); }
@@ -172,8 +183,7 @@ postfix_expr: primary           { $$ = $1; }
   | lvalue INC                  { $$.Node = P.Assign($1.Node, TOK_INC, nullptr); $$.Node->SetFlag(nfPostfix); }
   | lvalue DEC                  { $$.Node = P.Assign($1.Node, TOK_DEC, nullptr); $$.Node->SetFlag(nfPostfix); }
   ;
-new_expr: NEW call              { $$.Node = P.NewCall($2.Node); }
-  | NEW IDENT source_pos        { $$.Node = P.NewCall(P.Call(nullptr, $2.Id, P.Make<TExprListNode>(), $3)); }
+new_expr: NEW IDENT source_pos  { $$.Node = P.NewCall(P.Call(nullptr, $2.Id, P.Make<TExprListNode>(), $3)); }
   ;
 unary_expr: postfix_expr        { $$ = $1; }
   | INC lvalue                  { $$.Node = P.Assign($2.Node, TOK_INC, nullptr); }
@@ -338,9 +348,9 @@ implements_opt: %empty          { $$.Node = nullptr; }
 implements_list: dotted_name    { $$.Node = P.Make<TClassImplListNode>(static_cast<TCompoundName*>($1.Node)); }
   | implements_list ',' dotted_name { $$.Node = P.Append<TClassImplListNode>($1.Node, static_cast<TCompoundName*>($3.Node)); }
   ;
-class_body: class_member        { $$.Node = P.ClassBody($1.Node); }
+class_body: %empty              { $$.Node = P.ClassBody(nullptr); }
   | class_body class_member     { static_cast<TClassBodyNode*>($1.Node)->AddMember($2.Node); P.Check($1.Node); $$ = $1; }
-  | class_body ';' class_member { static_cast<TClassBodyNode*>($1.Node)->AddMember($3.Node); P.Check($1.Node); $$ = $1; }
+  | class_body ';'              { $$ = $1; }
   ;
 class_member: member_var        { $$ = $1; }
   | member_function             { $$ = $1; }

@@ -265,6 +265,8 @@ const std::unordered_map<std::string, TBuiltin>& Builtins() {
 
 }  // namespace
 
+bool IsBuiltinFunctionName(const std::string& Name) { return Builtins().count(Lower(Name)) != 0; }
+
 bool GenerateBuiltinCall(TCompileContext& Context, TFuncCallNode& Call) {
   const std::string& Written = Context.Strings().GetText(Call.Name);
   auto It = Builtins().find(Lower(Written));

@@ -17,6 +17,7 @@ namespace lumivox {
 
 class TFlashActionScript;
 class TSWFActionList;
+struct THandlerTarget;
 
 // Action commands of EmitAction; the numbers are the dispatcher's own.
 enum class TEmit : int {
@@ -49,6 +50,7 @@ struct TLoopFrame {
   enum TKind { Loop, Switch, Boundary };
   explicit TLoopFrame(TKind AKind) : Kind(AKind) {}
   TKind Kind;
+  bool Enumerates = false;  // a for-in loop: its keys lie on the stack
   TSWFOffsetMarker* ContinueTarget = nullptr;
   std::vector<TSWFOffsetMarker*> Breaks;
 };
@@ -115,6 +117,8 @@ public:
 
   TFlashActionScript* CurrentScript = nullptr;
   TCompileUnit* CurrentUnit = nullptr;
+  // The button or placement of a handler script; none for a frame script.
+  THandlerTarget* HandlerTarget = nullptr;
   int SwfVersion = 6;
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 // One compilation target: owns every node and scope made while it is parsed.
+#include <deque>
 #include <memory>
 #include <memory_resource>
 #include <new>
@@ -44,6 +45,7 @@ public:
     for (auto& Name : Names) FileNames.push_back(std::move(Name));
   }
   std::size_t NodeCount() const { return Nodes.size(); }
+  const std::vector<std::unique_ptr<TIdentTable>>& AllScopes() const { return Scopes; }
   template <class TVisit>
   void ForEachNode(TVisit Visit) const {
     for (TParseTreeNode* Node : Nodes) Visit(*Node);
@@ -54,7 +56,8 @@ public:
 
 private:
   std::pmr::monotonic_buffer_resource Arena{64 * 1024};
-  std::vector<TParseTreeNode*> Nodes;  // for their destructors
+  // For their destructors; a deque grows without moving what it holds.
+  std::deque<TParseTreeNode*> Nodes;
   std::vector<std::unique_ptr<TIdentTable>> Scopes;
   std::vector<std::unique_ptr<std::string>> FileNames;  // include names the positions point to
 };

@@ -4,6 +4,7 @@
 #include "ascompiler/compile_context.h"
 #include "ascompiler/compile_errors.h"
 #include "ascompiler/declaration_nodes.h"
+#include "ascompiler/event_handler_generation.h"
 #include "ascompiler/ident_table.h"
 #include "movie/flash_action_script.h"
 
@@ -41,6 +42,16 @@ int AllocateRegisters(TIdentTable& Scope) {
 }  // namespace
 
 void TVarDeclNode::Generate(TCompileContext& Context) {
+  if (HasFlag(nfClassMember)) {
+    // Register 1 holds the object the member goes on: "this" in the
+    // constructor, the constructor itself for statics.
+    if (!Value) return;
+    Context.EmitRegister('E', 1);
+    Context.EmitAction(TEmit::PushString, Entry->Name);
+    Value->Generate(Context);
+    Context.EmitAction(TEmit::SetMember);
+    return;
+  }
   if (Entry->Register > 0) {
     if (!Value) return;
     Value->Generate(Context);
@@ -62,13 +73,24 @@ void TVarDeclListNode::Generate(TCompileContext& Context) {
 }
 
 void TFuncDefNode::Generate(TCompileContext& Context) {
-  if (HasFlag(nfClassMember)) throw EActionCompileError("Class members are not supported yet" + LineText(Pos));
+  if (HasFlag(nfClassMember)) {
+    // Methods are anonymous: the class pattern stores them as members.
+    Scope->UseSpecial(snThis);
+    GenerateDefinition(Context, 0, {});
+    return;
+  }
+  GenerateDefinition(Context, Name, {});
+  if (Name == 0 && HasFlag(nfDiscarded)) Context.EmitAction(TEmit::Pop);
+}
+
+void TFuncDefNode::GenerateDefinition(TCompileContext& Context, TStrId EmittedName,
+                                      const std::function<void()>& Prologue) {
   const int RegisterCount = AllocateRegisters(*Scope);
   std::vector<std::pair<TStrId, int>> Parameters;
   if (Params) {
     for (auto* P : Params->Items) Parameters.emplace_back(P->Entry->Name, P->Entry->Register);
   }
-  auto* F = Context.EmitFunction(Name, Parameters, RegisterCount);
+  auto* F = Context.EmitFunction(EmittedName, Parameters, RegisterCount);
   F->PreloadThis = Scope->IsSpecialUsed(snThis);
   F->SuppressThis = !F->PreloadThis;
   F->PreloadArguments = Scope->IsSpecialUsed(snArguments);
@@ -78,6 +100,7 @@ void TFuncDefNode::Generate(TCompileContext& Context) {
   // break and continue do not reach loops outside the function.
   Context.PushLoopFrame(TLoopFrame{TLoopFrame::Boundary});
   try {
+    if (Prologue) Prologue();
     if (Body) Body->Generate(Context);
   } catch (...) {
     Context.PopLoopFrame();
@@ -85,11 +108,19 @@ void TFuncDefNode::Generate(TCompileContext& Context) {
   }
   Context.PopLoopFrame();
   Context.PlaceMarker(F->GetBodyEndMarker());
-  if (Name == 0 && HasFlag(nfDiscarded)) Context.EmitAction(TEmit::Pop);
+}
+
+TStrId TFuncDefNode::MemberName(TStringTable& Strings) const {
+  if (HasFlag(nfGetter)) return Strings.Intern("__get__" + Strings.GetText(Name));
+  if (HasFlag(nfSetter)) return Strings.Intern("__set__" + Strings.GetText(Name));
+  return Name;
 }
 
 void TProgramNode::Generate(TCompileContext& Context) {
-  if (Events) throw EActionCompileError("Invalid event handler type in line " + std::to_string(Pos.Line));
+  if (Events) {
+    GenerateEventHandler(*this, Context);
+    return;
+  }
   for (auto* Item : Items) {
     if (Item) Item->Generate(Context);
   }

@@ -2,6 +2,7 @@
 // Declarations: variables, parameters, functions, programs and event handlers,
 // classes, interfaces and imports. Their scope work is done while parsing.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ascompiler/parse_tree.h"
@@ -60,6 +61,11 @@ public:
                TIdentTable* AScope, TIdentInfo* AEntry);
   void Dump(std::string& Out, const TStringTable& Strings) const override;
   void Generate(TCompileContext& Context) override;
+  // DefineFunction2 under the name (0: anonymous) with the scope's registers
+  // and preload flags, then the prologue, the body and the end marker.
+  void GenerateDefinition(TCompileContext& Context, TStrId EmittedName, const std::function<void()>& Prologue);
+  // The member name on the prototype or the constructor: __get__x, __set__x or the name.
+  TStrId MemberName(TStringTable& Strings) const;
 
   TStrId Name;
   TArgDeclListNode* Params;
@@ -146,6 +152,7 @@ public:
   using TClassDefNode::TClassDefNode;
   std::vector<TStrId> Dependencies(TStringTable& Strings) override;
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
 
   TClassBodyNode* Body = nullptr;
   TClassImplListNode* Implements = nullptr;  // may be none
@@ -156,6 +163,7 @@ class TClassIntfNode : public TClassDefNode {
 public:
   using TClassDefNode::TClassDefNode;
   void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
 };
 
 class TImportNode : public TParseTreeNode {

@@ -120,6 +120,10 @@ public:
   TFuncCallNode(TParseTreeNode* AObject, TStrId AName, TExprListNode* AArgs, TIdentTable* AScope);
   void Dump(std::string& Out, const TStringTable& Strings) const override;
   void Generate(TCompileContext& Context) override;
+  void SetObject(TParseTreeNode* AObject) {
+    Object = AObject;
+    Adopt(Object);
+  }
 
   TParseTreeNode* Object;   // none for a plain call
   TStrId Name;

@@ -126,6 +126,7 @@ public:
   int NextRegister = 1;
   int TempRegister = 0;
   bool AutoSuperCall = true;
+  TClassInfo* OwnerClass = nullptr;  // the class of a class scope
 };
 
 // The context's table of classes; names match case-insensitively.

@@ -1,10 +1,15 @@
 #include "ascompiler/movie_compile_context.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
 #include "ascompiler/action_post_pass.h"
+#include "ascompiler/class_file_compiler.h"
+#include "ascompiler/class_path_resolver.h"
 #include "ascompiler/compile_errors.h"
+#include "ascompiler/declaration_nodes.h"
+#include "ascompiler/event_handler_generation.h"
 #include "ascompiler/expression_nodes.h"
 #include "movie/flash_action_script.h"
 #include "swf/action_list.h"
@@ -29,6 +34,7 @@ struct TGenerationScope {
   ~TGenerationScope() {
     C.CurrentScript = nullptr;
     C.CurrentUnit = nullptr;
+    C.HandlerTarget = nullptr;
     C.FrameWaits.clear();
     while (C.InnermostLoopFrame()) C.PopLoopFrame();
   }
@@ -56,6 +62,12 @@ void SetSkipCounts(TCompileContext& C, const TSWFActionList& List) {
 // A closure may name a variable that its outer function declares only later:
 // the closure found nothing then, so that variable must stay named.
 void KeepCapturedNamesOutOfRegisters(const TCompileUnit& Unit) {
+  // Only a function inside a function can capture: most scripts have none.
+  const auto& Scopes = Unit.AllScopes();
+  if (std::none_of(Scopes.begin(), Scopes.end(), [](const auto& Scope) {
+        return Scope->Kind == skFunction && Scope->Parent && Scope->Parent->Kind == skFunction;
+      }))
+    return;
   Unit.ForEachNode([](TParseTreeNode& Node) {
     auto* Lvalue = dynamic_cast<TLvalueNode*>(&Node);
     if (!Lvalue || Lvalue->Kind != TLvalueKind::Name || Lvalue->Object || !Lvalue->Scope) return;
@@ -85,13 +97,44 @@ void CheckWritable(TSWFActionList& List) {
   }
 }
 
+// The steps every finished list goes through.
+void FinishList(TCompileContext& C, TSWFActionList& List) {
+  RunPostPass(List);
+  SetSkipCounts(C, List);
+  CheckWritable(List);
+}
+
 }  // namespace
 
-void TMovieCompileContext::AddClassPath(const std::string&) {}
+void TMovieCompileContext::AddClassPath(const std::string& Path) {
+  ScanClassPath(Compiler, Path, Movie.GetVersion());
+}
+
+void TMovieCompileContext::CompileClasses(TCompileUnit& Unit) {
+  // A class the unit defined itself but that also has a class file keeps no
+  // scope of this unit once the unit is freed.
+  struct TForgetUnitScopes {
+    TCompileContext& C;
+    ~TForgetUnitScopes() {
+      for (const auto& Entry : C.Classes().Entries())
+        if (auto* Class = dynamic_cast<TClassInfo*>(Entry.get()); Class && !Class->Unit) Class->ClassScope = nullptr;
+    }
+  } Forget{Compiler};
+  Compiler.SwfVersion = Movie.GetVersion();
+  TClassFileCompiler Classes(Compiler, Movie, KeepCapturedNamesOutOfRegisters, [this](TSWFActionList& List) {
+    Compiler.FrameWaits.clear();
+    RunPostPass(List);
+    SetSkipCounts(Compiler, List);
+    CheckWritable(List);
+    Compiler.FrameWaits.clear();
+  });
+  Classes.Compile(Unit);
+}
 
 void TMovieCompileContext::CompileScript(TStream& Source, TFlashActionScript& Script) {
   TCompileUnit Unit;
   Compiler.Parse(Unit, ReadAll(Source));
+  CompileClasses(Unit);
   KeepCapturedNamesOutOfRegisters(Unit);
   // A fresh list: the pool goes to its front, and the finished list is
   // appended to what the script holds already.
@@ -103,20 +146,44 @@ void TMovieCompileContext::CompileScript(TStream& Source, TFlashActionScript& Sc
   Compiler.SwfVersion = Movie.GetVersion();
   if (Unit.Root) Unit.Root->Generate(Compiler);
   Compiler.EmitConstantPool(Unit);
-  RunPostPass(Fresh);
-  SetSkipCounts(Compiler, Fresh);
-  CheckWritable(Fresh);
+  FinishList(Compiler, Fresh);
   auto& Target = Script.GetActionList();
+  // Grown once for the whole list, and geometrically over many compiles.
+  const std::size_t Needed = Target.Items.size() + Fresh.Items.size();
+  if (Needed > Target.Items.capacity()) Target.Items.reserve(std::max(Needed, 2 * Target.Items.capacity()));
   for (auto& Action : Fresh.Items) Target.Items.push_back(std::move(Action));
   Fresh.Items.clear();
 }
 
-void TMovieCompileContext::CompileButtonScript(TStream&, TFlashButton&) {
-  throw EActionCompileError("Button scripts are not supported yet.");
+void TMovieCompileContext::CompileButtonScript(TStream& Source, TFlashButton& Button) {
+  THandlerTarget Target{Movie, &Button, nullptr, {}};
+  CompileHandlers(Source, Target);
 }
 
-void TMovieCompileContext::CompileClipEventScript(TStream&, TFlashPlaceObject&) {
-  throw EActionCompileError("Clip event scripts are not supported yet.");
+void TMovieCompileContext::CompileClipEventScript(TStream& Source, TFlashPlaceObject& Place) {
+  THandlerTarget Target{Movie, nullptr, &Place, {}};
+  CompileHandlers(Source, Target);
+}
+
+// Each handler's list is finished on its own, also a key-press handler's and
+// one whose events an earlier handler already holds: their functions must be
+// hoisted and their frame waits counted like any other's.
+void TMovieCompileContext::CompileHandlers(TStream& Source, THandlerTarget& Target) {
+  TCompileUnit Unit;
+  Compiler.Parse(Unit, ReadAll(Source));
+  // Handlers may use classes from the class path as frame scripts do.
+  CompileClasses(Unit);
+  KeepCapturedNamesOutOfRegisters(Unit);
+  TGenerationScope Scope{Compiler};
+  Compiler.CurrentUnit = &Unit;
+  Compiler.HandlerTarget = &Target;
+  Compiler.SwfVersion = Movie.GetVersion();
+  if (auto* Root = dynamic_cast<TProgramNode*>(Unit.Root)) {
+    CheckOnlyHandlers(*Root);
+    Root->Generate(Compiler);
+  }
+  for (auto& Handler : Target.Handlers) FinishList(Compiler, *Handler.Actions);
+  Target.Attach();
 }
 
 void RegisterActionScriptCompiler() {

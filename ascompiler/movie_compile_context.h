@@ -21,6 +21,10 @@ public:
   TCompileContext& Context() { return Compiler; }
 
 private:
+  // After a parse: the class files the unit needs, and class members resolved.
+  void CompileClasses(TCompileUnit& Unit);
+  void CompileHandlers(TStream& Source, THandlerTarget& Target);
+
   TCompileContext Compiler;
 };
 

@@ -341,6 +341,7 @@ void TParser::BeginClass(TSemValue& Start, TParseTreeNode* NameNode, TParseTreeN
   if (Class->Parts.empty()) Class->Parts.assign(Name->Parts.begin(), Name->Parts.end());
   TIdentTable* ClassScope = Context.PushScope(Unit, skClass);
   Class->ClassScope = ClassScope;
+  ClassScope->OwnerClass = Class;
   ClassScope->SuperTable = SuperClass ? SuperClass->ClassScope : nullptr;
   Start.Class = Class;
   Start.Scope = ClassScope;
@@ -376,6 +377,7 @@ void TParser::BeginInterface(TSemValue& Start, TParseTreeNode* NameNode, TParseT
   if (Class->Parts.empty()) Class->Parts.assign(Name->Parts.begin(), Name->Parts.end());
   TIdentTable* ClassScope = Context.PushScope(Unit, skClass);
   Class->ClassScope = ClassScope;
+  ClassScope->OwnerClass = Class;
   ClassScope->SuperTable = SuperClass ? SuperClass->ClassScope : nullptr;
   Start.Class = Class;
   Start.Scope = ClassScope;

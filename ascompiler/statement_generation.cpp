@@ -31,9 +31,10 @@ void PlaceAll(TCompileContext& C, const std::vector<TSWFOffsetMarker*>& Markers)
 // Runs a loop body with the loop on the loop stack; returns its break markers.
 template <class TBody>
 std::vector<TSWFOffsetMarker*> WithLoop(TCompileContext& C, TLoopFrame::TKind Kind, TSWFOffsetMarker* Continue,
-                                        TBody Body) {
+                                        TBody Body, bool Enumerates = false) {
   TLoopFrame Frame{Kind};
   Frame.ContinueTarget = Continue;
+  Frame.Enumerates = Enumerates;
   C.PushLoopFrame(std::move(Frame));
   try {
     Body();
@@ -42,6 +43,15 @@ std::vector<TSWFOffsetMarker*> WithLoop(TCompileContext& C, TLoopFrame::TKind Ki
     throw;
   }
   return C.PopLoopFrame().Breaks;
+}
+
+// Drops the keys a for-in left on the stack, up to its closing null.
+void DropEnumeration(TCompileContext& C) {
+  TSWFOffsetMarker* Clean = C.PlaceMarker();
+  C.EmitAction(TEmit::PushNull);
+  C.EmitAction(TEmit::Equals2);
+  C.EmitAction(TEmit::Not);
+  EmitBranch(C, TEmit::If)->TargetMarker.Set(Clean);
 }
 
 }  // namespace
@@ -167,16 +177,11 @@ void TForInStmtNode::Generate(TCompileContext& Context) {
     Context.EmitAction(TEmit::StackSwap);
     Context.EmitAction(TEmit::SetVariable);
   }
-  auto Breaks = WithLoop(Context, TLoopFrame::Loop, Start, [&] { GenerateOptional(Context, Body); });
+  auto Breaks = WithLoop(Context, TLoopFrame::Loop, Start, [&] { GenerateOptional(Context, Body); }, true);
   JumpBack(Context, Start);
   Context.PlaceMarker(Exit);
   PlaceAll(Context, Breaks);
-  // Discard what is left of the enumeration.
-  TSWFOffsetMarker* Clean = Context.PlaceMarker();
-  Context.EmitAction(TEmit::PushNull);
-  Context.EmitAction(TEmit::Equals2);
-  Context.EmitAction(TEmit::Not);
-  EmitBranch(Context, TEmit::If)->TargetMarker.Set(Clean);
+  DropEnumeration(Context);
 }
 
 void TBreakStmtNode::Generate(TCompileContext& Context) {
@@ -204,6 +209,16 @@ void TContinueStmtNode::Generate(TCompileContext& Context) {
 }
 
 void TReturnStmtNode::Generate(TCompileContext& Context) {
+  // The player keeps one stack across calls: what enclosing switches and
+  // for-in loops of this function left on it would reach the caller.
+  for (int I = 0;; ++I) {
+    TLoopFrame* Frame = Context.LoopFrameAt(I);
+    if (!Frame || Frame->Kind == TLoopFrame::Boundary) break;
+    if (Frame->Kind == TLoopFrame::Switch)
+      Context.EmitAction(TEmit::Pop);
+    else if (Frame->Enumerates)
+      DropEnumeration(Context);
+  }
   if (Value)
     Value->Generate(Context);
   else

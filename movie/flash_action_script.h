@@ -34,6 +34,7 @@ public:
   int MinVersion() const override;
   // The list as one DoAction tag.
   void WriteToStream(TBitsEngine& BE) override;
+  void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
 
   // Emitters without arguments.
   void Add();

@@ -53,6 +53,7 @@ public:
   int MinVersion() const override;
   void WriteToStream(TBitsEngine& BE) override;
   void VisitReferencedIds(const TIdVisitor& Visit) override;
+  void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
 
 private:
   TSWFDefineButton2* Button2() const { return dynamic_cast<TSWFDefineButton2*>(ButtonTag.get()); }

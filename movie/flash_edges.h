@@ -69,6 +69,9 @@ class TFlashEdges {
   void Mirror(bool FlipX, bool FlipY);
   void Offset(int32_t DX, int32_t DY, bool Scaled = true);
   TSWFStyleChangeRecord* LastStyleChange();
+  // The edge commands of an XML description element, one child each, in
+  // movie units.
+  void ReadFromXML(const TXMLNode& Node);
 
  private:
   int32_t Factor = 1;

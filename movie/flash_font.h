@@ -135,6 +135,7 @@ public:
   void Assign(const TBasedSWFObject& Source) override;
   int MinVersion() const override { return 3; }
   void WriteToStream(TBitsEngine& BE) override;
+  void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
   bool IsMovableResource() const override { return true; }
 
 private:

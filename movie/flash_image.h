@@ -20,6 +20,7 @@ class TFlashImage : public TFlashIDObject {
   void Assign(const TBasedSWFObject& Source) override;
   int MinVersion() const override { return ImageData.MinVersion(); }
   void WriteToStream(TBitsEngine& BE) override;
+  void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
   bool IsMovableResource() const override { return true; }
 
   void LoadFromFile(const std::string& FileName) { ImageData.LoadFromFile(FileName); }

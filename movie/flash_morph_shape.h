@@ -71,6 +71,7 @@ public:
   int MinVersion() const override { return 3; }
   // Raises when the start and end edges do not pair up.
   void WriteToStream(TBitsEngine& BE) override;
+  void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
 
 private:
   // The style change a style goes to: the first record while Count is 1,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "movie/flash_video.h"
 #include "swf/action_tags.h"
 #include "swf/display_list_tags.h"
 #include "swf/errors.h"
@@ -116,6 +117,8 @@ TFlashIDObject* TFlashMovie::AddIDObject(std::unique_ptr<TFlashIDObject> Obj, bo
   AddObject(std::move(Obj));
   Raw->SetOwner(this);
   if (AssignId) Raw->SetCharacterId(NextCharacterId++);
+  // An XML description may not give this id again explicitly.
+  if (AssignId && XMLNames) XMLLoad.UsedIds.insert(Raw->GetCharacterId());
   return Raw;
 }
 
@@ -336,11 +339,21 @@ std::vector<size_t> TFlashMovie::WriteOrder() const {
   return Order;
 }
 
+// Room for the frames of the placed videos, bounded: past it the body grows as it goes.
+size_t TFlashMovie::PlacedVideoBytes() const {
+  constexpr uint64_t Most = uint64_t{1} << 28;
+  uint64_t Bytes = 0;
+  for (const auto& P : PlacedVideos) {
+    if (auto* V = dynamic_cast<const TFlashPlaceVideo*>(P.get())) Bytes += V->BytesToWrite(FrameCount);
+  }
+  return static_cast<size_t>(std::min(Bytes, Most));
+}
+
 void TFlashMovie::BuildBodyStream() {
   TMemoryStream& Body = GetBodyStream();
   Body.Clear();
   // Growing a large body step by step costs more than the writing itself.
-  Body.Reserve(std::max<size_t>(LastBodySize, Objects.size() * 32));
+  Body.Reserve(std::max<size_t>({LastBodySize, Objects.size() * 32, PlacedVideoBytes()}));
   const int V = FinalVersion();
   if (V > GetVersion()) SetVersion(static_cast<uint8_t>(std::min(V, 255)));
   TBitsEngine BE(Body);
@@ -447,12 +460,6 @@ void TFlashMovie::MoveResourcesToFrame(int DestFrame, int FirstFrame, int LastFr
   }
   Objects = std::move(Out);
 }
-
-bool TFlashMovie::LoadFromXML(const pugi::xml_document&, bool) {
-  throw ELumivoxError("Loading a movie from its XML description is not supported yet");
-}
-
-int TFlashMovie::FindCharacterId(const std::string&) const { return -1; }
 
 // Placed videos go too: they borrow the video objects freed here.
 void TFlashMovie::Clear() {

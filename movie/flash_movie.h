@@ -3,10 +3,12 @@
 // and built objects, character ids, the frame being built, imports, and the
 // body written from all of it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "movie/compile_context.h"
@@ -17,8 +19,11 @@
 #include "movie/flash_place_object.h"
 #include "movie/flash_shape.h"
 #include "movie/flash_sprite.h"
+#include "movie/movie_xml_names.h"
 #include "movie/timeline_media.h"
+#include "swf/button_tags.h"
 #include "swf/control_tags.h"
+#include "swf/display_list_tags.h"
 #include "swf/records.h"
 #include "swf/swf_stream.h"
 
@@ -28,6 +33,15 @@ class TFlashFont;
 class TFlashText;
 struct TLogFont;
 class TFlashPlaceVideo;
+class TFlashButton;
+
+// What one load of an XML description keeps besides the names.
+struct TMovieXMLLoadState {
+  std::unordered_set<uint16_t> UsedIds;  // character ids taken
+  std::set<std::string> FilesLoading;    // description files being read, outermost first
+  bool CompileFailed = false;
+  const void* Timeline = nullptr;  // the timeline whose elements are read: the movie or a sprite
+};
 
 class TFlashMovie : public TBasedSWFStream {
 public:
@@ -154,10 +168,36 @@ public:
   void BuildBodyStream() override;
   size_t ShowFrameIndex(uint16_t FrameNo) override;
   void MoveResourcesToFrame(int DestFrame, int FirstFrame, int LastFrame) override;
-  // The XML movie description is not read yet: raises.
+  // --- The XML movie description (flash_movie_xml.cpp)
+  using TReadXMLNodeHandler = std::function<void(TFlashMovie& Movie, const TXMLNode& Node, bool& Process)>;
+  TReadXMLNodeHandler OnReadXMLNode;
+  // The names of the description being loaded; null outside a load.
+  std::unique_ptr<TMovieXMLNames> XMLNames;
+  TMovieXMLLoadState XMLLoad;
+  // Builds onto the movie from the document: false without a "Flash" or "SWF"
+  // root (nothing changes), when a raw tag element failed, or when a script
+  // did not compile. Errors of builder elements end the load and pass.
   bool LoadFromXML(const pugi::xml_document& Document, bool ReadHeader) override;
-  // Id registered under a name of the XML description; -1 (nothing is loading).
+  // Reads and parses the file first; its folder becomes the base folder of
+  // relative file names unless the settings name one.
+  bool LoadFromXMLFile(const std::string& FileName, bool ReadHeader);
+  // The id registered under a name of the description; -1 when none.
   int FindCharacterId(const std::string& IDStr) const;
+  // The id an element names by "IDStr" or else by IdAttr; -1 without either.
+  // An unknown name raises EConvertError naming it.
+  int XMLReferencedId(const TXMLNode& Node, const char* StrAttr = "IDStr", const char* IdAttr = "ID") const;
+  // Takes Id for the loaded description: an explicit id already taken raises;
+  // later automatic ids start after it.
+  void UseXMLCharacterId(uint16_t Id, bool Explicit);
+  // Actions of an element into Owner: a TFlashActionScript, a TFlashButton or
+  // an action-carrying tag (others are left alone). The tags the description
+  // makes get it as their OnReadXMLActions handler.
+  void ReadActionsFromXML(TBasedSWFObject& Owner, const TXMLNode& Node);
+  void ReadStartSoundFromXML(const TXMLNode& Node);
+  // Shared by the movie and its sprites (Sprite null: the movie).
+  void ReadXMLFrame(TFlashSprite* Sprite, const TXMLNode& Node);
+  void ReadXMLPlace(TFlashSprite* Sprite, const TXMLNode& Node);
+  void ReadXMLRemove(TFlashSprite* Sprite, const TXMLNode& Node);
   void Clear();
 
   // Font-name prefixes of imports: random, distinct within this movie.
@@ -172,7 +212,19 @@ private:
   }
   TFlashExternalMovie* RegisterImport(std::unique_ptr<TFlashExternalMovie> Ext, uint8_t Kind, bool Renumber);
   int FinalVersion();
+  void ReadXMLElement(size_t Index, const TXMLNode& Node, bool& Ok);
+  void ReadXMLHeader(const TXMLNode& Root);
+  bool ReadXMLRawTag(size_t Index, const TXMLNode& Node);
+  void ReadXMLExternalSWF(const TXMLNode& Node);
+  void ReadXMLActionList(int Form, TSWFActionList& List, const TXMLNode& Node);
+  void ReadXMLClipEvents(int Form, TSWFPlaceObject2& Tag, const TXMLNode& Node);
+  void ReadXMLButtonEvents(int Form, TSWFBasedButton& Tag, TFlashButton* Button, const TXMLNode& Node);
+  void ReadXMLByteCode(TSWFActionList& List, const TXMLNode& Node);
+  // Reads the description file Node's "File" names and hands its root to Read.
+  void WithXMLFileRoot(const TXMLNode& Node, const std::function<void(const TXMLNode& Root)>& Read);
+  void NoteDefinedIds(TSWFObject& Tag);
   std::vector<size_t> WriteOrder() const;
+  size_t PlacedVideoBytes() const;
 
   std::unique_ptr<TFlashActionScript> PendingScript;
   std::unique_ptr<TSWFRGB> BackgroundColorRec;

@@ -12,8 +12,8 @@ void TFlashObject::Assign(const TBasedSWFObject& Source) {
   if (Src && !Movie) Movie = Src->Movie;
 }
 
-void TFlashObject::ReadFromXML(const TXMLNode&, TXMLReadWriteSettings&) {
-  throw ELumivoxError("Reading built objects from the XML movie description is not supported yet");
+void TFlashObject::ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings&) {
+  throw ELumivoxError(std::string("<") + Node.name() + "> cannot be read into this kind of object");
 }
 
 void TFlashObject::SetOwner(TFlashMovie* AMovie) {

@@ -20,7 +20,7 @@ public:
   // Takes the source's owner when this object has none.
   void Assign(const TBasedSWFObject& Source) override;
   int ObjectKind() const override { return 1; }
-  // Built objects come from the XML movie description, which is not read yet.
+  // Objects without a reader of their own raise.
   void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
 
   void SetOwner(TFlashMovie* AMovie);
@@ -44,6 +44,8 @@ public:
   void Assign(const TBasedSWFObject& Source) override;
   virtual uint16_t GetCharacterId() const { return CharacterId; }
   virtual void SetCharacterId(uint16_t Id) { CharacterId = Id; }
+  // "IDStr" registers the name with the current id; else "ID" sets the id.
+  void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
 
   void VisitDefinedIds(const TIdVisitor& Visit) override { Visit(CharacterId); }
   bool IsMovableDefinition() const override { return true; }

@@ -121,8 +121,21 @@ std::unique_ptr<TBasedSWFObject> TFlashPlaceObject::Clone() const {
 
 int TFlashPlaceObject::MinVersion() const {
   if (PlaceTag->PlaceFlagHasBlendMode && PlaceTag->BlendMode > 1) return 8;
-  if (PlaceTag->PlaceFlagHasClipActions) return 5;
+  if (PlaceTag->PlaceFlagHasClipActions) return NeedsLongClipEvents() ? 6 : 5;
   return 3;
+}
+
+// SWF 5 writes 16 event bits: a record for Construct, KeyPress or DragOut
+// would be left out of the file.
+bool TFlashPlaceObject::NeedsLongClipEvents() const {
+  const TSWFClipActions* Actions = PlaceTag->ClipActions.get();
+  if (!Actions) return false;
+  constexpr uint32_t ShortEvents = 0xFFFF;
+  if (Actions->AllEventFlags & ~ShortEvents) return true;
+  for (const auto& Record : Actions->ActionRecords) {
+    if (Record->EventFlags & ~ShortEvents) return true;
+  }
+  return false;
 }
 
 void TFlashPlaceObject::WriteToStream(TBitsEngine& BE) {

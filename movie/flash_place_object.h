@@ -62,11 +62,13 @@ public:
 
   void Assign(const TBasedSWFObject& Source) override;
   std::unique_ptr<TBasedSWFObject> Clone() const override;
-  // 8 with a blend mode above 1, else 5 with clip actions, else 3.
+  // 8 with a blend mode above 1, else with clip actions 6 when an event
+  // needs more than 16 bits and 5 otherwise, else 3.
   int MinVersion() const override;
   // Written for the owner's header version.
   void WriteToStream(TBitsEngine& BE) override;
   void VisitReferencedIds(const TIdVisitor& Visit) override;
+  void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
 
   // Called by the owning timeline at each of its ShowFrame tags with the
   // number of frames written before; placed videos write their frame here.
@@ -76,6 +78,7 @@ protected:
   int MovieUnits() const;
 
 private:
+  bool NeedsLongClipEvents() const;
   bool MatrixUntouched() const { return !PlaceTag->Matrix && !PlaceTag->PlaceFlagMove; }
   std::unique_ptr<TSWFActionList> ScriptList;
   std::unique_ptr<TFlashActionScript> ScriptBuilder;

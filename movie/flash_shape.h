@@ -47,6 +47,7 @@ class TFlashShape : public TFlashVisualObject {
   void WriteToStream(TBitsEngine& BE) override;
   void OwnerChanged() override;
   void VisitReferencedIds(const TIdVisitor& Visit) override;
+  void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
 
   // In the owner's units.
   void SetBounds(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);

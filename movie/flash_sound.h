@@ -58,6 +58,7 @@ public:
   void Assign(const TBasedSWFObject& Source) override;
   int MinVersion() const override;
   void WriteToStream(TBitsEngine& BE) override;
+  void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
   bool IsMovableResource() const override { return true; }
 
   // The stream sound of a timeline.

@@ -65,6 +65,7 @@ public:
   int MinVersion() const override;
   void WriteToStream(TBitsEngine& BE) override;
   void VisitReferencedIds(const TIdVisitor& Visit) override;
+  void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
 
 private:
   std::unique_ptr<TFlashActionScript> PendingScript;

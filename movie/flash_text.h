@@ -48,6 +48,8 @@ public:
   TSWFRGBA& Color();  // reading the colour also sets HasColor
   void SetColor(TSWFRGBARec Value);
   bool HasColor() const { return ColorSet; }
+  // No colour: an edit field then shows in the player's default.
+  void ClearColor() { ColorSet = false; }
 
   bool Dynamic() const { return IsDynamic; }
   void SetDynamic(bool Value);  // true also clears ReadOnly and NoSelect
@@ -76,6 +78,7 @@ public:
   // character its font does not write.
   void WriteToStream(TBitsEngine& BE) override;
   void VisitReferencedIds(const TIdVisitor& Visit) override;
+  void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
 
 private:
   TFlashFont* FontRef = nullptr;

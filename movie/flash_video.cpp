@@ -113,6 +113,21 @@ void TFlashPlaceVideo::WriteFrame(TBitsEngine& BE, uint32_t FrameNo) {
   Place.WriteToStream(BE);
 }
 
+uint64_t TFlashPlaceVideo::BytesToWrite(uint32_t TimelineFrames) const {
+  TFlashVideo* V = Video();
+  if (!V || !V->HasVideo() || TimelineFrames <= StartFrame) return 0;
+  const TFLVData& F = *V->FLV;
+  uint64_t Frames = TimelineFrames - StartFrame;
+  if (!Loop) Frames = std::min<uint64_t>(Frames, F.FrameCount);
+  // Tag headers and the placement: a few dozen bytes a frame.
+  uint64_t OneRun = uint64_t{F.FrameCount} * 32;
+  for (const TFLVFrameEntry& E : F.VideoFrames) OneRun += E.Size;
+  if (PlaySound) {
+    for (const TFLVFrameEntry& E : F.AudioFrames) OneRun += E.Size;
+  }
+  return OneRun / F.FrameCount * Frames;
+}
+
 void TFlashPlaceVideo::WriteSoundHead(TBitsEngine& BE) {
   TFLVData& F = *Video()->FLV;
   const TFLVSoundHeader& H = F.SoundHeader;

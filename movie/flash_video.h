@@ -26,6 +26,7 @@ public:
   int MinVersion() const override;
   // A DefineVideoStream; nothing without video.
   void WriteToStream(TBitsEngine& BE) override;
+  void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
 };
 
 class TFlashPlaceVideo : public TFlashPlaceObject {
@@ -52,6 +53,10 @@ public:
   // Only WriteFrame writes.
   void WriteToStream(TBitsEngine&) override {}
   void WriteFrame(TBitsEngine& BE, uint32_t FrameNo) override;
+  // About the bytes WriteFrame adds over a timeline of TimelineFrames frames,
+  // so the writer can make room for them at once.
+  uint64_t BytesToWrite(uint32_t TimelineFrames) const;
+  void ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) override;
 
 private:
   bool SoundWanted() const;

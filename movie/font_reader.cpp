@@ -208,6 +208,8 @@ struct TFontReader::TImpl {
   bool Symbol = false;  // only a symbol character map: characters sit at 0xF000 + code
   FT_Pos BoldStrength = 0;  // 26.6
   std::unordered_map<char32_t, int32_t> Advances;
+  std::unordered_map<uint32_t, char32_t> GlyphChars;  // made on first need
+  bool GlyphCharsRead = false;
 
   ~TImpl() {
     if (FTFace) FT_Done_Face(FTFace);
@@ -304,6 +306,38 @@ TFontMetrics TFontReader::Metrics() const {
   M.Descent = Scale(Descent, F->units_per_EM);
   M.Leading = std::max(0, M.Ascent + M.Descent - EmUnits);
   return M;
+}
+
+TFontDecorations TFontReader::Decorations() const {
+  FT_Face F = Impl->FTFace;
+  const int Em = F->units_per_EM > 0 ? F->units_per_EM : 1024;
+  TFontDecorations D;
+  D.UnderlinePosition = Scale(F->underline_position, Em);
+  D.UnderlineThickness = Scale(F->underline_thickness, Em);
+  auto* OS2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(F, FT_SFNT_OS2));
+  if (OS2 && OS2->version != 0xFFFF) {
+    D.AverageWidth = Scale(OS2->xAvgCharWidth, Em);
+    D.StrikeoutPosition = Scale(OS2->yStrikeoutPosition, Em);
+    D.StrikeoutThickness = Scale(OS2->yStrikeoutSize, Em);
+  }
+  if (D.UnderlineThickness <= 0) D.UnderlineThickness = EmUnits / 20;
+  if (D.UnderlinePosition == 0) D.UnderlinePosition = -EmUnits / 10;
+  if (D.StrikeoutThickness <= 0) D.StrikeoutThickness = D.UnderlineThickness;
+  if (D.StrikeoutPosition == 0) D.StrikeoutPosition = EmUnits / 4;
+  return D;
+}
+
+char32_t TFontReader::CharOfGlyph(uint32_t GlyphIndex) {
+  if (!Impl->GlyphCharsRead) {
+    Impl->GlyphCharsRead = true;
+    FT_UInt Glyph = 0;
+    for (FT_ULong C = FT_Get_First_Char(Impl->FTFace, &Glyph); Glyph != 0;
+         C = FT_Get_Next_Char(Impl->FTFace, C, &Glyph)) {
+      Impl->GlyphChars.emplace(Glyph, static_cast<char32_t>(C));  // the lowest character wins
+    }
+  }
+  auto It = Impl->GlyphChars.find(GlyphIndex);
+  return It == Impl->GlyphChars.end() ? 0 : It->second;
 }
 
 int32_t TFontReader::Advance(char32_t Code) {

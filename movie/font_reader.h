@@ -37,6 +37,14 @@ struct TFontMetrics {
   bool operator==(const TFontMetrics&) const = default;
 };
 
+// Where text decorations sit and how wide characters are on average, in
+// 1024ths of the em; positions are above the baseline (underlines negative).
+struct TFontDecorations {
+  int32_t AverageWidth = 0;
+  int32_t UnderlinePosition = 0, UnderlineThickness = 0;
+  int32_t StrikeoutPosition = 0, StrikeoutThickness = 0;
+};
+
 // One open face; reads a whole batch of glyphs.
 class TFontReader {
  public:
@@ -58,6 +66,11 @@ class TFontReader {
   // Ascent and descent from the OS/2 table's Windows metrics (the horizontal
   // header's when the font has none); Leading = max(0, Ascent + Descent - 1024).
   TFontMetrics Metrics() const;
+  // From the OS/2 and post tables; estimates where the face has none.
+  TFontDecorations Decorations() const;
+  // The character the face's character map gives the glyph, or 0 when no
+  // character maps to it.
+  char32_t CharOfGlyph(uint32_t GlyphIndex);
   // A character the face lacks takes the advance and outline of .notdef.
   int32_t Advance(char32_t Code);
   // Draws the glyph's outline through Edges (which must have units factor 1),

@@ -250,7 +250,7 @@ int RawTagIdFromName(const std::string& Name) {
 }  // namespace
 
 TSWFObjectPtr ReadTagFromXML(const TXMLNode& Element, TXMLReadWriteSettings& Settings,
-                             const TSWFReadContext& Context) {
+                             const TSWFReadContext& Context, const std::function<void(TSWFObject& Tag)>& Prepare) {
   std::string Name = Element.name();
   TSWFObjectPtr Obj;
   int RawId = RawTagIdFromName(Name);
@@ -265,12 +265,17 @@ TSWFObjectPtr ReadTagFromXML(const TXMLNode& Element, TXMLReadWriteSettings& Set
     Obj = CreateTagObject(static_cast<uint16_t>(Id));
   }
   Obj->SetReadContext(Context);
+  if (Prepare) Prepare(*Obj);
   Obj->ReadFromXML(Element, Settings);
-  if (auto T = Element.attribute("TrailingData")) Obj->TrailingBytes = HexToBytes(T.value());
-  if (auto F = Element.attribute("HeaderForm")) {
-    Obj->HeaderForm = SameText(F.value(), "long") ? TSWFObject::THeaderForm::Long : TSWFObject::THeaderForm::Short;
-  }
+  ReadTagFormFromXML(Element, *Obj);
   return Obj;
+}
+
+void ReadTagFormFromXML(const TXMLNode& Element, TSWFObject& Obj) {
+  if (auto T = Element.attribute("TrailingData")) Obj.TrailingBytes = HexToBytes(T.value());
+  if (auto F = Element.attribute("HeaderForm")) {
+    Obj.HeaderForm = SameText(F.value(), "long") ? TSWFObject::THeaderForm::Long : TSWFObject::THeaderForm::Short;
+  }
 }
 
 TSWFObjectPtr CloneTag(const TSWFObject& Source) {

@@ -175,9 +175,15 @@ void ReadTagBody(TSWFObject& Obj, const uint8_t* Body, size_t Size);
 
 // XML: one element per tag, named by the tag-name table ("tag" + id for raw tags).
 TXMLNode WriteTagToXML(TXMLNode& Parent, TSWFObject& Obj, TXMLReadWriteSettings& Settings);
-// Null when the element's name names no tag.
+// Null when the element's name names no tag. Prepare, when given, sees the new
+// tag before it reads the element (to hook its action readers).
 TSWFObjectPtr ReadTagFromXML(const TXMLNode& Element, TXMLReadWriteSettings& Settings,
-                             const TSWFReadContext& Context);
+                             const TSWFReadContext& Context,
+                             const std::function<void(TSWFObject& Tag)>& Prepare = {});
+
+// The attributes every tag element may carry about how the tag was stored
+// ("TrailingData", "HeaderForm").
+void ReadTagFormFromXML(const TXMLNode& Element, TSWFObject& Obj);
 
 // A deep copy made through the factory and Assign.
 TSWFObjectPtr CloneTag(const TSWFObject& Source);

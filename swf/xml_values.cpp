@@ -122,8 +122,30 @@ std::string TXMLReadWriteSettings::GetRelativeKindFolder(int Kind) const {
   return Rest;
 }
 
+namespace {
+bool HasParentStep(const std::string& Name) {
+  size_t Start = 0;
+  while (Start <= Name.size()) {
+    size_t End = Name.find_first_of("\\/", Start);
+    if (End == std::string::npos) End = Name.size();
+    if (Name.compare(Start, End - Start, "..") == 0 && End - Start == 2) return true;
+    Start = End + 1;
+  }
+  return false;
+}
+}  // namespace
+
 std::string TXMLReadWriteSettings::ResolvePath(const std::string& FileName) const {
-  if (FileName.empty() || IsAbsolutePath(FileName)) return FileName;
+  if (FileName.empty()) return FileName;
+  if (ConfineToBaseFolder) {
+    if (BaseFolder.empty()) throw EConvertError("The file \"" + FileName + "\" cannot be used: no base folder is set");
+    if (IsAbsolutePath(FileName) || HasParentStep(FileName)) {
+      throw EConvertError("The file \"" + FileName + "\" lies outside the document's folder");
+    }
+  }
+  if (IsAbsolutePath(FileName)) return FileName;
+  // Without a base folder a relative name stays relative, not under the root.
+  if (BaseFolder.empty()) return FileName;
   return WithTrailingBackslash(BaseFolder) + FileName;
 }
 
@@ -139,6 +161,14 @@ void ReportXMLNodeError(int Index, const TXMLNode& Node, const std::string& Erro
   if (Text.size() > MaxShown) Text = Text.substr(0, MaxShown) + "...";
   std::string Message = "Error reading node: " + std::to_string(Index) + "\r " + Text;
   if (!ErrorText.empty()) Message += "\n" + ErrorText;
+  if (ErrorReporter) {
+    ErrorReporter(Message);
+  } else {
+    std::cerr << Message << '\n';
+  }
+}
+
+void ReportXMLWarning(const std::string& Message) {
   if (ErrorReporter) {
     ErrorReporter(Message);
   } else {
@@ -506,6 +536,12 @@ std::vector<uint8_t> ReadXMLData(const TXMLNode& Node, const TXMLReadWriteSettin
   if (auto File = Node.attribute("File")) {
     std::string Path = ToNativePath(Settings.ResolvePath(File.value()));
     if (!FileExists(Path)) return {};
+    // A device or folder would be read without end.
+    std::error_code Ec;
+    if (!std::filesystem::is_regular_file(Path, Ec)) throw EConvertError("\"" + Path + "\" is not a regular file");
+    if (std::filesystem::file_size(Path, Ec) > MaxXMLDataFileSize) {
+      throw EConvertError("The file \"" + Path + "\" is larger than " + std::to_string(MaxXMLDataFileSize) + " bytes");
+    }
     return ReadWholeFile(Path);
   }
   std::string Text = GetNodeText(Node);

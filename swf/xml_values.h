@@ -38,11 +38,16 @@ public:
   std::string FilePrefix;
   std::string FileExtension = ".dat";
   bool UseDataFolder = true;
+  // For documents the user did not write: every file must lie under
+  // BaseFolder (no absolute names, no ".." steps); ResolvePath raises otherwise.
+  bool ConfineToBaseFolder = false;
 
   bool IsExternal(int Kind) const { return Kind >= 0 && Kind < 32 && (ExternalKinds >> Kind) & 1; }
   std::string NextDataFileName(int Kind);
   std::string GetKindFolder(int Kind) const;
   std::string GetRelativeKindFolder(int Kind) const;
+  // Relative names against BaseFolder (as written when there is none);
+  // absolute names kept. Raises EConvertError for a name that confinement refuses.
   std::string ResolvePath(const std::string& FileName) const;
 };
 
@@ -67,6 +72,8 @@ private:
 using TXMLErrorReporter = std::function<void(const std::string& Message)>;
 void SetXMLErrorReporter(TXMLErrorReporter Reporter);
 void ReportXMLNodeError(int Index, const TXMLNode& Node, const std::string& ErrorText);
+// A note about a document that loads nonetheless, through the same reporter.
+void ReportXMLWarning(const std::string& Message);
 
 // Numbers: always "." when writing; "." or "," accepted when reading.
 std::string FloatToXMLText(double Value);
@@ -118,6 +125,9 @@ std::string UnescapeControlChars(const std::string& Text);
 // FileType, when not empty, is written into a "FileType" attribute beside "File".
 void WriteXMLData(TXMLNode& Node, TXMLReadWriteSettings& Settings, int Kind, const uint8_t* Data, size_t Size,
                   const std::string& FileType = "", const std::string& FileName = "");
+// A missing file reads as no bytes; a file that is not a regular file, or
+// is larger than MaxXMLDataFileSize, raises EConvertError.
+inline constexpr uint64_t MaxXMLDataFileSize = uint64_t{1} << 30;
 std::vector<uint8_t> ReadXMLData(const TXMLNode& Node, const TXMLReadWriteSettings& Settings);
 
 // The text of an element (its PCDATA/CDATA children).

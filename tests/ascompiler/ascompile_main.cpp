@@ -15,7 +15,7 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: lumivox-ascompile SOURCE -v VERSION -s WIDTHxHEIGHT -r RATE [-I INCLUDE_DIR]... -o OUT.swf\n";
+  std::cerr << "usage: lumivox-ascompile SOURCE -v VERSION -s WIDTHxHEIGHT -r RATE [-I INCLUDE_DIR]... [-C CLASS_DIR]... -o OUT.swf\n";
   return 2;
 }
 
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   std::string Source, Out;
   int Version = 6, Width = 550, Height = 400;
   double Rate = 12;
-  std::vector<std::string> Includes;
+  std::vector<std::string> Includes, ClassPaths;
   for (int I = 1; I < argc; ++I) {
     std::string A = argv[I];
     auto Next = [&]() -> std::string { return I + 1 < argc ? argv[++I] : std::string(); };
@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
       if (std::sscanf(S.c_str(), "%dx%d", &Width, &Height) != 2) return Usage();
     } else if (A == "-r") Rate = std::atof(Next().c_str());
     else if (A == "-I") Includes.push_back(Next());
+    else if (A == "-C") ClassPaths.push_back(Next());
     else if (A == "-o") Out = Next();
     else if (!A.empty() && A[0] != '-' && Source.empty()) Source = A;
     else return Usage();
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     lumivox::TFlashMovie Movie(0, 0, Width * 20, Height * 20, static_cast<float>(Rate));
     Movie.SetVersion(static_cast<uint8_t>(Version));
     for (const auto& Dir : Includes) Movie.CompileContext()->AddIncludePath(Dir);
+    for (const auto& Dir : ClassPaths) Movie.CompileContext()->AddClassPath(Dir);
     if (!Movie.FrameScript().CompileString(Text.str())) {
       const auto& Log = Movie.CompileLog();
       std::cerr.write(reinterpret_cast<const char*>(Log.Memory()), static_cast<std::streamsize>(Log.GetSize()));

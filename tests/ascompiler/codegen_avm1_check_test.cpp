@@ -2,42 +2,10 @@
 // push values and branch targets as a parser nobody here wrote sees them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
-
-#include <unistd.h>
-
 #include "codegen_test_util.h"
 
 namespace lumivox::astest {
 namespace {
-
-// The "actions" line swf_check.mjs prints for the frame script.
-std::string ActionsSeenByAvm1Parser(std::string_view Source) {
-  TCompiled C = CompileFrameScript(Source, 7);
-  EXPECT_TRUE(C.Ok) << C.Log;
-  // Branch targets are action indexes: for (;;) jumps to its test at 4, break past the end.
-  C.Movie->FrameScript().GetActionList().Assign(C.Script->GetActionList());
-  C.Movie->ShowFrame();
-  C.Movie->BuildBodyStream();
-  const auto File = std::filesystem::temp_directory_path() / ("lumivox_avm1_" + std::to_string(::getpid()) + ".swf");
-  C.Movie->SaveToFile(File.string());
-  const std::string Root = LUMIVOX_SOURCE_DIR;
-  const std::string Command = "node '" + Root + "/tests/movie/swf_check.mjs' '" + Root + "/node_modules' '" +
-                              File.string() + "' 2>&1";
-  std::string Out;
-  if (FILE* P = popen(Command.c_str(), "r")) {
-    char Buf[4096];
-    while (std::fgets(Buf, sizeof Buf, P)) Out += Buf;
-    pclose(P);
-  }
-  std::filesystem::remove(File);
-  const auto At = Out.find("actions /0: ");
-  if (At == std::string::npos) return "no actions line in: " + Out;
-  return Out.substr(At + 12, Out.find('\n', At) - At - 12);
-}
 
 TEST(Avm1Parser, ReadsLoopsSwitchAndFunctionsAsGenerated) {
   EXPECT_EQ(ActionsSeenByAvm1Parser("function f(a) { return a; } for (;;) { break; }"),

@@ -56,6 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
         TShape{"function f() { var g = function () { return later; }; var later = 5; }",
                "pool 'g' 'later'\nDefineFunction2 f() r1 end L2\npush c0\nDefineFunction2 () r1 end L1\npush c1\n"
                "GetVariable\nReturn\nL1:\nDefineLocal\npush c1 5\nDefineLocal\nL2:\n"},
+        // return inside a switch and a for-in drops what they keep on the stack.
+        TShape{"function f(x) { switch (x) { case 1: return 2; } }",
+               "DefineFunction2 f(x=r1) r2 end L4\nJump L2\nL1:\nPop\npush 2\nReturn\nJump L3\nL2:\npush r1\n"
+               "PushDuplicate\npush 1\nEquals2\nIf L1\nL3:\nPop\nL4:\n"},
+        TShape{"function f(o) { for (var k in o) { return k; } }",
+               "DefineFunction2 f(o=r1) r3 end L5\npush r1\nEnumerate2\nL1:\nPushDuplicate\npush null\nEquals2\nIf L3\n"
+               "StoreRegister r2\nPop\nL2:\npush null\nEquals2\nNot\nIf L2\npush r2\nReturn\nJump L1\nL3:\nL4:\n"
+               "push null\nEquals2\nNot\nIf L4\nL5:\n"},
         TShape{"function f() { i++; var i; }",
                "pool 'i'\nDefineFunction2 f() r2 end L1\npush c0 c0\nGetVariable\nIncrement\nSetVariable\nL1:\n"}));
 

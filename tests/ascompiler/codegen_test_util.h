@@ -21,6 +21,9 @@ TCompiled CompileFrameScript(std::string_view Source, int Version = 6);
 std::string Listing(const TSWFActionList& List);
 // The listing of the compiled source; a compile error fails the test.
 std::string ListingOf(std::string_view Source, int Version = 6);
+// The frame script's actions as npm avm1-parser reads them from a saved movie
+// (version 7): branch targets as action indexes.
+std::string ActionsSeenByAvm1Parser(std::string_view Source);
 // The compile log of a source that must fail.
 std::string CompileErrorOf(std::string_view Source, int Version = 6);
 

@@ -50,7 +50,9 @@ const TDumpCase GroupingCases[] = {
     {"o.m(1, 2);", "(program (call (. o m) 1 2))"},
     {"new Foo;", "(program (new Foo))"},
     {"new a.b.C(1);", "(program (new (. (. a b) C) 1))"},
-    {"new Foo(1).bar();", "(program (new (. (call Foo 1) bar)))"},
+    // new takes the leftmost call only.
+    {"new Foo(1).bar();", "(program (call (. (new Foo 1) bar)))"},
+    {"new a.b.C(1).d.e(2);", "(program (call (. (. (new (. (. a b) C) 1) d) e) 2))"},
     {"x = eval(\"a\" + i).b;", "(program (= x (. (eval (+ \"a\" i)) b)))"},
     {"x = [1, 2, [3]];", "(program (= x [1 2 [3]]))"},
     // Literals.
@@ -87,6 +89,9 @@ const TDumpCase GroupingCases[] = {
     {"class A { var x = 1; function A() {} function get p() { return x; } }",
      "(program (class A - (function A () -) (members (var x 1) (get p () {(return x)}))))"},
     {"class A { static var n; }", "(program (class A - (function A () -) (members (static-vars (var n)))))"},
+    // An empty class body, and stray semicolons between members.
+    {"class A {}", "(program (class A - (function A () -) (members)))"},
+    {"class A { ; var x; ; }", "(program (class A - (function A () -) (members (var x))))"},
     {"interface I { function f(a:Number):Void; }", "(program (interface I -))"},
 };
 
@@ -109,7 +114,6 @@ const TErrorCase RejectCases[] = {
     {"x = 1;\ny = ;", "Parse Error in line: 2 pos: 6"},
     {"on (press) {}", "Parse Error in line: 1 pos: 14"},
     {"on () { x(); }", "Parse Error in line: 1 pos: 6"},
-    {"class A {}", "Parse Error in line: 1 pos: 11"},
     {"class A { x(); }", "Parse Error in line: 1 pos: 12"},
     {"class A { function get x(v) {} }", "Parse Error in line: 1 pos: 27"},
     {"for (a.b in o) {}", "Parse Error in line: 1 pos: 12"},

@@ -391,17 +391,18 @@ TEST(FlashMovie, SpriteCopiesCarryTheirScriptsAndPlacements) {
   EXPECT_EQ(Script->GetActionList().Count(), 1u);
 }
 
-TEST(FlashMovie, XMLDescriptionIsNotReadYet) {
+TEST(FlashMovie, XMLDescriptionWithoutRootChangesNothing) {
   auto M = NewMovie();
   pugi::xml_document Doc;
-  try {
-    M->LoadFromXML(Doc, true);
-    FAIL() << "no error";
-  } catch (const ELumivoxError& E) {
-    EXPECT_STREQ(E.what(), "Loading a movie from its XML description is not supported yet");
-  }
+  EXPECT_FALSE(M->LoadFromXML(Doc, true));
+  EXPECT_TRUE(M->Objects.empty());
+  // Outside a load there are no names, and objects still read their elements.
   TXMLReadWriteSettings Settings;
-  EXPECT_THROW(M->AddSprite()->ReadFromXML(Doc.append_child("Sprite"), Settings), ELumivoxError);
+  TXMLNode Sprite = Doc.append_child("Sprite");
+  Sprite.append_child("Frame");
+  TFlashSprite* S = M->AddSprite();
+  S->ReadFromXML(Sprite, Settings);
+  EXPECT_EQ(S->FrameCount(), 1);
   EXPECT_EQ(M->FindCharacterId("x"), -1);
 }
 

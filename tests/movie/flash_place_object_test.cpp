@@ -72,6 +72,9 @@ TEST(FlashPlaceObject, WrittenAsPlaceObject2UnlessItNeedsTheLaterFields) {
       {"blend mode 3", [](TFlashPlaceObject& P) { P.SetBlendMode(3); }, 70, 8},
       {"bitmap caching", [](TFlashPlaceObject& P) { P.SetCacheAsBitmap(true); }, 70, 3},
       {"clip events", [](TFlashPlaceObject& P) { P.AddClipEvent(ceLoad); }, 26, 5},
+      // SWF 5 holds 16 event bits only.
+      {"construct event", [](TFlashPlaceObject& P) { P.AddClipEvent(ceLoad | ceConstruct); }, 26, 6},
+      {"key press", [](TFlashPlaceObject& P) { P.AddClipEvent(0)->SetKeyCode(13); }, 26, 6},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);

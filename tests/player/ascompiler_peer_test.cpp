@@ -102,9 +102,21 @@ TEST_F(PeerCompilerTest, TraceOutputMatchesThePeerMovies) {
   // Each is explained in the compiler's README: most build their values with
   // "new String()", which here makes a String object.
   const char* ExpectedDiffering =
-      "BlurFilter-construct array-new array-no-object conversion-functions definefunction-target "
-      "definelocal-target focusrect-values fromcharcode-other if localToGlobal-various parse-float "
-      "settarget-remove string-concat stylesheet-parsecolor textfield-x-and-width";
+      // The other movie holds 103584024400.25 for values.as's Date literal
+      // 1239752134235.94 (the reference player's record shows the same 1973
+      // date); with that number in the source ours traces the same lines.
+      "BlurFilter-construct "
+      "array-new array-no-object conversion-functions definefunction-target "
+      "definelocal-target focusrect-values fromcharcode-other if "
+      // The other movie was built from an older values.as: 31 values, with
+      // 2147483647, 2147483648 and 8589934593 and without the Date and the
+      // String; compiled with that list ours traces the same lines.
+      "localToGlobal-various "
+      "parse-float settarget-remove string-concat "
+      // Also an older values.as: 28 values, without the Date and the String.
+      "stylesheet-parsecolor "
+      // The Date literal, as in BlurFilter-construct.
+      "textfield-x-and-width";
   EXPECT_EQ(Differing.join(' ').toStdString(), ExpectedDiffering);
   // Sources our grammar rejects (mostly the preprocessor's #if in trace_properties.as).
   const char* ExpectedNotCompiled =

@@ -1,0 +1,256 @@
+// The metafile canvas: bitmaps of every DIB layout and orientation, raster
+// operations, blits over the same rectangle, regions and the raster
+// fall-back's hook.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "emf_test_writer.h"
+#include "movie/flash_canvas.h"
+#include "movie/flash_image.h"
+#include "movie/flash_movie.h"
+#include "movie/flash_shape.h"
+#include "movie_test_util.h"
+
+namespace lumivox::test {
+namespace {
+
+std::vector<uint8_t> Le(std::initializer_list<uint32_t> Words, int Bytes = 4) {
+  std::vector<uint8_t> Out;
+  for (uint32_t W : Words) {
+    for (int I = 0; I < Bytes; ++I) Out.push_back(uint8_t(W >> (8 * I)));
+  }
+  return Out;
+}
+
+std::vector<uint8_t> Cat(std::vector<std::vector<uint8_t>> Parts) {
+  std::vector<uint8_t> Out;
+  for (const auto& P : Parts) Out.insert(Out.end(), P.begin(), P.end());
+  return Out;
+}
+
+// A 2 x 2 picture: red, green on top; blue, white below.
+struct TDib {
+  std::string Name;
+  std::vector<uint8_t> Header, Bits;
+};
+
+std::vector<TDib> Dibs() {
+  const std::vector<uint8_t> Red24 = {0, 0, 255}, Green24 = {0, 255, 0}, Blue24 = {255, 0, 0},
+                             White24 = {255, 255, 255}, Pad = {0, 0};
+  const auto Info = [](int32_t H, uint16_t Bits, uint32_t Compression, uint32_t Size = 40, uint32_t Colors = 0) {
+    return Cat({Le({Size, 2, uint32_t(H)}), Le({1, Bits}, 2), Le({Compression, 0, 0, 0, Colors, 0})});
+  };
+  const auto BottomUp24 = Cat({Blue24, White24, Pad, Red24, Green24, Pad});
+  const auto TopDown24 = Cat({Red24, Green24, Pad, Blue24, White24, Pad});
+  const auto Palette = Cat({Le({0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF})});
+  std::vector<uint8_t> V4 = Cat({Info(2, 32, 0, 108), std::vector<uint8_t>(68, 0)});
+  return {
+      {"40 bytes, bottom-up", Info(2, 24, 0), BottomUp24},
+      {"40 bytes, top-down", Info(-2, 24, 0), TopDown24},
+      {"12-byte core header", Cat({Le({12}), Le({2, 2, 1, 24}, 2)}), BottomUp24},
+      {"RLE8", Cat({Info(2, 8, 1, 40, 4), Palette}), {1, 2, 1, 3, 0, 0, 1, 0, 1, 1, 0, 1}},
+      {"RLE4", Cat({Info(2, 4, 2, 40, 4), Palette}), {2, 0x23, 0, 0, 2, 0x01, 0, 1}},
+      {"bit fields 565", Cat({Info(2, 16, 3), Le({0xF800, 0x07E0, 0x001F})}),
+       Le({0x001F, 0xFFFF, 0xF800, 0x07E0}, 2)},
+      {"108-byte header, 32 bits", V4,
+       Cat({Le({0xFF0000FF, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00})})},
+  };
+}
+
+std::vector<uint8_t> StretchDIBits(const TDib& D, int32_t X, int32_t Y, int32_t W, int32_t H,
+                                   uint32_t Rop = 0xCC0020) {
+  TEMFRecordBuilder R(emr::STRETCHDIBITS);
+  const uint32_t OffBmi = 80, OffBits = OffBmi + uint32_t(D.Header.size());
+  R.Rect(0, 0, 0, 0).I32(X).I32(Y).I32(0).I32(0).I32(2).I32(2).U32(OffBmi).U32(uint32_t(D.Header.size()));
+  R.U32(OffBits).U32(uint32_t(D.Bits.size())).U32(0).U32(Rop).I32(W).I32(H);
+  R.Bytes(D.Header).Bytes(D.Bits);
+  return R.Finish();
+}
+
+std::vector<uint8_t> BitBlt(const TDib& D, int32_t X, int32_t Y, uint32_t Rop, bool ZeroBounds = true) {
+  TEMFRecordBuilder R(emr::BITBLT);
+  const uint32_t OffBmi = 100, OffBits = OffBmi + uint32_t(D.Header.size());
+  R.Rect(0, 0, ZeroBounds ? 0 : 9, ZeroBounds ? 0 : 9).I32(X).I32(Y).I32(2).I32(2).U32(Rop).I32(0).I32(0);
+  R.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  R.U32(OffBmi).U32(uint32_t(D.Header.size())).U32(OffBits).U32(uint32_t(D.Bits.size()));
+  R.Bytes(D.Header).Bytes(D.Bits);
+  return R.Finish();
+}
+
+struct TRun {
+  TFlashMovie Movie{0, 0, 200, 200, 12, true};
+  TFlashCanvas Canvas{&Movie};
+  TFSpriteCanvas* Root = nullptr;
+  bool RasterNeeded = false;
+  std::vector<TFlashCanvas::TObjMFRecord> Records;
+  explicit TRun(const TEMFWriter& W, std::unique_ptr<TMetafileRasterFallback> Fallback = nullptr) {
+    Canvas.RasterFallback = std::move(Fallback);
+    const TEMFFile File = W.File();
+    Canvas.DrawMetafile({0, 0, 100, 100}, File, false);
+    Root = Canvas.Root();
+    RasterNeeded = Canvas.RasterNeeded();
+    Records = Canvas.Records();
+    EXPECT_EQ(Canvas.SkippedRecords(), std::vector<std::string>{});
+    Canvas.Place(1);
+  }
+  std::vector<TFlashPlaceObject*> Placements(TFlashSprite* S) const {
+    std::vector<TFlashPlaceObject*> Out;
+    for (const auto& O : S->ControlTags()) {
+      if (auto* P = dynamic_cast<TFlashPlaceObject*>(O.get())) Out.push_back(P);
+    }
+    return Out;
+  }
+};
+
+uint32_t TopLeft(TFlashImage& Image) {
+  const TBMPReader& B = Image.Bitmap();
+  const TRGBTriple P = B.GetPixel(B.BufferRow(0), 0);
+  return P.Red | P.Green << 8 | P.Blue << 16;
+}
+
+TEST(FlashCanvasBitmaps, EveryLayoutAndOrientationStandsUpright) {
+  for (const TDib& D : Dibs()) {
+    TEMFWriter W;
+    W.Add(StretchDIBits(D, 10, 10, 20, 20));
+    TRun Run(W);
+    ASSERT_EQ(Run.Movie.ImageList().Count(), 1u) << D.Name;
+    TFlashImage& Image = *Run.Movie.ImageList().LastTyped();
+    EXPECT_EQ(TopLeft(Image), 0x0000FFu) << D.Name;
+    const TBMPReader& B = Image.Bitmap();
+    const TRGBTriple BottomRight = B.GetPixel(B.BufferRow(1), 1);
+    EXPECT_EQ(BottomRight, (TRGBTriple{255, 255, 255})) << D.Name;
+    // The picture fills the mapped destination.
+    auto* Shape = dynamic_cast<TFlashShape*>(Run.Placements(Run.Root).at(0)->Visual);
+    ASSERT_NE(Shape, nullptr);
+    EXPECT_EQ(Shape->Bounds().XMin, 200);
+    EXPECT_EQ(Shape->Bounds().XMax, 600);
+  }
+}
+
+TEST(FlashCanvasBitmaps, NegativeDestinationMirrors) {
+  struct Case {
+    int32_t W, H;
+    uint32_t TopLeft;
+  };
+  for (const Case C : {Case{-20, 20, 0x00FF00}, Case{20, -20, 0xFF0000}, Case{-20, -20, 0xFFFFFF}}) {
+    TEMFWriter W;
+    W.Add(StretchDIBits(Dibs()[0], 50, 50, C.W, C.H));
+    TRun Run(W);
+    ASSERT_EQ(Run.Movie.ImageList().Count(), 1u);
+    EXPECT_EQ(TopLeft(*Run.Movie.ImageList().LastTyped()), C.TopLeft) << C.W << "x" << C.H;
+  }
+}
+
+TEST(FlashCanvasBitmaps, RasterOperationsGiveBlendModes) {
+  struct Case {
+    uint32_t Rop;
+    uint8_t Blend;
+  };
+  for (const Case C : {Case{0x660046, 7}, Case{0x8800C6, 6}, Case{0xEE0086, 5}, Case{0xCC0020, 0},
+                       Case{0x330008, 0}}) {
+    TEMFWriter W;
+    W.Add(BitBlt(Dibs()[0], 0, 0, C.Rop));
+    TRun Run(W);
+    const auto P = Run.Placements(Run.Root);
+    ASSERT_EQ(P.size(), 1u) << std::hex << C.Rop;
+    EXPECT_EQ(P[0]->PlaceTag->PlaceFlagHasBlendMode ? P[0]->PlaceTag->BlendMode : 0, C.Blend) << std::hex << C.Rop;
+    if (C.Rop == 0x330008) {
+      EXPECT_EQ(TopLeft(*Run.Movie.ImageList().LastTyped()), 0xFFFF00u);  // red inverted
+    }
+  }
+  TEMFWriter W;
+  W.Add(BitBlt(Dibs()[0], 0, 0, 0x660046));
+  TRun Run(W);
+  const auto Report = CheckSWF(BuildMovie(Run.Movie));
+  EXPECT_EQ(ErrorLines(Report), std::vector<std::string>{});
+  EXPECT_EQ(LinesStartingWith(Report, "tag /").size() > 0, true);
+  bool Difference = false;
+  // swf-types counts blend modes from 0: its 6 is Difference, 7 in the file.
+  for (const auto& L : Report) Difference = Difference || L.find("PlaceObject depth=1 id=3 blend=6") != std::string::npos;
+  EXPECT_TRUE(Difference);
+}
+
+TEST(FlashCanvasBitmaps, BlitsCompareTheirMappedRectangles) {
+  // All bounds zero, as some writers leave them: each blit keeps its place.
+  TEMFWriter Apart;
+  Apart.Add(BitBlt(Dibs()[0], 0, 0, 0xCC0020)).Add(BitBlt(Dibs()[0], 40, 0, 0xCC0020));
+  Apart.Add(BitBlt(Dibs()[0], 80, 0, 0xAA0029));  // changes nothing
+  TRun A(Apart);
+  EXPECT_EQ(A.Placements(A.Root).size(), 2u);
+  // The same rectangle copied over again: only the last one stays.
+  TEMFWriter Over;
+  Over.Add(BitBlt(Dibs()[0], 0, 0, 0xCC0020)).Add(BitBlt(Dibs()[1], 0, 0, 0xCC0020));
+  TRun B(Over);
+  EXPECT_EQ(B.Placements(B.Root).size(), 1u);
+  EXPECT_FALSE(B.Records.at(1).Enabled);
+}
+
+TEST(FlashCanvasBitmaps, RegionIsFilledWithItsBrush) {
+  TEMFWriter W;
+  W.CreateBrush(1, 0, 0x123456);
+  TEMFRecordBuilder R(emr::FILLRGN);
+  R.Rect(0, 0, 30, 30).U32(64).U32(1).U32(32).U32(1).U32(2).U32(32).Rect(0, 0, 30, 30);
+  R.Rect(0, 0, 10, 10).Rect(20, 20, 30, 30);
+  W.Add(R);
+  TRun Run(W);
+  const auto P = Run.Placements(Run.Root);
+  ASSERT_EQ(P.size(), 1u);
+  auto* S = dynamic_cast<TFlashShape*>(P[0]->Visual);
+  ASSERT_NE(S, nullptr);
+  const auto* Fill = dynamic_cast<const TSWFColorFill*>(S->FillStyles.at(0).get());
+  ASSERT_NE(Fill, nullptr);
+  EXPECT_EQ(Fill->Color.R, 0x56);
+  EXPECT_TRUE(S->LineStyles.empty());
+  EXPECT_EQ(S->Bounds().XMax, 30 * 20);
+}
+
+// Paints everything green and counts what it was given.
+class TGreenFallback : public TMetafileRasterFallback {
+ public:
+  int32_t Width = 0, Height = 0;
+  int Records = 0;
+  TBMPReader Bitmap;
+  void Begin(int32_t W, int32_t H, double, uint32_t) override {
+    Width = W;
+    Height = H;
+    Bitmap.SetSize(W, -H, 32);
+    for (int32_t I = 0; I < W * H; ++I) {
+      uint8_t* P = Bitmap.Bits() + 4 * I;
+      P[0] = 0;
+      P[1] = 255;
+      P[2] = 0;
+      P[3] = 255;
+    }
+  }
+  void PlayRecord(const TEMFRecord&, const TEMFDeviceContext&) override { ++Records; }
+  const TBMPReader& Picture() const override { return Bitmap; }
+};
+
+TEST(FlashCanvasBitmaps, XorDrawingGoesThroughTheRasterFallback) {
+  TEMFWriter W(50, 40);
+  W.Rectangle(0, 0, 10, 10).Simple(emr::SETROP2, {7});
+  W.Add(TEMFRecordBuilder(emr::POLYLINE16).Rect(5, 6, 15, 16).U32(2).U16(5).U16(6).U16(15).U16(16));
+  // Without a fall-back the XOR line is drawn as a vector.
+  TRun Plain(W);
+  EXPECT_TRUE(Plain.RasterNeeded);
+  EXPECT_EQ(Plain.Movie.ImageList().Count(), 0u);
+  EXPECT_EQ(Plain.Placements(Plain.Root).size(), 2u);
+  // With one, it becomes its area of the picture.
+  auto Fallback = std::make_unique<TGreenFallback>();
+  TGreenFallback* F = Fallback.get();
+  TRun Raster(W, std::move(Fallback));
+  EXPECT_EQ(F->Width, 50);
+  EXPECT_EQ(F->Height, 40);
+  EXPECT_EQ(F->Records, 5);
+  ASSERT_EQ(Raster.Movie.ImageList().Count(), 1u);
+  TFlashImage& Image = *Raster.Movie.ImageList().LastTyped();
+  EXPECT_EQ(Image.GetWidth(), 11);
+  EXPECT_EQ(TopLeft(Image), 0x00FF00u);
+  auto* S = dynamic_cast<TFlashShape*>(Raster.Placements(Raster.Root).at(1)->Visual);
+  ASSERT_NE(S, nullptr);
+  EXPECT_EQ(S->Bounds().XMin, 5 * 20);
+}
+
+}  // namespace
+}  // namespace lumivox::test
