@@ -16,7 +16,7 @@
 namespace lumivox {
 
 uint32_t ApplyRop2(int Code, uint32_t Pen, uint32_t Dest) {
-  if (Code < R2_BLACK || Code > R2_WHITE) return Dest;
+  if (Code < rop2::R2_BLACK || Code > rop2::R2_WHITE) return Dest;
   const unsigned Table = static_cast<unsigned>(Code - 1);
   uint32_t Result = 0;
   if (Table & 1) Result |= ~Pen & ~Dest;

@@ -17,10 +17,12 @@ namespace lumivox {
 
 // Raster operations with two operands (pen P, destination D): codes 1
 // (black) to 16 (white). Code - 1 is the truth table: bit (2 P + D).
+namespace rop2 {
 enum TRop2 : int {
   R2_BLACK = 1, R2_NOTMERGEPEN, R2_MASKNOTPEN, R2_NOTCOPYPEN, R2_MASKPENNOT, R2_NOT, R2_XORPEN, R2_NOTMASKPEN,
   R2_MASKPEN, R2_NOTXORPEN, R2_NOP, R2_MERGENOTPEN, R2_COPYPEN, R2_MERGEPENNOT, R2_MERGEPEN, R2_WHITE
 };
+}  // namespace rop2
 
 // A ROP2 applied to every bit of Pen and Dest; codes outside 1..16 leave Dest.
 uint32_t ApplyRop2(int Code, uint32_t Pen, uint32_t Dest);
@@ -160,7 +162,7 @@ class TRasterCanvas {
   int BufferWidth, BufferHeight;
   double ScaleFactor = 1;
   std::vector<uint32_t> Buffer;
-  int Rop2 = R2_COPYPEN;
+  int Rop2 = rop2::R2_COPYPEN;
   int ClipLeft = 0, ClipTop = 0, ClipRight = 0, ClipBottom = 0;  // buffer pixels
   std::vector<uint8_t> ClipMask;
   std::unique_ptr<TFontCache> Fonts;

@@ -36,22 +36,22 @@ struct TRop2Case {
 };
 
 const TRop2Case Rop2Cases[] = {
-    {R2_BLACK, "R2_BLACK", [](uint32_t, uint32_t) { return 0u; }},
-    {R2_NOTMERGEPEN, "R2_NOTMERGEPEN", [](uint32_t P, uint32_t D) { return ~(P | D); }},
-    {R2_MASKNOTPEN, "R2_MASKNOTPEN", [](uint32_t P, uint32_t D) { return ~P & D; }},
-    {R2_NOTCOPYPEN, "R2_NOTCOPYPEN", [](uint32_t P, uint32_t) { return ~P; }},
-    {R2_MASKPENNOT, "R2_MASKPENNOT", [](uint32_t P, uint32_t D) { return P & ~D; }},
-    {R2_NOT, "R2_NOT", [](uint32_t, uint32_t D) { return ~D; }},
-    {R2_XORPEN, "R2_XORPEN", [](uint32_t P, uint32_t D) { return P ^ D; }},
-    {R2_NOTMASKPEN, "R2_NOTMASKPEN", [](uint32_t P, uint32_t D) { return ~(P & D); }},
-    {R2_MASKPEN, "R2_MASKPEN", [](uint32_t P, uint32_t D) { return P & D; }},
-    {R2_NOTXORPEN, "R2_NOTXORPEN", [](uint32_t P, uint32_t D) { return ~(P ^ D); }},
-    {R2_NOP, "R2_NOP", [](uint32_t, uint32_t D) { return D; }},
-    {R2_MERGENOTPEN, "R2_MERGENOTPEN", [](uint32_t P, uint32_t D) { return ~P | D; }},
-    {R2_COPYPEN, "R2_COPYPEN", [](uint32_t P, uint32_t) { return P; }},
-    {R2_MERGEPENNOT, "R2_MERGEPENNOT", [](uint32_t P, uint32_t D) { return P | ~D; }},
-    {R2_MERGEPEN, "R2_MERGEPEN", [](uint32_t P, uint32_t D) { return P | D; }},
-    {R2_WHITE, "R2_WHITE", [](uint32_t, uint32_t) { return ~0u; }},
+    {rop2::R2_BLACK, "R2_BLACK", [](uint32_t, uint32_t) { return 0u; }},
+    {rop2::R2_NOTMERGEPEN, "R2_NOTMERGEPEN", [](uint32_t P, uint32_t D) { return ~(P | D); }},
+    {rop2::R2_MASKNOTPEN, "R2_MASKNOTPEN", [](uint32_t P, uint32_t D) { return ~P & D; }},
+    {rop2::R2_NOTCOPYPEN, "R2_NOTCOPYPEN", [](uint32_t P, uint32_t) { return ~P; }},
+    {rop2::R2_MASKPENNOT, "R2_MASKPENNOT", [](uint32_t P, uint32_t D) { return P & ~D; }},
+    {rop2::R2_NOT, "R2_NOT", [](uint32_t, uint32_t D) { return ~D; }},
+    {rop2::R2_XORPEN, "R2_XORPEN", [](uint32_t P, uint32_t D) { return P ^ D; }},
+    {rop2::R2_NOTMASKPEN, "R2_NOTMASKPEN", [](uint32_t P, uint32_t D) { return ~(P & D); }},
+    {rop2::R2_MASKPEN, "R2_MASKPEN", [](uint32_t P, uint32_t D) { return P & D; }},
+    {rop2::R2_NOTXORPEN, "R2_NOTXORPEN", [](uint32_t P, uint32_t D) { return ~(P ^ D); }},
+    {rop2::R2_NOP, "R2_NOP", [](uint32_t, uint32_t D) { return D; }},
+    {rop2::R2_MERGENOTPEN, "R2_MERGENOTPEN", [](uint32_t P, uint32_t D) { return ~P | D; }},
+    {rop2::R2_COPYPEN, "R2_COPYPEN", [](uint32_t P, uint32_t) { return P; }},
+    {rop2::R2_MERGEPENNOT, "R2_MERGEPENNOT", [](uint32_t P, uint32_t D) { return P | ~D; }},
+    {rop2::R2_MERGEPEN, "R2_MERGEPEN", [](uint32_t P, uint32_t D) { return P | D; }},
+    {rop2::R2_WHITE, "R2_WHITE", [](uint32_t, uint32_t) { return ~0u; }},
 };
 
 TEST(RasterCanvasRop2, AllSixteenCodesOnValuesFillsAndLines) {
@@ -214,7 +214,7 @@ TEST(RasterCanvasFill, PixelInclusionFollowsTheTopLeftRule) {
 // Shapes that share an edge cover each pixel once: XOR leaves no seam and no gap.
 TEST(RasterCanvasFill, AdjacentPolygonsShareNoPixel) {
   TRasterCanvas Canvas(20, 20, Black);
-  Canvas.SetRop2(R2_XORPEN);
+  Canvas.SetRop2(rop2::R2_XORPEN);
   const TRasterBrush Pen = TRasterBrush::Solid(White);
   Canvas.FillPolygon({{{2, 2}, {17, 2}, {9.5, 11.25}}}, TRasterFillMode::Alternate, Pen);
   Canvas.FillPolygon({{{2, 2}, {9.5, 11.25}, {2, 17}}}, TRasterFillMode::Alternate, Pen);
@@ -256,7 +256,7 @@ TEST(RasterCanvasPen, CosmeticLinesLeaveOutTheirLastPixel) {
 // Under XOR every pixel of a closed outline must be drawn exactly once.
 TEST(RasterCanvasPen, ClosedCosmeticOutlineDrawsEachCornerOnce) {
   TRasterCanvas Canvas(20, 20, Black);
-  Canvas.SetRop2(R2_XORPEN);
+  Canvas.SetRop2(rop2::R2_XORPEN);
   Canvas.StrokePolyline(Box(2, 2, 12, 9), true, TRasterPen{White, 1});
   EXPECT_EQ(CountPixels(Canvas, White), 2 * (10 + 7));
   EXPECT_EQ(Canvas.Pixel(2, 2), White);
@@ -294,7 +294,7 @@ TEST(RasterCanvasPen, WidePolylineUnderXorHasNoHoles) {
     TRasterCanvas Copy(80, 60, Black), Xor(80, 60, Black);
     TRasterPen Pen{White, 9, TRasterCap::Round, Join};
     Copy.StrokePolyline(Zigzag, false, Pen);
-    Xor.SetRop2(R2_XORPEN);
+    Xor.SetRop2(rop2::R2_XORPEN);
     Xor.StrokePolyline(Zigzag, false, Pen);
     EXPECT_GT(CountPixels(Copy, White), 1000);
     // Ends and corners are covered, caps and joins included.
