@@ -58,7 +58,7 @@ void TMetafileRasterPlayer::Begin(int32_t Width, int32_t Height, double Scale, u
   }
   Raster = std::make_unique<TRasterCanvas>(std::max(1, Width), std::max(1, Height), Pixel(Background));
   ClipInForce.clear();
-  BitmapStale = true;
+  NeedFullCopy = true;
 }
 
 std::vector<TMetafileRasterPlayer::TFigure> TMetafileRasterPlayer::Figures(const TEMFPath& Path) const {
@@ -161,7 +161,6 @@ void TMetafileRasterPlayer::FillAndStroke(const TEMFDeviceContext& DC, const TEM
 
 void TMetafileRasterPlayer::PlayRecord(const TEMFRecord& R, const TEMFDeviceContext& DC) {
   if (!Raster) return;
-  BitmapStale = true;
   UpdateClip(DC);
   switch (R.Type) {
     case emr::FILLPATH:
@@ -420,24 +419,34 @@ void TMetafileRasterPlayer::DrawText(const TEMFRecord& R, const TEMFDeviceContex
 }
 
 const TBMPReader& TMetafileRasterPlayer::Picture() const {
-  if (!BitmapStale || !Raster) return Bitmap;
+  if (!Raster) return Bitmap;
   const int W = Raster->Width(), H = Raster->Height();
-  if (Bitmap.Width() != W || Bitmap.RowCount() != H || Bitmap.BitCount() != 24) Bitmap.SetSize(W, H, 24);
-  // Nearest neighbour from the (possibly smaller) buffer up to the picture's size.
+  // Only what changed since the last picture is copied, so that asking once
+  // per record stays linear in the records.
+  TRasterCanvas::TArea Area = Raster->TakeChangedArea();
+  if (NeedFullCopy || Bitmap.Width() != W || Bitmap.RowCount() != H || Bitmap.BitCount() != 24) {
+    if (Bitmap.Width() != W || Bitmap.RowCount() != H || Bitmap.BitCount() != 24) Bitmap.SetSize(W, H, 24);
+    Area = {0, 0, Raster->PixelWidth(), Raster->PixelHeight()};
+    NeedFullCopy = false;
+  }
+  if (Area.Right <= Area.Left || Area.Bottom <= Area.Top) return Bitmap;
+  // Nearest neighbour from the (possibly smaller) buffer up to the picture's
+  // size: the picture pixels whose buffer pixel lies in the area.
   const double Scale = Raster->Scale();
-  std::vector<int> Columns(W);
-  for (int X = 0; X < W; ++X) Columns[X] = std::min(Raster->PixelWidth() - 1, static_cast<int>(X * Scale));
-  for (int Y = 0; Y < H; ++Y) {
+  const int X0 = std::max(0, static_cast<int>(std::floor(Area.Left / Scale)) - 1);
+  const int X1 = std::min(W, static_cast<int>(std::ceil(Area.Right / Scale)) + 1);
+  const int Y0 = std::max(0, static_cast<int>(std::floor(Area.Top / Scale)) - 1);
+  const int Y1 = std::min(H, static_cast<int>(std::ceil(Area.Bottom / Scale)) + 1);
+  for (int Y = Y0; Y < Y1; ++Y) {
     const int Sy = std::min(Raster->PixelHeight() - 1, static_cast<int>(Y * Scale));
     uint8_t* Row = Bitmap.Row(Bitmap.IsBottomUp() ? H - 1 - Y : Y);
-    for (int X = 0; X < W; ++X) {
-      const uint32_t V = Raster->Pixel(Columns[X], Sy);
+    for (int X = X0; X < X1; ++X) {
+      const uint32_t V = Raster->Pixel(std::min(Raster->PixelWidth() - 1, static_cast<int>(X * Scale)), Sy);
       Row[X * 3] = static_cast<uint8_t>(V);
       Row[X * 3 + 1] = static_cast<uint8_t>(V >> 8);
       Row[X * 3 + 2] = static_cast<uint8_t>(V >> 16);
     }
   }
-  BitmapStale = false;
   return Bitmap;
 }
 

@@ -38,7 +38,7 @@ class TMetafileRasterPlayer : public TMetafileRasterFallback {
   std::unique_ptr<TRasterCanvas> Raster;
   double OffX = 0, OffY = 0, SX = 1, SY = 1;
   mutable TBMPReader Bitmap;
-  mutable bool BitmapStale = true;
+  mutable bool NeedFullCopy = true;
   TClipList ClipInForce;  // the clipping the canvas's mask was made for
   // Ascent and descent of a face as fractions of the em.
   std::map<std::tuple<std::string, bool, bool>, std::pair<double, double>> FaceMetrics;

@@ -240,7 +240,24 @@ TRasterCanvas::TRasterCanvas(int Width, int Height, uint32_t Background)
 
 TRasterCanvas::~TRasterCanvas() = default;
 
-void TRasterCanvas::Clear(uint32_t Color) { std::fill(Buffer.begin(), Buffer.end(), Color & 0xFFFFFF); }
+void TRasterCanvas::Clear(uint32_t Color) {
+  std::fill(Buffer.begin(), Buffer.end(), Color & 0xFFFFFF);
+  MarkChanged(0, 0, BufferWidth, BufferHeight);
+}
+
+void TRasterCanvas::MarkChanged(int Left, int Top, int Right, int Bottom) {
+  Left = std::max(Left, 0), Top = std::max(Top, 0);
+  Right = std::min(Right, BufferWidth), Bottom = std::min(Bottom, BufferHeight);
+  if (Right <= Left || Bottom <= Top) return;
+  if (Changed.Right <= Changed.Left) {
+    Changed = {Left, Top, Right, Bottom};
+    return;
+  }
+  Changed = {std::min(Changed.Left, Left), std::min(Changed.Top, Top), std::max(Changed.Right, Right),
+             std::max(Changed.Bottom, Bottom)};
+}
+
+TRasterCanvas::TArea TRasterCanvas::TakeChangedArea() { return std::exchange(Changed, TArea{}); }
 
 void TRasterCanvas::ResetClip() {
   ClipLeft = ClipTop = 0;
@@ -276,6 +293,7 @@ void TRasterCanvas::FillSpan(int Y, int X0, int X1, const TRasterBrush& Brush) {
   X0 = std::max(X0, ClipLeft);
   X1 = std::min(X1, ClipRight);
   if (X0 >= X1) return;
+  MarkChanged(X0, Y, X1, Y + 1);
   uint32_t* Row = Buffer.data() + static_cast<size_t>(Y) * BufferWidth;
   const uint8_t* Mask = ClipMask.empty() ? nullptr : ClipMask.data() + static_cast<size_t>(Y) * BufferWidth;
   if (Brush.IsSolid()) {
@@ -371,6 +389,7 @@ void TRasterCanvas::CosmeticLine(int X0, int Y0, int X1, int Y1, uint32_t Color)
   int Error = Dx + Dy;
   const uint32_t Xor = ApplyRop2(Rop2, Color, 0) & 0xFFFFFF;
   const uint32_t And = (ApplyRop2(Rop2, Color, 0xFFFFFF) & 0xFFFFFF) ^ Xor;
+  MarkChanged(std::min(X0, X1), std::min(Y0, Y1), std::max(X0, X1) + 1, std::max(Y0, Y1) + 1);
   int X = X0, Y = Y0;
   // Long lines outside the picture still end: at most Dx - Dy steps.
   for (int64_t Steps = static_cast<int64_t>(Dx) - Dy; Steps > 0; --Steps) {
@@ -464,6 +483,8 @@ void TRasterCanvas::StretchBlt(double DestX, double DestY, double DestW, double 
   const TAxisMap Columns = MapAxis(DestX, DestW, ScaleFactor, SrcX, SrcW, ClipLeft, ClipRight, SourceWidth);
   const TAxisMap Rows = MapAxis(DestY, DestH, ScaleFactor, SrcY, SrcH, ClipTop, ClipBottom, SourceHeight);
   const bool MaskUsable = Mask && Mask->Bits.size() >= static_cast<size_t>(Mask->Width) * Mask->Height;
+  MarkChanged(Columns.First, Rows.First, Columns.First + static_cast<int>(Columns.Map.size()),
+              Rows.First + static_cast<int>(Rows.Map.size()));
   for (size_t R = 0; R < Rows.Map.size(); ++R) {
     const int Y = Rows.First + static_cast<int>(R);
     uint32_t* Row = Buffer.data() + static_cast<size_t>(Y) * BufferWidth;
@@ -492,6 +513,8 @@ void TRasterCanvas::AlphaBlend(double DestX, double DestY, double DestW, double 
     return;
   const TAxisMap Columns = MapAxis(DestX, DestW, ScaleFactor, SrcX, SrcW, ClipLeft, ClipRight, Source.Width);
   const TAxisMap Rows = MapAxis(DestY, DestH, ScaleFactor, SrcY, SrcH, ClipTop, ClipBottom, Source.Height);
+  MarkChanged(Columns.First, Rows.First, Columns.First + static_cast<int>(Columns.Map.size()),
+              Rows.First + static_cast<int>(Rows.Map.size()));
   for (size_t R = 0; R < Rows.Map.size(); ++R) {
     const int Y = Rows.First + static_cast<int>(R);
     uint32_t* Row = Buffer.data() + static_cast<size_t>(Y) * BufferWidth;
@@ -514,6 +537,7 @@ void TRasterCanvas::AlphaBlend(double DestX, double DestY, double DestW, double 
 }
 
 void TRasterCanvas::PlotMono(int X, int Y, int Width, int Rows, int Pitch, const uint8_t* Bits, uint32_t Color) {
+  MarkChanged(X, Y, X + Width, Y + Rows);
   for (int R = 0; R < Rows; ++R) {
     const int Py = Y + R;
     if (Py < ClipTop || Py >= ClipBottom) continue;

@@ -118,6 +118,12 @@ class TRasterCanvas {
   const std::vector<uint32_t>& Pixels() const { return Buffer; }
   uint32_t Pixel(int X, int Y) const { return Buffer[static_cast<size_t>(Y) * BufferWidth + X]; }
   void Clear(uint32_t Color);
+  // The buffer pixels drawn since the last call, [Left, Right) x [Top, Bottom);
+  // empty (Right <= Left) when nothing changed.
+  struct TArea {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  };
+  TArea TakeChangedArea();
 
   // The ROP2 of fills and lines (R2_COPYPEN at start); text ignores it.
   void SetRop2(int Code) { Rop2 = Code; }
@@ -165,6 +171,8 @@ class TRasterCanvas {
   int Rop2 = rop2::R2_COPYPEN;
   int ClipLeft = 0, ClipTop = 0, ClipRight = 0, ClipBottom = 0;  // buffer pixels
   std::vector<uint8_t> ClipMask;
+  TArea Changed;
+  void MarkChanged(int Left, int Top, int Right, int Bottom);
   std::unique_ptr<TFontCache> Fonts;
 
   void FillSpan(int Y, int X0, int X1, const TRasterBrush& Brush);

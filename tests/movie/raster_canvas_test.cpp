@@ -385,6 +385,23 @@ TEST(RasterCanvasBlit, ClipMaskOfPolygonsBoundsEveryOperation) {
   }
 }
 
+TEST(RasterCanvasBlit, ChangedAreaCoversEveryDrawingSinceTheLastCall) {
+  TRasterCanvas Canvas(50, 50, White);
+  EXPECT_EQ(Canvas.TakeChangedArea().Right, 0);
+  Canvas.FillPolygon({Box(10, 10, 20, 15)}, TRasterFillMode::Alternate, TRasterBrush::Solid(Black));
+  Canvas.StrokePolyline({{30, 40}, {35, 45}}, false, TRasterPen{Black, 1});
+  auto A = Canvas.TakeChangedArea();
+  EXPECT_EQ(std::vector<int>({A.Left, A.Top, A.Right, A.Bottom}), std::vector<int>({10, 10, 36, 46}));
+  EXPECT_EQ(Canvas.TakeChangedArea().Right, 0);
+  const TRasterImage Dot{1, 1, {0}};
+  Canvas.StretchBlt(2, 3, 4, 5, &Dot, 0, 0, 1, 1, 0x00CC0020, {});
+  A = Canvas.TakeChangedArea();
+  EXPECT_EQ(std::vector<int>({A.Left, A.Top, A.Right, A.Bottom}), std::vector<int>({2, 3, 6, 8}));
+  Canvas.AlphaBlend(40, 1, 2, 2, Dot, 0, 0, 1, 1, 255, false);
+  A = Canvas.TakeChangedArea();
+  EXPECT_EQ(std::vector<int>({A.Left, A.Top, A.Right, A.Bottom}), std::vector<int>({40, 1, 42, 3}));
+}
+
 // ---- size cap ----
 
 TEST(RasterCanvasSize, LargePicturesAreRenderedSmallerWithTheirScale) {
