@@ -2,6 +2,8 @@
 // clipping and the conversion of vector records.
 #include "movie/flash_canvas.h"
 
+#include "movie/metafile_raster_player.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -52,7 +54,10 @@ bool ReplacesDestination(uint32_t Rop) {
 
 }  // namespace
 
-TFlashCanvas::TFlashCanvas(TFlashMovie* AMovie) : Movie(AMovie) { Reset(); }
+TFlashCanvas::TFlashCanvas(TFlashMovie* AMovie)
+    : Movie(AMovie), RasterFallback(std::make_unique<TMetafileRasterPlayer>()) {
+  Reset();
+}
 
 TFlashCanvas::~TFlashCanvas() = default;
 
@@ -197,6 +202,7 @@ void TFlashCanvas::PlayMetafile() {
             : 0xFFFFFF;
     const double W = std::max(1.0, (FramePx.Right - FramePx.Left) * ScaleX);
     const double H = std::max(1.0, (FramePx.Bottom - FramePx.Top) * ScaleY);
+    RasterFallback->SetFrameOrigin(FramePx.Left, FramePx.Top);
     RasterFallback->Begin(static_cast<int32_t>(std::ceil(W)), static_cast<int32_t>(std::ceil(H)), 1.0, Background);
   }
   for (const auto& Rec : Buffered) PlayRecord(File->Record(Rec.Index), Rec);

@@ -49,6 +49,12 @@ class TFSpriteCanvas : public TFlashSprite {
 class TMetafileRasterFallback {
  public:
   virtual ~TMetafileRasterFallback() = default;
+  // The corner of the metafile's frame in device pixels, handed over before
+  // Begin: the picture's origin.
+  virtual void SetFrameOrigin(double X, double Y) {
+    (void)X;
+    (void)Y;
+  }
   virtual void Begin(int32_t Width, int32_t Height, double Scale, uint32_t Background) = 0;
   virtual void PlayRecord(const TEMFRecord& Record, const TEMFDeviceContext& DC) = 0;
   virtual const TBMPReader& Picture() const = 0;
