@@ -200,8 +200,10 @@ void TFlashCanvas::PlayMetafile() {
             ? uint32_t{Movie->BackgroundColor().R} | uint32_t{Movie->BackgroundColor().G} << 8 |
                   uint32_t{Movie->BackgroundColor().B} << 16
             : 0xFFFFFF;
-    const double W = std::max(1.0, (FramePx.Right - FramePx.Left) * ScaleX);
-    const double H = std::max(1.0, (FramePx.Bottom - FramePx.Top) * ScaleY);
+    // The picture is cut in the frame's own pixels; the root's placement
+    // stretches it with everything else.
+    const double W = std::max(1.0, FramePx.Right - FramePx.Left);
+    const double H = std::max(1.0, FramePx.Bottom - FramePx.Top);
     RasterFallback->SetFrameOrigin(FramePx.Left, FramePx.Top);
     RasterFallback->Begin(static_cast<int32_t>(std::ceil(W)), static_cast<int32_t>(std::ceil(H)), 1.0, Background);
   }

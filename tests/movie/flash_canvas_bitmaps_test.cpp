@@ -252,5 +252,27 @@ TEST(FlashCanvasBitmaps, XorDrawingGoesThroughTheRasterFallback) {
   EXPECT_EQ(S->Bounds().XMin, 5 * 20);
 }
 
+// Stretched, the picture stays in the frame's own pixels: the areas cut from
+// it match the records, and the root's placement does the stretching.
+TEST(FlashCanvasBitmaps, StretchedRasterPictureKeepsTheFrameSize) {
+  TEMFWriter W(50, 40);
+  W.Simple(emr::SETROP2, {7});
+  W.Add(TEMFRecordBuilder(emr::POLYLINE16).Rect(5, 6, 15, 16).U32(2).U16(5).U16(6).U16(15).U16(16));
+  TFlashMovie Movie{0, 0, 200, 200, 12, true};
+  TFlashCanvas Canvas{&Movie};
+  auto Fallback = std::make_unique<TGreenFallback>();
+  TGreenFallback* F = Fallback.get();
+  Canvas.RasterFallback = std::move(Fallback);
+  const TEMFFile File = W.File();
+  Canvas.DrawMetafile({0, 0, 100, 80}, File, true);
+  EXPECT_EQ(F->Width, 50);
+  EXPECT_EQ(F->Height, 40);
+  ASSERT_EQ(Movie.ImageList().Count(), 1u);
+  EXPECT_EQ(Movie.ImageList().LastTyped()->GetWidth(), 11);
+  TFlashPlaceObject* Placement = Canvas.Place(1);
+  ASSERT_NE(Placement, nullptr);
+  EXPECT_NEAR(Placement->PlaceTag->GetMatrix().ScaleX / 65536.0, 2.0, 0.01);
+}
+
 }  // namespace
 }  // namespace lumivox::test
