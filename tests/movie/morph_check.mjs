@@ -9,8 +9,8 @@
 // Usage: node morph_check.mjs <node_modules folder> <file.swf>...
 import * as fs from "node:fs";
 import * as path from "node:path";
-import * as zlib from "node:zlib";
 import { pathToFileURL } from "node:url";
+import { tagBodies } from "./swf_tag_walk.mjs";
 
 const modules = process.argv[2];
 const load = (name, file) => import(pathToFileURL(path.join(modules, name, "lib", file)).href);
@@ -24,27 +24,6 @@ const { ShapeRecordType } = await load("swf-types", "shape-records/_type.mjs");
 const MorphCodes = new Map([[46, morph.MorphShapeVersion.MorphShape1], [84, morph.MorphShapeVersion.MorphShape2]]);
 const out = [];
 
-// The top-level tags of the file as { code, body }, End excluded.
-function tagBodies(file) {
-  let body = file.subarray(8);
-  if (file[0] === 0x43) body = zlib.inflateSync(body);
-  const rectBits = 5 + 4 * (body[0] >> 3);
-  let pos = Math.ceil(rectBits / 8) + 4;
-  const tags = [];
-  while (pos + 2 <= body.length) {
-    const word = body[pos] | (body[pos + 1] << 8);
-    pos += 2;
-    let length = word & 0x3f;
-    if (length === 0x3f) {
-      length = body.readUInt32LE(pos);
-      pos += 4;
-    }
-    if (word >> 6 === 0) break;
-    tags.push({ code: word >> 6, body: body.subarray(pos, pos + length) });
-    pos += length;
-  }
-  return tags;
-}
 
 const countEdges = (records) => records.filter((r) => r.type === ShapeRecordType.Edge).length;
 

@@ -15,8 +15,8 @@
 // Usage: node shape_check.mjs <node_modules folder> <file.swf>...
 import * as fs from "node:fs";
 import * as path from "node:path";
-import * as zlib from "node:zlib";
 import { pathToFileURL } from "node:url";
+import { tagBodies } from "./swf_tag_walk.mjs";
 
 const modules = process.argv[2];
 const load = (name, file) => import(pathToFileURL(path.join(modules, name, "lib", file)).href);
@@ -27,27 +27,6 @@ const { ShapeRecordType } = await load("swf-types", "shape-records/_type.mjs");
 
 const out = [];
 
-// The codes of the top-level tags, End excluded.
-function tagCodes(file) {
-  let body = file.subarray(8);
-  if (file[0] === 0x43) body = zlib.inflateSync(body);
-  const rectBits = 5 + 4 * (body[0] >> 3);
-  let pos = Math.ceil(rectBits / 8) + 4;
-  const codes = [];
-  while (pos + 2 <= body.length) {
-    const word = body[pos] | (body[pos + 1] << 8);
-    pos += 2;
-    let length = word & 0x3f;
-    if (length === 0x3f) {
-      length = body.readUInt32LE(pos);
-      pos += 4;
-    }
-    if (word >> 6 === 0) break;
-    codes.push(word >> 6);
-    pos += length;
-  }
-  return codes;
-}
 
 const color = (c) => `${c.r},${c.g},${c.b},${c.a ?? 255}`;
 const matrix = (m) =>
@@ -86,7 +65,7 @@ function describeRecord(r) {
 
 function describeMovie(file) {
   const movie = parseSwf(file);
-  const codes = tagCodes(file);
+  const codes = tagBodies(file).map((t) => t.code);
   if (codes.length !== movie.tags.length) out.push(`error: ${codes.length} tag headers, ${movie.tags.length} tags parsed`);
   const defined = new Set();
   const use = (id, what) => {

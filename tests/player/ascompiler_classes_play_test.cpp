@@ -9,8 +9,6 @@
 
 #include <unistd.h>
 
-#include "ascompiler/movie_compile_context.h"
-#include "movie/flash_movie.h"
 #include "player_test_util.h"
 
 namespace lumivox::test {
@@ -32,20 +30,10 @@ class ClassPlayTest : public PlayerTest {
 protected:
   // The movie's bytes; a compile error fails the test.
   std::vector<uint8_t> Compile(const std::string& Source, const std::string& ClassPath = {}) {
-    RegisterActionScriptCompiler();
-    TFlashMovie Movie(0, 0, 200 * 20, 150 * 20, 12);
-    Movie.SetVersion(8);
-    if (!ClassPath.empty()) Movie.CompileContext()->AddClassPath(ClassPath);
-    if (!Movie.FrameScript().CompileString(Source)) {
-      const auto& Log = Movie.CompileLog();
-      ADD_FAILURE() << std::string(reinterpret_cast<const char*>(Log.Memory()), Log.GetSize());
-      return {};
-    }
-    Movie.ShowFrame();
-    Movie.BuildBodyStream();
-    TMemoryStream Out;
-    Movie.SaveToStream(Out);
-    return std::vector<uint8_t>(Out.Memory(), Out.Memory() + Out.GetSize());
+    std::string Log;
+    auto Bytes = CompileFrameScriptMovie(Source, Log, ClassPath);
+    if (Bytes.empty()) ADD_FAILURE() << Log;
+    return Bytes;
   }
 };
 

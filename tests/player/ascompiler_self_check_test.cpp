@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "ascompiler/movie_compile_context.h"
-#include "movie/flash_movie.h"
 #include "player_test_util.h"
 
 namespace lumivox::test {
@@ -21,19 +19,7 @@ struct TScript {
 
 // Each script stops on its frame; the movie asks to quit when it gets to its end.
 std::vector<uint8_t> CompileScript(const std::string& Source, std::string& Log) {
-  RegisterActionScriptCompiler();
-  TFlashMovie Movie(0, 0, 100 * 20, 100 * 20, 12);
-  Movie.SetVersion(8);
-  if (!Movie.FrameScript().CompileString("stop();\n" + Source + "\nfscommand(\"quit\", \"\");\n")) {
-    const auto& L = Movie.CompileLog();
-    Log.assign(reinterpret_cast<const char*>(L.Memory()), static_cast<std::size_t>(L.GetSize()));
-    return {};
-  }
-  Movie.ShowFrame();
-  Movie.BuildBodyStream();
-  TMemoryStream Out;
-  Movie.SaveToStream(Out);
-  return std::vector<uint8_t>(Out.Memory(), Out.Memory() + Out.GetSize());
+  return CompileFrameScriptMovie("stop();\n" + Source + "\nfscommand(\"quit\", \"\");\n", Log);
 }
 
 const TScript Scripts[] = {

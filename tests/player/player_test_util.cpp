@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <memory>
 
+#include "ascompiler/movie_compile_context.h"
+#include "movie/flash_movie.h"
 #include "swf/stream.h"
 
 namespace lumivox::test {
@@ -67,6 +69,23 @@ TRun PlayerTest::PlayBytes(const std::vector<uint8_t>& Bytes, int Frames) {
 
 TRun PlayerTest::PlayFile(const QString& FileName, int Frames) {
   return PlayBytes(ReadWholeFile(FileName.toStdString()), Frames);
+}
+
+std::vector<uint8_t> CompileFrameScriptMovie(const std::string& Source, std::string& Log, const std::string& ClassPath) {
+  RegisterActionScriptCompiler();
+  TFlashMovie Movie(0, 0, 200 * 20, 150 * 20, 12);
+  Movie.SetVersion(8);
+  if (!ClassPath.empty()) Movie.CompileContext()->AddClassPath(ClassPath);
+  if (!Movie.FrameScript().CompileString(Source)) {
+    const auto& L = Movie.CompileLog();
+    Log.assign(reinterpret_cast<const char*>(L.Memory()), static_cast<std::size_t>(L.GetSize()));
+    return {};
+  }
+  Movie.ShowFrame();
+  Movie.BuildBodyStream();
+  TMemoryStream Out;
+  Movie.SaveToStream(Out);
+  return std::vector<uint8_t>(Out.Memory(), Out.Memory() + Out.GetSize());
 }
 
 }  // namespace lumivox::test

@@ -6,11 +6,18 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "player/flash_player_control.h"
 
 namespace lumivox::test {
+
+// A version-8 movie of one frame whose script is Source, compiled with the
+// class folder ClassPath when given; empty, with the compile log in Log, when
+// the script does not compile.
+std::vector<uint8_t> CompileFrameScriptMovie(const std::string& Source, std::string& Log,
+                                             const std::string& ClassPath = {});
 
 struct TRun {
   QStringList Traces;
