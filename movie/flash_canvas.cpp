@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "movie/bmp_reader.h"
@@ -205,7 +206,9 @@ void TFlashCanvas::PlayMetafile() {
     const double W = std::max(1.0, FramePx.Right - FramePx.Left);
     const double H = std::max(1.0, FramePx.Bottom - FramePx.Top);
     RasterFallback->SetFrameOrigin(FramePx.Left, FramePx.Top);
-    RasterFallback->Begin(static_cast<int32_t>(std::ceil(W)), static_cast<int32_t>(std::ceil(H)), 1.0, Background);
+    // A frame past the int range is still a picture; the fall-back caps its size.
+    const auto Side = [](double V) { return static_cast<int32_t>(std::min(std::ceil(V), double{INT32_MAX})); };
+    RasterFallback->Begin(Side(W), Side(H), 1.0, Background);
   }
   for (const auto& Rec : Buffered) PlayRecord(File->Record(Rec.Index), Rec);
   FlushChain();

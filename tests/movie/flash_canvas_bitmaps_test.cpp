@@ -11,6 +11,7 @@
 #include "movie/flash_movie.h"
 #include "movie/flash_shape.h"
 #include "movie_test_util.h"
+#include "test_files.h"
 
 namespace lumivox::test {
 namespace {
@@ -272,6 +273,43 @@ TEST(FlashCanvasBitmaps, StretchedRasterPictureKeepsTheFrameSize) {
   TFlashPlaceObject* Placement = Canvas.Place(1);
   ASSERT_NE(Placement, nullptr);
   EXPECT_NEAR(Placement->PlaceTag->GetMatrix().ScaleX / 65536.0, 2.0, 0.01);
+}
+
+// Takes the size it is asked for and paints nothing.
+class TSizeOnlyFallback : public TMetafileRasterFallback {
+ public:
+  int32_t Width = 0, Height = 0;
+  TBMPReader Bitmap;
+  TSizeOnlyFallback() { Bitmap.SetSize(1, -1, 32); }
+  void Begin(int32_t W, int32_t H, double, uint32_t) override {
+    Width = W;
+    Height = H;
+  }
+  void PlayRecord(const TEMFRecord&, const TEMFDeviceContext&) override {}
+  const TBMPReader& Picture() const override { return Bitmap; }
+};
+
+// A frame billions of pixels wide with raster work (found by fuzzing): the
+// picture's size stays a positive int, and the default fall-back caps it.
+TEST(FlashCanvasBitmaps, HugeFrameWithRasterWorkIsCapped) {
+  const auto Bytes = ReadFile(std::string(LUMIVOX_SOURCE_DIR) + "/fuzz/seeds/emf_reader/huge_frame_raster.emf");
+  const TEMFFile File = TEMFFile::FromBytes(Bytes);
+  {
+    TFlashMovie Movie(0, 0, 200, 200, 12, true);
+    TFlashCanvas Canvas(&Movie);
+    auto Fallback = std::make_unique<TSizeOnlyFallback>();
+    TSizeOnlyFallback* F = Fallback.get();
+    Canvas.RasterFallback = std::move(Fallback);
+    Canvas.DrawMetafile({0, 0, 200, 200}, File, false);
+    ASSERT_TRUE(Canvas.RasterNeeded());
+    EXPECT_GT(F->Width, 0);
+    EXPECT_GT(F->Height, 0);
+  }
+  TFlashMovie Movie(0, 0, 200, 200, 12, true);
+  TFlashCanvas Canvas(&Movie);
+  Canvas.DrawMetafile({0, 0, 200, 200}, File, false);
+  Canvas.Place(1);
+  EXPECT_NO_THROW(Movie.BuildBodyStream());
 }
 
 }  // namespace
