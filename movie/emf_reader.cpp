@@ -221,9 +221,10 @@ TLogFont ReadCreateFont(const TEMFRecord& R, uint32_t& Index, std::u16string& Wi
   return F;
 }
 
-std::vector<TPoint> ReadPolyPoints(const TEMFRecord& R, bool Short) {
-  const uint32_t Count = R.U32(24);
-  const auto P = R.Slice(28, Count, Short ? 4 : 8);
+namespace {
+
+// Count points of 16-bit or 32-bit pairs; the caller's slice holds them all.
+std::vector<TPoint> DecodePoints(std::span<const uint8_t> P, uint32_t Count, bool Short) {
   std::vector<TPoint> Points(Count);
   for (uint32_t I = 0; I < Count; ++I) {
     if (Short) {
@@ -233,6 +234,14 @@ std::vector<TPoint> ReadPolyPoints(const TEMFRecord& R, bool Short) {
     }
   }
   return Points;
+}
+
+}  // namespace
+
+std::vector<TPoint> ReadPolyPoints(const TEMFRecord& R, bool Short) {
+  const uint32_t Count = R.U32(24);
+  const auto P = R.Slice(28, Count, Short ? 4 : 8);
+  return DecodePoints(P, Count, Short);
 }
 
 std::vector<TPoint> ReadPolyPolyPoints(const TEMFRecord& R, bool Short, std::vector<uint32_t>& Counts) {
@@ -250,15 +259,7 @@ std::vector<TPoint> ReadPolyPolyPoints(const TEMFRecord& R, bool Short, std::vec
     throw EEMFRecordError("Record " + std::to_string(R.Type) + " counts " + std::to_string(Sum) +
                           " points in its polygons but holds " + std::to_string(Total));
   }
-  std::vector<TPoint> Points(Total);
-  for (uint32_t I = 0; I < Total; ++I) {
-    if (Short) {
-      Points[I] = {static_cast<int16_t>(Get16(P.data() + 4 * I)), static_cast<int16_t>(Get16(P.data() + 4 * I + 2))};
-    } else {
-      Points[I] = {static_cast<int32_t>(Get32(P.data() + 8 * I)), static_cast<int32_t>(Get32(P.data() + 8 * I + 4))};
-    }
-  }
-  return Points;
+  return DecodePoints(P, Total, Short);
 }
 
 namespace {
