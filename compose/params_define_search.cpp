@@ -35,6 +35,9 @@ int64_t ConstantIndex(const TPushValueInfo& Value) {
 }
 
 std::optional<std::string> ReadText(TSWFStreamReader& Reader) {
+  // The reader loads nothing from a file without the signature; a template
+  // folder's stray file should say why it was left out.
+  if (!Reader.SignatureValid) throw ESWFReadError("Not an SWF file (it does not start with \"FWS\" or \"CWS\")");
   Reader.OnTagRead = [](TSWFTagInfo& Info, bool& CreateObject) { CreateObject = Info.TagID == DoActionTagId; };
   Reader.ParseTags(true, true);
   return FindParamsDefineText(Reader);
