@@ -241,7 +241,7 @@ TEST(TemplateInstance, BackgroundPicturesReplaceThePlaceholdersOfTheirOwnParamet
 
 TEST(TemplateInstance, AMissingBackgroundPictureKeepsTheTemplatesOwn) {
   TProgramFolder Folder;
-  WriteTemplate(Folder.Path("background/t/bg.swf"), {{"Bg.Picture"}});
+  WriteTemplate(Folder.Path("background/t/bg.swf"), {{"Bg.Picture", "_Image", ""}});
   TTestProject P;
   P.Snapshot.BgEffects.push_back(P.AddTemplate(u"t", u"bg.swf", {{u"Bg.Picture", u"imagefile", u"media\\none.png"}}));
   TTempFolder Temp;
