@@ -206,17 +206,28 @@ void ApplyLanguageEntries(QWidget& Window, std::span<const TLanguageEntry> Entri
 }
 
 void ApplyLanguage(QWidget& Window, TLanguageWindow Which, const QString& FileName) {
-  auto Language = OpenLanguageFile(FileName);
-  ApplyLanguageEntries(Window, WindowTexts(Which).Entries, *Language);
+  ApplyLanguage(Window, Which, *OpenLanguageFile(FileName));
+}
+
+void ApplyLanguage(QWidget& Window, TLanguageWindow Which, const TTntCustomIniFile& Language) {
+  ApplyLanguageEntries(Window, WindowTexts(Which).Entries, Language);
 }
 
 void ApplyAboutWindowLanguage(QWidget& Window, const QString& FileName) {
-  ApplyLanguage(Window, TLanguageWindow::About, FileName);
+  ApplyAboutWindowLanguage(Window, *OpenLanguageFile(FileName));
+}
+
+void ApplyAboutWindowLanguage(QWidget& Window, const TTntCustomIniFile& Language) {
+  ApplyLanguage(Window, TLanguageWindow::About, Language);
   SetLabel(Window, "LblVersion", StrVersion + u' ' + StrProgramVersion);
 }
 
 void ApplyUpdateWindowLanguage(QWidget& Window, const QString& FileName, int DaysSinceLastCheck) {
-  ApplyLanguage(Window, TLanguageWindow::Update, FileName);
+  ApplyUpdateWindowLanguage(Window, *OpenLanguageFile(FileName), DaysSinceLastCheck);
+}
+
+void ApplyUpdateWindowLanguage(QWidget& Window, const TTntCustomIniFile& Language, int DaysSinceLastCheck) {
+  ApplyLanguage(Window, TLanguageWindow::Update, Language);
   SetLabel(Window, "LblUpdateInfo",
            StrLastCheckWas + u' ' + QString::number(DaysSinceLastCheck) + u' ' + StrDaysAgo);
 }

@@ -36,13 +36,19 @@ void ApplyLanguageEntries(QWidget& Window, std::span<const TLanguageEntry> Entri
                           const TTntCustomIniFile& Language, const TTemplateCounts& Counts = {});
 
 // The language routine of a window whose texts need nothing beyond its table.
+// Each routine comes twice: opening the file itself (when a window is
+// created), and over a document already open, so that a change of language
+// parses the file once for all windows.
 void ApplyLanguage(QWidget& Window, TLanguageWindow Which, const QString& FileName);
+void ApplyLanguage(QWidget& Window, TLanguageWindow Which, const TTntCustomIniFile& Language);
 
 // The about window: its table, then the version line.
 void ApplyAboutWindowLanguage(QWidget& Window, const QString& FileName);
+void ApplyAboutWindowLanguage(QWidget& Window, const TTntCustomIniFile& Language);
 // The update prompt: its table, then the information line with the number of
 // whole days since the last check, worked out now.
 void ApplyUpdateWindowLanguage(QWidget& Window, const QString& FileName, int DaysSinceLastCheck);
+void ApplyUpdateWindowLanguage(QWidget& Window, const TTntCustomIniFile& Language, int DaysSinceLastCheck);
 
 // Replaces a combo box's entries, selecting the same index as before.
 void RefillComboBox(QComboBox& Box, const QStringList& Texts);

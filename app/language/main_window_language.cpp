@@ -51,9 +51,11 @@ QString EffectParamsCaption(const QString& SelectedNodeText) {
 }
 
 void LoadMainWindowLanguage(QWidget& FormMain, const QString& FileName, const TTemplateCounts& Counts) {
-  auto Language = OpenLanguageFile(FileName);
-  std::span<const TLanguageEntry> Entries = WindowTexts(TLanguageWindow::Main).Entries;
-  ApplyLanguageEntries(FormMain, Entries, *Language, Counts);
+  LoadMainWindowLanguage(FormMain, *OpenLanguageFile(FileName), Counts);
+}
+
+void LoadMainWindowLanguage(QWidget& FormMain, const TTntCustomIniFile& Language, const TTemplateCounts& Counts) {
+  ApplyLanguageEntries(FormMain, WindowTexts(TLanguageWindow::Main).Entries, Language, Counts);
 
   for (const TMainWindowComboTexts& Combo : MainWindowComboTexts()) {
     if (auto* Box = Find<QComboBox>(FormMain, Combo.Control)) RefillComboBox(*Box, Combo.Texts());

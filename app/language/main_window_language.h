@@ -11,6 +11,7 @@ namespace lumivox {
 // Applies the language file to the main window and the interface texts.
 // The window's TFormMain.LoadLanguage calls this with its template counts.
 void LoadMainWindowLanguage(QWidget& FormMain, const QString& FileName, const TTemplateCounts& Counts);
+void LoadMainWindowLanguage(QWidget& FormMain, const TTntCustomIniFile& Language, const TTemplateCounts& Counts);
 
 // A combo box whose entries are interface texts, in order.
 struct TMainWindowComboTexts {

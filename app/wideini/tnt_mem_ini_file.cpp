@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace lumivox {
 namespace {
 
@@ -62,8 +64,8 @@ TTntMemIniFile::TTntMemIniFile(const QString& FileName) : TTntCustomIniFile(File
   if (!File.open(QIODevice::ReadOnly)) {
     throw ETntIniFileError("Cannot read the file " + FileName.toStdString() + ": " + File.errorString().toStdString());
   }
-  // Read no more than the limit even if the file grew after it was measured.
-  QByteArray Bytes = File.read(MaxFileSize + 1);
+  // The file as measured, and never more than the limit even if it grew.
+  QByteArray Bytes = File.read(std::min(File.size(), MaxFileSize) + 1);
   if (Bytes.size() > MaxFileSize) {
     throw ETntIniFileError("The file is too large to read: " + FileName.toStdString());
   }
@@ -101,7 +103,11 @@ void TTntMemIniFile::LoadText(const QString& Text) {
     if (Equals < 0) {
       Current->Add(Line.toString());
     } else {
-      Current->Add(TrimControls(Line.first(Equals)).toString() + u'=' + TrimControls(Line.sliced(Equals + 1)).toString());
+      QStringView Name = TrimControls(Line.first(Equals));
+      QStringView Value = TrimControls(Line.sliced(Equals + 1));
+      QString Stored;
+      Stored.reserve(Name.size() + 1 + Value.size());
+      Current->Add(Stored.append(Name).append(u'=').append(Value));
     }
   }
 }

@@ -110,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TReadCase{"EmptyValueShowsEmpty", "[INTERFACE]\nExit=\n", u""},
                     TReadCase{"ValueHoldsEquals", "[INTERFACE]\nExit=a=b\n", u"a=b"},
                     TReadCase{"SectionNameTrimmed", "[ INTERFACE ]\nExit=Beenden\n", u"Beenden"},
+                    TReadCase{"SectionLineTrimmed", " \t[INTERFACE] \nExit=Beenden\n", u"Beenden"},
                     TReadCase{"CrLfAndCrBreaks", "[INTERFACE]\r\nHelp=Hilfe\rExit=Beenden\r\n", u"Beenden"},
                     TReadCase{"ControlCharactersTrimmed", "[INTERFACE]\n\x01\tExit=Beenden\x7F\x02\n",
                               u"Beenden\x7F"}),
@@ -154,6 +155,15 @@ TEST(TntMemIniFile, BrokenBytesAreReadWithoutLosingTheRest) {
   EXPECT_EQ(ReadExit(*Invalid), QStringLiteral("Ende"));
   EXPECT_EQ(Invalid->ReadString(Interface, QStringLiteral("Help"), QString()),
             QString(QChar(0xFFFD)) + u'(' + QChar(0xFFFD));
+}
+
+TEST(TntMemIniFile, AFiftyMegabyteLineIsReadWhole) {
+  QByteArray Bytes("\xEF\xBB\xBF[INTERFACE]\r\nExit=");
+  Bytes.append(QByteArray(50 << 20, 'x'));
+  Bytes.append("\r\nHelp=Hilfe");
+  auto Ini = TTntMemIniFile::FromBytes(Bytes);
+  EXPECT_EQ(ReadExit(*Ini).size(), 50 << 20);
+  EXPECT_EQ(Ini->ReadString(Interface, QStringLiteral("Help"), QString()), QStringLiteral("Hilfe"));
 }
 
 TEST(TntMemIniFile, MissingFileOrEmptyNameGivesDefaults) {
