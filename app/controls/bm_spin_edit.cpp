@@ -61,9 +61,13 @@ void TBMAGauge::paintEvent(QPaintEvent*) {
     P.fillRect(QRect(Bar.Left, R.top(), Bar.Right - Bar.Left, R.height()), QColor::fromRgb(Mixed));
   if (Bar.HasCenter)
     P.fillRect(QRect(Bar.CenterX, R.top(), 1, R.height()), ColorToQColor(clWindowFrame, palette()));
-  P.setPen(ColorToQColor(clBtnFace, palette()));
-  P.setBrush(Qt::NoBrush);
-  P.drawRect(R.adjusted(0, 0, -1, -1));
+  // The frame in whole logical pixels, so that a strip of GuageHeight 0 is
+  // all frame at every pixel ratio.
+  const QColor Frame = ColorToQColor(clBtnFace, palette());
+  P.fillRect(QRect(R.left(), R.top(), R.width(), 1), Frame);
+  P.fillRect(QRect(R.left(), R.bottom(), R.width(), 1), Frame);
+  P.fillRect(QRect(R.left(), R.top(), 1, R.height()), Frame);
+  P.fillRect(QRect(R.right(), R.top(), 1, R.height()), Frame);
 }
 
 void TBMAGauge::SetValueAt(int X) {

@@ -132,7 +132,15 @@ void TSubColorButton::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------- pop-up
 
-TColorPopup::TColorPopup(TColorButton* AOwner) : QFrame(AOwner, Qt::Popup), Owner(AOwner) {
+namespace {
+// Frameless too, so that every platform places the pop-up's client where it
+// is moved to.
+constexpr Qt::WindowFlags DockedFlags = Qt::Popup | Qt::FramelessWindowHint;
+constexpr Qt::WindowFlags FloatingFlags =
+    Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint;
+}  // namespace
+
+TColorPopup::TColorPopup(TColorButton* AOwner) : QFrame(AOwner, DockedFlags), Owner(AOwner) {
   setMouseTracking(true);
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(1);
@@ -144,10 +152,7 @@ void TColorPopup::SetDocked(bool On) {
   FDocked = On;
   const bool Visible = isVisible();
   const QPoint Place = pos();
-  if (On)
-    setWindowFlags(Qt::Popup);
-  else
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  setWindowFlags(On ? DockedFlags : FloatingFlags);
   setFrameStyle(On ? (QFrame::Panel | QFrame::Raised) : QFrame::NoFrame);
   PointerOnBar = false;
   DraggingBar = false;
@@ -552,7 +557,8 @@ void TColorButton::focusOutEvent(QFocusEvent* Event) {
 }
 
 bool TColorButton::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched != Face && Watched != Arrow)
+  // Filters see the events of disabled buttons too.
+  if ((Watched != Face && Watched != Arrow) || !isEnabled())
     return QWidget::eventFilter(Watched, Event);
   switch (Event->type()) {
     case QEvent::Enter:

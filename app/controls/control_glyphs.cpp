@@ -32,26 +32,34 @@ QIcon MakeIcon(QSize Size, const QColor& Ink, const TPaint& Paint) {
   return Icon;
 }
 
+// A track with its thumb off the middle, so that the small picture reads as
+// a slider and not as a plus sign.
 void PaintHorizontalSlider(QPainter& P, const QColor& Ink) {
-  P.fillRect(QRectF(0, 4, 9, 1), Ink);
+  P.fillRect(QRectF(0, 3, 9, 1), Ink);
+  P.fillRect(QRectF(0, 7, 1, 1), Ink);
+  P.fillRect(QRectF(4, 7, 1, 1), Ink);
+  P.fillRect(QRectF(8, 7, 1, 1), Ink);
   QPainterPath Thumb;
-  Thumb.moveTo(3, 1);
-  Thumb.lineTo(6, 1);
-  Thumb.lineTo(6, 5.5);
-  Thumb.lineTo(4.5, 7.5);
-  Thumb.lineTo(3, 5.5);
+  Thumb.moveTo(5, 0);
+  Thumb.lineTo(8, 0);
+  Thumb.lineTo(8, 4);
+  Thumb.lineTo(6.5, 5.5);
+  Thumb.lineTo(5, 4);
   Thumb.closeSubpath();
   P.fillPath(Thumb, Ink);
 }
 
 void PaintVerticalSlider(QPainter& P, const QColor& Ink) {
-  P.fillRect(QRectF(4, 0, 1, 9), Ink);
+  P.fillRect(QRectF(5, 0, 1, 9), Ink);
+  P.fillRect(QRectF(1, 0, 1, 1), Ink);
+  P.fillRect(QRectF(1, 4, 1, 1), Ink);
+  P.fillRect(QRectF(1, 8, 1, 1), Ink);
   QPainterPath Thumb;
-  Thumb.moveTo(8, 3);
-  Thumb.lineTo(8, 6);
-  Thumb.lineTo(3.5, 6);
-  Thumb.lineTo(1.5, 4.5);
-  Thumb.lineTo(3.5, 3);
+  Thumb.moveTo(9, 1);
+  Thumb.lineTo(9, 4);
+  Thumb.lineTo(5, 4);
+  Thumb.lineTo(3.5, 2.5);
+  Thumb.lineTo(5, 1);
   Thumb.closeSubpath();
   P.fillPath(Thumb, Ink);
 }
