@@ -4,14 +4,14 @@
 #include <QColor>
 #include <cstdint>
 
+#include "compose/text_helpers.h"
+
 class QPalette;
 
 namespace lumivox {
 
-// Red in the low byte, then green, then blue; a high byte 0xFF names a
-// system colour by its index in the low byte.
-using TColor = uint32_t;
-
+// TColor: red in the low byte, then green, then blue; a high byte 0xFF names
+// a system colour by its index in the low byte.
 constexpr TColor clDefault = 0x20000000;
 constexpr TColor clSystemColor = 0xFF000000;
 // System colour indexes the controls use.
