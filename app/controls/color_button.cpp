@@ -505,16 +505,19 @@ void TColorButton::AdjustSize() {
   setMinimumSize(ColorButtonSize(QSize(0, 0), FDropDownWidth));
   resize(ColorButtonSize(size(), FDropDownWidth));
   updateGeometry();
+  LayoutHalves();
+}
+
+void TColorButton::LayoutHalves() {
+  const int Arrowed = std::min(FDropDownWidth, width());
+  Face->setGeometry(0, 0, width() - Arrowed, height());
+  Arrow->setGeometry(width() - Arrowed, 0, Arrowed, height());
 }
 
 QSize TColorButton::sizeHint() const { return ColorButtonSize(QSize(FDropDownWidth + 27, 22), FDropDownWidth); }
 QSize TColorButton::minimumSizeHint() const { return ColorButtonSize(QSize(0, 0), FDropDownWidth); }
 
-void TColorButton::resizeEvent(QResizeEvent*) {
-  const int Arrowed = std::min(FDropDownWidth, width());
-  Face->setGeometry(0, 0, width() - Arrowed, height());
-  Arrow->setGeometry(width() - Arrowed, 0, Arrowed, height());
-}
+void TColorButton::resizeEvent(QResizeEvent*) { LayoutHalves(); }
 
 void TColorButton::changeEvent(QEvent* Event) {
   QWidget::changeEvent(Event);

@@ -184,6 +184,7 @@ private:
   void Choose(int Tag);
   void ChooseOther();
   void AdjustSize();
+  void LayoutHalves();
   void UpdateHotLook();
   void PopupHidden();
   void TearOff();

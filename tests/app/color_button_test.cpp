@@ -90,6 +90,10 @@ TEST_F(ColorButtonTest, ControlGrowsToHoldFaceAndArrow) {
   Lone->SetDropDownWidth(20);
   EXPECT_EQ(Lone->width(), 43);
   EXPECT_EQ(Lone->ArrowButton()->width(), 20);
+  Lone->resize(100, 22);
+  Lone->SetDropDownWidth(16);  // no resize: the halves follow all the same
+  EXPECT_EQ(Lone->ArrowButton()->geometry(), QRect(84, 0, 16, 22));
+  EXPECT_EQ(Lone->FaceButton()->width(), 84);
 }
 
 TEST_F(ColorButtonTest, PopupOpensBelowTheFaceAndPicksAColour) {
