@@ -289,5 +289,13 @@ TEST_F(ColorButtonTest, DisablingReachesThePopupButtons) {
   EXPECT_TRUE(Button->ColorCell(0)->isEnabled());
 }
 
+TEST_F(ColorButtonTest, PopupTakesTheControlsFont) {
+  QFont Large = Button->font();
+  Large.setPointSize(Large.pointSize() + 5);
+  Button->setFont(Large);
+  EXPECT_EQ(Button->Popup()->font(), Large);
+  EXPECT_EQ(Button->OtherButton()->font(), Large);
+}
+
 }  // namespace
 }  // namespace lumivox
