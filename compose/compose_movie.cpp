@@ -4,9 +4,8 @@
 #include <filesystem>
 #include <numbers>
 
-#include <pugixml.hpp>
-
 #include "compose/file_paths.h"
+#include "compose/formatted_text.h"
 #include "compose/params_value.h"
 #include "compose/picture.h"
 #include "compose/template_instance.h"
@@ -141,7 +140,7 @@ private:
     if (!S.Preloader || !S.PreloaderTemplate || S.PreloaderTemplate->Template.empty()) return;
     TColor Backing = 0;
     for (const TTemplateParam& P : S.PreloaderTemplate->Params) {
-      if (SameTextIgnoringCase(P.Name, u"Bg.BgColor")) {
+      if (SameTextNoCase(P.Name, u"Bg.BgColor")) {
         Backing = HexToColor(P.Value);
         break;
       }
@@ -578,23 +577,7 @@ void ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFil
 std::u16string CollectFormatText(const TProjectSnapshot& Snapshot, std::u16string_view StyleName) {
   std::u16string Text;
   for (const TStageItem* Item : Snapshot.Items) {
-    if (!Item || Item->IsImage) continue;
-    const std::string Utf8 = Utf16ToUtf8(Item->FormattedText);
-    pugi::xml_document Document;
-    if (!Document.load_buffer(Utf8.data(), Utf8.size(), pugi::parse_default | pugi::parse_ws_pcdata,
-                              pugi::encoding_utf8)) {
-      continue;
-    }
-    const pugi::xml_node Root = Document.document_element();
-    if (!SameTextIgnoringCase(Utf8ToUtf16(Root.name()), u"Txt.StrFormatedText")) continue;
-    for (pugi::xml_node Line = Root.first_child(); Line; Line = Line.next_sibling()) {
-      for (pugi::xml_node Run = Line.first_child(); Run; Run = Run.next_sibling()) {
-        if (Run.type() != pugi::node_element || Run.text().empty()) continue;
-        if (SameTextIgnoringCase(Utf8ToUtf16(Run.attribute("format").value()), StyleName)) {
-          Text += Utf8ToUtf16(Run.text().get());
-        }
-      }
-    }
+    if (Item && !Item->IsImage) AppendFormatText(Item->FormattedText, StyleName, Text);
   }
   return Text;
 }

@@ -2,11 +2,8 @@
 
 #include <cmath>
 #include <numbers>
-#include <sstream>
 
-#include <QString>
-#include <pugixml.hpp>
-
+#include "compose/formatted_text.h"
 #include "swf/codepage.h"
 
 namespace lumivox {
@@ -65,17 +62,11 @@ std::u16string Wrapped(const std::u16string& Inner) { return u"<ParamsValue>" + 
 
 }  // namespace
 
-bool SameTextIgnoringCase(std::u16string_view A, std::u16string_view B) {
-  if (A.size() != B.size()) return false;
-  return QString::fromUtf16(A.data(), static_cast<qsizetype>(A.size()))
-             .compare(QString::fromUtf16(B.data(), static_cast<qsizetype>(B.size())), Qt::CaseInsensitive) == 0;
-}
-
 std::u16string ParamsXml(const TEffectTemplate& Template) {
   std::u16string Out;
   for (const TTemplateParam& P : Template.Params) {
     // A constant is the template author's own text and may hold markup.
-    Element(Out, P.Name, SameTextIgnoringCase(P.ParamType, u"const") ? P.Value : EscapeXmlText(P.Value));
+    Element(Out, P.Name, SameTextNoCase(P.ParamType, u"const") ? P.Value : EscapeXmlText(P.Value));
   }
   return Out;
 }
@@ -128,7 +119,7 @@ std::u16string TextEffectParamsValue(const TProjectSnapshot& Snapshot, int ItemI
   const TStageItem& Item = *Snapshot.Items.at(static_cast<size_t>(ItemIndex));
   std::u16string Out;
   MovieSize(Out, Snapshot);
-  Out += PrefixFormatNames(Item.FormattedText, FontPrefix);
+  Out += PrefixFormatNames(Item.FormattedText, CodePageToUtf16(FontPrefix));
   Out += Snapshot.FontXml;
   Out += ParamsXml(TemplateOrEmpty(Item.Effect.get()));
   const TTextPosition Pos = TextEffectPosition(Snapshot, Item);
@@ -166,7 +157,7 @@ std::u16string ImageEffectParamsValue(const TProjectSnapshot& Snapshot, int Item
 std::u16string ImageEffectName(const TEffectTemplate* Effect) {
   if (!Effect) return {};
   for (const TTemplateParam& P : Effect->Params) {
-    if (SameTextIgnoringCase(P.Name, u"Img.EffectName")) return P.DefaultValue;
+    if (SameTextNoCase(P.Name, u"Img.EffectName")) return P.DefaultValue;
   }
   return {};
 }
@@ -175,33 +166,9 @@ bool IsReplayOnLoop(const TProjectSnapshot& Snapshot, int EffectIndex) {
   const TEffectTemplate* Effect = Snapshot.BgEffects.at(static_cast<size_t>(EffectIndex));
   if (!Effect) return false;
   for (const TTemplateParam& P : Effect->Params) {
-    if (SameTextIgnoringCase(P.Name, u"Bg.ReplayOnLoop") && SameTextIgnoringCase(P.Value, u"true")) return true;
+    if (SameTextNoCase(P.Name, u"Bg.ReplayOnLoop") && SameTextNoCase(P.Value, u"true")) return true;
   }
   return false;
-}
-
-std::u16string PrefixFormatNames(std::u16string_view Xml, const std::string& FontPrefix) {
-  pugi::xml_document Document;
-  const std::string Utf8 = Utf16ToUtf8(std::u16string(Xml));
-  // Runs may be nothing but spaces: keep them.
-  if (!Document.load_buffer(Utf8.data(), Utf8.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8)) {
-    return {};
-  }
-  const pugi::xml_node Root = Document.document_element();
-  if (SameTextIgnoringCase(Utf8ToUtf16(Root.name()), u"Txt.StrFormatedText")) {
-    const std::string Prefix = CodePageToUtf8(FontPrefix);
-    for (pugi::xml_node Line = Root.first_child(); Line; Line = Line.next_sibling()) {
-      for (pugi::xml_node Run = Line.first_child(); Run; Run = Run.next_sibling()) {
-        if (Run.type() != pugi::node_element || Run.text().empty()) continue;
-        pugi::xml_attribute Format = Run.attribute("format");
-        if (!Format) Format = Run.append_attribute("format");
-        Format.set_value((Prefix + Format.value()).c_str());
-      }
-    }
-  }
-  std::ostringstream Out;
-  Document.save(Out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-  return Utf8ToUtf16(Out.str());
 }
 
 }  // namespace lumivox

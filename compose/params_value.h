@@ -40,12 +40,4 @@ std::u16string ImageEffectName(const TEffectTemplate* Effect);
 // A "Bg.ReplayOnLoop" parameter of the effect holds "true" (both without regard to case).
 bool IsReplayOnLoop(const TProjectSnapshot& Snapshot, int EffectIndex);
 
-// Formatted text with FontPrefix put in front of every run's "format"; other
-// documents come back as the XML library writes them, text that does not
-// parse as an empty text.
-std::u16string PrefixFormatNames(std::u16string_view Xml, const std::string& FontPrefix);
-
-// Without regard to case (ASCII and beyond).
-bool SameTextIgnoringCase(std::u16string_view A, std::u16string_view B);
-
 }  // namespace lumivox

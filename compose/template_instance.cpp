@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "compose/file_paths.h"
+#include "compose/formatted_text.h"
 #include "compose/params_value.h"
 #include "compose/picture.h"
 #include "compose/template_reader.h"
@@ -271,7 +272,7 @@ std::unique_ptr<TFlashMovie> BuildBackgroundEffectMovie(const TProjectSnapshot& 
   // Each picture goes with the placeholders named after its own parameter; a
   // parameter whose template lacks either keeps the template's picture.
   for (const TTemplateParam& P : Effect->Params) {
-    if (!SameTextIgnoringCase(P.ParamType, u"imagefile")) continue;
+    if (!SameTextNoCase(P.ParamType, u"imagefile")) continue;
     const std::u16string File = ResolvePath(P.Value, u"");
     if (!FileExists(File)) continue;
     const std::string Name = To8Bit(P.Name);

@@ -139,18 +139,5 @@ TEST(ParamsValue, ReplayOnLoopIsReadWithoutRegardToCase) {
   EXPECT_FALSE(IsReplayOnLoop(P.Snapshot, 2));
 }
 
-TEST(PrefixFormatNames, PrefixesEveryRunWithTextAndKeepsSpaces) {
-  EXPECT_EQ(U8(PrefixFormatNames(u"<txt.strformatedtext><Txt.StrLine><StrText format=\"a\">x &amp; y</StrText>"
-                                 u"<StrText format=\"b\"> </StrText><StrText format=\"c\"></StrText></Txt.StrLine>"
-                                 u"<Txt.StrLine/></txt.strformatedtext>",
-                                 "P1")),
-            "<txt.strformatedtext><Txt.StrLine><StrText format=\"P1a\">x &amp; y</StrText>"
-            "<StrText format=\"P1b\"> </StrText><StrText format=\"c\"/></Txt.StrLine><Txt.StrLine/>"
-            "</txt.strformatedtext>");
-  EXPECT_EQ(U8(PrefixFormatNames(u"<Other><L><R format=\"a\">x</R></L></Other>", "P")),
-            "<Other><L><R format=\"a\">x</R></L></Other>");
-  EXPECT_EQ(PrefixFormatNames(u"<unclosed", "P"), u"");
-}
-
 }  // namespace
 }  // namespace lumivox
