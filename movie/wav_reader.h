@@ -74,6 +74,9 @@ public:
   const std::vector<uint8_t>& PCM();
   // The sound data as stored (DataSize bytes from DataOffset, as far as the file holds them).
   std::vector<uint8_t> SoundData() { return ReadSource(DataOffset, DataSize); }
+  // The MPEG data from its first audio frame on: an encoder's Info or Xing
+  // frame decodes as a frame of silence and counts in no sample count.
+  std::vector<uint8_t> MP3SoundData();
   // The bytes of MPEG frame Index of the frame list; a frame reaching past
   // the end of the data is completed with zero bytes.
   std::vector<uint8_t> MP3Frame(size_t Index);
