@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "movie/mp3_transcoder.h"
 #include "movie/resampler.h"
 #include "movie/riff_reader.h"
 #include "swf/errors.h"
@@ -109,7 +110,35 @@ void TWaveReader::Open(bool IsMP3) {
   } else {
     OpenWAV();
   }
+  if (Kind == TSoundSourceKind::MP3 && !IsSWFMP3Rate(SamplesPerSec)) ConvertMP3Rate();
   if (Duration == 0 && SamplesPerSec > 0) Duration = static_cast<double>(SampleCount) / SamplesPerSec;
+}
+
+// The converted frames replace the source: from here on the reader reads an
+// MP3 file in memory at a rate SWF can label.
+void TWaveReader::ConvertMP3Rate() {
+  std::vector<uint8_t> Source;
+  if (MPEGData) {
+    Source.resize(static_cast<size_t>(MPEGData->GetSize()));
+    MPEGData->SetPosition(0);
+    Source.resize(MPEGData->Read(Source.data(), Source.size()));
+  } else {
+    Source = ReadSource(DataOffset, DataSize);
+  }
+  const uint32_t FileRate = SourceSamplesPerSec;
+  const uint16_t FileFormat = FormatTag;
+  std::vector<uint8_t> Converted;
+  try {
+    Converted = TranscodeMP3(Source.data(), Source.size(), SamplesPerSec, Channels, SWFMP3Rate(SamplesPerSec), MP3BitRate);
+  } catch (const ELumivoxError& E) {
+    return Unsupported(E.what());
+  }
+  Stream = std::make_unique<TMemoryStream>(std::move(Converted));
+  MPEGData.reset();
+  Duration = 0;
+  OpenMP3();
+  SourceSamplesPerSec = FileRate;
+  FormatTag = FileFormat;
 }
 
 void TWaveReader::Unsupported(const std::string& Why) {

@@ -2,7 +2,7 @@
 // Sound files as a sound character reads them: WAV (PCM, float, Microsoft
 // ADPCM, MPEG Layer III) and MP3. PCM sources are delivered as 8-bit
 // unsigned or 16-bit signed samples at an SWF sample rate; MP3 sources as
-// their frames.
+// their frames, encoded again at an SWF rate when theirs has no rate code.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,6 +85,7 @@ private:
   void Open(bool IsMP3);
   void OpenMP3();
   void OpenWAV();
+  void ConvertMP3Rate();
   void ReadFormat(const std::vector<uint8_t>& Fmt);
   void AnalyseMPEG(TStream& Source, uint64_t BaseOffset);
   void SetDelivery(uint64_t SourceFrames);

@@ -13,6 +13,10 @@ ff -f lavfi -i "$(sine 440 44100 0.5)" -ac 2 -c:a libmp3lame -b:a 128k -id3v2_ve
 ff -f lavfi -i "$(sine 440 44100 0.5)" -ac 1 -c:a libmp3lame -q:a 5 -id3v2_version 0 "$out/vbr-44k-mono.mp3"
 ff -f lavfi -i "$(sine 330 22050 0.5)" -ac 2 -c:a libmp3lame -b:a 48k -id3v2_version 0 "$out/mpeg2-22k-stereo.mp3"
 ff -f lavfi -i "$(sine 220 11025 0.5)" -ac 1 -c:a libmp3lame -b:a 16k -id3v2_version 0 "$out/mpeg25-11k-mono.mp3"
+# MP3 at rates SWF cannot label: they are encoded again at 44.1 and 22.05 kHz.
+ff -f lavfi -i "$(sine 1000 48000 0.5)" -ac 2 -c:a libmp3lame -b:a 128k "$out/mp3-48k-stereo.mp3"
+ff -f lavfi -i "$(sine 1000 32000 0.5)" -ac 1 -c:a libmp3lame -b:a 64k "$out/mp3-32k-mono.mp3"
+ff -f lavfi -i "$(sine 1000 16000 0.5)" -ac 1 -c:a libmp3lame -b:a 32k "$out/mp3-16k-mono.mp3"
 ff -f lavfi -i "$(sine 440 44100 0.3)" -ac 2 -c:a libmp3lame -b:a 96k -write_id3v1 1 \
   -metadata title="Fixture" "$out/id3v1.mp3"
 # A noisy picture compresses badly: a cover of several kilobytes in the ID3v2 tag.

@@ -40,48 +40,6 @@ double LevelDB(const std::vector<int16_t>& S) {
   return 10 * std::log10(std::max(Sum / N, 1e-9) / (32768.0 * 32768.0));
 }
 
-// Signal-to-noise ratio against the best-fitting sine of the known frequency
-// (and offset), over the middle of the signal.
-double SineSNR(const std::vector<int16_t>& S, double Frequency, double Rate) {
-  double A[3][3] = {}, B[3] = {};
-  auto Basis = [&](size_t I, double* V) {
-    V[0] = std::sin(2 * M_PI * Frequency * I / Rate);
-    V[1] = std::cos(2 * M_PI * Frequency * I / Rate);
-    V[2] = 1;
-  };
-  const size_t From = 200, To = S.size() - 200;
-  for (size_t I = From; I < To; ++I) {
-    double V[3];
-    Basis(I, V);
-    for (int R = 0; R < 3; ++R) {
-      B[R] += V[R] * S[I];
-      for (int C = 0; C < 3; ++C) A[R][C] += V[R] * V[C];
-    }
-  }
-  // Gaussian elimination of the 3 x 3 normal equations.
-  for (int P = 0; P < 3; ++P)
-    for (int R = P + 1; R < 3; ++R) {
-      double F = A[R][P] / A[P][P];
-      for (int C = P; C < 3; ++C) A[R][C] -= F * A[P][C];
-      B[R] -= F * B[P];
-    }
-  double X[3];
-  for (int R = 2; R >= 0; --R) {
-    X[R] = B[R];
-    for (int C = R + 1; C < 3; ++C) X[R] -= A[R][C] * X[C];
-    X[R] /= A[R][R];
-  }
-  double Signal = 0, Noise = 0;
-  for (size_t I = From; I < To; ++I) {
-    double V[3];
-    Basis(I, V);
-    double Fit = X[0] * V[0] + X[1] * V[1] + X[2] * V[2];
-    Signal += Fit * Fit;
-    Noise += (S[I] - Fit) * (S[I] - Fit);
-  }
-  return 10 * std::log10(Signal / std::max(Noise, 1e-9));
-}
-
 // A tone above the new rate's Nyquist frequency must be filtered out, not
 // folded back: 30 kHz at 96 kHz would come out as a 14.1 kHz tone at 44.1 kHz.
 TEST(Resampler, ToneAboveTheNewNyquistFrequencyIsRemoved) {
@@ -108,8 +66,8 @@ TEST(Resampler, InBandTonesAreWithin3dBOfFFmpegsSNR) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.Frequency << " Hz, " << C.From << " to " << C.To);
     std::string Path = SineWAV(Dir, C.Frequency, C.From);
-    double OurSNR = SineSNR(Ours(Path, C.To), C.Frequency, C.To);
-    double TheirSNR = SineSNR(FFmpegs(Path, C.To), C.Frequency, C.To);
+    double OurSNR = test::SineSNR(Ours(Path, C.To), C.Frequency, C.To);
+    double TheirSNR = test::SineSNR(FFmpegs(Path, C.To), C.Frequency, C.To);
     RecordProperty("SNR" + std::to_string(C.Frequency) + "_" + std::to_string(C.From),
                    std::to_string(OurSNR) + " (FFmpeg " + std::to_string(TheirSNR) + ")");
     EXPECT_GT(OurSNR, TheirSNR - 3.0) << "ours " << OurSNR << " dB, FFmpeg's " << TheirSNR << " dB";

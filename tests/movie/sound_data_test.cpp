@@ -112,6 +112,50 @@ TEST(SoundData, EventSoundFromMSADPCMAndMP3) {
   EXPECT_EQ(M->Data, Frames);
 }
 
+// MP3 at 48, 32 or 16 kHz has no SWF rate code (the label would say 5.5 or
+// 22 kHz and the sound would play at the wrong speed): it is encoded again
+// at the nearest SWF rate, and FFmpeg hears the same 1 kHz tone in the movie.
+TEST(SoundData, MP3AtRatesSWFCannotLabelIsEncodedAgain) {
+  struct TCase {
+    const char* File;
+    uint32_t FileRate, Rate;
+    uint8_t Code;
+    bool Stereo;
+  } Cases[] = {{"mp3-48k-stereo.mp3", 48000, 44100, 3, true},
+               {"mp3-32k-mono.mp3", 32000, 44100, 3, false},
+               {"mp3-16k-mono.mp3", 16000, 22050, 2, false}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.File);
+    const std::string Path = test::FixturePath(C.File);
+    EXPECT_EQ(test::RunTool("ffprobe -v error -show_entries stream=sample_rate -of csv=p=0 '" + Path + "'"),
+              std::to_string(C.FileRate) + "\n");
+    TWaveReader R(Path);
+    ASSERT_EQ(R.Kind, TSoundSourceKind::MP3) << R.Problem;
+    EXPECT_EQ(R.SourceSamplesPerSec, C.FileRate);
+    EXPECT_EQ(R.SamplesPerSec, C.Rate);
+    // Half a second, give or take the encoder's delay and padding.
+    EXPECT_NEAR(double(R.SampleCount), C.Rate / 2.0, 3 * 1152.0);
+    auto Tag = MakeDefineSound(R, 1, 4);
+    EXPECT_EQ(Tag->SoundFormat, 2);
+    EXPECT_EQ(Tag->SoundRate, C.Code);
+    EXPECT_EQ(Tag->SoundType, C.Stereo);
+    ASSERT_GE(Tag->Data.size(), 4u);
+    ASSERT_TRUE(IsValidMPEGHeader(Tag->Data.data()));
+    EXPECT_EQ(TMPEGHeader::Decode(Tag->Data.data()).SampleRate(), C.Rate);
+    std::vector<int16_t> Heard = test::FFmpegDecode(WriteMovie(TagBytes(*Tag), 1));
+    if (C.Stereo) {
+      std::vector<int16_t> Left;
+      for (size_t I = 0; I < Heard.size(); I += 2) Left.push_back(Heard[I]);
+      Heard = std::move(Left);
+    }
+    // Skip the encoder's delay at the start; the tone is 1 kHz at the labelled rate.
+    ASSERT_GT(Heard.size(), 4000u);
+    Heard.erase(Heard.begin(), Heard.begin() + 2000);
+    Heard.resize(Heard.size() - 2000);
+    EXPECT_GT(test::SineSNR(Heard, 1000, C.Rate), 20.0);
+  }
+}
+
 TEST(SoundData, SoundsWithoutDataWriteEmptyTagsAndNoStream) {
   std::string Dir = test::TempFolder();
   test::WriteFile(Dir + "/noframe.mp3", TBytes(3000, 0x41));
