@@ -359,9 +359,9 @@ TEST(FlashShape, StyleIndexesGoIntoTheFirstStyleChange) {
   TSWFLineStyle* FirstLine = T.AddLineStyle(nullptr);
   T.AddLineStyle(nullptr);
   T.AddFillStyle(*FirstFill);
-  EXPECT_EQ(Dump(T.Records(), true), "S f0=0 f1=1 l=2");
+  EXPECT_EQ(Dump(T.Records(), true), "S f1=1 l=2");
   T.AddLineStyle(*FirstLine);
-  EXPECT_EQ(Dump(T.Records(), true), "S f0=0 f1=1 l=1");
+  EXPECT_EQ(Dump(T.Records(), true), "S f1=1 l=1");
   EXPECT_EQ(T.Fill1Id, 1);
   EXPECT_EQ(T.LineId, 1);
 }
