@@ -4,10 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QTransform>
 
+#include "compose/exif_orientation.h"
 #include "movie/flash_image.h"
 #include "movie/flash_movie.h"
 #include "movie/image_errors.h"
@@ -96,15 +98,27 @@ QImage InPictureFormat(const QImage& Source) {
   return Source.format() == PictureFormat ? Source : Source.convertToFormat(PictureFormat);
 }
 
+// The orientation from the head of a JPEG file, where the EXIF block stands.
+int FileExifOrientation(const std::string& FileName) {
+  QFile File(QString::fromStdString(FileName));
+  if (!File.open(QIODevice::ReadOnly)) return 1;
+  const QByteArray Head = File.read(256 * 1024);
+  return JpegExifOrientation(reinterpret_cast<const uint8_t*>(Head.constData()), static_cast<size_t>(Head.size()));
+}
+
 }  // namespace
 
 QImage LoadPicture(const std::string& FileName) {
   QImageReader Reader(QString::fromStdString(FileName));
   Reader.setAutoTransform(true);  // EXIF orientation
+  const bool Jpeg = Reader.format() == "jpeg";
+  const bool Turned = Reader.transformation() != QImageIOHandler::TransformationNone;
   QImage Picture = Reader.read();
   if (Picture.isNull()) {
     throw EPictureError("Cannot read the picture \"" + FileName + "\": " + Reader.errorString().toStdString());
   }
+  // The decoder misses the orientation of some cameras' EXIF blocks.
+  if (Jpeg && !Turned) Picture = ApplyExifOrientation(Picture, FileExifOrientation(FileName));
   return InPictureFormat(Picture);
 }
 
