@@ -311,7 +311,6 @@ private:
   QImage PrepareBackgroundPicture(const TBackgroundImage& Entry, const QImage& Loaded) const {
     const int CW = std::min(W, Loaded.width()), CH = std::min(H, Loaded.height());
     switch (Entry.Position) {
-      case BgPositionStretch: return CoverPicture(Loaded, W, H);
       case BgPositionTile: return Loaded.copy(0, 0, CW, CH);
       case BgPositionCustom: return ScalePicturePercent(Loaded, Entry.XScale, Entry.YScale);
       default: return Loaded.copy((Loaded.width() - CW) / 2, (Loaded.height() - CH) / 2, CW, CH);
@@ -319,7 +318,9 @@ private:
   }
 
   void AddBackgroundPicture(const TBackgroundImage& Entry, const std::u16string& File) {
-    const QImage Picture = PrepareBackgroundPicture(Entry, LoadPicture(Utf16ToUtf8(File)));
+    const QImage Picture = Entry.Position == BgPositionStretch
+                               ? LoadCoveringPicture(Utf16ToUtf8(File), W, H)
+                               : PrepareBackgroundPicture(Entry, LoadPicture(Utf16ToUtf8(File)));
     TFlashImage* Image = AddPictureImage(M, Picture, S.JpegQuality);
     const int IW = Picture.width(), IH = Picture.height();
     TFlashShape* Rect = nullptr;

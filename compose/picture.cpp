@@ -19,7 +19,9 @@
 namespace lumivox {
 namespace {
 
-constexpr QImage::Format PictureFormat = QImage::Format_RGBA8888_Premultiplied;
+// Four bytes a pixel with alpha last in memory, premultiplied: every channel
+// is filtered alike, so the byte order of the colours does not matter.
+constexpr QImage::Format PictureFormat = QImage::Format_ARGB32_Premultiplied;
 constexpr double LanczosSupport = 3.0;
 
 double Sinc(double X) {
@@ -94,8 +96,10 @@ QImage NewPicture(int Width, int Height) {
   return Result;
 }
 
+// Opaque RGB32 pixels (alpha byte 0xFF) are premultiplied pixels already.
 QImage InPictureFormat(const QImage& Source) {
-  return Source.format() == PictureFormat ? Source : Source.convertToFormat(PictureFormat);
+  const QImage::Format F = Source.format();
+  return F == PictureFormat || F == QImage::Format_RGB32 ? Source : Source.convertToFormat(PictureFormat);
 }
 
 // The orientation from the head of a JPEG file, where the EXIF block stands.
@@ -108,10 +112,24 @@ int FileExifOrientation(const std::string& FileName) {
 
 }  // namespace
 
-QImage LoadPicture(const std::string& FileName) {
+namespace {
+
+// Decodes the file; a JPEG that will be shrunk to at most MaxScale of its
+// size is decoded at 1/2, 1/4 or 1/8 by the decoder itself as long as the
+// resampling that follows still halves it (the quality Pillow's reducing gap
+// of 2 keeps), which spares most of the decoding and filtering.
+QImage DecodePicture(const std::string& FileName, double MaxScale) {
   QImageReader Reader(QString::fromStdString(FileName));
   Reader.setAutoTransform(true);  // EXIF orientation
   const bool Jpeg = Reader.format() == "jpeg";
+  if (Jpeg && MaxScale > 0) {
+    const QSize Full = Reader.size();
+    int Reduction = 1;
+    while (Reduction < 8 && MaxScale * Reduction * 2 <= 0.5) Reduction *= 2;
+    if (Reduction > 1 && Full.isValid()) {
+      Reader.setScaledSize(QSize((Full.width() + Reduction - 1) / Reduction, (Full.height() + Reduction - 1) / Reduction));
+    }
+  }
   const bool Turned = Reader.transformation() != QImageIOHandler::TransformationNone;
   QImage Picture = Reader.read();
   if (Picture.isNull()) {
@@ -120,6 +138,24 @@ QImage LoadPicture(const std::string& FileName) {
   // The decoder misses the orientation of some cameras' EXIF blocks.
   if (Jpeg && !Turned) Picture = ApplyExifOrientation(Picture, FileExifOrientation(FileName));
   return InPictureFormat(Picture);
+}
+
+}  // namespace
+
+QImage LoadPicture(const std::string& FileName) { return DecodePicture(FileName, 0); }
+
+QImage LoadCoveringPicture(const std::string& FileName, int Width, int Height) {
+  QImageReader Probe(QString::fromStdString(FileName));
+  Probe.setAutoTransform(true);
+  const QSize Size = Probe.size();
+  double Scale = 0;
+  if (Size.isValid() && Size.width() > 0 && Size.height() > 0) {
+    // Either way round, whatever the orientation turns out to be.
+    const double A = std::max(static_cast<double>(Width) / Size.width(), static_cast<double>(Height) / Size.height());
+    const double B = std::max(static_cast<double>(Width) / Size.height(), static_cast<double>(Height) / Size.width());
+    Scale = std::max(A, B);
+  }
+  return CoverPicture(DecodePicture(FileName, Scale), Width, Height);
 }
 
 QImage ResamplePicture(const QImage& SourceIn, int ScaledWidth, int ScaledHeight, QRect Region) {
@@ -240,7 +276,7 @@ bool PictureHasAlpha(const QImage& PictureIn) {
 }
 
 TFlashImage* AddPictureImage(TFlashMovie& Movie, const QImage& PictureIn, int Quality) {
-  const QImage Picture = InPictureFormat(PictureIn);
+  const QImage Picture = PictureIn.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
   if (Picture.isNull()) throw EPictureError("An empty picture cannot go into a movie");
   const int W = Picture.width(), H = Picture.height();
   if (W > static_cast<int>(MaxImageSide) || H > static_cast<int>(MaxImageSide)) {

@@ -2,7 +2,8 @@
 // The user's pictures on their way into a movie: decoded with QImage (EXIF
 // orientation applied), resampled with our own Lanczos3 filter, rotated,
 // covered, cut, and encoded as JPEG with an alpha plane through the builder.
-// Every picture here is RGBA8888 with premultiplied alpha.
+// Pictures here are premultiplied 32-bit pictures (ARGB32_Premultiplied, or
+// opaque RGB32 as decoded).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ inline constexpr int MaxPictureSide = 8191;
 
 // Raises EPictureError naming the file when it cannot be decoded.
 QImage LoadPicture(const std::string& FileName);
+// CoverPicture of the file; a large JPEG is decoded at a reduced size where
+// the covering would shrink it by far more than half anyway.
+QImage LoadCoveringPicture(const std::string& FileName, int Width, int Height);
 
 // The picture resampled to ScaledWidth x ScaledHeight with the Lanczos3
 // filter, of which only Region is computed and returned (the whole scaled

@@ -278,7 +278,7 @@ std::unique_ptr<TFlashMovie> BuildBackgroundEffectMovie(const TProjectSnapshot& 
     const std::string Name = To8Bit(P.Name);
     TPlaceholders Found;
     if (!FindPlaceholders(*Reader, Name + "_Image", Name, Found)) continue;
-    const QImage Picture = CoverPicture(LoadPicture(ToUtf8(File)), Snapshot.Width, Snapshot.Height);
+    const QImage Picture = LoadCoveringPicture(ToUtf8(File), Snapshot.Width, Snapshot.Height);
     TFlashImage* Image = AddPictureImage(*Movie, Picture, Snapshot.JpegQuality);
     Image->SetCharacterId(Found.BitmapId);
     Plan.DroppedBitmaps.insert(Found.BitmapId);
@@ -310,8 +310,8 @@ struct TPreparedPicture {
 };
 
 TPreparedPicture PrepareItemPicture(const TProjectSnapshot& Snapshot, const TStageItem& Item, const std::u16string& File) {
+  if (Item.ImagePosSize == ImagePosStretch) return {LoadCoveringPicture(ToUtf8(File), Snapshot.Width, Snapshot.Height), 0, 0};
   const QImage Loaded = LoadPicture(ToUtf8(File));
-  if (Item.ImagePosSize == ImagePosStretch) return {CoverPicture(Loaded, Snapshot.Width, Snapshot.Height), 0, 0};
   QImage Picture = RotatePicture(ScalePicturePercent(Loaded, Item.ImageScale, Item.ImageScale), Item.ImageRotate);
   if (Item.ImagePosSize == ImagePosCustom) return {std::move(Picture), Item.ImageLeft, Item.ImageTop};
   const int X = Snapshot.Width / 2 - Picture.width() / 2;

@@ -122,6 +122,15 @@ TEST(Picture, CoverFillsTheMovieCentred) {
   EXPECT_FALSE(PictureHasAlpha(Covered));
 }
 
+TEST(Picture, AReducedDecodeCoversAlmostAsTheFullOne) {
+  const QImage Full = CoverPicture(LoadPicture(LargePhoto), 728, 90);
+  const QImage Reduced = LoadCoveringPicture(LargePhoto, 728, 90);
+  ASSERT_EQ(Reduced.size(), QSize(728, 90));
+  EXPECT_GT(PSNR(Full, Reduced), 38.0);
+  // A picture that is not shrunk much is decoded whole.
+  EXPECT_EQ(LoadCoveringPicture(SamplePhoto, 400, 600), CoverPicture(LoadPicture(SamplePhoto), 400, 600));
+}
+
 TEST(Picture, RotationKeepsTheWholePictureWithTransparentCorners) {
   const QImage Source = Filled(100, 50, QColor(0, 0, 255));
   const QImage Quarter = RotatePicture(Source, 90);
