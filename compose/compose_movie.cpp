@@ -318,11 +318,15 @@ private:
   }
 
   void AddBackgroundPicture(const TBackgroundImage& Entry, const std::u16string& File) {
-    const QImage Picture = Entry.Position == BgPositionStretch
-                               ? LoadCoveringPicture(Utf16ToUtf8(File), W, H)
-                               : PrepareBackgroundPicture(Entry, LoadPicture(Utf16ToUtf8(File)));
-    TFlashImage* Image = AddPictureImage(M, Picture, S.JpegQuality);
-    const int IW = Picture.width(), IH = Picture.height();
+    const std::string Path = Utf16ToUtf8(File);
+    const std::string Recipe = "background " + std::to_string(Entry.Position) + " " + std::to_string(Entry.XScale) + " " +
+                               std::to_string(Entry.YScale) + " " + std::to_string(W) + "x" + std::to_string(H);
+    const auto Picture = PreparedPicture(Path, Recipe, S.JpegQuality, [&] {
+      return Entry.Position == BgPositionStretch ? LoadCoveringPicture(Path, W, H)
+                                                 : PrepareBackgroundPicture(Entry, LoadPicture(Path));
+    });
+    TFlashImage* Image = AddEncodedPicture(M, *Picture);
+    const int IW = Picture->Width, IH = Picture->Height;
     TFlashShape* Rect = nullptr;
     switch (Entry.Position) {
       case BgPositionStretch:

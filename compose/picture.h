@@ -5,6 +5,8 @@
 // Pictures here are premultiplied 32-bit pictures (ARGB32_Premultiplied, or
 // opaque RGB32 as decoded).
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,9 +56,27 @@ QImage RotatePicture(const QImage& Source, int Degrees);
 // Some pixel is not opaque.
 bool PictureHasAlpha(const QImage& Picture);
 
-// The picture as a JPEG bitmap of the movie at Quality (1 to 100), with its
-// alpha plane when it has one (colours stay premultiplied, as the player
-// expects of a JPEG with alpha).
+// A picture made ready for a movie: JPEG bytes (premultiplied colours, as the
+// player expects of a JPEG with alpha), the alpha plane when the picture has
+// one, and the size.
+struct TEncodedPicture {
+  std::vector<uint8_t> Jpeg;
+  std::vector<uint8_t> Alpha;
+  int Width = 0;
+  int Height = 0;
+};
+
+// Quality 1 to 100.
+std::shared_ptr<const TEncodedPicture> EncodePicture(const QImage& Picture, int Quality);
+TFlashImage* AddEncodedPicture(TFlashMovie& Movie, const TEncodedPicture& Picture);
+// EncodePicture and AddEncodedPicture.
 TFlashImage* AddPictureImage(TFlashMovie& Movie, const QImage& Picture, int Quality);
+
+// The picture of File as Prepare makes it, encoded at Quality. The preview
+// composes the banner after every edit, so the result is kept for later
+// compositions while the file keeps its time and size; Recipe names what
+// Prepare does (sizes, modes) and is part of the key.
+std::shared_ptr<const TEncodedPicture> PreparedPicture(const std::string& File, const std::string& Recipe,
+                                                       int Quality, const std::function<QImage()>& Prepare);
 
 }  // namespace lumivox
