@@ -70,7 +70,7 @@ std::u16string ColorToHex(TColor Color) {
 
 TColor HexToColor(std::u16string_view S) {
   std::optional<TColor> Color = ParseHexColor(S);
-  if (!Color) throw EConvertError("\"" + Utf16ToUtf8(std::u16string(S)) + "\" is not a valid colour value");
+  if (!Color) throw EConvertError("'" + Utf16ToUtf8(std::u16string(S)) + "' is not a valid integer value");
   return *Color;
 }
 
@@ -79,7 +79,7 @@ TColor HexToColor(std::string_view S) {
   Wide.reserve(S.size());
   for (char C : S) Wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(C)));
   std::optional<TColor> Color = ParseHexColor(Wide);
-  if (!Color) throw EConvertError("\"" + std::string(S) + "\" is not a valid colour value");
+  if (!Color) throw EConvertError("'" + std::string(S) + "' is not a valid integer value");
   return *Color;
 }
 

@@ -8,6 +8,10 @@
 #include <stdexcept>
 
 #include "compose/effect_template.h"
+#include "compose/file_paths.h"
+#include "compose/picture.h"
+#include "movie/flash_image.h"
+#include "swf/codepage.h"
 #include "compose/font_format.h"
 #include "compose/text_helpers.h"
 
@@ -92,6 +96,48 @@ TTempFolder::TTempFolder() {
 TTempFolder::~TTempFolder() {
   std::error_code Ec;
   std::filesystem::remove_all(Folder, Ec);
+}
+
+TProgramFolder::TProgramFolder() : Saved(GetProgramFolder()) {
+  for (const char* Sub : {"audio", "preloader", "background/t", "text/t", "image/t", "media"}) {
+    std::filesystem::create_directories(Temp.Path(Sub));
+  }
+  SetProgramFolder(Utf8ToUtf16(Temp.Root() + "/"));
+}
+
+TProgramFolder::~TProgramFolder() { SetProgramFolder(Saved); }
+
+QImage Filled(int W, int H, QColor Colour) {
+  QImage I(W, H, QImage::Format_RGBA8888_Premultiplied);
+  I.fill(Colour);
+  return I;
+}
+
+void WriteTemplate(const std::string& File, const std::vector<TTemplateSpec>& Specs, int Width, int Height) {
+  TFlashMovie M(0, 0, Width * 20, Height * 20, 12);
+  M.SetVersion(8);
+  M.SetUsePixels(true);
+  uint16_t Depth = 1;
+  for (const TTemplateSpec& Spec : Specs) {
+    TFlashImage* Image = AddPictureImage(M, Filled(16, 16, QColor(0, 160, 0)), 90);
+    M.ExportAsset(Spec.Placeholder + Spec.BitmapSuffix, Image->CharacterId);
+    if (!Spec.WithSprite) continue;
+    TFlashShape* Shape = M.AddRectangle(0, 0, Width, Height);
+    Shape->SetImageFill(*Image, 1);
+    TFlashSprite* Sprite = M.AddSprite(Shape);
+    if (Spec.Export) {
+      M.ExportAsset(Spec.Placeholder + Spec.SpriteSuffix, Sprite->CharacterId);
+    } else {
+      M.PlaceObject(Sprite, Depth++)->SetName(Spec.Placeholder + Spec.SpriteSuffix);
+    }
+  }
+  M.FrameScript().Push({std::string("own"), int64_t{1}});
+  M.FrameScript().SetVariable();
+  M.ShowFrame();
+  M.FrameScript().Stop();
+  M.ShowFrame();
+  M.BuildBodyStream();
+  M.SaveToFile(File);
 }
 
 std::string SourceRoot() { return LUMIVOX_SOURCE_DIR; }

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <QColor>
+#include <QImage>
+
 #include "compose/project_snapshot.h"
 #include "movie/flash_movie.h"
 
@@ -56,6 +59,38 @@ public:
 private:
   std::string Folder;
 };
+
+// A program folder with empty template folders (and "media"), set as the
+// program folder while it lives.
+class TProgramFolder {
+public:
+  TProgramFolder();
+  ~TProgramFolder();
+  TProgramFolder(const TProgramFolder&) = delete;
+  TProgramFolder& operator=(const TProgramFolder&) = delete;
+  std::string Path(const std::string& Name) const { return Temp.Path(Name); }
+
+private:
+  TTempFolder Temp;
+  std::u16string Saved;
+};
+
+// A picture of one colour.
+QImage Filled(int W, int H, QColor Colour);
+
+// A template of 100 x 80 pixels at 12 frames per second: frame 1 holds a
+// script ("own = 1") and, per spec with a Placeholder, a 16 x 16 green bitmap
+// named Placeholder + BitmapSuffix and a sprite named Placeholder +
+// SpriteSuffix showing it (exported names when Export is set, else the
+// bitmap exported and the sprite placed under the name); frame 2 stops.
+struct TTemplateSpec {
+  std::string Placeholder;
+  std::string BitmapSuffix = "_Image";
+  std::string SpriteSuffix;
+  bool Export = false;
+  bool WithSprite = true;
+};
+void WriteTemplate(const std::string& File, const std::vector<TTemplateSpec>& Specs, int Width = 100, int Height = 80);
 
 std::string SourceRoot();
 std::string ReadText(const std::string& File);

@@ -38,7 +38,7 @@ TEST(ColorText, ShortOrNonHexTextIsAConversionError) {
       HexToColor(Text);
       ADD_FAILURE() << "accepted " << std::string(Text.begin(), Text.end());
     } catch (const EConvertError& Error) {
-      EXPECT_NE(std::string(Error.what()).find("is not a valid colour value"), std::string::npos);
+      EXPECT_NE(std::string(Error.what()).find("is not a valid integer value"), std::string::npos);
     }
   }
   EXPECT_THROW(HexToColor(std::string_view("0x12")), EConvertError);
