@@ -58,7 +58,8 @@ class AviSizes : public testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(AviSizes, FfprobeAndFfmpegReadTheVideo) {
   if (!ToolExists(QStringLiteral("ffprobe"))) GTEST_SKIP() << "ffprobe is not installed";
-  const auto [Width, Height] = GetParam();
+  const int Width = GetParam().first;
+  const int Height = GetParam().second;
   QTemporaryDir Dir;
   const QString Path = WriteAvi(Dir, "video.avi", Width, Height, 12, 5);
   QJsonObject Stream = Probe(Path);
