@@ -42,7 +42,7 @@ private:
 void FillCatalogue(TFakeCatalogue& C) {
   C.Add(TTemplateKind::Background, u"Nature", u"rain.swf",
         {Param(u"Bg.Count", u"20"), Param(u"Bg.Picture", u"", u"imagefile"), Param(u"Bg.Color", u"0xFFFFFF", u"color")});
-  C.Add(TTemplateKind::Background, u"Nature", u"snow.swf", {Param(u"Bg.Speed", u"3")});
+  C.Add(TTemplateKind::Background, u"Nature", u"snow.swf", {Param(u"Bg.Speed", u"3"), Param(u"Bg.Flake", u"", u"imagefile")});
   C.Add(TTemplateKind::Text, u"Basic", u"fade.swf", {Param(u"Txt.Speed", u"5"), Param(u"Txt.Mode", u"a", u"selection")});
   C.Add(TTemplateKind::Text, u"Basic", u"zoom.swf", {Param(u"Txt.Scale", u"200")});
   C.Add(TTemplateKind::Image, u"Photo", u"slide.swf", {Param(u"Img.Dir", u"left", u"selection")});
@@ -126,6 +126,7 @@ std::unique_ptr<TBannerProject> FullProject(const TTemplateLookup& Catalogue) {
   P->BgEffectMultiple = true;
   P->BgEffectRows = {{u"Nature", u"snow.swf"}, {u"Nature", u"rain.swf"}};
   Catalogue.FindTemplate(TTemplateKind::Background, u"Nature", u"rain.swf")->Params[1].Value = u"image\\pattern.gif";
+  Catalogue.FindTemplate(TTemplateKind::Background, u"Nature", u"snow.swf")->Params[1].Value = u"image\\sea.png";
   Catalogue.FindTemplate(TTemplateKind::SoundController, u"", u"speaker.swf")->Params[0].Value = u"0xABCDEF";
   TFontFormat& Title = P->AddFontFormat(u"Title & Co");
   Title.FontName = u"DejaVu Serif";

@@ -19,6 +19,7 @@
 #include "movie/flash_edges.h"
 #include "path_test_util.h"
 #include "swf/errors.h"
+#include "tests/thrown_message.h"
 
 namespace lumivox::test {
 namespace {
@@ -198,6 +199,13 @@ TEST(FontReader, MissingStylesAreSynthesised) {
     EXPECT_EQ(Face.SyntheticBold, !FileStyleFlag(Face, FT_STYLE_FLAG_BOLD)) << Face.FileName;
     EXPECT_EQ(Face.SyntheticItalic, !FileStyleFlag(Face, FT_STYLE_FLAG_ITALIC)) << Face.FileName;
   }
+  // A family of one upright regular face: fontconfig's match claims the bold
+  // and italic it will synthesise; the flags must come from the file itself.
+  TFontFace Only = FindFontFace("DejaVu Math TeX Gyre", true, true);
+  ASSERT_NE(Only.FileName.find("DejaVuMathTeXGyre"), std::string::npos) << Only.FileName;
+  EXPECT_FALSE(FileStyleFlag(Only, FT_STYLE_FLAG_BOLD));
+  EXPECT_TRUE(Only.SyntheticBold);
+  EXPECT_TRUE(Only.SyntheticItalic);
   TFontFace Plain = FindFontFace("DejaVu Sans", false, false);
   TFontFace Styled = Plain;
   Styled.SyntheticBold = Styled.SyntheticItalic = true;
@@ -294,7 +302,7 @@ TEST(FontReader, BytesThatAreNoFontRaise) {
   } catch (const ELumivoxError& E) {
     EXPECT_EQ(std::string(E.what()).rfind("Cannot read the font file in memory: ", 0), 0u) << E.what();
   }
-  EXPECT_THROW(TFontReader(std::vector<uint8_t>{}, 0), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { TFontReader(std::vector<uint8_t>{}, 0); }), "The font file is empty"));
 }
 
 // ---------------------------------------------------------------------------
