@@ -21,6 +21,10 @@ int AllocateRegisters(TIdentTable& Scope) {
   for (TSpecialName Which : {snThis, snArguments, snSuper}) {
     if (Scope.IsSpecialUsed(Which) && Scope.Special(Which)) Scope.Special(Which)->Register = Next++;
   }
+  if (Scope.ReachedByName) {
+    Scope.NextRegister = Next;
+    return Next;
+  }
   std::unordered_map<TStrId, int> ByName;
   for (const auto& Entry : Scope.Entries()) {
     if (Entry->Register > 0) ByName.try_emplace(Entry->Name, Entry->Register);

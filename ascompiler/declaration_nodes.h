@@ -98,6 +98,7 @@ public:
 class TProgramNode : public TParseTreeNode {
 public:
   TProgramNode(TArena* Arena, TParseTreeNode* First, TIdentTable* AScope) : Items(Arena), Scope(AScope) { Add(First); }
+  TProgramNode(TArena* Arena, TIdentTable* AScope) : Items(Arena), Scope(AScope) {}
   void Add(TParseTreeNode* Item) {
     Items.push_back(Item);
     Adopt(Item);

@@ -189,6 +189,10 @@ void TUnOpNode::Generate(TCompileContext& Context) {
       Context.EmitAction(TEmit::PushInteger, -1);
       Context.EmitAction(TEmit::BitXor);
       break;
+    case '+':
+      Operand->Generate(Context);
+      Context.EmitAction(TEmit::ToNumber);
+      break;
     case TOK_NOT:
       Operand->Generate(Context);
       Context.EmitAction(TEmit::Not);
@@ -287,6 +291,22 @@ void TFuncCallNode::Generate(TCompileContext& Context) {
     EmitString(Context, Name);
     Context.EmitAction(IsNew ? TEmit::NewObject : TEmit::CallFunction);
   }
+  PopIfDiscarded(Context, *this);
+}
+
+void TValueCallNode::Generate(TCompileContext& Context) {
+  Args->Generate(Context);
+  auto* Target = dynamic_cast<TLvalueNode*>(Callee);
+  if (Target && Target->Object && (Target->Kind == TLvalueKind::Member || Target->Kind == TLvalueKind::Index)) {
+    // o[name](...) is a method call: "this" is o.
+    Target->Object->Generate(Context);
+    Target->Member->Generate(Context);
+  } else {
+    // An undefined method name makes CallMethod call the function value itself.
+    Callee->Generate(Context);
+    Context.EmitAction(TEmit::PushUndefined);
+  }
+  Context.EmitAction(TEmit::CallMethod);
   PopIfDiscarded(Context, *this);
 }
 

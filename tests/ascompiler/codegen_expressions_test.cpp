@@ -53,6 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
         TShape{"x = a && b;", "pool 'x' 'a' 'b'\npush c0 c1\nGetVariable\nPushDuplicate\nNot\nIf L1\nPop\npush c2\n"
                               "GetVariable\nL1:\nSetVariable\n"},
         TShape{"x = ~a;", "pool 'x' 'a'\npush c0 c1\nGetVariable\npush -1\nBitXor\nSetVariable\n"},
+        // Computed callees: a method of a computed name, a function value.
+        TShape{"o[n](1);", "pool 'o' 'n'\npush 1 1 c0\nGetVariable\npush c1\nGetVariable\nCallMethod\nPop\n"},
+        TShape{"f(1)(2);", "pool 'f'\npush 2 1 1 1 c0\nCallFunction\npush undef\nCallMethod\nPop\n"},
+        TShape{"x = +a;", "pool 'x' 'a'\npush c0 c1\nGetVariable\nToNumber\nSetVariable\n"},
+        TShape{"x = 1e309;", "pool 'x'\npush c0 infd\nSetVariable\n"},
+        TShape{"", ""},
+        TShape{"/* only this */", ""},
         TShape{"push(\"a\"); push(\"a\");",
                "pool 'a' 'push'\npush c0 1 c1\nCallFunction\nPop\npush c0 1 c1\nCallFunction\nPop\n"}));
 

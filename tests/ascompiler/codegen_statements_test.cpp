@@ -64,6 +64,20 @@ INSTANTIATE_TEST_SUITE_P(
                "DefineFunction2 f(o=r1) r3 end L5\npush r1\nEnumerate2\nL1:\nPushDuplicate\npush null\nEquals2\nIf L3\n"
                "StoreRegister r2\nPop\nL2:\npush null\nEquals2\nNot\nIf L2\npush r2\nReturn\nJump L1\nL3:\nL4:\n"
                "push null\nEquals2\nNot\nIf L4\nL5:\n"},
+        // A body that reaches its scope by name keeps every variable named.
+        TShape{"function f(p) { var a = 1; return eval(\"a\"); }",
+               "pool 'a'\nDefineFunction2 f(p=r0) r1 end L1\npush c0 1\nDefineLocal\npush c0\nGetVariable\nReturn\nL1:\n"},
+        TShape{"function f(x) { return delete x; }",
+               "pool 'x'\nDefineFunction2 f(x=r0) r1 end L1\npush c0\nDelete2\nReturn\nL1:\n"},
+        TShape{"function f(o) { var x = 1; with (o) { return x; } }",
+               "pool 'x' 'o'\nDefineFunction2 f(o=r0) r1 end L2\npush c0 1\nDefineLocal\npush c1\nGetVariable\nWith\npush c0\nGetVariable\nReturn\nL1:\nL2:\n"},
+        TShape{"function f() { var a; function g() { return eval(\"a\"); } }",
+               "pool 'a'\nDefineFunction2 f() r1 end L2\npush c0\nDefineLocal2\nDefineFunction2 g() r1 end L1\npush c0\nGetVariable\nReturn\nL1:\nL2:\n"},
+        TShape{"function f(v) { set(\"v\", 2); return v; }",
+               "pool 'v'\nDefineFunction2 f(v=r0) r1 end L1\npush c0 2\nSetVariable\npush c0\nGetVariable\nReturn\nL1:\n"},
+        // Deleting a member keeps registers.
+        TShape{"function f(o) { return delete o.x; }",
+               "pool 'x'\nDefineFunction2 f(o=r1) r2 end L1\npush r1 c0\nDelete\nReturn\nL1:\n"},
         TShape{"function f() { i++; var i; }",
                "pool 'i'\nDefineFunction2 f() r2 end L1\npush c0 c0\nGetVariable\nIncrement\nSetVariable\nL1:\n"}));
 

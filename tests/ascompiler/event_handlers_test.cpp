@@ -139,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A stray ";" after a handler is no code outside it.
         TBytesCase{"on (press) { stop(); };", "00 00 04 00 07 00"},
         // Two handlers in source order; the first carries its size.
+        // An empty body still makes the handler.
+        TBytesCase{"on (release) { }", "00 00 08 00 00"},
         TBytesCase{"on (releaseOutside) { stop(); }\non (dragOut, menuDragOver) { play(); }",
                    "06 00 40 00 07 00 00 00 90 00 06 00"}));
 
@@ -165,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "A3 06 82 01 00 01 00 00 00 03 00 05 00 03 00 00 00 02 00 00 00 06 00 00 00 05 00 02 00 00 00 07 00 "
                    "00 00 00 00"},
         // A key-press handler: no events but KeyPress, and the key code before the actions.
+        TBytesCase{"onClipEvent (load) {}", "98 06 82 01 00 01 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 00 00 00 00 00"},
         TBytesCase{"onClipEvent (keyUp(\"<Enter>\")) { stop(); }",
                    "9A 06 82 01 00 01 00 00 00 00 00 02 00 00 00 02 00 03 00 00 00 0D 07 00 00 00 00 00"}));
 

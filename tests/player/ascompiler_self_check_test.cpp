@@ -204,6 +204,46 @@ for (var i = 0; i < 3; i++) {
 trace(count);)",
      {"ac:e1;f", "caught inner;inner finally;outer re-inner;", "finally runs", "from try", "cleanup", "code 7",
       "body done", "21"}},
+
+    {"GrammarFormsTemplatesUse",
+     R"(var o = {name: "o", m: function (a, b) { return this.name + (a + b); }};
+var key = "m";
+trace(o[key](1, 2));
+trace(Math["max"](1, 2) + " " + o["m"]("+", 1));
+function make() { return function (x) { return "made " + x; }; }
+trace(make()("y"));
+trace((function (v) { return v * 2; })(21));
+var a = {};
+a.x = a.y = function () { return "xy"; }
+trace(a.x() + a.y() + (a.x == a.y));
+function get () { return "got"; }
+trace(get());
+var $version2 = "dollar";
+trace($version2);
+trace(a instanceOf Object);
+trace("abc".length + " " + "a,b".split(",")[1] + " " + "abc".toUpperCase());
+var k = {"k": 1, 'q r': 2, 3: "three"};
+trace(k.k + k["q r"] + " " + k[3]);
+trace(+"2" + 1);
+var f = true ? function () { return "t"; } : null;
+trace(f());
+trace(1e309);
+with ("str") { trace(length); })",
+     {"o3", "2 o+1", "made y", "42", "xyxytrue", "got", "dollar", "true", "3 b ABC", "3 three", "3", "t",
+      "Infinity", "3"}},
+
+    {"VariablesReachedByNameStayOffRegisters",
+     R"(function ev(p) { var a = "local"; return eval("a") + " " + eval("p"); }
+trace(ev("param"));
+function w(o) { var x = "local"; with (o) { return x; } }
+trace(w({x: "member"}) + " " + w({}));
+function outerF() { var v = "outer"; var g = function () { return eval("v"); }; return g(); }
+trace(outerF());
+function setter() { var s = 1; set("s", 2); return s; }
+trace(setter());
+function del(x) { var before = typeof x; delete x; return before + " " + typeof x; }
+trace(del(1));)",
+     {"local param", "member local", "outer", "2", "number undefined"}},
 };
 
 class CompiledScriptSelfCheck : public PlayerTest, public testing::WithParamInterface<TScript> {};
