@@ -64,6 +64,7 @@ public:
   // DefineFunction2 under the name (0: anonymous) with the scope's registers
   // and preload flags, then the prologue, the body and the end marker.
   void GenerateDefinition(TCompileContext& Context, TStrId EmittedName, const std::function<void()>& Prologue);
+  void GenerateBody(TCompileContext& Context, const std::function<void()>& Prologue);
   // The member name on the prototype or the constructor: __get__x, __set__x or the name.
   TStrId MemberName(TStringTable& Strings) const;
 

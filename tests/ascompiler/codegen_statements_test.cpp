@@ -105,6 +105,43 @@ TEST(SizeLimits, BranchesFitUpTo32KiBAndFailBeyondAtCompileTime) {
   EXPECT_EQ(Log.rfind("The compiled script is too large: Branch offset ", 0), 0u) << Log;
 }
 
+class BelowVersion7 : public ::testing::TestWithParam<TShape> {};
+
+TEST_P(BelowVersion7, FunctionsAreClassicAndStrictEqualityNeedsVersion6) {
+  EXPECT_EQ(ListingOf(GetParam().Source, 6), GetParam().Actions) << GetParam().Source;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BelowVersion7,
+    ::testing::Values(
+        // Every name by name: parameters, locals, this, arguments.
+        TShape{"x = 1; function f(p, q) { var a = this; return arguments[p]; }",
+               "pool 'x' 'a' 'this' 'arguments' 'p'\nDefineFunction f(p,q) end L1\npush c1 c2\nGetVariable\nDefineLocal\npush c3\nGetVariable\npush c4\nGetVariable\nGetMember\nReturn\nL1:\npush c0 1\nSetVariable\n"},
+        TShape{"f = function (a) { var b = a; return b; };",
+               "pool 'f' 'b' 'a'\npush c0\nDefineFunction (a) end L1\npush c1 c2\nGetVariable\nDefineLocal\npush c1\nGetVariable\nReturn\nL1:\nSetVariable\n"},
+        TShape{"x = a === b;",
+               "pool 'x' 'a' 'b'\npush c0 c1\nGetVariable\npush c2\nGetVariable\nStrictEquals\nSetVariable\n"},
+        // In a class the pattern needs registers: SWF 7 whatever the version.
+        TShape{"class A { function m() { return 1; } }",
+               "pool '_global' 'A' 'prototype' 'm'\npush c0\nGetVariable\nStoreRegister r1\npush c1\nGetMember\nNot\nNot\nIf L3\npush r1 c1\nDefineFunction2 () r3 end L1\nL1:\nStoreRegister r1\nSetMember\npush r1 c2\nGetMember\nStoreRegister r1\nPop\npush r1 c3\nDefineFunction2 () r2 end L2\npush 1\nReturn\nL2:\nSetMember\nL3:\n"}));
+
+TEST(Function, StrictEqualityOfVersion5IsEquality) {
+  EXPECT_EQ(ListingOf("x = a !== b;", 5),
+            "pool 'x' 'a' 'b'\npush c0 c1\nGetVariable\npush c2\nGetVariable\nEquals2\nNot\nSetVariable\n");
+}
+
+TEST(Function, ScriptsNeedNoLaterVersionThanTheMovies) {
+  const char* Source = "function f(a) { var b = function () { return a; }; return b() !== a; }";
+  for (int Version : {5, 6}) {
+    TCompiled C = CompileFrameScript(Source, Version);
+    ASSERT_TRUE(C.Ok) << C.Log;
+    EXPECT_EQ(C.Script->GetActionList().MinVersion(), Version);
+  }
+  TCompiled C = CompileFrameScript(Source, 7);
+  ASSERT_TRUE(C.Ok) << C.Log;
+  EXPECT_EQ(C.Script->GetActionList().MinVersion(), 7);
+}
+
 TEST(Function, PreloadAndSuppressFlags) {
   TCompiled C = CompileFrameScript("function f() { return this; }");
   ASSERT_TRUE(C.Ok) << C.Log;

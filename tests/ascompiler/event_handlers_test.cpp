@@ -197,9 +197,9 @@ TEST(ButtonHandlers, EveryHandlerHoistsItsFunctionsAndDropsPushPop) {
   ASSERT_TRUE(S.Ok) << S.Log;
   ASSERT_EQ(S.Conds().size(), 3u);
   EXPECT_EQ(Listing(*S.Conds()[0]), "Stop\n");
-  EXPECT_EQ(Listing(*S.Conds()[1]), "pool 'f'\nDefineFunction2 f() r1 end L1\nL1:\npush 0 c0\nCallFunction\nPop\n");
-  EXPECT_EQ(Listing(*S.Conds()[2]),
-            "pool 'f' 'g'\nDefineFunction2 g() r1 end L1\nL1:\npush 0 c1\nCallFunction\nPop\n");
+  // A movie of version 6: classic functions.
+  EXPECT_EQ(Listing(*S.Conds()[1]), "pool 'f'\nDefineFunction f() end L1\nL1:\npush 0 c0\nCallFunction\nPop\n");
+  EXPECT_EQ(Listing(*S.Conds()[2]), "pool 'f' 'g'\nDefineFunction g() end L1\nL1:\npush 0 c1\nCallFunction\nPop\n");
 }
 
 TEST(ButtonHandlers, KeyNamesGiveButtonKeyCodes) {
