@@ -212,6 +212,9 @@ TEST(ButtonHandlers, KeyNamesGiveButtonKeyCodes) {
                         TKey{"<Backspace>", 8}, TKey{"Key.ENTER", 13}, TKey{"Key.UP", 14}, TKey{"<Down>", 15},
                         TKey{"Key.PGUP", 16}, TKey{"<PageDown>", 17}, TKey{"Key.TAB", 18}, TKey{"<Tab>", 18},
                         TKey{"Key.ESCAPE", 19}, TKey{"<Escape>", 19}, TKey{"Key.SPACE", 32}, TKey{"<Space>", 32},
+                        TKey{"<Right>", 2}, TKey{"Key.HOME", 3}, TKey{"<End>", 4}, TKey{"Key.INSERT", 5},
+                        TKey{"Key.BACKSPACE", 8}, TKey{"<Enter>", 13}, TKey{"<Up>", 14}, TKey{"Key.DOWN", 15},
+                        TKey{"<PageUp>", 16}, TKey{"Key.PGDN", 17},
                         TKey{" ", 32}, TKey{"A", 65}, TKey{"~", 126}}) {
     SCOPED_TRACE(K.Text);
     TButtonScript S = CompileButton("on (keyPress \"" + std::string(K.Text) + "\") { stop(); }");
@@ -219,6 +222,46 @@ TEST(ButtonHandlers, KeyNamesGiveButtonKeyCodes) {
     ASSERT_EQ(S.Conds().size(), 1u);
     EXPECT_EQ(S.Conds()[0]->KeyCode, K.Code);
     EXPECT_EQ(S.Conds()[0]->CondFlags, 0);
+  }
+}
+
+// Every event name against the bits of the file format's condition and
+// clip-event flags, as written in the tag.
+TEST(ButtonHandlers, EveryEventNameSetsItsTransition) {
+  struct TEvent {
+    const char* Name;
+    const char* FlagBytes;
+  };
+  for (const TEvent& E : {TEvent{"rollOver", "01 00"}, TEvent{"rollOut", "02 00"}, TEvent{"press", "04 00"},
+                          TEvent{"release", "08 00"}, TEvent{"dragOut", "10 00"}, TEvent{"dragOver", "20 00"},
+                          TEvent{"releaseOutside", "40 00"}, TEvent{"menuDragOver", "80 00"},
+                          TEvent{"menuDragOut", "00 01"}}) {
+    TButtonScript S = CompileButton("on (" + std::string(E.Name) + ") { stop(); }");
+    ASSERT_TRUE(S.Ok) << S.Log;
+    EXPECT_EQ(CondActionBytes(S), "00 00 " + std::string(E.FlagBytes) + " 07 00") << E.Name;
+  }
+}
+
+// keyPress is a keyword: only a key-press handler sets that flag.
+TEST(ClipHandlers, EveryEventNameSetsItsFlag) {
+  struct TEvent {
+    const char* Name;
+    const char* FlagBytes;
+  };
+  for (const TEvent& E :
+       {TEvent{"load", "01 00 00 00"}, TEvent{"enterFrame", "02 00 00 00"}, TEvent{"unload", "04 00 00 00"},
+        TEvent{"mouseMove", "08 00 00 00"}, TEvent{"mouseDown", "10 00 00 00"}, TEvent{"mouseUp", "20 00 00 00"},
+        TEvent{"keyDown", "40 00 00 00"}, TEvent{"keyUp", "80 00 00 00"}, TEvent{"data", "00 01 00 00"},
+        TEvent{"initialize", "00 02 00 00"}, TEvent{"press", "00 04 00 00"}, TEvent{"release", "00 08 00 00"},
+        TEvent{"releaseOutside", "00 10 00 00"}, TEvent{"rollOver", "00 20 00 00"},
+        TEvent{"rollOut", "00 40 00 00"}, TEvent{"dragOver", "00 80 00 00"}, TEvent{"dragOut", "00 00 01 00"},
+        TEvent{"construct", "00 00 04 00"}}) {
+    TClipScript S = CompileClip("onClipEvent (" + std::string(E.Name) + ") {}");
+    ASSERT_TRUE(S.Ok) << S.Log;
+    const std::string Flags = E.FlagBytes;
+    EXPECT_EQ(PlacementBytes(S), "98 06 82 01 00 01 00 00 00 " + Flags + " " + Flags +
+                                     " 01 00 00 00 00 00 00 00 00")
+        << E.Name;
   }
 }
 

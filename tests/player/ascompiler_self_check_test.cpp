@@ -244,6 +244,60 @@ trace(setter());
 function del(x) { var before = typeof x; delete x; return before + " " + typeof x; }
 trace(del(1));)",
      {"local param", "member local", "outer", "2", "number undefined"}},
+
+    // Each line tells two neighbouring precedence levels apart: swapped, it
+    // traces something else.
+    {"OperatorPrecedenceByValue",
+     R"(var o = {};
+trace(true || false && false);
+trace(0 && 1 | 1);
+trace(1 | 3 ^ 3);
+trace(1 ^ 3 & 2);
+trace(3 & 1 == 1);
+trace(false == 1 < 0);
+trace(o instanceof Object == true);
+trace(1 < 2 << 3);
+trace(1 << 2 + 1);
+trace(1 + 2 * 3);
+trace("a" add "b" eq "ab");
+trace(10 - 4 - 3);
+trace(16 / 4 / 2);
+trace(17 % 5 * 2);
+trace(!0 + 1);
+trace(typeof 1 + 1);
+trace(false ? 1 : true ? 2 : 3);)",
+     {"true", "0", "1", "3", "1", "true", "true", "true", "8", "7", "true", "3", "2", "4", "2", "number1", "2"}},
+
+    // Every compound assignment, on a variable, a register variable, a member and an element.
+    {"CompoundAssignmentsByValue",
+     R"(var a;
+var line = "";
+a = 5; a += 3; line += a + " ";
+a = 5; a -= 3; line += a + " ";
+a = 5; a *= 3; line += a + " ";
+a = 5; a /= 2; line += a + " ";
+a = 5; a %= 3; line += a + " ";
+a = 5; a &= 3; line += a + " ";
+a = 5; a ^= 3; line += a + " ";
+a = 5; a |= 3; line += a + " ";
+a = 5; a <<= 2; line += a + " ";
+a = -8; a >>= 1; line += a + " ";
+a = -8; a >>>= 28; line += a;
+trace(line);
+function inRegisters() {
+  var r = 5, s = "";
+  r ^= 3; s += r + " ";
+  r |= 8; s += r + " ";
+  r -= 1; s += r + " ";
+  s += (r *= 2);
+  return s;
+}
+trace(inRegisters());
+var m = {v: 5}, e = [5];
+m.v ^= 3; e[0] |= 3;
+m.v <<= 1; e[0] %= 4;
+trace(m.v + " " + e[0] + " " + (m.v >>= 2));)",
+     {"8 2 15 2.5 2 1 6 7 20 -4 15", "6 14 13 26", "12 3 3"}},
 };
 
 class CompiledScriptSelfCheck : public PlayerTest, public testing::WithParamInterface<TScript> {};
