@@ -15,6 +15,9 @@ struct TShape {
   const char* Actions;
 };
 
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TShape& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
+
 class ClassShapes : public ::testing::TestWithParam<TShape> {};
 
 TEST_P(ClassShapes, GenerateTheseActions) {

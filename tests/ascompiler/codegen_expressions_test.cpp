@@ -11,6 +11,9 @@ struct TShape {
   const char* Actions;
 };
 
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TShape& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
+
 class ExpressionShapes : public ::testing::TestWithParam<TShape> {};
 
 TEST_P(ExpressionShapes, GenerateTheseActions) {
@@ -67,6 +70,9 @@ struct TError {
   const char* Source;
   const char* Message;
 };
+
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TError& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
 
 class BuiltinErrors : public ::testing::TestWithParam<TError> {};
 

@@ -11,6 +11,9 @@ struct TShape {
   const char* Actions;
 };
 
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TShape& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
+
 class StatementShapes : public ::testing::TestWithParam<TShape> {};
 
 TEST_P(StatementShapes, GenerateTheseActions) {

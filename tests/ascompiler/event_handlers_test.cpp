@@ -114,6 +114,9 @@ struct TBytesCase {
   const char* Bytes;
 };
 
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TBytesCase& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
+
 class ButtonHandlerBytes : public testing::TestWithParam<TBytesCase> {};
 
 TEST_P(ButtonHandlerBytes, AreWrittenAsCondActions) {
@@ -270,6 +273,9 @@ struct TErrorCase {
   const char* Source;
   const char* Message;
 };
+
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TErrorCase& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
 
 std::string ErrorFor(const TErrorCase& C) {
   const std::string Target = C.Target;

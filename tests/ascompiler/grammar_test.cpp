@@ -10,6 +10,9 @@ struct TDumpCase {
   const char* Tree;
 };
 
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TDumpCase& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
+
 class GrammarGrouping : public testing::TestWithParam<TDumpCase> {};
 
 TEST_P(GrammarGrouping, BuildsTheTree) { EXPECT_EQ(Dump(GetParam().Source), GetParam().Tree) << GetParam().Source; }
@@ -131,6 +134,9 @@ struct TErrorCase {
   const char* Source;
   const char* Error;
 };
+
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TErrorCase& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
 
 class GrammarRejects : public testing::TestWithParam<TErrorCase> {};
 

@@ -13,6 +13,9 @@ struct TTokenCase {
   const char* Tokens;
 };
 
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TTokenCase& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
+
 class ScannerTokens : public testing::TestWithParam<TTokenCase> {};
 
 TEST_P(ScannerTokens, SplitsAsExpected) {

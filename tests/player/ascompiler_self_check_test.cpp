@@ -17,6 +17,8 @@ struct TScript {
   std::vector<const char*> Expected;
 };
 
+void PrintTo(const TScript& Script, std::ostream* Out) { *Out << Script.Name; }
+
 // Each script stops on its frame; the movie asks to quit when it gets to its end.
 std::vector<uint8_t> CompileScript(const std::string& Source, std::string& Log) {
   return CompileFrameScriptMovie("stop();\n" + Source + "\nfscommand(\"quit\", \"\");\n", Log);
