@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "codegen_test_util.h"
+#include "swf/bits_engine.h"
 
 namespace lumivox::astest {
 namespace {
@@ -94,6 +95,28 @@ INSTANTIATE_TEST_SUITE_P(
         TError{"fscommand(a, \"b\");", "Invalid parameters 1 in \"fscommand\" in line 1"},
         TError{"fscommand2();", "Invalid parameters list in \"fscommand2\" in line 1\n"},
         TError{"x = ;", "Parse Error in line: 1 pos: 6"}));
+
+// 1000 strings of 75 bytes and their 1000 names make 80 KB of texts: the pool
+// fills up to its record's 64 KiB and the rest are pushed as text.
+TEST(ConstantPool, StaysWithinItsRecordAndPushesTheRestAsText) {
+  std::string Source;
+  for (int I = 0; I < 1000; ++I)
+    Source += "v" + std::to_string(I) + " = \"" + std::string(70, static_cast<char>('a' + I % 26)) + std::to_string(I) + "\";\n";
+  TCompiled C = CompileFrameScript(Source);
+  ASSERT_TRUE(C.Ok) << C.Log;
+  auto* Pool = dynamic_cast<TSWFActionConstantPool*>(C.Script->GetAction(0));
+  ASSERT_NE(Pool, nullptr);
+  std::size_t RecordBytes = 2;
+  for (const std::string& Text : Pool->Constants) RecordBytes += Text.size() + 1;
+  EXPECT_LE(RecordBytes, 65535u);
+  EXPECT_GT(RecordBytes, 65535u - 80);
+  const std::string Listing = ListingOf(Source);
+  EXPECT_NE(Listing.find("push 'v999' '" + std::string(70, 'a' + 999 % 26) + "999'\n"), std::string::npos);
+  TMemoryStream Out;
+  TBitsEngine BE(Out);
+  for (std::size_t I = 0; I < C.Script->GetActionList().Count(); ++I)
+    EXPECT_NO_THROW(C.Script->GetAction(I)->WriteToStream(BE)) << "action " << I;
+}
 
 TEST(CompileEntry, SecondCompileAppendsWithItsOwnPool) {
   TCompiled C = CompileFrameScript("a = 1;");
