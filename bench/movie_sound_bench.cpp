@@ -2,7 +2,8 @@
 // own adpcm_swf encoder on the same samples as the baseline, measured in the
 // same run), MPEG analysis of a 10 MB MP3, indexing a 10-minute FLV, and
 // building a 60 s movie with an ADPCM stream sound (against encoding its
-// samples in one run).
+// samples in one run), and converting 30 s of 48 kHz stereo to 44.1 kHz
+// (against FFmpeg's resampler on the same samples).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "movie/flash_sound.h"
 #include "movie/flv_data.h"
 #include "movie/mpeg_audio.h"
+#include "movie/resampler.h"
 #include "swf/stream.h"
 
 namespace {
@@ -93,6 +95,37 @@ void FFmpegEncodeADPCMSWF(benchmark::State& State) {
   std::filesystem::remove(Raw);
 }
 BENCHMARK(FFmpegEncodeADPCMSWF)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The 44.1 kHz test signal taken as 48 kHz samples and converted to 44.1 kHz.
+void Resample48To44kHz(benchmark::State& State) {
+  const std::vector<uint8_t>& PCM = StereoPCM();
+  std::vector<int16_t> Samples(PCM.size() / 2);
+  for (size_t I = 0; I < Samples.size(); ++I) Samples[I] = static_cast<int16_t>(PCM[2 * I] | PCM[2 * I + 1] << 8);
+  for (auto _ : State) benchmark::DoNotOptimize(ResampleAudio(Samples, 2, 48000, 44100).size());
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * PCM.size()));
+}
+BENCHMARK(Resample48To44kHz)->Unit(benchmark::kMillisecond);
+
+// FFmpeg's default resampler (swr) on the same samples, looped as above.
+void FFmpegResample48To44kHz(benchmark::State& State) {
+  constexpr int Loops = 10;
+  std::string Raw = TempPath("source48.raw");
+  WriteWholeFile(Raw, StereoPCM().data(), StereoPCM().size());
+  std::string Base = "ffmpeg -hide_banner -nostdin -threads 1 -stream_loop " + std::to_string(Loops - 1) +
+                     " -f s16le -ar 48000 -ac 2 -i '" + Raw + "' ";
+  for (auto _ : State) {
+    double Convert = RunSeconds(Base + "-ar 44100 -f null -");
+    double Copy = RunSeconds(Base + "-f null -");
+    if (Convert < 0 || Copy < 0) {
+      State.SkipWithError("ffmpeg is not installed (scripts/setup.sh installs it)");
+      break;
+    }
+    State.SetIterationTime(std::max(Convert - Copy, 1e-6) / Loops);
+  }
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * StereoPCM().size()));
+  std::filesystem::remove(Raw);
+}
+BENCHMARK(FFmpegResample48To44kHz)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A 10 MB MP3 file: 128 kbit/s frames of silence-like content.
 void MPEGAnalysis10MB(benchmark::State& State) {

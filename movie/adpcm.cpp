@@ -144,8 +144,9 @@ int16_t ReadLE16(const uint8_t* P) { return static_cast<int16_t>(static_cast<uin
 
 int16_t ExpandNibble(TMSChannelState& S, int Nibble) {
   int Signed = Nibble & 8 ? Nibble - 16 : Nibble;
-  int Predicted = (S.Sample1 * S.Coef1 + S.Sample2 * S.Coef2) / 256 + Signed * S.Delta;
-  int Sample = std::clamp(Predicted, -32768, 32767);
+  // 64 bits: coefficient pairs such as (-32768, -32768) overflow an int.
+  int64_t Predicted = (int64_t{S.Sample1} * S.Coef1 + int64_t{S.Sample2} * S.Coef2) / 256 + int64_t{Signed} * S.Delta;
+  int Sample = static_cast<int>(std::clamp<int64_t>(Predicted, -32768, 32767));
   S.Sample2 = S.Sample1;
   S.Sample1 = Sample;
   // Bounded so that a hostile delta cannot overflow the products above.
@@ -170,6 +171,24 @@ void EncodeSWFADPCM(TBitsEngine& BE, const uint8_t* Source, size_t ByteCount, in
   }
   Out.Finish();
   if (Flush) BE.FlushBits(true);
+}
+
+bool SWFADPCMRunDecodesExactly(size_t Frames, int Bits, int Channels) {
+  if (Frames == 0) return true;
+  const size_t Packets = (Frames + SWFADPCMPacketSamples - 1) / SWFADPCMPacketSamples;
+  const size_t FrameBits = static_cast<size_t>(Bits) * Channels;
+  const size_t Total = 2 + Packets * 22 * Channels + (Frames - Packets) * FrameBits;
+  const size_t Pad = (8 - Total % 8) % 8;
+  return Pad < FrameBits;
+}
+
+size_t SWFADPCMExactFrames(size_t Wanted, int Bits, int Channels) {
+  // Pad bits repeat every 8 frames at most, so a fit lies within 4 either side.
+  for (size_t Distance = 0; Distance <= 8; ++Distance) {
+    if (Wanted > Distance && SWFADPCMRunDecodesExactly(Wanted - Distance, Bits, Channels)) return Wanted - Distance;
+    if (SWFADPCMRunDecodesExactly(Wanted + Distance, Bits, Channels)) return Wanted + Distance;
+  }
+  return Wanted;
 }
 
 const std::vector<std::pair<int16_t, int16_t>>& StandardMSADPCMCoefficients() {

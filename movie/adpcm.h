@@ -19,6 +19,13 @@ inline constexpr size_t SWFADPCMPacketSamples = 4096;
 void EncodeSWFADPCM(TBitsEngine& BE, const uint8_t* Source, size_t ByteCount, int Bits, bool Is16Bit, bool Stereo,
                     bool Continuing, bool Flush);
 
+// Whether a self-contained run (code size, packets, flushed) of Frames sample
+// frames ends in fewer pad bits than one frame's codes: decoders such as
+// FFmpeg's and the players' read whole pad frames as one more sample.
+bool SWFADPCMRunDecodesExactly(size_t Frames, int Bits, int Channels);
+// The frame count nearest Wanted (at least 1) whose run decodes exactly.
+size_t SWFADPCMExactFrames(size_t Wanted, int Bits, int Channels);
+
 // The Microsoft ADPCM format record of a WAV file.
 struct TMSADPCMFormat {
   uint16_t Channels = 0;

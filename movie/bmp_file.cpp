@@ -42,6 +42,24 @@ void CheckMask(uint32_t Mask, uint16_t Bits) {
     throw EImageError("BMP colour mask " + std::to_string(Mask) + " is not one run of bits");
 }
 
+// A header may claim any size; the pixel buffer is allocated only when the
+// data could plausibly fill it. Run-length data expands at most about 128
+// times (and skips rows with moves); plain rows missing at the end of a
+// short file stay blank, but not hundreds of megabytes of them.
+void CheckPixelsFitData(const TBitmapInfoHeader& H, uint64_t DataBytes) {
+  constexpr uint64_t AlwaysAllowed = uint64_t{1} << 20;
+  constexpr uint64_t ExpansionPerByte = 256;
+  const uint64_t W = static_cast<uint32_t>(H.biWidth);
+  const uint64_t Rows = H.biHeight < 0 ? -int64_t{H.biHeight} : H.biHeight;
+  // Sizes beyond the SWF limits are refused with their own message when allocated.
+  if (W > MaxImageSide || Rows > MaxImageSide || W * Rows > MaxImagePixels) return;
+  const uint64_t Needed = (W * H.biBitCount + 31) / 32 * 4 * Rows;
+  if (Needed <= AlwaysAllowed + DataBytes * ExpansionPerByte) return;
+  throw EImageError("BMP size " + std::to_string(H.biWidth) + " x " + std::to_string(H.biHeight) + " needs " +
+                    std::to_string(Needed) + " bytes of pixels, more than its " + std::to_string(DataBytes) +
+                    " bytes of data can hold");
+}
+
 // Decodes RLE8 or RLE4 data into the rows of Bitmap, first line into buffer row 0.
 class TRLEDecoder {
 public:
@@ -182,15 +200,17 @@ void TBMPReader::LoadFromStream(TStream& Stream) {
     H.biClrUsed = H.biClrUsed != 0 ? Entries : 0;
   }
 
+  if (OffBits > Available)
+    throw EImageError("BMP pixel data offset " + std::to_string(OffBits) + " lies past the end of the file (" +
+                      std::to_string(Available) + " bytes)");
+  const uint64_t Left = Available - OffBits;
+  CheckPixelsFitData(H, Left);
+
   TBitmapInfo Plain = Info;
   if (Compression == BI_RLE8 || Compression == BI_RLE4) Plain.bmiHeader.biCompression = BI_RGB;
   SetInfo(Plain);
 
-  if (OffBits > Available)
-    throw EImageError("BMP pixel data offset " + std::to_string(OffBits) + " lies past the end of the file (" +
-                      std::to_string(Available) + " bytes)");
   Stream.SetPosition(Start + OffBits);
-  const uint64_t Left = Available - OffBits;
   if (Compression == BI_RLE8 || Compression == BI_RLE4) {
     std::vector<uint8_t> Data(static_cast<size_t>(Left));
     ReadOrFail(Stream, Data.data(), Data.size(), "pixel data");

@@ -90,6 +90,9 @@ void TFlashImageData::LoadFromFile(const std::string& Name) {
     // Progressive and other frames: libjpeg decodes what it can read, a baseline encoding goes in.
     std::vector<uint8_t> File = ReadWholeFile(Name);
     Encoded = ReencodeAsBaselineJPEG(File.data(), File.size(), ReencodeQuality, W, H);
+  } else if (W == 0 || H == 0 || uint64_t{W} * H > MaxImagePixels) {
+    // Passed through undecoded, so the player would be the one to allocate it.
+    throw EImageError("JPEG size " + std::to_string(W) + " x " + std::to_string(H) + " is out of range");
   }
   // The file is read again when the movie is written: keep a name that survives a change of folder.
   FileName = std::filesystem::absolute(Name).string();

@@ -19,7 +19,7 @@ public:
   std::string FileName;
   uint16_t Width = 0;
   uint16_t Height = 0;
-  uint16_t RowWidth = 0;
+  uint32_t RowWidth = 0;  // padded pixels per row of lossless data
   uint8_t BitmapFormat = 0;  // 3, 4, 5, 1 (32-bit source, written as 5); 0 until known
   int ColorCount = 0;
   bool HasAlpha = false;

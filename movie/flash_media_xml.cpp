@@ -54,9 +54,15 @@ void TFlashSound::ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Setti
   TFlashIDObject::ReadFromXML(Node, Settings);
   SetWaveCompressBits(static_cast<int>(XMLRangedInt(Node, "WaveCompressBit", 4, 0, 16)));
   LoadFromFile(FileOf(M, Node));
-  if (GetBoolAttribute(Node, "Start", false)) {
-    if (TSWFStartSound* Start = StartSound()) Start->ReadFromXML(Node, Settings);
-  }
+  if (!GetBoolAttribute(Node, "Start", false)) return;
+  TSWFStartSound* Start = StartSound();
+  if (!Start) return;
+  // The start tag's reader wants both sync flags; in a description they are optional.
+  pugi::xml_document Defaults;
+  TXMLNode Element = Defaults.append_copy(Node);
+  for (const char* Flag : {"SyncStop", "SyncNoMultiple"})
+    if (!HasAttribute(Element, Flag)) Element.append_attribute(Flag) = "false";
+  Start->ReadFromXML(Element, Settings);
 }
 
 void TFlashFont::ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Settings) {

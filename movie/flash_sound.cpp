@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "movie/flash_movie.h"
+#include "swf/errors.h"
 
 namespace lumivox {
 
@@ -14,8 +15,10 @@ TFlashSound::TFlashSound(TFlashMovie* AMovie, const std::string& AFileName) : TF
 }
 
 void TFlashSound::LoadFromFile(const std::string& AFileName) {
-  // Opened first, so a file that cannot be read leaves the sound as it was.
+  // Opened first, so a file that cannot be read or used leaves the sound as it was.
   auto NewReader = std::make_shared<TWaveReader>(AFileName);
+  if (!NewReader->IsSupported())
+    throw ELumivoxError("The sound file \"" + AFileName + "\" cannot be used: " + NewReader->Problem);
   Stream.reset();
   Reader = std::move(NewReader);
   FileName = AFileName;

@@ -18,7 +18,8 @@ namespace lumivox {
 class TFlashSound : public TFlashIDObject, public TFlashStreamSound {
 public:
   // Loads the file when it exists; a missing or empty name gives a sound
-  // without data (an empty DefineSound, no stream).
+  // without data (an empty DefineSound, no stream). A file of a kind not
+  // supported raises.
   TFlashSound(TFlashMovie* AMovie, const std::string& AFileName);
 
   std::string FileName;
@@ -41,7 +42,8 @@ public:
   // The frame of its timeline at which a stream sound starts.
   uint32_t StartFrame = 0;
 
-  // A new reader for the file (raises when it cannot be opened), then the settings.
+  // A new reader for the file, then the settings. Raises, leaving the sound as
+  // it was, when the file cannot be opened or holds sound of a kind not supported.
   void LoadFromFile(const std::string& AFileName);
   // Above 5 gives 5; 1 and below give 0 (uncompressed); 2 to 5 stay.
   void SetWaveCompressBits(int Bits);

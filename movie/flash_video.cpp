@@ -102,7 +102,8 @@ void TFlashPlaceVideo::WriteFrame(TBitsEngine& BE, uint32_t FrameNo) {
   Place.SetCharacterId(V->GetCharacterId());
   if (First) {
     Place.SetRatio(0);
-    SoundOn = SoundWanted() && F.HasSoundHeader;
+    // A sound of a format that cannot be streamed gets no head either.
+    SoundOn = SoundWanted() && F.HasAudio;
     if (SoundOn) WriteSoundHead(BE);
   } else {
     Place.SetMove(true);
@@ -133,7 +134,8 @@ void TFlashPlaceVideo::WriteSoundHead(TBitsEngine& BE) {
   const TFLVSoundHeader& H = F.SoundHeader;
   SampleRate = SampleRates[H.SoundRate()];
   const float FPS = Movie ? Movie->GetFrameRate() : 12.0f;
-  SamplesPerFrame = FPS > 0 ? static_cast<uint32_t>(std::nearbyint(SampleRate / FPS)) : 0;
+  const TFrameSampleClock Clock(SampleRate, FPS);
+  SamplesPerFrame = Clock.SamplesPerFrame();
   SampleRemainder = 0;
   AudioFrameIndex = 0;
   SamplesPerMP3Frame = 0;
@@ -145,7 +147,8 @@ void TFlashPlaceVideo::WriteSoundHead(TBitsEngine& BE) {
       return;
     }
     SamplesPerMP3Frame = TMPEGHeader::Decode(H.MP3Header.data()).SamplesPerFrame();
-    Scheduler = std::make_unique<TMP3BlockScheduler>(SamplesPerFrame, SamplesPerMP3Frame);
+    // Frames of n and n + 1 samples, so the sound does not drift from the picture.
+    Scheduler = std::make_unique<TMP3BlockScheduler>(Clock, SamplesPerMP3Frame);
   }
   TSWFSoundStreamHead Head;
   Head.StreamSoundCompression = H.SoundFormat();
@@ -166,7 +169,7 @@ void TFlashPlaceVideo::WriteSoundBlock(TBitsEngine& BE, uint32_t N, bool) {
   if (F.SoundHeader.SoundFormat() == SWFSoundMP3) {
     WriteMP3Block(BE, F);
   } else {
-    WriteNellymoserBlock(BE, F, N);
+    WritePacketBlock(BE, F, N);
   }
 }
 
@@ -192,9 +195,10 @@ void TFlashPlaceVideo::WriteMP3Block(TBitsEngine& BE, TFLVData& F) {
   Block.WriteToStream(BE);
 }
 
-void TFlashPlaceVideo::WriteNellymoserBlock(TBitsEngine& BE, TFLVData& F, uint32_t N) {
+// ADPCM and Nellymoser packets go as they are, with the video frame they came before.
+void TFlashPlaceVideo::WritePacketBlock(TBitsEngine& BE, TFLVData& F, uint32_t N) {
   TSWFSoundStreamBlock Block;
-  Block.StreamSoundCompression = FLVSoundNellymoser;
+  Block.StreamSoundCompression = F.SoundHeader.SoundFormat();
   Block.HeaderForm = TSWFObject::THeaderForm::Long;
   const size_t Count = F.AudioFrameCount();
   while (AudioFrameIndex < Count && F.AudioFrames[AudioFrameIndex].VideoFrameIndex <= N) {

@@ -63,7 +63,7 @@ private:
   void WriteSoundHead(TBitsEngine& BE);
   void WriteSoundBlock(TBitsEngine& BE, uint32_t N, bool First);
   void WriteMP3Block(TBitsEngine& BE, TFLVData& F);
-  void WriteNellymoserBlock(TBitsEngine& BE, TFLVData& F, uint32_t N);
+  void WritePacketBlock(TBitsEngine& BE, TFLVData& F, uint32_t N);
   void WriteVideoFrame(TBitsEngine& BE, TFLVData& F, uint32_t N);
 
   bool SoundOn = false;

@@ -132,7 +132,7 @@ void TFLVData::ReadAudioTag(uint64_t DataPos, uint32_t DataSize) {
       std::copy(First + 1, First + 5, SoundHeader.MP3Header.begin());
       // A header that is no MPEG frame header gives no frame size or rate.
       if (DataSize < 5 || !IsValidMPEGHeader(First + 1)) AudioOff = true;
-    } else if (Format != FLVSoundNellymoser) {
+    } else if (Format != FLVSoundNellymoser && Format != FLVSoundADPCM) {
       AudioOff = true;
     }
     if (AudioOff) {

@@ -31,6 +31,7 @@ struct TFLVSoundHeader {
   bool SoundType() const { return FormatByte & 1; }
 };
 
+inline constexpr uint8_t FLVSoundADPCM = 1;  // the SWF ADPCM format, packets as stream blocks
 inline constexpr uint8_t FLVSoundMP3 = 2;
 inline constexpr uint8_t FLVSoundNellymoser = 6;
 
@@ -51,7 +52,7 @@ public:
   uint32_t LastTimestamp = 0;
   std::vector<TFLVFrameEntry> VideoFrames;
   std::vector<TFLVFrameEntry> AudioFrames;
-  bool HasAudio = false;  // audio entries are kept (MP3 or Nellymoser with a valid header)
+  bool HasAudio = false;  // audio entries are kept (ADPCM, Nellymoser, or MP3 with a valid header)
   bool HasSoundHeader = false;
   TFLVSoundHeader SoundHeader;
   std::unique_ptr<TFLVonMetaData> MetaData;

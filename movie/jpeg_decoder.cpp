@@ -24,6 +24,21 @@ void LimitScans(j_common_ptr Common) {
     throw EImageError("JPEG file has more than " + std::to_string(MaxScans) + " scans");
 }
 
+// Huffman coding spends at least a bit on every 8 x 8 block of every
+// component; libjpeg keeps the coefficients of all blocks of a progressive
+// file (128 bytes each) from the start of the decoding. A header claiming far
+// more blocks than its data could code is refused before that allocation.
+void CheckBlocksFitData(const jpeg_decompress_struct& Info, size_t Size) {
+  constexpr uint64_t BlocksPerByte = 64;  // well below a bit a block: room for arithmetic coding
+  constexpr uint64_t AlwaysAllowed = 1 << 16;
+  uint64_t Blocks = 0;
+  for (int C = 0; C < Info.num_components; ++C)
+    Blocks += uint64_t{Info.comp_info[C].width_in_blocks} * Info.comp_info[C].height_in_blocks;
+  if (Blocks <= AlwaysAllowed + uint64_t{Size} * BlocksPerByte) return;
+  throw EImageError("JPEG size " + std::to_string(Info.image_width) + " x " + std::to_string(Info.image_height) +
+                    " needs more picture data than its " + std::to_string(Size) + " bytes hold");
+}
+
 }  // namespace
 
 struct TJPEGDecoder::TState {
@@ -54,6 +69,7 @@ TJPEGDecoder::TJPEGDecoder(const uint8_t* Data, size_t Size, bool KeepYCbCr) : S
   if (Info.image_width == 0 || Info.image_height == 0 || Pixels > MaxImagePixels)
     throw EImageError("JPEG size " + std::to_string(Info.image_width) + " x " + std::to_string(Info.image_height) +
                       " is out of range");
+  CheckBlocksFitData(Info, Size);
   switch (Info.jpeg_color_space) {
     case JCS_GRAYSCALE: Info.out_color_space = JCS_GRAYSCALE; break;
     case JCS_CMYK:
@@ -75,6 +91,17 @@ uint32_t TJPEGDecoder::Height() const { return State->Info.output_height; }
 int TJPEGDecoder::Components() const { return State->Info.out_color_space == JCS_GRAYSCALE ? 1 : 3; }
 bool TJPEGDecoder::IsProgressive() const { return State->Info.progressive_mode != 0; }
 bool TJPEGDecoder::RowsAreYCbCr() const { return State->Info.out_color_space == JCS_YCbCr; }
+std::optional<TJPEGSampling> TJPEGDecoder::Sampling() const {
+  const jpeg_decompress_struct& Info = State->Info;
+  if (Info.num_components != 3 || Info.out_color_space == JCS_GRAYSCALE) return std::nullopt;
+  TJPEGSampling S;
+  for (int C = 0; C < 3; ++C) {
+    S.Horizontal[C] = Info.comp_info[C].h_samp_factor;
+    S.Vertical[C] = Info.comp_info[C].v_samp_factor;
+  }
+  return S;
+}
+
 uint32_t TJPEGDecoder::RowsRead() const { return State->Info.output_scanline; }
 
 uint32_t TJPEGDecoder::ReadRows(uint8_t* const* Rows, uint32_t MaxRows) {
@@ -112,7 +139,7 @@ std::vector<uint8_t> ReencodeAsBaselineJPEG(const uint8_t* Data, size_t Size, in
 
   std::vector<uint8_t> Output;
   TJPEGEncoder Encoder(Output, Decoder.Width(), Decoder.Height(), Decoder.Components(), Quality,
-                       Decoder.RowsAreYCbCr());
+                       Decoder.RowsAreYCbCr(), Decoder.Sampling());
   while (Decoder.RowsRead() < Decoder.Height()) {
     uint32_t N = Decoder.ReadRows(Rows, RowBatch);
     if (N == 0) throw EImageError("JPEG decoder stopped before the last row");

@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "movie/jpeg_encoder.h"
 
 namespace lumivox {
 
@@ -22,6 +25,8 @@ public:
   int Components() const;  // 1 (grey) or 3 (RGB); CMYK files come out as RGB
   bool IsProgressive() const;
   bool RowsAreYCbCr() const;
+  // The sampling of a three-component file, for re-encoding it alike.
+  std::optional<TJPEGSampling> Sampling() const;
 
   // Decodes up to MaxRows further rows of Width x Components bytes; returns how many.
   uint32_t ReadRows(uint8_t* const* Rows, uint32_t MaxRows);
@@ -33,7 +38,8 @@ private:
 };
 
 // Decodes any JPEG libjpeg reads and encodes it again as a baseline JPEG at
-// the given quality, streaming the rows; Width and Height receive the size.
+// the given quality and the source's chroma sampling, streaming the rows;
+// Width and Height receive the size.
 std::vector<uint8_t> ReencodeAsBaselineJPEG(const uint8_t* Data, size_t Size, int Quality, uint16_t& Width,
                                             uint16_t& Height);
 

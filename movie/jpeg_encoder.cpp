@@ -62,7 +62,7 @@ struct TJPEGEncoder::TState {
 };
 
 TJPEGEncoder::TJPEGEncoder(std::vector<uint8_t>& Output, uint32_t Width, uint32_t Height, int Components,
-                           int Quality, bool RowsAreYCbCr)
+                           int Quality, bool RowsAreYCbCr, const std::optional<TJPEGSampling>& Sampling)
     : State(std::make_unique<TState>()) {
   if (Components != 1 && Components != 3) throw EImageError("JPEG encoding needs grey or RGB rows");
   if (Width == 0 || Height == 0 || Width > JPEG_MAX_DIMENSION || Height > JPEG_MAX_DIMENSION)
@@ -83,6 +83,12 @@ TJPEGEncoder::TJPEGEncoder(std::vector<uint8_t>& Output, uint32_t Width, uint32_
   Info.in_color_space = Components == 1 ? JCS_GRAYSCALE : RowsAreYCbCr ? JCS_YCbCr : JCS_RGB;
   jpeg_set_defaults(&Info);
   jpeg_set_quality(&Info, Quality, TRUE);
+  if (Sampling && Components == 3) {
+    for (int C = 0; C < 3; ++C) {
+      Info.comp_info[C].h_samp_factor = Sampling->Horizontal[C];
+      Info.comp_info[C].v_samp_factor = Sampling->Vertical[C];
+    }
+  }
   jpeg_start_compress(&Info, TRUE);
 }
 

@@ -175,9 +175,9 @@ uint8_t WrittenLosslessFormat(const TLosslessSource& S) {
   }
 }
 
-uint16_t LosslessRowWidth(uint8_t WrittenFormat, uint16_t Width) {
-  if (WrittenFormat == LosslessColorMapped) return static_cast<uint16_t>((Width + 3u) & ~3u);
-  if (WrittenFormat == LosslessRGB15) return static_cast<uint16_t>((Width + 1u) & ~1u);
+uint32_t LosslessRowWidth(uint8_t WrittenFormat, uint16_t Width) {
+  if (WrittenFormat == LosslessColorMapped) return (Width + 3u) & ~3u;
+  if (WrittenFormat == LosslessRGB15) return (Width + 1u) & ~1u;
   return Width;
 }
 
@@ -193,7 +193,7 @@ std::vector<uint8_t> BuildLosslessData(const TLosslessSource& S) {
   if (Format == LosslessRGB15 && B.BitCount() != 16) throw EImageError("15-bit data needs a 16-bit bitmap");
 
   const size_t BytesPerPixel = Format == LosslessColorMapped ? 1 : Format == LosslessRGB15 ? 2 : 4;
-  const size_t RowBytes = LosslessRowWidth(Format, static_cast<uint16_t>(Width)) * BytesPerPixel;
+  const size_t RowBytes = size_t{LosslessRowWidth(Format, static_cast<uint16_t>(Width))} * BytesPerPixel;
   TDeflater Deflater(RowBytes * B.RowCount() + 1024);
   TRowWriter Writer(Deflater, RowBytes, Width * BytesPerPixel);
   if (Format == LosslessColorMapped) {

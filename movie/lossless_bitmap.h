@@ -26,8 +26,9 @@ struct TLosslessSource {
 // (an alpha plane, or a 15-bit picture with alpha, which DefineBitsLossless2
 // cannot hold) go to format 5.
 uint8_t WrittenLosslessFormat(const TLosslessSource& Source);
-// Pixels per row of the written data including padding.
-uint16_t LosslessRowWidth(uint8_t WrittenFormat, uint16_t Width);
+// Pixels per row of the written data including padding; wider than the
+// 16-bit width field for the widest pictures.
+uint32_t LosslessRowWidth(uint8_t WrittenFormat, uint16_t Width);
 
 // Colour table (format 3) and rows, top row first, compressed with zlib at the default level.
 std::vector<uint8_t> BuildLosslessData(const TLosslessSource& Source);

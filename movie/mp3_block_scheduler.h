@@ -3,6 +3,8 @@
 // sound keeps pace with the frames whatever the frame and sample rates.
 #include <cstdint>
 
+#include "movie/frame_sample_clock.h"
+
 namespace lumivox {
 
 class TMP3BlockScheduler {
@@ -13,8 +15,11 @@ public:
     int32_t SeekSamples = 0;   // samples of the block's data that lie before this movie frame's start
   };
 
-  // SamplesPerMovieFrame: sample rate / frame rate; SamplesPerMP3Frame: 384, 576 or 1152.
-  TMP3BlockScheduler(uint32_t SamplesPerMovieFrame, uint32_t SamplesPerMP3Frame);
+  // SamplesPerMP3Frame: 384, 576 or 1152.
+  TMP3BlockScheduler(const TFrameSampleClock& Clock, uint32_t SamplesPerMP3Frame);
+  // A whole number of samples every movie frame.
+  TMP3BlockScheduler(uint32_t SamplesPerMovieFrame, uint32_t SamplesPerMP3Frame)
+      : TMP3BlockScheduler(TFrameSampleClock::Whole(SamplesPerMovieFrame), SamplesPerMP3Frame) {}
 
   // The block of the next movie frame. The first block carries at least one
   // MP3 frame; later blocks carry as many as bring the samples written up to
@@ -26,7 +31,7 @@ public:
   uint64_t TotalSamples() const { return Total; }
 
 private:
-  uint32_t PerMovieFrame;
+  TFrameSampleClock Clock;
   uint32_t PerMP3Frame;
   uint32_t Index = 0;
   uint64_t Total = 0;

@@ -70,7 +70,7 @@ std::unique_ptr<TSWFDefineSound> MakeDefineSound(TWaveReader& Reader, uint16_t S
   if (!S.HasData) return Tag;
   Tag->SoundSampleCount = S.SampleCount;
   if (S.Format == SWFSoundMP3) {
-    Tag->Data = Reader.SoundData();
+    Tag->Data = Reader.MP3SoundData();
   } else if (Bits == 0) {
     Tag->Data = Reader.PCM();
   } else {
@@ -85,8 +85,9 @@ TSoundStreamWriter::TSoundStreamWriter(TWaveReader& AReader, int WaveCompressBit
       Settings(GetSoundSettings(AReader)),
       Bits(SWFADPCMBits(Settings, WaveCompressBits)),
       Loop(ALoop),
-      PerFrame(FramesPerSecond > 0 ? static_cast<uint32_t>(Settings.SamplesPerSec / FramesPerSecond) : 0),
-      Scheduler(PerFrame, AReader.MP3SamplesPerFrame) {
+      Clock(Settings.SamplesPerSec, FramesPerSecond),
+      PerFrame(Clock.Runs() ? Clock.SamplesPerFrame() : 0),
+      Scheduler(Clock, AReader.MP3SamplesPerFrame) {
   // Nothing to stream: no head, no blocks, and no endless loop over nothing.
   if (!Settings.HasData || PerFrame == 0) Finished = true;
 }
@@ -112,20 +113,26 @@ std::unique_ptr<TSWFSoundStreamBlock> TSoundStreamWriter::NextBlock() {
   return NextPCMBlock();
 }
 
-// Exactly one frame's samples, coded as one self-contained run.
+// The samples up to the end of this movie frame, coded as one self-contained
+// run. An ADPCM run takes a count near that whose flush padding no decoder
+// reads as one more sample; the next block makes up the difference.
 std::unique_ptr<TSWFSoundStreamBlock> TSoundStreamWriter::NextPCMBlock() {
   const std::vector<uint8_t>& PCM = Reader.PCM();
   size_t FrameBytes = size_t{Reader.Channels} * (Reader.BitsPerSample / 8);
   uint64_t Total = PCM.size() / FrameBytes;
+  const uint64_t FrameEnd = Clock.FrameStart(++BlockIndex);
+  size_t Count = FrameEnd > Emitted ? static_cast<size_t>(FrameEnd - Emitted) : 1;
+  if (Bits != 0) Count = SWFADPCMExactFrames(Count, Bits, Reader.Channels);
+  Emitted += Count;
   // Silence: 0 for 16-bit samples, 128 for unsigned 8-bit ones.
-  std::vector<uint8_t> Block(size_t{PerFrame} * FrameBytes, Reader.BitsPerSample == 8 ? 128 : 0);
+  std::vector<uint8_t> Block(Count * FrameBytes, Reader.BitsPerSample == 8 ? 128 : 0);
   size_t Filled = 0;
-  while (Filled < PerFrame) {
+  while (Filled < Count) {
     if (SampleCursor >= Total) {
       if (!Loop) break;
       SampleCursor = 0;
     }
-    size_t Take = static_cast<size_t>(std::min<uint64_t>(PerFrame - Filled, Total - SampleCursor));
+    size_t Take = static_cast<size_t>(std::min<uint64_t>(Count - Filled, Total - SampleCursor));
     std::memcpy(Block.data() + Filled * FrameBytes, PCM.data() + SampleCursor * FrameBytes, Take * FrameBytes);
     Filled += Take;
     SampleCursor += Take;

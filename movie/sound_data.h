@@ -49,6 +49,7 @@ public:
   // The block of the next frame; null when there is nothing more to write.
   std::unique_ptr<TSWFSoundStreamBlock> NextBlock();
 
+  // Whole samples of one frame, rounded down; frames carry this many or one more.
   uint32_t SamplesPerFrame() const { return PerFrame; }
 
 private:
@@ -59,8 +60,11 @@ private:
   TSoundSettings Settings;
   int Bits;
   bool Loop;
+  TFrameSampleClock Clock;
   uint32_t PerFrame = 0;
-  uint64_t SampleCursor = 0;  // PCM: the next sample frame
+  uint64_t BlockIndex = 0;    // PCM: the movie frame of the next block
+  uint64_t Emitted = 0;       // PCM: sample frames written in blocks so far
+  uint64_t SampleCursor = 0;  // PCM: the next sample frame of the data
   size_t FrameCursor = 0;     // MP3: the next entry of the frame list
   bool Finished = false;
   TMP3BlockScheduler Scheduler;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
+#include "movie/mp3_transcoder.h"
+#include "movie/resampler.h"
 #include "movie/riff_reader.h"
 #include "swf/errors.h"
 
@@ -22,31 +25,17 @@ uint32_t LE32(const std::vector<uint8_t>& B, size_t At) {
   return At + 4 <= B.size() ? uint32_t{LE16(B, At)} | (uint32_t{LE16(B, At + 2)} << 16) : 0;
 }
 
-// The output frames a resampling from From to To Hz gives for Frames input frames.
-uint64_t ResampledFrames(uint64_t Frames, uint32_t From, uint32_t To) {
-  if (From == To || Frames == 0) return Frames;
-  return std::max<uint64_t>(1, (Frames * To + From / 2) / From);
-}
-
-// Linear interpolation between neighbouring source frames.
-std::vector<int16_t> Resample(const std::vector<int16_t>& In, int Channels, uint32_t From, uint32_t To) {
-  uint64_t InFrames = In.size() / Channels;
-  uint64_t OutFrames = ResampledFrames(InFrames, From, To);
-  std::vector<int16_t> Out(OutFrames * Channels);
-  for (uint64_t J = 0; J < OutFrames; ++J) {
-    uint64_t Num = J * From;
-    uint64_t X0 = std::min(Num / To, InFrames - 1);
-    uint64_t X1 = std::min(X0 + 1, InFrames - 1);
-    int64_t Frac = static_cast<int64_t>(Num % To);
-    for (int C = 0; C < Channels; ++C) {
-      int64_t A = In[X0 * Channels + C], B = In[X1 * Channels + C];
-      int64_t Scaled = A * To + (B - A) * Frac;
-      // Rounded to nearest; To is positive.
-      int64_t V = Scaled >= 0 ? (Scaled + To / 2) / To : -((-Scaled + To / 2) / To);
-      Out[J * Channels + C] = static_cast<int16_t>(std::clamp<int64_t>(V, -32768, 32767));
-    }
+// The name of a WAVE format tag users meet, for messages: " (µ-law)".
+std::string WaveFormatName(uint16_t Tag) {
+  switch (Tag) {
+    case 6: return " (A-law)";
+    case 7: return " (\u00B5-law)";
+    case 0x11: return " (IMA ADPCM)";
+    case 0x31: return " (GSM 6.10)";
+    case 0xFF: return " (AAC)";
+    case 0x161: return " (Windows Media Audio)";
+    default: return "";
   }
-  return Out;
 }
 
 // One stored PCM or float sample as a 16-bit value.
@@ -121,7 +110,35 @@ void TWaveReader::Open(bool IsMP3) {
   } else {
     OpenWAV();
   }
+  if (Kind == TSoundSourceKind::MP3 && !IsSWFMP3Rate(SamplesPerSec)) ConvertMP3Rate();
   if (Duration == 0 && SamplesPerSec > 0) Duration = static_cast<double>(SampleCount) / SamplesPerSec;
+}
+
+// The converted frames replace the source: from here on the reader reads an
+// MP3 file in memory at a rate SWF can label.
+void TWaveReader::ConvertMP3Rate() {
+  std::vector<uint8_t> Source;
+  if (MPEGData) {
+    Source.resize(static_cast<size_t>(MPEGData->GetSize()));
+    MPEGData->SetPosition(0);
+    Source.resize(MPEGData->Read(Source.data(), Source.size()));
+  } else {
+    Source = ReadSource(DataOffset, DataSize);
+  }
+  const uint32_t FileRate = SourceSamplesPerSec;
+  const uint16_t FileFormat = FormatTag;
+  std::vector<uint8_t> Converted;
+  try {
+    Converted = TranscodeMP3(Source.data(), Source.size(), SamplesPerSec, Channels, SWFMP3Rate(SamplesPerSec), MP3BitRate);
+  } catch (const ELumivoxError& E) {
+    return Unsupported(E.what());
+  }
+  Stream = std::make_unique<TMemoryStream>(std::move(Converted));
+  MPEGData.reset();
+  Duration = 0;
+  OpenMP3();
+  SourceSamplesPerSec = FileRate;
+  FormatTag = FileFormat;
 }
 
 void TWaveReader::Unsupported(const std::string& Why) {
@@ -163,7 +180,12 @@ void TWaveReader::AnalyseMPEG(TStream& Source, uint64_t BaseOffset) {
 
 void TWaveReader::OpenWAV() {
   TRIFFReader Riff(*Stream, "WAVE");
-  if (!Riff.Found()) return Unsupported("The file is not a WAVE file");
+  if (!Riff.Found()) {
+    uint8_t Magic[4] = {};
+    Stream->SetPosition(0);
+    bool RF64 = Stream->Read(Magic, 4) == 4 && std::memcmp(Magic, "RF64", 4) == 0;
+    return Unsupported(RF64 ? "RF64 (64-bit WAVE) files are not supported" : "The file is not a WAVE file");
+  }
   const TRIFFChunk* Fmt = Riff.Find("fmt ");
   const TRIFFChunk* Data = Riff.Find("data");
   if (!Fmt || !Data) return Unsupported("The WAVE file has no format or no data");
@@ -219,7 +241,7 @@ void TWaveReader::ReadFormat(const std::vector<uint8_t>& Fmt) {
 
   bool Float = FormatTag == WaveFormatFloat;
   if (FormatTag != WaveFormatPCM && !Float)
-    return Unsupported("The WAVE format " + std::to_string(FormatTag) + " is not supported");
+    return Unsupported("The WAVE format " + std::to_string(FormatTag) + WaveFormatName(FormatTag) + " is not supported");
   ContainerBytes = static_cast<uint16_t>((SourceBitsPerSample + 7) / 8);
   bool Usable = Float ? (ContainerBytes == 4 || ContainerBytes == 8) : (ContainerBytes >= 1 && ContainerBytes <= 4);
   if (!Usable)
@@ -271,7 +293,7 @@ const std::vector<uint8_t>& TWaveReader::PCM() {
     for (size_t I = 0; I < Count; ++I) Wide[I] = ConvertSample(Source.data() + I * ContainerBytes, ContainerBytes, Float);
   }
   if (SamplesPerSec != SourceSamplesPerSec && !Wide.empty())
-    Wide = Resample(Wide, Channels, SourceSamplesPerSec, SamplesPerSec);
+    Wide = ResampleAudio(Wide, Channels, SourceSamplesPerSec, SamplesPerSec);
   Wide.resize(size_t{SampleCount} * Channels);
   Samples.resize(Wide.size() * 2);
   for (size_t I = 0; I < Wide.size(); ++I) {
@@ -280,6 +302,19 @@ const std::vector<uint8_t>& TWaveReader::PCM() {
     Samples[2 * I + 1] = static_cast<uint8_t>(V >> 8);
   }
   return Samples;
+}
+
+std::vector<uint8_t> TWaveReader::MP3SoundData() {
+  uint64_t Start = DataOffset;
+  if (MPEG) {
+    for (const TMP3FrameInfo& F : MPEG->Frames) {
+      if (!F.IsAudio) continue;
+      Start = std::max(Start, MPEGBase + F.Position);
+      break;
+    }
+  }
+  const uint64_t End = DataOffset + DataSize;
+  return Start < End ? ReadSource(Start, End - Start) : std::vector<uint8_t>{};
 }
 
 std::vector<uint8_t> TWaveReader::MP3Frame(size_t Index) {

@@ -2,7 +2,7 @@
 // Sound files as a sound character reads them: WAV (PCM, float, Microsoft
 // ADPCM, MPEG Layer III) and MP3. PCM sources are delivered as 8-bit
 // unsigned or 16-bit signed samples at an SWF sample rate; MP3 sources as
-// their frames.
+// their frames, encoded again at an SWF rate when theirs has no rate code.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,6 +74,9 @@ public:
   const std::vector<uint8_t>& PCM();
   // The sound data as stored (DataSize bytes from DataOffset, as far as the file holds them).
   std::vector<uint8_t> SoundData() { return ReadSource(DataOffset, DataSize); }
+  // The MPEG data from its first audio frame on: an encoder's Info or Xing
+  // frame decodes as a frame of silence and counts in no sample count.
+  std::vector<uint8_t> MP3SoundData();
   // The bytes of MPEG frame Index of the frame list; a frame reaching past
   // the end of the data is completed with zero bytes.
   std::vector<uint8_t> MP3Frame(size_t Index);
@@ -82,6 +85,7 @@ private:
   void Open(bool IsMP3);
   void OpenMP3();
   void OpenWAV();
+  void ConvertMP3Rate();
   void ReadFormat(const std::vector<uint8_t>& Fmt);
   void AnalyseMPEG(TStream& Source, uint64_t BaseOffset);
   void SetDelivery(uint64_t SourceFrames);

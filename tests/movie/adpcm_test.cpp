@@ -155,6 +155,38 @@ TEST(SWFADPCM, FourBitQualityMatchesFFmpegsEncoder) {
   EXPECT_GT(OurSNR, 20.0);
 }
 
+// Python's audioop codes IMA ADPCM with the standard step table: a signal that
+// walks the step index over its whole range must come out in the same bytes.
+TEST(SWFADPCM, FourBitMonoBytesMatchAudioopsIMACoder) {
+  std::vector<int16_t> Source;
+  for (int I = 0; I < 3000; ++I) Source.push_back(static_cast<int16_t>(I % 2 ? 3 : -3));  // the lowest steps
+  for (int I = 0; I < 3000; ++I) {  // a rising swing up to full scale, then back down
+    double Amplitude = 32000.0 * std::min(I, 3000 - I) / 1500.0;
+    Source.push_back(static_cast<int16_t>(std::lround(Amplitude * std::sin(I * 0.9))));
+  }
+  for (int I = 0; I < 300; ++I) Source.push_back(static_cast<int16_t>(I % 2 ? 32767 : -32768));
+  for (int I = 0; I < 2000; ++I) Source.push_back(static_cast<int16_t>(std::lround(20 * std::sin(I * 0.5))));
+  std::string Dir = test::TempFolder();
+  test::WriteFile(Dir + "/source.raw", test::ToBytes(Source));
+  std::string Reference = test::RunTool("/usr/bin/python3 '" + std::string(LUMIVOX_SOURCE_DIR) + "/tests/movie/ima_adpcm_reference.py" +
+                                        "' '" + Dir + "/source.raw'");
+  ASSERT_EQ(Reference.rfind("indexes 89\n", 0), 0u) << Reference.substr(0, 20);
+  std::string Hex;
+  for (uint8_t B : Encode(test::ToBytes(Source), 4, true, false)) {
+    const char* Digits = "0123456789abcdef";
+    Hex += Digits[B >> 4];
+    Hex += Digits[B & 15];
+  }
+  std::string Theirs = Reference.substr(11);
+  while (!Theirs.empty() && Theirs.back() == '\n') Theirs.pop_back();
+  ASSERT_EQ(Hex.size(), Theirs.size());
+  size_t Differs = Hex.size();
+  for (size_t I = 0; I < Hex.size() && Differs == Hex.size(); ++I)
+    if (Hex[I] != Theirs[I]) Differs = I;
+  EXPECT_EQ(Differs, Hex.size()) << "first difference in byte " << Differs / 2 << ": ours "
+                                 << Hex.substr(Differs, 16) << ", audioop " << Theirs.substr(Differs, 16);
+}
+
 // Real files made by another tool: FFmpeg and the format description agree on them.
 TEST(SWFADPCM, RealFilesDecodeAlikeWithFFmpeg) {
   for (const char* Name : {"sound__adpcm-3.swf", "sound__adpcm-4.swf", "sound__adpcm-4-2.swf"}) {
@@ -197,6 +229,21 @@ TEST(MSADPCM, DecodesBlocksWithClampedPredictorAndDelta) {
   EXPECT_EQ(A[1], 100);  // then sample 1
   // A block shorter than its header gives nothing.
   EXPECT_EQ(DecodeMSADPCMBlock(Block.data(), 6, F, A.data()), 0u);
+}
+
+TEST(MSADPCM, ExtremeCoefficientsClampInsteadOfOverflowing) {
+  TMSADPCMFormat F;
+  F.Channels = 1;
+  F.BlockAlign = 8;
+  F.BitsPerSample = 4;
+  F.Coefficients = {{-32768, -32768}};
+  // Both samples -32768: the prediction is 2^31 / 256, far above the 16-bit range.
+  TBytes Block = {0, 0x10, 0x00, 0x00, 0x80, 0x00, 0x80, 0x00};
+  std::vector<int16_t> Out(4);
+  ASSERT_EQ(DecodeMSADPCMBlock(Block.data(), Block.size(), F, Out.data()), 4u);
+  EXPECT_EQ(Out[2], 32767);
+  // The next prediction: (32767 + (-32768)) x -32768 / 256 = 128.
+  EXPECT_EQ(Out[3], 128);
 }
 
 }  // namespace

@@ -203,6 +203,8 @@ TEST(BMPReader, BrokenHeadersRaiseNamedErrors) {
       {"width 0", [](auto& F) { Set32(F, 18, 0); }, "BMP size 0 x 2 is empty or negative"},
       {"width 65536", [](auto& F) { Set32(F, 18, 65536); }, "Bitmap size 65536 x 2 is out of range"},
       {"pixel budget", [](auto& F) { Set32(F, 18, 65535), Set32(F, 22, 65535); }, "is out of range"},
+      {"size beyond its data", [](auto& F) { Set32(F, 18, 8192), Set32(F, 22, 8192); },
+       "BMP size 8192 x 8192 needs 201326592 bytes of pixels, more than its 16 bytes of data can hold"},
       {"depth 7", [](auto& F) { F[28] = 7; }, "Unsupported BMP depth: 7 bits per pixel"},
       {"JPEG inside", [](auto& F) { Set32(F, 30, 4); }, "Unsupported BMP compression 4 (JPEG)"},
       {"RLE8 of 24 bits", [](auto& F) { Set32(F, 30, 1); }, "BMP compression 1 does not fit 24 bits per pixel"},
@@ -249,12 +251,24 @@ TEST(BMPReader, RunLengthDataEndingEarlyOrMovingFarStopsInsideTheBitmap) {
   F[28] = 8;
   Set32(F, 30, BI_RLE8);
   Set32(F, 46, 2);
+  const std::vector<uint8_t> Header = F;
   F.insert(F.end(), {2, 1, 0, 2, 255, 255, 9});
   TMemoryStream Stream(F.data(), F.size());
   TBMPReader Bitmap;
   Bitmap.LoadFromStream(Stream);
   EXPECT_EQ(Bitmap.GetPixelIndex(0, 0), 1);
   EXPECT_EQ(Bitmap.GetPixelIndex(0, 2), 0);
+  // A move whose two offset bytes the file lacks: the data ends there (the
+  // sanitizer build sees any read past it).
+  for (const std::vector<uint8_t>& Tail : {std::vector<uint8_t>{2, 1, 0, 2}, std::vector<uint8_t>{2, 1, 0, 2, 3}}) {
+    std::vector<uint8_t> Cut = Header;
+    Cut.insert(Cut.end(), Tail.begin(), Tail.end());
+    TMemoryStream CutStream(Cut.data(), Cut.size());
+    TBMPReader CutBitmap;
+    CutBitmap.LoadFromStream(CutStream);
+    EXPECT_EQ(CutBitmap.GetPixelIndex(0, 1), 1);
+    EXPECT_EQ(CutBitmap.GetPixelIndex(0, 2), 0);
+  }
 }
 
 // --- palettes and colour counting ----------------------------------------------------

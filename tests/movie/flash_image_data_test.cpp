@@ -136,6 +136,26 @@ TEST(FlashImageData, ProgressiveJPEGCarriesABaselineReencoding) {
   EXPECT_EQ(Body.size(), Image.DataStream.size() + 6);
 }
 
+TEST(FlashImageData, BaselineJPEGBeyondThePixelBudgetIsRefused) {
+  // Kept by name, the file is never decoded here: its header alone must be checked.
+  std::vector<uint8_t> Bytes = test::ReadBytes(test::PixbufTests + "dpi.jpeg");
+  size_t At = 0;
+  for (size_t I = 0; I + 9 < Bytes.size() && At == 0; ++I)
+    if (Bytes[I] == 0xFF && Bytes[I + 1] == 0xC0) At = I + 5;
+  ASSERT_GT(At, 0u);
+  std::fill(Bytes.begin() + At, Bytes.begin() + At + 4, 0xFF);
+  const std::string File = test::TempFile("huge-baseline.jpg");
+  WriteWholeFile(File, Bytes.data(), Bytes.size());
+  TFlashImageData Image;
+  try {
+    Image.LoadFromFile(File);
+    ADD_FAILURE() << "no error";
+  } catch (const EImageError& E) {
+    EXPECT_STREQ(E.what(), "JPEG size 65535 x 65535 is out of range");
+  }
+  std::filesystem::remove(File);
+}
+
 TEST(FlashImageData, ArithmeticCodedJPEGIsReencodedToo) {
   // Neither baseline nor progressive: cjpeg writes an arithmetic-coded frame (SOF9).
   const std::string File = test::TempFile("arithmetic.jpg");
@@ -271,7 +291,8 @@ TEST_P(LosslessMatchesPillow, SamePicture) {
 
 INSTANTIATE_TEST_SUITE_P(ToolMadeVariants, LosslessMatchesPillow,
                          testing::Values("bw1.bmp", "pal4.bmp", "pal8.bmp", "rle8.bmp", "rgb24.bmp", "rgb555.bmp",
-                                         "rgb565.bmp", "os2_4.bmp", "os2_24.bmp", "topdown24.bmp"));
+                                         "rgb565.bmp", "os2_4.bmp", "os2_24.bmp", "topdown24.bmp",
+                                         "wide_rle8.bmp"));
 
 TEST(FlashImageData, TransparentPaletteEntryGivesLossless2WithRGBATable) {
   TFlashImageData Image;
@@ -293,7 +314,7 @@ TEST(FlashImageData, ColourMappedRowsUseCompactedIndexesPaddedToFour) {
   TFlashImageData Image;
   LoadBitmap(Image, *EightBitPicture(5, 2, {3, 200, 3, 200, 3, 200, 200, 200, 200, 3}));
   EXPECT_EQ(Image.ColorCount, 2);
-  EXPECT_EQ(Image.RowWidth, 8);
+  EXPECT_EQ(Image.RowWidth, 8u);
   EXPECT_FALSE(Image.HasAlpha);
   TLosslessPicture P = LosslessOf(Image);
   EXPECT_EQ(P.Raw, (std::vector<uint8_t>{7, 252, 3, 7, 55, 200, 0, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0}));
@@ -313,7 +334,7 @@ TEST(FlashImageData, TwentyFourBitsAreARGBTopRowFirst) {
   TFlashImageData Image;
   LoadBitmap(Image, B);
   EXPECT_EQ(Image.BitmapFormat, LosslessRGB24);
-  EXPECT_EQ(Image.RowWidth, 3);
+  EXPECT_EQ(Image.RowWidth, 3u);
   TLosslessPicture P = LosslessOf(Image);
   ASSERT_EQ(P.Raw.size(), 24u);
   EXPECT_EQ(std::vector<uint8_t>(P.Raw.begin(), P.Raw.begin() + 4), (std::vector<uint8_t>{255, 0x11, 0x22, 0x33}));
@@ -329,7 +350,7 @@ TEST(FlashImageData, SixteenBitsAre15BitHighByteFirstPaddedToEven) {
   TFlashImageData Image;
   LoadBitmap(Image, B);
   EXPECT_EQ(Image.BitmapFormat, LosslessRGB15);
-  EXPECT_EQ(Image.RowWidth, 4);
+  EXPECT_EQ(Image.RowWidth, 4u);
   EXPECT_EQ(LosslessOf(Image).Raw, (std::vector<uint8_t>{0x7C, 0x00, 0x03, 0xE0, 0x00, 0x1F, 0, 0}));
 }
 

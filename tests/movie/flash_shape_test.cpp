@@ -351,6 +351,19 @@ TEST(FlashShape, StyleIndexesGoIntoTheFirstStyleChange) {
   EXPECT_EQ(S.FillStyles.size(), 2u);
   TSWFColorFill Foreign;
   EXPECT_EQ(ErrorOf([&] { S.AddFillStyle(Foreign); }), "The fill style belongs to another shape");
+
+  // Choosing a style again sets its own index and leaves the other kind alone.
+  TFlashShape T;
+  TSWFFillStyle* FirstFill = T.AddFillStyle(std::make_unique<TSWFColorFill>());
+  T.AddFillStyle(std::make_unique<TSWFColorFill>());
+  TSWFLineStyle* FirstLine = T.AddLineStyle(nullptr);
+  T.AddLineStyle(nullptr);
+  T.AddFillStyle(*FirstFill);
+  EXPECT_EQ(Dump(T.Records(), true), "S f1=1 l=2");
+  T.AddLineStyle(*FirstLine);
+  EXPECT_EQ(Dump(T.Records(), true), "S f1=1 l=1");
+  EXPECT_EQ(T.Fill1Id, 1);
+  EXPECT_EQ(T.LineId, 1);
 }
 
 }  // namespace

@@ -142,11 +142,49 @@ TEST(FlashSound, BackgroundStreamDecodesToFramesTimesSamplesPerFrame) {
     EXPECT_EQ(TagLines(Report, "SoundStreamHead"), std::vector<std::string>{C.Head});
     EXPECT_EQ(TagLines(Report, "SoundStreamBlock").size(), Frames);
 
+    // Frames of n and n + 1 samples: as many as the frames last, to the sample for
+    // PCM, within a few samples for ADPCM blocks (whose counts avoid pad codes).
     std::vector<int16_t> Theirs = FFmpegDecode(Path);
-    size_t Want = size_t{Frames} * (C.Rate / 12) * C.Channels;
-    EXPECT_GE(Theirs.size(), Want);
-    // An ADPCM block may end in one padding code per channel.
-    EXPECT_LE(Theirs.size(), C.Bits == 0 && C.Rate == 11025 ? Want : Want + size_t{Frames} * C.Channels);
+    const double Want = double{Frames} * C.Rate / 12;
+    const bool ADPCM = C.Bits != 0 || C.File[0] == 'm';
+    EXPECT_NEAR(double(Theirs.size() / C.Channels), std::floor(Want), ADPCM ? 4 : 0);
+  }
+}
+
+// Three minutes' sound at 24 fps, neither rate a multiple of the other: the
+// stream keeps to the timeline (no drift from truncated frame samples), and
+// every ADPCM block decodes to exactly the samples it was given, whatever
+// the code size, so FFmpeg's decode matches the source throughout.
+TEST(FlashSound, StreamsOfFractionalFrameSamplesStayOnTheTimeline) {
+  struct TCase {
+    int Bits, Channels, Seconds;
+    uint32_t Rate;
+    double MinSNR;
+  } Cases[] = {{4, 1, 180, 22050, 20}, {0, 2, 180, 44100, 90}, {2, 1, 5, 22050, 5},  {3, 1, 5, 11025, 10},
+               {5, 1, 5, 22050, 20},   {2, 2, 5, 22050, 5},     {3, 2, 5, 11025, 10}, {5, 2, 5, 44100, 20}};
+  TTempFolder Temp;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Bits << " bits, " << C.Channels << " channels, " << C.Rate << " Hz");
+    const std::string Wav = Temp.Path("source.wav");
+    RunTool("ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=" +
+            std::to_string(C.Rate) + ":duration=" + std::to_string(C.Seconds) + " -ac " + std::to_string(C.Channels) +
+            " -c:a pcm_s16le '" + Wav + "'");
+    auto M = NewMovie(8, 24.0f);
+    TFlashSound& S = M->BackgroundSound();
+    S.Loop = false;
+    S.LoadFromFile(Wav);
+    S.SetWaveCompressBits(C.Bits);
+    const uint32_t Frames = static_cast<uint32_t>(C.Seconds * 24);
+    M->ShowFrame(static_cast<uint16_t>(Frames));
+    const std::string Movie = Temp.Path("movie.swf");
+    WriteFile(Movie, BuildMovie(*M));
+    std::vector<int16_t> Theirs = FFmpegDecode(Movie);
+    std::vector<int16_t> Source = FFmpegDecode(Wav);
+    const size_t Want = size_t{C.Rate} * C.Seconds;
+    EXPECT_NEAR(double(Theirs.size() / C.Channels), double(Want), C.Bits == 0 ? 0 : 4);
+    Theirs.resize(std::min(Theirs.size(), Source.size()));
+    Source.resize(Theirs.size());
+    EXPECT_GT(SNR(Source, Theirs), C.MinSNR);
   }
 }
 
@@ -160,7 +198,7 @@ TEST(FlashSound, BackgroundStreamLoopsOverItsData) {
   std::vector<int16_t> Theirs = FFmpegDecode(SaveMovie(*M));
   TWaveReader R(FixturePath("pcm8-11k-mono.wav"));
   const TBytes& PCM = R.PCM();
-  ASSERT_EQ(Theirs.size(), 8u * 918);  // 2205 source samples, played more than three times
+  ASSERT_EQ(Theirs.size(), 7350u);  // 8 x 918.75; 2205 source samples, played more than three times
   for (size_t I = 0; I < Theirs.size(); ++I) ASSERT_EQ(Theirs[I], (PCM[I % PCM.size()] - 128) * 256) << I;
 }
 
@@ -253,6 +291,40 @@ TEST(FlashSound, AFileThatCannotBeReadLeavesTheSoundAsItWas) {
   EXPECT_THROW(S->LoadFromFile(TempFolder() + "/missing.wav"), ELumivoxError);
   EXPECT_EQ(S->SampleCount, 2205u);
   EXPECT_TRUE(S->HasData());
+}
+
+// Files FFmpeg reads but no SWF sound can be made of: the load names the kind
+// instead of building a silent sound.
+TEST(FlashSound, UnsupportedWAVsRaiseAnErrorNamingTheirFormat) {
+  struct TCase {
+    const char* File;
+    const char* FFprobeCodec;
+    std::string Problem;
+  } Cases[] = {
+      {"mulaw-8k-mono.wav", "pcm_mulaw", "The WAVE format 7 (\u00B5-law) is not supported"},
+      {"rf64-8k-mono.wav", "pcm_s16le", "RF64 (64-bit WAVE) files are not supported"},
+      {"pcm16-6ch.wav", "pcm_s16le", "Sounds with 6 channels are not supported"},
+  };
+  for (const TCase& C : Cases) {
+    const std::string Path = FixturePath(C.File);
+    EXPECT_EQ(RunTool("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + Path + "'"),
+              std::string(C.FFprobeCodec) + "\n");
+    auto M = NewMovie();
+    TFlashSound* S = M->AddSound(FixturePath("pcm8-11k-mono.wav"));
+    try {
+      S->LoadFromFile(Path);
+      ADD_FAILURE() << C.File << ": no error";
+    } catch (const ELumivoxError& E) {
+      EXPECT_EQ(E.what(), "The sound file \"" + Path + "\" cannot be used: " + C.Problem);
+    }
+    EXPECT_EQ(S->SampleCount, 2205u) << C.File;
+    try {
+      M->AddSound(Path);
+      ADD_FAILURE() << C.File << ": no error";
+    } catch (const ELumivoxError& E) {
+      EXPECT_NE(std::string(E.what()).find(C.Problem), std::string::npos) << E.what();
+    }
+  }
 }
 
 TEST(FlashSound, SoundsMoveWithTheResources) {

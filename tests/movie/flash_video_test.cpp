@@ -154,9 +154,9 @@ TEST(FlashVideo, NoVideoWritesNothing) {
 }
 
 TEST(FlashVideo, SoundThatCannotBeStreamedGivesNoBlocks) {
-  // ADPCM: the head is written, no blocks. MP3 with a reserved layer: no sound at all.
+  // Neither AAC nor MP3 with a reserved layer has an SWF stream form: no head without blocks.
   const std::tuple<const char*, TBytes, size_t> Cases[] = {
-      {"ADPCM", {0x1E, 1, 2, 3, 4}, 1},
+      {"AAC", {0xAF, 1, 2, 3, 4}, 0},
       {"MP3 with a reserved layer", {0x2E, 0xFF, 0xF9, 0x90, 0x00, 1, 2}, 0},
   };
   for (const auto& [Name, Audio, Heads] : Cases) {
@@ -210,7 +210,9 @@ TEST(FlashVideo, MovieDecodesToTheSourceFramesAndSound) {
     uint32_t Rate;
   };
   // 24 fps with 11 kHz: a movie frame holds fewer samples than an MP3 frame.
-  for (const TCase& C : {TCase{"flv1-mp3.flv", 10, 0, 22050}, TCase{"flashsv-mp3.flv", 24, 9, 11025}}) {
+  // ADPCM packets go with the video frame they precede in the file.
+  for (const TCase& C : {TCase{"flv1-mp3.flv", 10, 0, 22050}, TCase{"flashsv-mp3.flv", 24, 9, 11025},
+                         TCase{"flv1-adpcm.flv", 10, 0, 22050}}) {
     SCOPED_TRACE(C.Name);
     const std::string Source = test::FixturePath(C.Name);
     TFlashMovie Movie(0, 0, 64, 48, C.FPS, true);
@@ -239,6 +241,13 @@ TEST(FlashVideo, MovieDecodesToTheSourceFramesAndSound) {
     std::vector<int16_t> Theirs = test::FFmpegDecode(Source);
     ASSERT_LE(Ours.size(), Theirs.size());
     EXPECT_TRUE(std::equal(Ours.begin(), Ours.end(), Theirs.begin()));
+    if (std::string(C.Name).find("adpcm") != std::string::npos) {
+      // All but the packets after the last video frame: 4096 samples each.
+      EXPECT_EQ(test::RunTool("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + Built + "'"),
+                "flv1\nadpcm_swf\n");
+      EXPECT_GT(Ours.size(), Theirs.size() - 4096);
+      continue;
+    }
     // The sound keeps pace with the frames: it ends within one MP3 frame
     // before the last frame's end, never after it (the fixtures are mono).
     const double End = double(MovieFrames) * C.Rate / C.FPS;

@@ -98,8 +98,8 @@ TEST(FLVData, EmptyTagsAreSkippedAndEntriesCutAtTheEnd) {
 }
 
 TEST(FLVData, AudioThatCannotBeStreamedIsSwitchedOff) {
-  // A kept MP3 header with a reserved version, and ADPCM audio.
-  for (const TBytes& First : {TBytes{0x2E, 0xFF, 0xEB, 0x90, 0x00, 1}, TBytes{0x1E, 1, 2, 3}}) {
+  // A kept MP3 header with a reserved version, and AAC audio.
+  for (const TBytes& First : {TBytes{0x2E, 0xFF, 0xEB, 0x90, 0x00, 1}, TBytes{0xAF, 1, 2, 3}}) {
     TBytes File = FLVHeader();
     AddTag(File, 8, First);
     AddTag(File, 9, ScreenFrame);

@@ -198,6 +198,13 @@ TEST(FontReader, MissingStylesAreSynthesised) {
     EXPECT_EQ(Face.SyntheticBold, !FileStyleFlag(Face, FT_STYLE_FLAG_BOLD)) << Face.FileName;
     EXPECT_EQ(Face.SyntheticItalic, !FileStyleFlag(Face, FT_STYLE_FLAG_ITALIC)) << Face.FileName;
   }
+  // A family of one upright regular face: fontconfig's match claims the bold
+  // and italic it will synthesise; the flags must come from the file itself.
+  TFontFace Only = FindFontFace("DejaVu Math TeX Gyre", true, true);
+  ASSERT_NE(Only.FileName.find("DejaVuMathTeXGyre"), std::string::npos) << Only.FileName;
+  EXPECT_FALSE(FileStyleFlag(Only, FT_STYLE_FLAG_BOLD));
+  EXPECT_TRUE(Only.SyntheticBold);
+  EXPECT_TRUE(Only.SyntheticItalic);
   TFontFace Plain = FindFontFace("DejaVu Sans", false, false);
   TFontFace Styled = Plain;
   Styled.SyntheticBold = Styled.SyntheticItalic = true;

@@ -135,6 +135,71 @@ TEST(JPEGReencode, DecompressionBombIsRefusedAfterTheHeader) {
   }
 }
 
+// The first frame header's component sampling as "h x v" per component, and where its size stands.
+struct TFrameHeader {
+  size_t SizeAt = 0;
+  std::vector<std::string> Sampling;
+};
+
+TFrameHeader FrameHeaderOf(const std::vector<uint8_t>& JPEG) {
+  for (size_t I = 2; I + 10 < JPEG.size(); ++I) {
+    if (JPEG[I] != 0xFF || (JPEG[I + 1] != 0xC0 && JPEG[I + 1] != 0xC2)) continue;
+    TFrameHeader F;
+    F.SizeAt = I + 5;
+    for (int C = 0; C < JPEG[I + 9] && I + 12 + 3 * C < JPEG.size(); ++C) {
+      const uint8_t Factors = JPEG[I + 11 + 3 * C];
+      F.Sampling.push_back(std::to_string(Factors >> 4) + "x" + std::to_string(Factors & 15));
+    }
+    return F;
+  }
+  return {};
+}
+
+// A picture of sharp colour edges, where chroma sampling shows, written progressive by cjpeg.
+std::vector<uint8_t> ProgressiveStripes(const std::string& Sample) {
+  const std::string PPM = test::TempFile("stripes.ppm"), JPEG = test::TempFile("stripes.jpg");
+  std::string Bytes = "P6\n48 32\n255\n";
+  for (int Y = 0; Y < 32; ++Y)
+    for (int X = 0; X < 48; ++X) {
+      const bool Red = (X + Y / 4) % 2 == 0;
+      Bytes += Red ? std::string("\xE0\x10\x10") : std::string("\x10\x10\xE0");
+    }
+  WriteWholeFile(PPM, reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size());
+  test::RunCommand("cjpeg -progressive -quality 95 -sample " + Sample + " '" + PPM + "' > '" + JPEG + "'");
+  std::vector<uint8_t> Data = ReadWholeFile(JPEG);
+  std::filesystem::remove(PPM);
+  std::filesystem::remove(JPEG);
+  return Data;
+}
+
+TEST(JPEGReencode, ProgressiveKeepsTheSourcesChromaSampling) {
+  for (const char* Sample : {"1x1", "2x1", "2x2"}) {
+    std::vector<uint8_t> Source = ProgressiveStripes(Sample);
+    ASSERT_EQ(FrameHeaderOf(Source).Sampling.at(0), Sample);
+    uint16_t W = 0, H = 0;
+    std::vector<uint8_t> Baseline = ReencodeAsBaselineJPEG(Source.data(), Source.size(), 90, W, H);
+    EXPECT_EQ(FrameHeaderOf(Baseline).Sampling, (std::vector<std::string>{Sample, "1x1", "1x1"}));
+    test::TRGBAImage Before = test::DjpegDecode(Source), After = test::DjpegDecode(Baseline);
+    int MaxDifference = 0;
+    for (size_t I = 0; I < Before.Pixels.size(); ++I)
+      MaxDifference = std::max(MaxDifference, std::abs(Before.Pixels[I] - After.Pixels[I]));
+    // Each sampling loses only what the source already lost; 4:2:0 of 1x1 stripes lost over 100 levels.
+    EXPECT_LE(MaxDifference, 40) << Sample;
+  }
+}
+
+TEST(JPEGReencode, HeaderClaimingMoreBlocksThanItsDataCodesIsRefusedBeforeDecoding) {
+  // A progressive file of a few hundred bytes claiming 8192 x 8192: libjpeg would
+  // allocate the coefficients of every block before reading the first scan.
+  std::vector<uint8_t> Data = ProgressiveStripes("2x2");
+  const size_t At = FrameHeaderOf(Data).SizeAt;
+  ASSERT_GT(At, 0u);
+  Data[At] = 0x20, Data[At + 1] = 0x00, Data[At + 2] = 0x20, Data[At + 3] = 0x00;
+  uint16_t W = 0, H = 0;
+  EXPECT_EQ(ExpectImageError([&] { ReencodeAsBaselineJPEG(Data.data(), Data.size(), 90, W, H); }),
+            "JPEG size 8192 x 8192 needs more picture data than its " + std::to_string(Data.size()) + " bytes hold");
+}
+
 TEST(JPEGReencode, UnreadableDataRaisesLibjpegsMessage) {
   struct TCase {
     std::string File;

@@ -112,6 +112,49 @@ double SNR(const std::vector<int16_t>& Source, const std::vector<int16_t>& Decod
   return 10 * std::log10(Signal / std::max(Noise, 1e-9));
 }
 
+// Signal-to-noise ratio against the best-fitting sine of the known frequency
+// (and offset), over the middle of the signal.
+double SineSNR(const std::vector<int16_t>& S, double Frequency, double Rate) {
+  if (S.size() < 1000) return 0;
+  double A[3][3] = {}, B[3] = {};
+  auto Basis = [&](size_t I, double* V) {
+    V[0] = std::sin(2 * M_PI * Frequency * I / Rate);
+    V[1] = std::cos(2 * M_PI * Frequency * I / Rate);
+    V[2] = 1;
+  };
+  const size_t From = 200, To = S.size() - 200;
+  for (size_t I = From; I < To; ++I) {
+    double V[3];
+    Basis(I, V);
+    for (int R = 0; R < 3; ++R) {
+      B[R] += V[R] * S[I];
+      for (int C = 0; C < 3; ++C) A[R][C] += V[R] * V[C];
+    }
+  }
+  // Gaussian elimination of the 3 x 3 normal equations.
+  for (int P = 0; P < 3; ++P)
+    for (int R = P + 1; R < 3; ++R) {
+      double F = A[R][P] / A[P][P];
+      for (int C = P; C < 3; ++C) A[R][C] -= F * A[P][C];
+      B[R] -= F * B[P];
+    }
+  double X[3];
+  for (int R = 2; R >= 0; --R) {
+    X[R] = B[R];
+    for (int C = R + 1; C < 3; ++C) X[R] -= A[R][C] * X[C];
+    X[R] /= A[R][R];
+  }
+  double Signal = 0, Noise = 0;
+  for (size_t I = From; I < To; ++I) {
+    double V[3];
+    Basis(I, V);
+    double Fit = X[0] * V[0] + X[1] * V[1] + X[2] * V[2];
+    Signal += Fit * Fit;
+    Noise += (S[I] - Fit) * (S[I] - Fit);
+  }
+  return 10 * std::log10(Signal / std::max(Noise, 1e-9));
+}
+
 TBytes SWFFileWithFrames(const TBytes& Tags, uint16_t FrameCount) {
   TMemoryStream Header;
   TBitsEngine BE(Header);

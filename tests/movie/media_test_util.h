@@ -33,6 +33,9 @@ TBytes ToBytes(const std::vector<int16_t>& Samples);
 
 // Signal-to-noise ratio in dB of Decoded against Source over their common length.
 double SNR(const std::vector<int16_t>& Source, const std::vector<int16_t>& Decoded);
+// Signal-to-noise ratio of a mono signal against the best-fitting sine of the
+// known frequency (and offset), over all but its first and last 200 samples.
+double SineSNR(const std::vector<int16_t>& Signal, double Frequency, double Rate);
 
 // A minimal uncompressed SWF (version 9, 12 fps, one frame) around the tags.
 TBytes SWFFileWithTags(const TBytes& Tags);

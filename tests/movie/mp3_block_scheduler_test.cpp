@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace lumivox {
@@ -40,6 +41,33 @@ TEST(MP3BlockScheduler, SoundKeepsPaceWithTheFrames) {
       ASSERT_LT(Ahead, static_cast<int64_t>(C.PerMP3Frame)) << "block " << N;
       ASSERT_GT(Ahead, -static_cast<int64_t>(C.PerMP3Frame)) << "block " << N;
       ASSERT_EQ(B.SampleCount, B.FrameCount * C.PerMP3Frame);
+    }
+  }
+}
+
+// Rates that are no whole multiple of the frame rate: three minutes later the
+// stream is still within one MP3 frame of the timeline (truncated frame
+// samples left it 2160 samples behind at 44.1 kHz and 24 fps).
+TEST(MP3BlockScheduler, FractionalFrameSamplesDoNotDrift) {
+  struct {
+    uint32_t Rate;
+    float FPS;
+    uint32_t PerMP3Frame;
+  } Cases[] = {{44100, 24, 1152}, {22050, 24, 576}, {11025, 12, 576}, {48000, 29.97f, 1152}, {32000, 7, 1152}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Rate << " Hz at " << C.FPS << " fps");
+    const TFrameSampleClock Clock(C.Rate, C.FPS);
+    TMP3BlockScheduler S(Clock, C.PerMP3Frame);
+    const double PerFrame = C.Rate / (std::lround(C.FPS * 256) / 256.0);
+    uint64_t Total = 0;
+    const uint64_t Blocks = static_cast<uint64_t>(180 * C.FPS);
+    for (uint64_t N = 0; N < Blocks; ++N) {
+      auto B = S.Next();
+      ASSERT_EQ(B.SeekSamples, static_cast<int64_t>(std::floor(N * PerFrame)) - static_cast<int64_t>(Total));
+      Total += B.SampleCount;
+      const double Ahead = double(Total) - (N + 1) * PerFrame;
+      ASSERT_LT(Ahead, C.PerMP3Frame) << "block " << N;
+      ASSERT_GT(Ahead, -double(C.PerMP3Frame)) << "block " << N;
     }
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "media_test_util.h"
 
 namespace lumivox {
@@ -99,8 +101,59 @@ TEST(SoundData, EventSoundFromMSADPCMAndMP3) {
   auto M = MakeDefineSound(MP3, 4, 4);
   EXPECT_EQ(M->SoundFormat, 2);
   EXPECT_EQ(M->SoundRate, 3);
+  // The audio frames FFprobe lists: neither the ID3 tags nor the encoder's Info
+  // frame, which would decode as 26 ms of silence before the sound.
   TBytes File = test::ReadFile(test::FixturePath("id3v1.mp3"));
-  EXPECT_EQ(M->Data, TBytes(File.begin() + static_cast<long>(MP3.DataOffset), File.end() - 128));
+  TBytes Frames;
+  for (auto [Position, Size] : test::FFprobePackets(test::FixturePath("id3v1.mp3"), "a"))
+    Frames.insert(Frames.end(), File.begin() + static_cast<long>(Position),
+                  File.begin() + static_cast<long>(Position + Size));
+  ASSERT_FALSE(MP3.MPEG->Frames[0].IsAudio);
+  EXPECT_EQ(M->Data, Frames);
+}
+
+// MP3 at 48, 32 or 16 kHz has no SWF rate code (the label would say 5.5 or
+// 22 kHz and the sound would play at the wrong speed): it is encoded again
+// at the nearest SWF rate, and FFmpeg hears the same 1 kHz tone in the movie.
+TEST(SoundData, MP3AtRatesSWFCannotLabelIsEncodedAgain) {
+  struct TCase {
+    const char* File;
+    uint32_t FileRate, Rate;
+    uint8_t Code;
+    bool Stereo;
+  } Cases[] = {{"mp3-48k-stereo.mp3", 48000, 44100, 3, true},
+               {"mp3-32k-mono.mp3", 32000, 44100, 3, false},
+               {"mp3-16k-mono.mp3", 16000, 22050, 2, false}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.File);
+    const std::string Path = test::FixturePath(C.File);
+    EXPECT_EQ(test::RunTool("ffprobe -v error -show_entries stream=sample_rate -of csv=p=0 '" + Path + "'"),
+              std::to_string(C.FileRate) + "\n");
+    TWaveReader R(Path);
+    ASSERT_EQ(R.Kind, TSoundSourceKind::MP3) << R.Problem;
+    EXPECT_EQ(R.SourceSamplesPerSec, C.FileRate);
+    EXPECT_EQ(R.SamplesPerSec, C.Rate);
+    // Half a second, give or take the encoder's delay and padding.
+    EXPECT_NEAR(double(R.SampleCount), C.Rate / 2.0, 3 * 1152.0);
+    auto Tag = MakeDefineSound(R, 1, 4);
+    EXPECT_EQ(Tag->SoundFormat, 2);
+    EXPECT_EQ(Tag->SoundRate, C.Code);
+    EXPECT_EQ(Tag->SoundType, C.Stereo);
+    ASSERT_GE(Tag->Data.size(), 4u);
+    ASSERT_TRUE(IsValidMPEGHeader(Tag->Data.data()));
+    EXPECT_EQ(TMPEGHeader::Decode(Tag->Data.data()).SampleRate(), C.Rate);
+    std::vector<int16_t> Heard = test::FFmpegDecode(WriteMovie(TagBytes(*Tag), 1));
+    if (C.Stereo) {
+      std::vector<int16_t> Left;
+      for (size_t I = 0; I < Heard.size(); I += 2) Left.push_back(Heard[I]);
+      Heard = std::move(Left);
+    }
+    // Skip the encoder's delay at the start; the tone is 1 kHz at the labelled rate.
+    ASSERT_GT(Heard.size(), 4000u);
+    Heard.erase(Heard.begin(), Heard.begin() + 2000);
+    Heard.resize(Heard.size() - 2000);
+    EXPECT_GT(test::SineSNR(Heard, 1000, C.Rate), 20.0);
+  }
 }
 
 TEST(SoundData, SoundsWithoutDataWriteEmptyTagsAndNoStream) {
@@ -128,29 +181,30 @@ TEST(SoundData, SoundsWithoutDataWriteEmptyTagsAndNoStream) {
   }
 }
 
-// Every block holds exactly one frame's samples as a self-contained run,
-// whatever the source; FFmpeg decodes the stream to frames x samples.
+// Every block holds one frame's samples (n or n + 1 of them as the frames
+// go, a few more or fewer where a count would leave a pad code) as a
+// self-contained run; FFmpeg decodes the stream to the frames' samples.
 TEST(SoundData, ADPCMStreamBlocksHoldOneFrameEach) {
   for (const char* Name : {"msadpcm-22k-stereo.wav", "pcm16-44k-stereo.wav", "msadpcm-11k-mono.wav"}) {
     SCOPED_TRACE(Name);
     TWaveReader R(test::FixturePath(Name));
     TSoundStreamWriter W(R, 4, 12, false);
-    uint32_t PerFrame = R.SamplesPerSec / 12;
-    EXPECT_EQ(W.SamplesPerFrame(), PerFrame);
+    const double PerFrame = R.SamplesPerSec / 12.0;
+    EXPECT_EQ(W.SamplesPerFrame(), R.SamplesPerSec / 12);
     TStreamMovie M = StreamMovie(W, 100);
     // The data ends inside the last block: zeros complete it.
-    uint32_t Expected = (R.SampleCount + PerFrame - 1) / PerFrame;
-    ASSERT_EQ(M.Frames, Expected);
+    ASSERT_EQ(M.Frames, static_cast<uint16_t>(std::ceil(R.SampleCount / PerFrame)));
+    size_t Decoded = 0;
     for (const auto& Block : M.Blocks) {
       EXPECT_EQ(Block->Data[0] >> 6, 2);
-      std::vector<int16_t> Samples = test::DecodeSWFADPCM(Block->Data, R.Channels);
-      EXPECT_GE(Samples.size(), size_t{PerFrame} * R.Channels);
-      EXPECT_LE(Samples.size(), size_t{PerFrame + 1} * R.Channels);  // at most one code of padding
+      const size_t Samples = test::DecodeSWFADPCM(Block->Data, R.Channels).size() / R.Channels;
+      EXPECT_GE(double(Samples), std::floor(PerFrame) - 4);
+      EXPECT_LE(double(Samples), std::ceil(PerFrame) + 4);
+      Decoded += Samples;
     }
     std::vector<int16_t> Theirs = test::FFmpegDecode(WriteMovie(M.Tags, M.Frames));
-    size_t Want = size_t{M.Frames} * PerFrame * R.Channels;
-    EXPECT_GE(Theirs.size(), Want);
-    EXPECT_LE(Theirs.size(), Want + size_t{M.Frames} * R.Channels);
+    EXPECT_EQ(Theirs.size(), Decoded * R.Channels);
+    EXPECT_NEAR(double(Decoded), std::floor(M.Frames * PerFrame), 4);
   }
 }
 
@@ -162,10 +216,10 @@ TEST(SoundData, LoopingPCMStreamStartsAgain) {
   for (int I = 0; I < 30; ++I) {
     auto Block = W.NextBlock();
     ASSERT_NE(Block, nullptr);
-    ASSERT_EQ(Block->Data.size(), 1102u);
+    ASSERT_EQ(Block->Data.size(), I % 2 == 0 ? 1102u : 1103u);  // 1102.5 samples a frame
     Append(Played, Block->Data);
   }
-  // 30 blocks of 1102 samples run over the 2205 samples more than 14 times.
+  // 30 blocks of 1102.5 samples run over the 2205 samples 15 times.
   for (size_t I = 0; I < Played.size(); ++I) ASSERT_EQ(Played[I], PCM[I % PCM.size()]) << I;
 }
 

@@ -2,12 +2,13 @@
 // trace line, so that tests can check what a movie does.
 //
 //   lumivox-testplay FILE.swf... [--frames N] [--png-dir DIR] [--png-frames LIST]
-//                    [--timeout SECONDS]
+//                    [--timeout SECONDS] [--print-frames]
 //
 // Each movie plays for at most N frames (10 by default) or until it calls
 // fscommand("quit"). With more than one file, "== FILE" heads each movie's
 // lines. Frames go to DIR/<name>-<frame>.png (all frames, or those in the
-// comma-separated LIST). Exit status: 0 all movies played, 1 one failed
+// comma-separated LIST). With --print-frames, "frame N" follows each step: the
+// main timeline's current frame, counted from 0. Exit status: 0 all movies played, 1 one failed
 // (the reason on standard error), 2 wrong arguments.
 #include <QApplication>
 #include <QDir>
@@ -30,13 +31,14 @@ struct TOptions {
   QString PngDir;
   QSet<int> PngFrames;  // empty: all
   int TimeoutSeconds = 10;
+  bool PrintFrames = false;
 };
 
 int Usage(const char* Message) {
   std::fprintf(stderr, "lumivox-testplay: %s\n", Message);
   std::fprintf(stderr,
                "usage: lumivox-testplay FILE.swf... [--frames N] [--png-dir DIR] [--png-frames LIST] "
-               "[--timeout SECONDS]\n");
+               "[--timeout SECONDS] [--print-frames]\n");
   return 2;
 }
 
@@ -77,6 +79,8 @@ bool ParseOptions(const QStringList& Args, TOptions& Options, const char*& Error
         }
         Options.PngFrames.insert(Frame);
       }
+    } else if (Arg == "--print-frames") {
+      Options.PrintFrames = true;
     } else if (Arg.startsWith("--")) {
       Error = "unknown option";
       return false;
@@ -111,6 +115,7 @@ void PlayMovie(lumivox::TFlashPlayerControl& Player, const QString& File, const 
                                   std::to_string(Frame));
     }
     Player.Step();
+    if (Options.PrintFrames) PrintLine(QString("frame %1").arg(Player.CurrentFrame()));
     if (Options.PngDir.isEmpty() || (!Options.PngFrames.isEmpty() && !Options.PngFrames.contains(Frame))) continue;
     const QString Png = QDir(Options.PngDir).filePath(QString("%1-%2.png").arg(Base).arg(Frame));
     if (!Player.PaintFrame().save(Png)) throw lumivox::EPlayerError("Cannot write " + Png.toStdString());

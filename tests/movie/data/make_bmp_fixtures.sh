@@ -71,5 +71,29 @@ for y in range(3):
     row = bytes(indexes[(x + y) % 5] for x in range(5))
     rows.append(row + bytes(3))
 open("pal8_alpha.bmp", "wb").write(bmp(5, 3, 8, pal, b"".join(rows)))
+
+# RLE8 as wide as an SWF bitmap may be (65,535 pixels; ImageMagick's policy refuses
+# such widths): the padded row of colour-mapped data passes 16 bits. Stripes of 1000
+# pixels cycle through four colours, the top row shifted by one stripe.
+pal4 = [(10, 10, 200, 0), (10, 200, 10, 0), (200, 10, 10, 0), (250, 250, 250, 0)]
+rle8 = bytearray()
+for y in range(2):
+    x = 0
+    while x < 65535:
+        stripe_end = min((x // 1000 + 1) * 1000, 65535)
+        n = min(255, stripe_end - x)
+        rle8 += bytes([n, (x // 1000 + y) % 4])
+        x += n
+    rle8 += bytes([0, 0])
+rle8 += bytes([0, 1])
+open("wide_rle8.bmp", "wb").write(bmp(65535, 2, 8, pal4, bytes(rle8), compression=1))
+
+# Fuzz seeds of the run-length escapes: a move right and down in the middle, and
+# one cut after its escape, at the very end of the data, in RLE8 and RLE4.
+seeds = "../../../fuzz/seeds/bmp_reader/"
+moves = bytes([3, 1, 0, 2, 1, 1, 2, 2, 0, 0, 4, 3, 0, 1])
+open(seeds + "rle8_move.bmp", "wb").write(bmp(6, 4, 8, pal4, moves, compression=1))
+open(seeds + "rle8_move_at_end.bmp", "wb").write(bmp(6, 4, 8, pal4, bytes([3, 1, 0, 2]), compression=1))
+open(seeds + "rle4_move_at_end.bmp", "wb").write(bmp(6, 4, 4, pal16, bytes([3, 0x12, 0, 2, 1]), compression=2))
 PY
 ls -l *.bmp

@@ -1,0 +1,32 @@
+#pragma once
+// Texts shared by several windows: English until a language file replaces
+// them. StrProgramVersion is never replaced.
+#include <QString>
+
+namespace lumivox {
+
+extern const QString StrProgramVersion;
+extern QString StrParameters;
+extern QString StrVersion;
+extern QString StrLastCheckWas;
+extern QString StrDaysAgo;
+extern QString StrLinear;
+extern QString StrRadial;
+extern QString StrCenter;
+extern QString StrCustom;
+extern QString StrStretch;
+extern QString StrTile;
+extern QString StrLeft;
+extern QString StrRight;
+extern QString StrTop;
+extern QString StrMiddle;
+extern QString StrBottom;
+extern QString StrImage;
+extern QString StrCannotDeleteDefaultStyle;
+extern QString StrConfirmDeleteFontStyle;
+extern QString StrSoundFormatNotSupported;
+extern QString StrRectangle;
+extern QString StrRoundedCornersRectangle;
+extern QString StrCircle;
+
+}  // namespace lumivox

@@ -1,0 +1,231 @@
+#include "compose/banner_project.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "compose/file_paths.h"
+#include "compose/formatted_text.h"
+#include "movie/flash_font.h"
+#include "swf/codepage.h"
+#include "swf/errors.h"
+
+namespace lumivox {
+namespace {
+
+std::u16string Trimmed(std::u16string_view S) {
+  auto IsBlank = [](char16_t C) { return C <= u' '; };
+  while (!S.empty() && IsBlank(S.front())) S.remove_prefix(1);
+  while (!S.empty() && IsBlank(S.back())) S.remove_suffix(1);
+  return std::u16string(S);
+}
+
+bool FileExists(std::u16string_view StoredPath) {
+  if (StoredPath.empty()) return false;
+  std::error_code Error;
+  return std::filesystem::is_regular_file(ToFileSystemPath(ResolvePath(StoredPath, u"")), Error);
+}
+
+// Rewrites the runs of every text item through Rename.
+void RenameRunsInItems(std::vector<std::unique_ptr<TStageItem>>& Items,
+                       const std::function<std::u16string(std::u16string_view)>& Rename) {
+  for (auto& Item : Items) {
+    if (Item->IsImage || Item->FormattedText.empty()) continue;
+    Item->FormattedText = RenameRunFormats(Item->FormattedText, Rename);
+  }
+}
+
+const TEffectTemplate* ChosenFlatTemplate(const TTemplateLookup& Catalogue, TTemplateKind Kind,
+                                          std::u16string_view Name) {
+  // The window's combo box always has an entry selected: the named one, or
+  // its first entry.
+  if (const TEffectTemplate* Found = Catalogue.FindTemplate(Kind, u"", Name)) return Found;
+  return Catalogue.FirstTemplate(Kind);
+}
+
+const char16_t* FillStyleName(int32_t FillStyle) {
+  if (FillStyle == FillStyleLinear) return u"linear";
+  if (FillStyle == FillStyleRadial) return u"radial";
+  return u"solid";
+}
+
+void AppendElement(std::u16string& Xml, std::u16string_view Name, std::u16string_view Value) {
+  Xml += u'<';
+  Xml += Name;
+  Xml += u'>';
+  Xml += Value;
+  Xml += u"</";
+  Xml += Name;
+  Xml += u'>';
+}
+
+std::u16string IntText(int32_t Value) { return Utf8ToUtf16(std::to_string(Value)); }
+std::u16string FlagText(bool Value) { return Value ? u"true" : u"false"; }
+
+}  // namespace
+
+TBannerProject::TBannerProject() { FontStyles.push_back(NewFontFormat(DefaultFontFormatName)); }
+
+int TBannerProject::FontFormatIndex(std::u16string_view Name) const {
+  for (size_t I = 0; I < FontStyles.size(); ++I) {
+    if (SameTextNoCase(FontStyles[I]->Name, Name)) return static_cast<int>(I);
+  }
+  return 0;
+}
+
+TFontFormat& TBannerProject::FontFormatByName(std::u16string_view Name) const {
+  return *FontStyles.at(static_cast<size_t>(FontFormatIndex(Name)));
+}
+
+std::u16string TBannerProject::FontFormatNameAt(int Index) const {
+  if (Index < 0 || static_cast<size_t>(Index) >= FontStyles.size()) Index = 0;
+  return FontStyles.at(static_cast<size_t>(Index))->Name;
+}
+
+TFontFormat& TBannerProject::AddFontFormat(std::u16string_view Name) {
+  std::u16string Fitted = FitName(Trimmed(Name));
+  if (Fitted.empty()) throw ELumivoxError("A font style needs a name.");
+  for (const auto& Style : FontStyles) {
+    if (SameTextNoCase(Style->Name, Fitted))
+      throw ELumivoxError("A font style named \"" + Utf16ToUtf8(Style->Name) + "\" exists already.");
+  }
+  FontStyles.push_back(NewFontFormat(Fitted));
+  return *FontStyles.back();
+}
+
+void TBannerProject::RenameFontFormat(int Index, std::u16string_view NewName) {
+  if (Index < 0 || static_cast<size_t>(Index) >= FontStyles.size()) throw ELumivoxError("No such font style.");
+  TFontFormat& Style = *FontStyles[static_cast<size_t>(Index)];
+  if (Index == 0 || SameTextNoCase(Style.Name, DefaultFontFormatName))
+    throw ELumivoxError("The default font style keeps its name.");
+  std::u16string Fitted = FitName(Trimmed(NewName));
+  if (Fitted.empty()) throw ELumivoxError("A font style needs a name.");
+  for (size_t I = 0; I < FontStyles.size(); ++I) {
+    if (static_cast<int>(I) != Index && SameTextNoCase(FontStyles[I]->Name, Fitted))
+      throw ELumivoxError("A font style named \"" + Utf16ToUtf8(FontStyles[I]->Name) + "\" exists already.");
+  }
+  std::u16string OldName = Style.Name;
+  Style.Name = Fitted;
+  RenameRunsInItems(Items, [&](std::u16string_view Format) {
+    return SameTextNoCase(Format, OldName) ? Fitted : std::u16string(Format);
+  });
+}
+
+void TBannerProject::DeleteFontFormat(int Index) {
+  if (Index < 0 || static_cast<size_t>(Index) >= FontStyles.size()) throw ELumivoxError("No such font style.");
+  std::u16string Name = FontStyles[static_cast<size_t>(Index)]->Name;
+  if (Index == 0 || SameTextNoCase(Name, DefaultFontFormatName))
+    throw ELumivoxError(Utf16ToUtf8(std::u16string(DeleteDefaultStyleMessage)));
+  FontStyles.erase(FontStyles.begin() + Index);
+  RenameRunsInItems(Items, [&](std::u16string_view Format) {
+    return SameTextNoCase(Format, Name) ? std::u16string(DefaultFontFormatName) : std::u16string(Format);
+  });
+}
+
+std::u16string TBannerProject::CollectFormatText(std::u16string_view StyleName) const {
+  std::u16string Chars;
+  for (const auto& Item : Items) {
+    if (!Item->IsImage) AppendFormatText(Item->FormattedText, StyleName, Chars);
+  }
+  return Chars;
+}
+
+int32_t TBannerProject::TextWidth(std::u16string_view Text) const {
+  const TFontFormat& Default = FontFormatByName(DefaultFontFormatName);
+  TFlashFont Font(nullptr, false, Utf16ToCodePage(Default.FontName), false, false, Default.Size);
+  return Font.MeasureWideText(Text).X;
+}
+
+std::u16string BuildFontXml(const std::vector<const TFontFormat*>& Styles, std::u16string_view FontPrefix) {
+  std::u16string Xml = u"<Txt.Font>";
+  for (const TFontFormat* Style : Styles) {
+    // Style names are the user's: escaped, so that a name like "a&b" keeps
+    // the XML of every text template well formed.
+    std::u16string Name = EscapeXmlText(std::u16string(FontPrefix) + Style->Name);
+    Xml += u"<Txt.Format name=\"" + Name + u"\">";
+    AppendElement(Xml, u"FontFormatName", Name);
+    AppendElement(Xml, u"FontSize", IntText(Style->Size));
+    AppendElement(Xml, u"FontUnderline", FlagText(Style->Underline));
+    AppendElement(Xml, u"FontXScale", IntText(Style->WidthScale));
+    AppendElement(Xml, u"FontYScale", IntText(Style->HeightScale));
+    AppendElement(Xml, u"Alpha", IntText(Style->Alpha));
+    AppendElement(Xml, u"TextSpace", IntText(Style->TextSpace));
+    AppendElement(Xml, u"FillStyle", FillStyleName(Style->FillStyle));
+    AppendElement(Xml, u"FontBeginColor", ColorToHex(Style->FillBegin));
+    AppendElement(Xml, u"FontEndColor", ColorToHex(Style->FillEnd));
+    AppendElement(Xml, u"Border", FlagText(Style->BorderSize > 0));
+    AppendElement(Xml, u"BorderColor", ColorToHex(Style->BorderColor));
+    AppendElement(Xml, u"BorderSize", IntText(Style->BorderSize));
+    AppendElement(Xml, u"BorderShadow", FlagText(Style->BorderShadow));
+    AppendElement(Xml, u"CharRotation", IntText(Style->CharRotation));
+    Xml += u"</Txt.Format>";
+  }
+  Xml += u"</Txt.Font>";
+  return Xml;
+}
+
+TProjectSnapshot BuildSnapshot(const TBannerProject& Project, const TTemplateLookup& Catalogue,
+                               std::u16string_view FontPrefix) {
+  TProjectSnapshot S;
+  S.Width = Project.Width;
+  S.Height = Project.Height;
+  S.FrameRate = Project.FrameRate;
+  S.JpegQuality = Project.JpegQuality;
+  S.Shape = Project.Shape;
+  S.ShapeRadius = Project.ShapeRadius;
+  S.Border = Project.Border;
+  S.BorderSize = Project.BorderSize;
+  S.BorderColor = Project.BorderColor;
+  std::u16string SoundFile = Trimmed(Project.SoundFile);
+  S.Sound = Project.Sound && FileExists(SoundFile);
+  if (!Project.Sound || S.Sound) S.SoundFile = SoundFile;
+  S.SoundLoop = Project.SoundLoop;
+  S.SoundLoopCount = Project.SoundLoopCount;
+  S.SoundController = Project.SoundController;
+  S.SoundControllerTemplate = ChosenFlatTemplate(Catalogue, TTemplateKind::SoundController, Project.SoundControllerName);
+  if (S.SoundControllerTemplate) S.SoundControllerName = S.SoundControllerTemplate->Template;
+  S.SoundControllerLeft = Project.SoundControllerLeft;
+  S.SoundControllerTop = Project.SoundControllerTop;
+  S.SoundAutoStart = Project.SoundAutoStart;
+  S.Compress = Project.Compress;
+  S.Loop = Project.Loop;
+  S.LoopCount = Project.LoopCount;
+  S.Preloader = Project.Preloader;
+  S.PreloaderTemplate = ChosenFlatTemplate(Catalogue, TTemplateKind::Preloader, Project.PreloaderName);
+  if (S.PreloaderTemplate) S.PreloaderName = S.PreloaderTemplate->Template;
+  S.BgColorType = Project.BgColorType;
+  S.SolidColor = Project.SolidColor;
+  S.GradientStart = Project.GradientStart;
+  S.GradientEnd = Project.GradientEnd;
+  S.GradientStyle = Project.GradientStyle;
+  S.LinearRotation = Project.LinearRotation;
+  S.RadialRadius = Project.RadialRadius;
+  S.BgImage = Project.BgImage;
+  S.BgImages.reserve(Project.BgImages.size());
+  for (const auto& Image : Project.BgImages) S.BgImages.push_back(Image.get());
+  S.AddBgEffect = Project.AddBgEffect;
+  S.BgEffectMultiple = Project.BgEffectMultiple;
+  for (const TBgEffectRow& Row : Project.BgEffectRows) {
+    if (const TEffectTemplate* Found = Catalogue.FindTemplate(TTemplateKind::Background, Row.Theme, Row.Template))
+      S.BgEffects.push_back(Found);
+  }
+  S.FontStyles.reserve(Project.FontStyles.size());
+  for (const auto& Style : Project.FontStyles) S.FontStyles.push_back(Style.get());
+  S.FontXml = BuildFontXml(S.FontStyles, FontPrefix);
+  S.DisplayOneByOne = Project.DisplayOneByOne;
+  S.Items.reserve(Project.Items.size());
+  for (const auto& Item : Project.Items) S.Items.push_back(Item.get());
+  S.UrlOnClose = Project.UrlOnClose;
+  S.UrlOnCloseKind = Project.UrlOnCloseKind == UrlKindClickTag ? UrlKindClickTag : UrlKindAddress;
+  S.UrlOnCloseAddress = Trimmed(Project.UrlOnCloseAddress);
+  S.UrlOnCloseTarget = Trimmed(Project.UrlOnCloseTarget);
+  S.UrlOnClick = Project.UrlOnClick;
+  S.UrlOnClickKind = Project.UrlOnClickKind == UrlKindClickTag ? UrlKindClickTag : UrlKindAddress;
+  S.UrlOnClickAddress = Trimmed(Project.UrlOnClickAddress);
+  S.UrlOnClickTarget = Trimmed(Project.UrlOnClickTarget);
+  S.ClickTagObject = Trimmed(Project.ClickTagObject);
+  S.ClickTagArgument = Trimmed(Project.ClickTagArgument);
+  if (S.ClickTagArgument.empty()) S.ClickTagArgument = u"clickTAG";
+  return S;
+}
+
+}  // namespace lumivox

@@ -1,0 +1,35 @@
+#pragma once
+// The banner movie composed from a project snapshot and the effect
+// templates: mask, preloader, sound and loop counters, background, pictures,
+// effects, fonts, stage items and the loop at the end.
+#include <string>
+#include <string_view>
+
+#include "compose/project_snapshot.h"
+#include "swf/errors.h"
+
+namespace lumivox {
+
+// A project that cannot be laid out (more content than the depths below the
+// sound controller and border hold).
+class ECompositionError : public ELumivoxError {
+public:
+  using ELumivoxError::ELumivoxError;
+};
+
+// Main-timeline depths from which the sound controller and the border stand
+// above all content.
+inline constexpr int OverlayFirstDepth = 999;
+
+// Composes the banner and saves it to OutFile (a native path). FontPrefix
+// goes before every embedded font's exported name: empty for the preview and
+// capture, "Font" and a random number when publishing. A failure leaves an
+// old OutFile as it was.
+void ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile, const std::string& FontPrefix);
+
+// The characters of every run of the snapshot's text items whose "format"
+// names StyleName (without regard to case), in item and run order;
+// duplicates kept.
+std::u16string CollectFormatText(const TProjectSnapshot& Snapshot, std::u16string_view StyleName);
+
+}  // namespace lumivox

@@ -1,0 +1,47 @@
+#pragma once
+// Project files: the whole project in one INI section, optionally with
+// copies of its media files in a folder beside it ("<project>_files").
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "compose/banner_project.h"
+#include "compose/project_snapshot.h"
+#include "compose/template_lookup.h"
+
+namespace lumivox {
+
+// The program's version text written into every project file.
+inline constexpr std::string_view ProjectFileVersion = "4.0";
+
+// Writes Project to FileName (a native path). With SaveImages every media
+// file that exists is copied into the media folder beside the project and
+// the file names it there. The file is replaced only once it is written
+// whole: on any failure (a media file that cannot be copied, a file that
+// cannot be written) ELumivoxError names the file and the old project file
+// stays as it was.
+void SaveProject(const TBannerProject& Project, const TTemplateLookup& Catalogue, std::u16string_view FileName,
+                 bool SaveImages);
+
+// The text of a project file for Snapshot; MediaPath gives the text written
+// for each media path (sound, background images, background "imagefile"
+// values, image items).
+std::string ProjectFileText(const TProjectSnapshot& Snapshot, bool SaveImages,
+                            const std::function<std::u16string(std::u16string_view)>& MediaPath);
+
+// Reads a project file into a new project. Templates named in it are
+// matched in Catalogue without regard to case: stage items get their own
+// copy with the saved values; the saved values of the background effects,
+// the sound controller and the preloader go into the catalogue's templates,
+// which hold them. Null when no file of that name exists. A value that does
+// not convert raises ELumivoxError naming the key, before anything (the
+// catalogue included) is changed.
+std::unique_ptr<TBannerProject> LoadProject(std::u16string_view FileName, const TTemplateLookup& Catalogue);
+
+// The same from the file's text; ProjectFolder (native, may be empty) is the
+// base of stored paths when the file says its media were saved with it.
+std::unique_ptr<TBannerProject> LoadProjectText(std::string_view Text, std::u16string_view ProjectFolder,
+                                                const TTemplateLookup& Catalogue);
+
+}  // namespace lumivox

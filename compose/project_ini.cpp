@@ -1,0 +1,134 @@
+#include "compose/project_ini.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace lumivox {
+namespace {
+
+std::string_view Trim(std::string_view S) {
+  auto IsBlank = [](char C) { return static_cast<unsigned char>(C) <= ' '; };
+  while (!S.empty() && IsBlank(S.front())) S.remove_prefix(1);
+  while (!S.empty() && IsBlank(S.back())) S.remove_suffix(1);
+  return S;
+}
+
+// The next line of Text from Pos (without its CR or LF).
+std::string_view NextLine(std::string_view Text, size_t& Pos) {
+  size_t End = Text.find_first_of("\r\n", Pos);
+  if (End == std::string_view::npos) End = Text.size();
+  std::string_view Line = Text.substr(Pos, End - Pos);
+  Pos = End;
+  if (Pos < Text.size() && Text[Pos] == '\r') ++Pos;
+  if (Pos < Text.size() && Text[Pos] == '\n') ++Pos;
+  return Line;
+}
+
+}  // namespace
+
+std::string LowerAscii(std::string_view S) {
+  std::string Result(S);
+  for (char& C : Result) {
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + 32);
+  }
+  return Result;
+}
+
+TProjectIniReader::TProjectIniReader(std::string_view Text) {
+  bool InSection = false;
+  size_t Pos = 0;
+  while (Pos < Text.size()) {
+    std::string_view Line = Trim(NextLine(Text, Pos));
+    if (Line.empty() || Line.front() == ';') continue;
+    if (Line.front() == '[' && Line.back() == ']') {
+      InSection = LowerAscii(Trim(Line.substr(1, Line.size() - 2))) == LowerAscii(ProjectSection);
+      continue;
+    }
+    size_t Equals = Line.find('=');
+    if (!InSection || Equals == std::string_view::npos) continue;
+    Values.try_emplace(LowerAscii(Trim(Line.substr(0, Equals))), std::string(Trim(Line.substr(Equals + 1))));
+  }
+}
+
+std::optional<std::string_view> TProjectIniReader::Find(std::string_view Key) const {
+  auto It = Values.find(LowerAscii(Key));
+  if (It == Values.end()) return std::nullopt;
+  return std::string_view(It->second);
+}
+
+std::string TProjectIniReader::ReadString(std::string_view Key, std::string_view Default) const {
+  return std::string(Find(Key).value_or(Default));
+}
+
+void TProjectIniWriter::Write(std::string_view Key, std::string_view Value) {
+  Lines += Key;
+  Lines += '=';
+  for (char C : Value) Lines += (C == '\r' || C == '\n') ? ' ' : C;
+  Lines += "\r\n";
+}
+
+std::string TProjectIniWriter::Text() const {
+  return "[" + std::string(ProjectSection) + "]\r\n" + Lines + "\r\n";
+}
+
+std::optional<int32_t> ParseIniInteger(std::string_view Text) {
+  Text = Trim(Text);
+  int Base = 10;
+  if (Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X')) {
+    Text.remove_prefix(2);
+    Base = 16;
+  }
+  bool Negative = false;
+  if (Base == 10 && !Text.empty() && (Text[0] == '-' || Text[0] == '+')) {
+    Negative = Text[0] == '-';
+    Text.remove_prefix(1);
+  }
+  if (Text.empty()) return std::nullopt;
+  uint64_t Value = 0;
+  auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value, Base);
+  if (Error != std::errc() || End != Text.data() + Text.size()) return std::nullopt;
+  if (Base == 16) {
+    // Eight hexadecimal digits are a 32-bit pattern, as "0xFFFFFFFF" is -1.
+    if (Value > 0xFFFFFFFFull) return std::nullopt;
+    return static_cast<int32_t>(static_cast<uint32_t>(Value));
+  }
+  if (Negative) {
+    if (Value > 0x80000000ull) return std::nullopt;
+    return static_cast<int32_t>(-static_cast<int64_t>(Value));
+  }
+  if (Value > 0x7FFFFFFFull) return std::nullopt;
+  return static_cast<int32_t>(Value);
+}
+
+std::optional<double> ParseIniFloat(std::string_view Text) {
+  std::string S(Trim(Text));
+  for (char& C : S) {
+    if (C == ',') C = '.';
+  }
+  if (!S.empty() && S[0] == '+') S.erase(0, 1);
+  if (S.empty() || S[0] == '+') return std::nullopt;
+  double Value = 0;
+  auto [End, Error] = std::from_chars(S.data(), S.data() + S.size(), Value, std::chars_format::general);
+  if (Error != std::errc() || End != S.data() + S.size() || !std::isfinite(Value)) return std::nullopt;
+  if (std::fabs(Value) > std::numeric_limits<float>::max()) return std::nullopt;
+  return Value;
+}
+
+std::string FormatIniFloat(float Value) {
+  char Buffer[64];
+  std::snprintf(Buffer, sizeof Buffer, "%.15G", static_cast<double>(Value));
+  std::string Text = Buffer;
+  size_t E = Text.find('E');
+  if (E == std::string::npos) return Text;
+  // "1.5E-07" is written "1.5E-7", "1E+20" "1E20".
+  std::string Mantissa = Text.substr(0, E);
+  std::string_view Exponent = std::string_view(Text).substr(E + 1);
+  bool Negative = !Exponent.empty() && Exponent[0] == '-';
+  if (!Exponent.empty() && (Exponent[0] == '-' || Exponent[0] == '+')) Exponent.remove_prefix(1);
+  while (Exponent.size() > 1 && Exponent[0] == '0') Exponent.remove_prefix(1);
+  return Mantissa + "E" + (Negative ? "-" : "") + std::string(Exponent);
+}
+
+}  // namespace lumivox

@@ -1,0 +1,69 @@
+#pragma once
+// The INI document of project files: one section "OPTIONS" of KEY=VALUE
+// lines, 8-bit text with UTF-8 values, CRLF line ends. Our own, since the
+// format's reading rules (trimming, "=" split, names without case) are what
+// old project files rely on.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace lumivox {
+
+inline constexpr std::string_view ProjectSection = "OPTIONS";
+
+// A project file read into memory: the keys of its "OPTIONS" section.
+class TProjectIniReader {
+public:
+  // Every line is trimmed; empty lines and lines beginning with ";" are
+  // skipped; "[name]" starts a section, lines before the first one are
+  // ignored; a line with "=" is split at its first "=" and both sides
+  // trimmed again. Section and key names compare without case; the first
+  // of two equal keys counts.
+  explicit TProjectIniReader(std::string_view Text);
+
+  // The value of Key, or nothing when the key is missing (an empty value is
+  // an empty text, not a missing key).
+  std::optional<std::string_view> Find(std::string_view Key) const;
+  // The value, or Default when the key is missing.
+  std::string ReadString(std::string_view Key, std::string_view Default) const;
+
+  // How many keys the section holds: the bound of every count read from it.
+  size_t KeyCount() const { return Values.size(); }
+
+private:
+  std::unordered_map<std::string, std::string> Values;  // lower-case key -> value
+};
+
+// The lines of a project file, written in the order they are set.
+class TProjectIniWriter {
+public:
+  // Value is UTF-8; line breaks in it become spaces, since the format has
+  // no escaping for them.
+  void Write(std::string_view Key, std::string_view Value);
+  // "[OPTIONS]", the lines, an empty line; every line ends with CRLF.
+  std::string Text() const;
+
+private:
+  std::string Lines;
+};
+
+// Integer text: decimal with an optional sign, or hexadecimal after "0x" or
+// "0X" when the text is longer than two characters; nothing for anything
+// else, and for a value outside the 32-bit range.
+std::optional<int32_t> ParseIniInteger(std::string_view Text);
+
+// Floating-point text with "." or "," as the decimal separator; nothing
+// when the text is not a finite number.
+std::optional<double> ParseIniFloat(std::string_view Text);
+
+// A single-precision value widened and written with at most 15 significant
+// digits in general format: 0 "0", 1.5 "1.5", 0.1f "0.100000001490116".
+std::string FormatIniFloat(float Value);
+
+std::string LowerAscii(std::string_view S);
+
+}  // namespace lumivox

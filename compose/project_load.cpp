@@ -1,0 +1,343 @@
+// Reading a project file into a new project. Everything is read into the new
+// project and a list of pending catalogue values first; the catalogue is
+// changed only once the whole file has converted.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "compose/file_paths.h"
+#include "compose/formatted_text.h"
+#include "compose/project_file.h"
+#include "compose/project_ini.h"
+#include "swf/codepage.h"
+#include "swf/errors.h"
+
+namespace lumivox {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A project file is a few kilobytes; anything this large is not one.
+constexpr uintmax_t MaxProjectFileBytes = 64u << 20;
+
+std::string Indexed(std::string_view Key, size_t N) { return std::string(Key) + std::to_string(N); }
+std::string Indexed(std::string_view Key, size_t N, size_t M) {
+  return std::string(Key) + std::to_string(N) + "_" + std::to_string(M);
+}
+
+int32_t Clamped(int32_t Value, int32_t Min, int32_t Max) { return std::clamp(Value, Min, Max); }
+
+struct TPendingValue {
+  TTemplateParam* Param;
+  std::u16string Value;
+};
+
+class TProjectReader {
+public:
+  TProjectReader(std::string_view Text, std::u16string_view ProjectFolder, const TTemplateLookup& ACatalogue)
+      : Ini(Text), Catalogue(ACatalogue) {
+    if (Flag("SAVEIMAGES", false) && !ProjectFolder.empty()) MediaBase = ToNativePath(ProjectFolder);
+  }
+
+  std::unique_ptr<TBannerProject> Read();
+  void ApplyCatalogueValues() const {
+    for (const TPendingValue& Pending : CatalogueValues) Pending.Param->Value = Pending.Value;
+  }
+
+private:
+  TProjectIniReader Ini;
+  const TTemplateLookup& Catalogue;
+  std::u16string MediaBase;
+  std::vector<TPendingValue> CatalogueValues;
+
+  // Every count in the file is bounded by the keys it actually holds.
+  size_t Count(std::string_view Key) const {
+    int32_t Value = Int(Key, 0);
+    if (Value <= 0) return 0;
+    return std::min<size_t>(static_cast<size_t>(Value), Ini.KeyCount());
+  }
+
+  [[noreturn]] void Fail(std::string_view Key, const std::string& Message) const {
+    throw ELumivoxError("Project file key " + std::string(Key) + ": " + Message);
+  }
+
+  int32_t Int(std::string_view Key, int32_t Default) const {
+    std::optional<std::string_view> Text = Ini.Find(Key);
+    if (!Text) return Default;
+    return ParseIniInteger(*Text).value_or(Default);
+  }
+  bool Flag(std::string_view Key, bool Default) const { return Int(Key, Default ? 1 : 0) != 0; }
+  TColor Color(std::string_view Key, std::string_view Default) const {
+    std::string Text = Ini.ReadString(Key, Default);
+    try {
+      return HexToColor(std::string_view(Text));
+    } catch (const EConvertError& Error) {
+      Fail(Key, Error.what());
+    }
+  }
+  float Float(std::string_view Key, std::string_view Default) const {
+    std::string Text = Ini.ReadString(Key, Default);
+    std::optional<double> Value = ParseIniFloat(Text);
+    if (!Value) Fail(Key, "'" + Text + "' is not a valid floating point value");
+    return static_cast<float>(*Value);
+  }
+  std::u16string Str(std::string_view Key) const { return Utf8ToUtf16(Ini.ReadString(Key, "")); }
+  std::u16string Name(std::string_view Key) const { return FitName(Str(Key)); }
+  std::u16string Path(std::string_view Key) const { return StoredPath(Str(Key)); }
+  std::u16string StoredPath(std::u16string_view Stored) const {
+    return Stored.empty() ? std::u16string() : ToStoredPath(ResolvePath(Stored, MediaBase));
+  }
+
+  // Values of the keys Prefix + "PARAM_STR_NAME" ... for parameters 0..Count-1,
+  // handed to Assign(param name, value, type).
+  template <typename KeyOf, typename Assign>
+  void ReadParams(size_t ParamCount, KeyOf&& Key, Assign&& AssignValue) const {
+    for (size_t M = 0; M < ParamCount; ++M)
+      AssignValue(Str(Key("NAME", M)), Str(Key("VALUE", M)), Str(Key("TYPE", M)));
+  }
+
+  static TTemplateParam* ParamNamed(TEffectTemplate& T, std::u16string_view Name) {
+    for (TTemplateParam& P : T.Params) {
+      if (SameTextNoCase(P.Name, Name)) return &P;
+    }
+    return nullptr;
+  }
+
+  std::u16string ReadFlatTemplate(TTemplateKind Kind, std::string_view NameKey, std::string_view Prefix);
+  void ReadBackgroundImages(TBannerProject& P) const;
+  void ReadBackgroundEffects(TBannerProject& P);
+  void ReadFontStyles(TBannerProject& P) const;
+  std::unique_ptr<TStageItem> ReadStageItem(std::string_view Prefix, size_t N, std::string_view DefaultDuration) const;
+};
+
+// The sound-controller or preloader choice: the first entry, or the one the
+// file names; its saved values go to that catalogue template when the block
+// names the same file.
+std::u16string TProjectReader::ReadFlatTemplate(TTemplateKind Kind, std::string_view NameKey, std::string_view Prefix) {
+  std::u16string Wanted = Name(NameKey);
+  TEffectTemplate* Chosen = Catalogue.FindTemplate(Kind, u"", Wanted);
+  if (!Chosen) Chosen = Catalogue.FirstTemplate(Kind);
+  if (!Chosen) return Wanted;
+  std::string P(Prefix);
+  if (SameTextNoCase(Chosen->Template, Str(P + "STR_TEMPLATE"))) {
+    ReadParams(
+        Count(P + "I_PARAMS"), [&](std::string_view Field, size_t M) { return P + "PARAM_STR_" + std::string(Field) + "_" + std::to_string(M); },
+        [&](const std::u16string& ParamName, std::u16string Value, const std::u16string&) {
+          if (TTemplateParam* Param = ParamNamed(*Chosen, ParamName)) CatalogueValues.push_back({Param, std::move(Value)});
+        });
+  }
+  return Chosen->Template;
+}
+
+void TProjectReader::ReadBackgroundImages(TBannerProject& P) const {
+  size_t ImageCount = Count("I_BGIMAGE");
+  for (size_t N = 0; N < ImageCount; ++N) {
+    auto Image = std::make_unique<TBackgroundImage>();
+    Image->FileName = Path(Indexed("STR_BGIMAGE", N));
+    Image->Position = Int(Indexed("I_BGIMAGEPOSITION", N), 0);
+    Image->Left = Int(Indexed("I_BGIMAGELEFT", N), 0);
+    Image->Top = Int(Indexed("I_BGIMAGETOP", N), 0);
+    Image->XScale = Int(Indexed("I_BGIMAGEXSCALE", N), 100);
+    Image->YScale = Int(Indexed("I_BGIMAGEYSCALE", N), 100);
+    Image->Rotate = Int(Indexed("I_BGIMAGEROTATE", N), 0);
+    P.BgImages.push_back(std::move(Image));
+  }
+}
+
+void TProjectReader::ReadBackgroundEffects(TBannerProject& P) {
+  size_t EffectCount = Count("I_BGMOVIE");
+  for (size_t N = 0; N < EffectCount; ++N) {
+    TEffectTemplate* Found = Catalogue.FindTemplate(TTemplateKind::Background, Name(Indexed("BGMOVIE_STR_THEME", N)),
+                                                    Name(Indexed("BGMOVIE_STR_TEMPLATE", N)));
+    if (!Found) continue;
+    P.BgEffectRows.push_back({Found->Theme, Found->Template});
+    ReadParams(
+        Count(Indexed("BGMOVIE_I_PARAMS", N)),
+        [&](std::string_view Field, size_t M) { return Indexed("BGMOVIE_PARAM_STR_" + std::string(Field), N, M); },
+        [&](const std::u16string& ParamName, std::u16string Value, const std::u16string& Type) {
+          TTemplateParam* Param = ParamNamed(*Found, ParamName);
+          if (!Param) return;
+          if (SameTextNoCase(Type, u"imagefile")) Value = StoredPath(Value);
+          CatalogueValues.push_back({Param, std::move(Value)});
+        });
+  }
+}
+
+void TProjectReader::ReadFontStyles(TBannerProject& P) const {
+  P.FontStyles.clear();
+  size_t StyleCount = Count("I_FONTFORMATS");
+  for (size_t N = 0; N < StyleCount; ++N) {
+    std::u16string StyleName = Name(Indexed("FONT_STR_NAME", N));
+    if (StyleName.empty()) continue;
+    // Two styles of one name would export two fonts of one name: the first wins.
+    bool Known = std::any_of(P.FontStyles.begin(), P.FontStyles.end(),
+                             [&](const auto& Style) { return SameTextNoCase(Style->Name, StyleName); });
+    if (Known) continue;
+    auto F = NewFontFormat(StyleName);
+    F->FontName = Name(Indexed("FONT_STR_FONTNAME", N));
+    F->Size = Int(Indexed("FONT_I_FONTSIZE", N), 20);
+    F->Bold = Flag(Indexed("FONT_B_FONTBOLD", N), false);
+    F->Italic = Flag(Indexed("FONT_B_FONTITALIC", N), false);
+    F->Underline = Flag(Indexed("FONT_B_FONTUNDERLINE", N), false);
+    F->WidthScale = Int(Indexed("FONT_I_WIDTHSCALE", N), 100);
+    F->HeightScale = Int(Indexed("FONT_I_HEIGHTSCALE", N), 100);
+    F->Alpha = Int(Indexed("FONT_I_ALPHA", N), 100);
+    F->TextSpace = Int(Indexed("FONT_I_TEXTSPACE", N), 0);
+    F->FillStyle = Int(Indexed("FONT_I_FILLSTYLE", N), 0);
+    F->FillBegin = Color(Indexed("FONT_COLOR_FILLBEGIN", N), "0xFF9900");
+    F->FillEnd = Color(Indexed("FONT_COLOR_FILLEND", N), "0x663300");
+    F->BorderColor = Color(Indexed("FONT_COLOR_BORDER", N), "0x00FF00");
+    F->BorderSize = Int(Indexed("FONT_I_BORDERSIZE", N), 0);
+    F->BorderShadow = Flag(Indexed("FONT_B_BORDERSHADOW", N), false);
+    F->CharRotation = Int(Indexed("FONT_I_CHARROTATION", N), 0);
+    P.FontStyles.push_back(std::move(F));
+  }
+  // A project always has a style; with none named, the one "default".
+  if (P.FontStyles.empty()) P.FontStyles.push_back(NewFontFormat(DefaultFontFormatName));
+}
+
+std::unique_ptr<TStageItem> TProjectReader::ReadStageItem(std::string_view Prefix, size_t N,
+                                                         std::string_view DefaultDuration) const {
+  std::string S(Prefix);
+  bool IsImage = Flag(Indexed(S + "B_IMAGE", N), false);
+  TTemplateKind Kind = IsImage ? TTemplateKind::Image : TTemplateKind::Text;
+  auto Item = NewStageItem(0, IsImage);
+  const TEffectTemplate* Found =
+      Catalogue.FindTemplate(Kind, Name(Indexed(S + "STR_THEME", N)), Name(Indexed(S + "STR_TEMPLATE", N)));
+  if (Found) {
+    Item->Effect = CloneTemplate(Found);
+    ReadParams(
+        Count(Indexed(S + "I_PARAMS", N)),
+        [&](std::string_view Field, size_t M) { return Indexed(S + "PARAM_STR_" + std::string(Field), N, M); },
+        [&](const std::u16string& ParamName, std::u16string Value, const std::u16string&) {
+          if (TTemplateParam* Param = ParamNamed(*Item->Effect, ParamName)) Param->Value = std::move(Value);
+        });
+  } else {
+    Item->Effect = CloneTemplate(Catalogue.FirstTemplate(Kind));
+  }
+  Item->ImageFile = Path(Indexed(S + "STR_IMAGEFILE", N));
+  Item->ImagePosSize = Int(Indexed(S + "I_IMAGEPOSSIZE", N), 0);
+  Item->ImageLeft = Int(Indexed(S + "I_IMAGELEFT", N), 0);
+  Item->ImageTop = Int(Indexed(S + "I_IMAGETOP", N), 0);
+  Item->ImageScale = Int(Indexed(S + "I_IMAGESCALE", N), 100);
+  Item->ImageRotate = Int(Indexed(S + "I_IMAGEROTATE", N), 0);
+  Item->ImageAlpha = Int(Indexed(S + "I_IMAGEALPHA", N), 100);
+  Item->FormattedText = Str(Indexed(S + "STR_FORMATEDTEXT", N));
+  Item->AlignRelative = Flag(Indexed(S + "B_ALIGNRELATIVE", N), true);
+  Item->HorzAlign = Int(Indexed(S + "I_HORZALIGN", N), 1);
+  Item->VertAlign = Int(Indexed(S + "I_VERTALIGN", N), 1);
+  Item->HorzAdjust = Int(Indexed(S + "I_HORZADJUST", N), 0);
+  Item->VertAdjust = Int(Indexed(S + "I_VERTADJUST", N), 0);
+  Item->AlignLeft = Int(Indexed(S + "I_ALIGNLEFT", N), 0);
+  Item->AlignTop = Int(Indexed(S + "I_ALIGNTOP", N), 0);
+  Item->TextRotation = Int(Indexed(S + "I_TEXTROTATION", N), 0);
+  Item->LineSpace = Int(Indexed(S + "I_LINESPACE", N), 0);
+  Item->LineAlign = Int(Indexed(S + "I_LINEALIGN", N), 1);
+  Item->StaticText = Flag(Indexed(S + "B_STATICTEXT", N), false);
+  Item->StageEnter = Float(Indexed(S + "F_STAGEENTER", N), "0.0");
+  Item->RemovePrev = Flag(Indexed(S + "B_REMOVEPREV", N), false);
+  Item->StageDelay = Float(Indexed(S + "F_STAGEDELAY", N), "0.0");
+  Item->SkipEnterAction = Flag(Indexed(S + "B_SKIPENTERACTION", N), false);
+  Item->LinesSyncEnter = Flag(Indexed(S + "B_LINESSYNCENTER", N), false);
+  Item->StageDuration = Float(Indexed(S + "F_STAGEDURATION", N), DefaultDuration);
+  Item->SkipLeaveAction = Flag(Indexed(S + "B_SKIPLEAVEACTION", N), false);
+  Item->LinesSyncLeave = Flag(Indexed(S + "B_LINESSYNCLEAVE", N), false);
+  Item->LeaveFromBegin = Flag(Indexed(S + "B_LEAVEFROMBEGIN", N), false);
+  Item->KeepText = Flag(Indexed(S + "B_KEEPTEXT", N), false);
+  Item->UrlReplay = Flag(Indexed(S + "B_URLREPLAY", N), false);
+  Item->UrlEnabled = Flag(Indexed(S + "B_URL", N), false);
+  Item->UrlKind = Int(Indexed(S + "I_URL", N), 0);
+  Item->UrlAddress = Str(Indexed(S + "STR_URLADDRESS", N));
+  Item->UrlTarget = Name(Indexed(S + "STR_URLTARGET", N));
+  return Item;
+}
+
+std::unique_ptr<TBannerProject> TProjectReader::Read() {
+  auto P = std::make_unique<TBannerProject>();
+  // The window's controls and their ranges hold what a file sets.
+  P->Width = Clamped(Int("I_WIDTH", 400), 1, 10000);
+  P->Height = Clamped(Int("I_HEIGHT", 300), 1, 10000);
+  P->FrameRate = Clamped(Int("I_FRAMERATE", 24), 1, 100);
+  int32_t Shape = Int("I_SHAPE", 0);
+  P->Shape = (Shape >= StageShapeRectangle && Shape <= StageShapeCircle) ? Shape : StageShapeRectangle;
+  P->ShapeRadius = Clamped(Int("I_SHAPERADIUS", 16), 0, 500);
+  P->Border = Flag("B_BORDER", true);
+  P->BorderSize = Clamped(Int("I_BORDER", 1), 1, 100);
+  P->BorderColor = Color("COLOR_BORDER", "0xFF6600");
+  P->Sound = Flag("B_SOUND", false);
+  P->SoundFile = Path("STR_SOUNDFILE");
+  P->SoundLoop = Flag("B_SOUNDLOOP", false);
+  P->SoundLoopCount = Clamped(Int("I_SOUNDLOOP", 1), 1, 100);
+  P->SoundController = Flag("B_SC", false);
+  P->SoundAutoStart = Flag("B_SC_AUTOSTART", false);
+  P->SoundControllerName = ReadFlatTemplate(TTemplateKind::SoundController, "STR_SC", "SCMOVIE_");
+  P->SoundControllerLeft = Clamped(Int("I_SCLEFT", 24), -1000, 1000);
+  P->SoundControllerTop = Clamped(Int("I_SCTOP", 24), -1000, 1000);
+  P->JpegQuality = Clamped(Int("I_JPEGQUALITY", 80), 1, 100);
+  P->Compress = Flag("B_COMPRESS", true);
+  P->Loop = Flag("B_LOOP", false);
+  P->LoopCount = Clamped(Int("I_LOOP", 1), 1, 100);
+  P->Preloader = Flag("B_REPLOADER", false);
+  P->PreloaderName = ReadFlatTemplate(TTemplateKind::Preloader, "STR_PRELOADER", "PLMOVIE_");
+  int32_t BgColorType = Int("I_BGCOLORTYPE", 1);
+  P->BgColorType = (BgColorType >= BgColorTransparent && BgColorType <= BgColorGradient) ? BgColorType : BgColorTransparent;
+  P->SolidColor = Color("COLOR_SOLID", "0x663300");
+  P->GradientStart = Color("COLOR_GRADIENTSTART", "0x663300");
+  P->GradientEnd = Color("COLOR_GRADIENTEND", "0xCCFF99");
+  P->GradientStyle = Int("I_BGGRADIENTSTYLE", 0) == GradientRadial ? GradientRadial : GradientLinear;
+  P->LinearRotation = Clamped(Int("I_BGLINEARROTATION", 270), 0, 360);
+  P->RadialRadius = Clamped(Int("I_BGRADIALRADIUS", 200), 1, 1000);
+  P->BgImage = Flag("B_BGIMAGE", false);
+  ReadBackgroundImages(*P);
+  P->AddBgEffect = Flag("B_BGMOVIE", true);
+  P->BgEffectMultiple = Flag("B_BGMOVIE_MULTIPLE", false);
+  ReadBackgroundEffects(*P);
+  ReadFontStyles(*P);
+  size_t StaticCount = Count("I_STATICSTAGES");
+  for (size_t N = 0; N < StaticCount; ++N) P->Items.push_back(ReadStageItem("STATICTEXTS_", N, "1.0"));
+  size_t DynamicCount = Count("I_DYNAMICSTAGES");
+  for (size_t N = 0; N < DynamicCount; ++N) P->Items.push_back(ReadStageItem("DYNAMICTEXTS_", N, "0.0"));
+  P->DisplayOneByOne = Flag("B_DISPLAYONEBYONE", true);
+  P->UrlOnClose = Flag("B_URLONCLOSE", false);
+  P->UrlOnCloseKind = Int("I_URLONCLOSE", 0) == 1 ? UrlKindClickTag : UrlKindAddress;
+  P->UrlOnCloseAddress = Str("STR_URLONCLOSE");
+  P->UrlOnCloseTarget = Name("STR_URLTARGETONCLOSE");
+  P->UrlOnClick = Flag("B_URLONCLICK", false);
+  P->UrlOnClickKind = Int("I_URLONCLICK", 0) == 1 ? UrlKindClickTag : UrlKindAddress;
+  P->UrlOnClickAddress = Str("STR_URLONCLICK");
+  P->UrlOnClickTarget = Name("STR_URLTARGETONCLICK");
+  P->ClickTagObject = Name("STR_CLICKTAGOBJECTONCLICK");
+  P->ClickTagArgument = Name("STR_CLICKTAGARGUMENTONCLICK");
+  return P;
+}
+
+}  // namespace
+
+std::unique_ptr<TBannerProject> LoadProjectText(std::string_view Text, std::u16string_view ProjectFolder,
+                                                const TTemplateLookup& Catalogue) {
+  TProjectReader Reader(Text, ProjectFolder, Catalogue);
+  std::unique_ptr<TBannerProject> Project = Reader.Read();
+  Reader.ApplyCatalogueValues();
+  return Project;
+}
+
+std::unique_ptr<TBannerProject> LoadProject(std::u16string_view FileName, const TTemplateLookup& Catalogue) {
+  fs::path File = ToFileSystemPath(FileName);
+  std::error_code Error;
+  if (!fs::is_regular_file(File, Error)) return nullptr;
+  uintmax_t Size = fs::file_size(File, Error);
+  if (Error) throw ELumivoxError("Cannot read the project file \"" + File.string() + "\": " + Error.message());
+  if (Size > MaxProjectFileBytes) throw ELumivoxError("\"" + File.string() + "\" is too large for a project file");
+  std::ifstream In(File, std::ios::binary);
+  std::string Text(static_cast<size_t>(Size), '\0');
+  if (!In.read(Text.data(), static_cast<std::streamsize>(Text.size())))
+    throw ELumivoxError("Cannot read the project file \"" + File.string() + "\"");
+  try {
+    return LoadProjectText(Text, Utf8ToUtf16(File.parent_path().string()), Catalogue);
+  } catch (const ELumivoxError& Failure) {
+    throw ELumivoxError("Cannot open the project \"" + File.string() + "\": " + Failure.what());
+  }
+}
+
+}  // namespace lumivox

@@ -1,0 +1,36 @@
+#include "compose/template_reader.h"
+
+#include <filesystem>
+
+#include "swf/errors.h"
+
+namespace lumivox {
+namespace {
+
+void ReadOrRaise(TSWFStreamReader& Reader, const std::string& FileName) {
+  Reader.LoadFromFile(FileName);
+  if (!Reader.SignatureValid) throw ESWFReadError("not an SWF file");
+  // An uncompressed file shorter than its header says was cut off; the
+  // reader would keep what is there and go on.
+  std::error_code Error;
+  const auto Size = std::filesystem::file_size(std::filesystem::u8path(FileName), Error);
+  if (!Reader.GetCompressed() && !Error && Size < Reader.GetFileLength()) {
+    throw ESWFReadError("the file is cut short (" + std::to_string(Size) + " of " +
+                        std::to_string(Reader.GetFileLength()) + " bytes)");
+  }
+  Reader.ParseTags(true, true);
+}
+
+}  // namespace
+
+std::unique_ptr<TSWFStreamReader> ReadTemplateFile(const std::string& FileName) {
+  auto Reader = std::make_unique<TSWFStreamReader>();
+  try {
+    ReadOrRaise(*Reader, FileName);
+  } catch (const std::exception& E) {
+    throw ELumivoxError("Cannot read the template \"" + FileName + "\": " + E.what());
+  }
+  return Reader;
+}
+
+}  // namespace lumivox

@@ -1,0 +1,521 @@
+// The text engine shared by every text effect.
+//
+// It reads ParamsValue, lays the formatted text out one clip per character
+// inside one clip per line inside one block clip (turned by Txt.Rotation),
+// and runs the item's life: delay, enter, stay, leave, end. The effect that
+// includes it defines:
+//   FxUnit          "char" (animate characters) or "line" (animate lines)
+//   FxSpread        0..1: the share of a phase over which the units' starts
+//                   are spread (0: all together)
+//   FxEnter(u, p)   pose of unit u while entering, p from 0 (not yet there)
+//                   to 1 (home); p 1 must restore the home pose
+//   FxLeave(u, p)   pose while leaving, p from 0 (home) to 1 (gone)
+// and may define FxStay(u, t) (called every frame of the stay, t counting
+// from 0), FxPrepare(u) (called once per unit after layout) and FxSetup()
+// (called once after the parameters are read, before anything runs).
+// A unit u is a clip with hx, hy (home position), w, h (its size in
+// pixels), k (its place in the text, from 0), line (its line's number) and
+// r1, r2, r3 (fixed random numbers in 0..1).
+
+var TeHost = this;
+var TeSeed = 20261;
+var TeP = new Object();
+var TeUnits = new Array();
+var TeTime = 0;
+
+function TeRandom() {
+  TeSeed = (TeSeed * 16807) % 2147483647;
+  return TeSeed / 2147483647;
+}
+
+function TeNodeText(node) {
+  if (node.firstChild == null) return "";
+  var s = "";
+  for (var t = node.firstChild; t != null; t = t.nextSibling) {
+    if (t.nodeType == 3) s += t.nodeValue;
+  }
+  return s;
+}
+
+function TeColor(text) {
+  var s = String(text);
+  if (s.substr(0, 2) == "0x" || s.substr(0, 2) == "0X") s = s.substr(2);
+  var v = parseInt(s, 16);
+  return isNaN(v) ? 0 : v;
+}
+
+function TeNumber(text, fallback) {
+  var v = Number(text);
+  return (text == undefined || text == "" || isNaN(v)) ? fallback : v;
+}
+
+function TeFlag(text) {
+  return String(text).toLowerCase() == "true";
+}
+
+function TeReadStyle(node) {
+  var v = new Object();
+  for (var c = node.firstChild; c != null; c = c.nextSibling) {
+    if (c.nodeType == 1) v[c.nodeName] = TeNodeText(c);
+  }
+  var st = new Object();
+  st.name = node.attributes.name;
+  st.font = v.FontFormatName == undefined ? st.name : v.FontFormatName;
+  st.size = TeNumber(v.FontSize, 20);
+  st.underline = TeFlag(v.FontUnderline);
+  st.xs = TeNumber(v.FontXScale, 100);
+  st.ys = TeNumber(v.FontYScale, 100);
+  st.alpha = TeNumber(v.Alpha, 100);
+  st.space = TeNumber(v.TextSpace, 0);
+  st.fill = String(v.FillStyle).toLowerCase();
+  st.c1 = TeColor(v.FontBeginColor);
+  st.c2 = TeColor(v.FontEndColor);
+  st.border = TeFlag(v.Border) && TeNumber(v.BorderSize, 0) > 0;
+  st.borderColor = TeColor(v.BorderColor);
+  st.borderSize = TeNumber(v.BorderSize, 0);
+  st.shadow = TeFlag(v.BorderShadow);
+  st.rot = TeNumber(v.CharRotation, 0);
+  st.sizes = new Object();
+  return st;
+}
+
+function TeReadParams(text) {
+  var doc = new XML();
+  doc.ignoreWhite = false;
+  doc.parseXML(text);
+  var root = doc.firstChild;
+  while (root != null && root.nodeType != 1) root = root.nextSibling;
+  TeP.lines = new Array();
+  TeP.styles = new Object();
+  TeP.firstStyle = undefined;
+  if (root == null) return;
+  for (var n = root.firstChild; n != null; n = n.nextSibling) {
+    if (n.nodeType != 1) continue;
+    if (n.nodeName == "Txt.StrFormatedText") {
+      TeReadLines(n);
+    } else if (n.nodeName == "Txt.Font") {
+      for (var f = n.firstChild; f != null; f = f.nextSibling) {
+        if (f.nodeType != 1) continue;
+        var st = TeReadStyle(f);
+        TeP.styles[String(st.name).toLowerCase()] = st;
+        if (TeP.firstStyle == undefined) TeP.firstStyle = st;
+      }
+    } else {
+      TeP[n.nodeName] = TeNodeText(n);
+    }
+  }
+}
+
+function TeReadLines(node) {
+  for (var l = node.firstChild; l != null; l = l.nextSibling) {
+    if (l.nodeType != 1) continue;
+    var runs = new Array();
+    for (var r = l.firstChild; r != null; r = r.nextSibling) {
+      if (r.nodeType != 1) continue;
+      var s = TeNodeText(r);
+      if (s.length > 0) runs.push({text: s, format: r.attributes.format});
+    }
+    TeP.lines.push(runs);
+  }
+}
+
+function TeStyle(name) {
+  var st = TeP.styles[String(name).toLowerCase()];
+  if (st == undefined) st = TeP.firstStyle;
+  if (st == undefined) {
+    st = TeReadStyle(new XML("<Txt.Format name=\"default\"/>").firstChild);
+    TeP.firstStyle = st;
+  }
+  return st;
+}
+
+function TeFormat(st, color) {
+  var tf = new TextFormat();
+  tf.font = st.font;
+  tf.size = st.size;
+  tf.color = color;
+  tf.underline = st.underline;
+  tf.leftMargin = 0;
+  tf.rightMargin = 0;
+  tf.indent = 0;
+  return tf;
+}
+
+// One text field showing s in style st and colour color, its top left at (x, y).
+function TeField(clip, name, depth, s, st, color, x, y) {
+  clip.createTextField(name, depth, x, y, 10, 10);
+  var t = clip[name];
+  t.embedFonts = true;
+  t.selectable = false;
+  t.autoSize = "left";
+  t.setNewTextFormat(TeFormat(st, color));
+  t.text = s;
+  return t;
+}
+
+// Width and height of s in style st, unscaled, without the field's gutter.
+function TeMeasure(s, st) {
+  var t = TeField(TeHost, "teMeasure", 16000, s, st, 0, 0, 0);
+  var m = {w: t.textWidth, h: t.textHeight};
+  t.removeTextField();
+  return m;
+}
+
+// The advance of one character; a space has no ink to measure, so it is
+// the growth of a word around it.
+function TeCharSize(ch, st) {
+  var m = st.sizes[ch];
+  if (m != undefined) return m;
+  if (ch == " ") {
+    var probe = st.probe;
+    m = (probe == undefined) ? TeMeasure("x", st) : TeMeasure(probe, st);
+    m.w = (probe == undefined) ? 0 : TeMeasure(probe + " " + probe, st).w - TeMeasure(probe + probe, st).w;
+    if (m.w <= 0) m.w = st.size * 0.3;
+  } else {
+    m = TeMeasure(ch, st);
+  }
+  st.sizes[ch] = m;
+  return m;
+}
+
+function TeGradient(clip, st, x, y, w, h) {
+  var colors = [st.c1, st.c2];
+  var alphas = [100, 100];
+  var ratios = [0, 255];
+  var m;
+  if (st.fill == "radial") {
+    m = {matrixType: "box", x: x, y: y, w: w, h: h, r: 0};
+    clip.beginGradientFill("radial", colors, alphas, ratios, m);
+  } else {
+    m = {matrixType: "box", x: x, y: y, w: w, h: h, r: Math.PI / 2};
+    clip.beginGradientFill("linear", colors, alphas, ratios, m);
+  }
+  clip.moveTo(x, y);
+  clip.lineTo(x + w, y);
+  clip.lineTo(x + w, y + h);
+  clip.lineTo(x, y + h);
+  clip.lineTo(x, y);
+  clip.endFill();
+}
+
+// The look of one character: shadow, border copies, then the fill (solid,
+// or a gradient masked by the glyph), centred on the clip's origin.
+function TeGlyph(g, ch, st) {
+  var m = TeCharSize(ch, st);
+  var x = -m.w / 2 - 2;
+  var y = -m.h / 2 - 2;
+  var depth = 1;
+  var fields = new Array();
+  if (st.shadow) {
+    var d = Math.max(2, Math.round(st.size / 14)) + (st.border ? st.borderSize : 0);
+    var sh = TeField(g, "s", depth++, ch, st, 0x000000, x + d, y + d);
+    sh._alpha = 45;
+    fields.push(sh);
+  }
+  if (st.border) {
+    var b = st.borderSize;
+    var steps = b > 2 ? 12 : 8;
+    for (var i = 0; i < steps; i++) {
+      var a = i * 2 * Math.PI / steps;
+      fields.push(TeField(g, "b" + i, depth++, ch, st, st.borderColor, x + Math.cos(a) * b, y + Math.sin(a) * b));
+    }
+  }
+  if (st.fill == "linear" || st.fill == "radial") {
+    var fill = g.createEmptyMovieClip("f", depth++);
+    TeGradient(fill, st, -m.w / 2, -m.h / 2, m.w, m.h);
+    var mask = g.createEmptyMovieClip("m", depth++);
+    fields.push(TeField(mask, "t", 1, ch, st, 0, x, y));
+    fill.setMask(mask);
+  } else {
+    fields.push(TeField(g, "t", depth++, ch, st, st.c1, x, y));
+  }
+  g.fields = fields;
+  g.ch = ch;
+  g.st = st;
+  g._alpha = st.alpha;
+  g._xscale = st.xs;
+  g._yscale = st.ys;
+  g._rotation = st.rot;
+  return m;
+}
+
+// Shows another character in a laid-out glyph (same style, same place).
+function TeSetGlyphText(g, ch) {
+  var fields = g.fields;
+  for (var i = 0; i < fields.length; i++) fields[i].text = ch;
+}
+
+function TeNewUnit(u, line, k, w, h) {
+  u.hx = u._x;
+  u.hy = u._y;
+  u.w = w;
+  u.h = h;
+  u.k = k;
+  u.line = line;
+  u.r1 = TeRandom();
+  u.r2 = TeRandom();
+  u.r3 = TeRandom();
+  u.lastP = -1;
+  TeUnits.push(u);
+}
+
+// Lays out every line; Txt.PosX, Txt.PosY is the top left corner of the
+// text block in the block clip's own (turned) coordinates.
+function TeLayout() {
+  var block = TeHost.createEmptyMovieClip("teBlock", 1);
+  block._rotation = TeNumber(TeP["Txt.Rotation"], 0);
+  var px = TeNumber(TeP["Txt.PosX"], 0);
+  var y = TeNumber(TeP["Txt.PosY"], 0);
+  var gap = TeNumber(TeP["Txt.LineSpace"], 0);
+  var valign = TeNumber(TeP["Txt.LineAlign"], 1);
+  var byLine = (FxUnit == "line");
+  var charCount = 0;
+  TeP.lineCount = TeP.lines.length;
+  TeP.maxLineChars = 0;
+  // A character of each style that has ink, for measuring spaces.
+  for (var i = 0; i < TeP.lines.length; i++) {
+    var runs = TeP.lines[i];
+    for (var j = 0; j < runs.length; j++) {
+      var st0 = TeStyle(runs[j].format);
+      if (st0.pool == undefined) st0.pool = "";
+      for (var pc = 0; pc < runs[j].text.length; pc++) {
+        if (runs[j].text.charAt(pc) != " ") st0.pool += runs[j].text.charAt(pc);
+      }
+      if (st0.probe == undefined) {
+        for (var q = 0; q < runs[j].text.length; q++) {
+          if (runs[j].text.charAt(q) != " ") {
+            st0.probe = runs[j].text.charAt(q);
+            break;
+          }
+        }
+      }
+    }
+  }
+  for (var li = 0; li < TeP.lines.length; li++) {
+    var runs2 = TeP.lines[li];
+    var chars = new Array();
+    var lineW = 0;
+    var lineH = 0;
+    for (var rj = 0; rj < runs2.length; rj++) {
+      var st = TeStyle(runs2[rj].format);
+      var text = runs2[rj].text;
+      for (var ci = 0; ci < text.length; ci++) {
+        var ch = text.charAt(ci);
+        var size = TeCharSize(ch, st);
+        var adv = size.w * st.xs / 100;
+        var hh = size.h * st.ys / 100;
+        chars.push({ch: ch, st: st, x: lineW, adv: adv, h: hh});
+        lineW += adv + st.space;
+        if (hh > lineH) lineH = hh;
+      }
+    }
+    if (chars.length > 0) lineW -= chars[chars.length - 1].st.space;
+    if (chars.length == 0) lineH = TeStyle(undefined).size * 1.2;
+    var line = block.createEmptyMovieClip("l" + li, li + 1);
+    line._x = px + lineW / 2;
+    line._y = y + lineH / 2;
+    for (var n = 0; n < chars.length; n++) {
+      var c = chars[n];
+      if (c.ch == " ") {
+        charCount++;
+        continue;
+      }
+      var u = line.createEmptyMovieClip("c" + n, n + 1);
+      var g = u.createEmptyMovieClip("g", 1);
+      var m = TeGlyph(g, c.ch, c.st);
+      var top = (valign == 0) ? 0 : ((valign == 2) ? lineH - c.h : (lineH - c.h) / 2);
+      u._x = c.x + c.adv / 2 - lineW / 2;
+      u._y = top + c.h / 2 - lineH / 2;
+      if (!byLine) TeNewUnit(u, li, charCount, c.adv, c.h);
+      charCount++;
+    }
+    if (chars.length > TeP.maxLineChars) TeP.maxLineChars = chars.length;
+    if (byLine) TeNewUnit(line, li, li, lineW, lineH);
+    y += lineH + gap;
+  }
+  TeP.charCount = charCount;
+  TeP.blockBottom = y;
+}
+
+// When each unit starts within a phase of len frames, and for how long it moves.
+function TeSchedule(len, sync, fromBegin, key) {
+  var byLine = (FxUnit == "line");
+  var count = byLine ? (sync ? 1 : TeP.lineCount) : (sync ? TeP.maxLineChars : TeP.charCount);
+  var spread = (count > 1) ? FxSpread : 0;
+  var moving = Math.max(1, Math.round(len * (1 - spread)));
+  for (var i = 0; i < TeUnits.length; i++) {
+    var u = TeUnits[i];
+    var order = byLine ? (sync ? 0 : u.line) : u.k;
+    // Characters of lines in step go by their place from the block's left
+    // edge, so lines of any length start together.
+    if (!byLine && sync) order = (u._x + u._parent._x - TeNumber(TeP["Txt.PosX"], 0)) / TeP.blockWidth * (count - 1);
+    u[key + "Len"] = moving;
+    u[key + "Order"] = order;
+  }
+  for (var k = 0; k < TeUnits.length; k++) {
+    var w = TeUnits[k];
+    var o = w[key + "Order"];
+    if (!fromBegin) o = (count - 1) - o;
+    w[key + "Start"] = (count > 1) ? Math.round((len - moving) * o / (count - 1)) : 0;
+  }
+}
+
+function TeBlockWidth() {
+  var w = 1;
+  for (var i = 0; i < TeP.lines.length; i++) {
+    var l = TeHost.teBlock["l" + i];
+    var lw = (l._x - TeNumber(TeP["Txt.PosX"], 0)) * 2;
+    if (lw > w) w = lw;
+  }
+  return w;
+}
+
+// Poses every unit for frame f of a phase; units already in the pose asked
+// for are left alone.
+function TeRunPhase(f, entering) {
+  var key = entering ? "enter" : "leave";
+  for (var i = 0; i < TeUnits.length; i++) {
+    var u = TeUnits[i];
+    var p = (f - u[key + "Start"]) / u[key + "Len"];
+    if (p < 0) p = 0;
+    if (p > 1) p = 1;
+    if (!entering) p = -p;
+    if (p == u.lastP) continue;
+    u.lastP = p;
+    if (entering) {
+      u._visible = p > 0;
+      if (p > 0) FxEnter(u, p);
+    } else {
+      u._visible = p > -1;
+      if (p > -1) FxLeave(u, -p);
+    }
+  }
+}
+
+function TeShowAll(visible) {
+  for (var i = 0; i < TeUnits.length; i++) {
+    var u = TeUnits[i];
+    u._visible = visible;
+    if (visible) FxEnter(u, 1);
+    u.lastP = visible ? 1 : -1;
+  }
+}
+
+function TeEnd() {
+  TeHost.onEnterFrame = undefined;
+  var parentClip = TeHost._parent;
+  parentClip.g_effectcount--;
+  if (parentClip.g_effectcount <= 0) parentClip.play();
+  TeHost.stop();
+}
+
+function TeTick() {
+  TeTime++;
+  var t = TeTime;
+  var s = TeState;
+  if (t <= s.delay) return;
+  if (t <= s.enterEnd) {
+    TeRunPhase(t - s.delay, true);
+    return;
+  }
+  if (s.duration < 0 || t <= s.stayEnd) {
+    if (s.needShow) {
+      TeShowAll(true);
+      s.needShow = false;
+    }
+    if (s.stays) {
+      for (var i = 0; i < TeUnits.length; i++) FxStay(TeUnits[i], t - s.enterEnd - 1);
+    } else if (s.duration < 0) {
+      TeHost.onEnterFrame = undefined;
+    }
+    return;
+  }
+  if (t <= s.leaveEnd) {
+    if (s.stays && t == s.stayEnd + 1) TeShowAll(true);
+    TeRunPhase(t - s.stayEnd, false);
+    return;
+  }
+  if (s.keep) {
+    if (s.stays) TeShowAll(true);
+  } else {
+    TeShowAll(false);
+  }
+  TeEnd();
+}
+
+function TeStart() {
+  TeHost.stop();
+  if (TeHost.ParamsValue == undefined) return;
+  TeReadParams(TeHost.ParamsValue);
+  TeLayout();
+  TeP.blockWidth = TeBlockWidth();
+  var enterLen = Math.max(1, TeNumber(TeP["Txt.EnterTime"], 18));
+  var leaveLen = Math.max(1, TeNumber(TeP["Txt.LeaveTime"], 14));
+  TeSchedule(enterLen, TeFlag(TeP["Txt.LinesSyncEnter"]), true, "enter");
+  var fromBegin = TeP["Txt.LeaveFromBegin"] == undefined ? true : TeFlag(TeP["Txt.LeaveFromBegin"]);
+  TeSchedule(leaveLen, TeFlag(TeP["Txt.LinesSyncLeave"]), fromBegin, "leave");
+  if (FxSetup != undefined) FxSetup();
+  for (var i = 0; i < TeUnits.length; i++) {
+    if (FxPrepare != undefined) FxPrepare(TeUnits[i]);
+  }
+  var s = new Object();
+  s.delay = Math.max(0, TeNumber(TeP["Txt.DelayFrame"], 0));
+  s.skipEnter = TeFlag(TeP["Txt.SkipEnter"]);
+  s.enterEnd = s.delay + (s.skipEnter ? 0 : enterLen);
+  s.duration = TeNumber(TeP["Txt.DurationFrame"], -1);
+  s.stayEnd = s.enterEnd + Math.max(0, s.duration);
+  s.keep = TeFlag(TeP["Txt.KeepText"]);
+  s.leaveEnd = s.stayEnd + ((s.keep || TeFlag(TeP["Txt.SkipLeave"])) ? 0 : leaveLen);
+  s.stays = FxStay != undefined;
+  s.needShow = true;
+  TeState = s;
+  if (s.skipEnter && s.delay == 0) {
+    TeShowAll(true);
+  } else {
+    TeShowAll(false);
+  }
+  // A static item that needs no motion is done once it shows.
+  if (s.duration < 0 && s.skipEnter && s.delay == 0 && !s.stays) return;
+  TeHost.onEnterFrame = TeTick;
+}
+
+// Easings for the effects: p runs from 0 to 1.
+function TeEaseOut(p) {
+  var q = 1 - p;
+  return 1 - q * q * q;
+}
+
+function TeEaseIn(p) {
+  return p * p * p;
+}
+
+// Overshoots a little before it settles.
+function TeEaseOutBack(p) {
+  var s = 1.70158;
+  var q = p - 1;
+  return q * q * ((s + 1) * q + s) + 1;
+}
+
+// Falls and bounces twice before it rests.
+function TeBounce(p) {
+  if (p < 1 / 2.75) return 7.5625 * p * p;
+  if (p < 2 / 2.75) {
+    var a = p - 1.5 / 2.75;
+    return 7.5625 * a * a + 0.75;
+  }
+  if (p < 2.5 / 2.75) {
+    var b = p - 2.25 / 2.75;
+    return 7.5625 * b * b + 0.9375;
+  }
+  var c = p - 2.625 / 2.75;
+  return 7.5625 * c * c + 0.984375;
+}
+
+// The stage size the item sits on, for effects that come from outside it.
+function TeStageWidth() {
+  return TeNumber(TeP["Movie.Width"], 400);
+}
+
+function TeStageHeight() {
+  return TeNumber(TeP["Movie.Height"], 300);
+}

@@ -1,0 +1,303 @@
+// The banner's frames, depths and scripts as npm swf-parser and avm1-parser
+// read them.
+#include "compose/compose_movie.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "compose/file_paths.h"
+#include "compose/font_format.h"
+#include "compose_test_util.h"
+#include "swf/codepage.h"
+#include "swf/display_list_tags.h"
+#include "swf/stream_reader.h"
+
+namespace lumivox {
+namespace {
+
+using namespace test;
+
+std::vector<std::string> Compose(TTestProject& P, const TTempFolder& Temp, const std::string& Prefix = "") {
+  const std::string Out = Temp.Path("banner.swf");
+  ComposeMovie(P.Snapshot, Utf8ToUtf16(Out), Prefix);
+  return CheckSWFFile(Out);
+}
+
+// The main timeline's tags without their paths, sprites' inner tags left out.
+std::vector<std::string> MainTags(const std::vector<std::string>& Report) {
+  std::vector<std::string> Out;
+  for (const auto& L : LinesStartingWith(Report, "tag /")) {
+    const size_t Space = L.find(' ', 4);
+    const std::string Path = L.substr(4, Space - 4);
+    if (std::count(Path.begin(), Path.end(), '/') != 1) continue;
+    Out.push_back(L.substr(Space + 1));
+  }
+  return Out;
+}
+
+// The main timeline's frame scripts, in order.
+std::vector<std::string> MainScripts(const std::vector<std::string>& Report) {
+  std::vector<std::string> Out;
+  for (const auto& L : LinesStartingWith(Report, "actions /")) {
+    const size_t Colon = L.find(": ");
+    const std::string Path = L.substr(8, Colon - 8);
+    if (std::count(Path.begin(), Path.end(), '/') != 1) continue;
+    Out.push_back(L.substr(Colon + 2));
+  }
+  return Out;
+}
+
+int CountOf(const std::vector<std::string>& Lines, const std::string& Text) {
+  return static_cast<int>(std::count(Lines.begin(), Lines.end(), Text));
+}
+
+TEST(ComposeMovie, MinimalProjectHasMaskStartLoopstartAndEndFrames) {
+  TTestProject P;
+  P.Snapshot.DisplayOneByOne = true;  // no timed-mode Stop frame
+  TTempFolder Temp;
+  const auto Report = Compose(P, Temp);
+  ASSERT_EQ(ErrorLines(Report), std::vector<std::string>{});
+  EXPECT_EQ(LinesStartingWith(Report, "header"), std::vector<std::string>{"header version=8 frames=4"});
+  EXPECT_EQ(MainScripts(Report),
+            (std::vector<std::string>{
+                "Push(string:\"movieShapeMaskMC\") GetVariable Push(sint32:1,string:\"this\") GetVariable "
+                "Push(string:\"setMask\") CallMethod Pop",
+                "Play", "Play", "GotoLabel(\"loopstart\") Play"}));
+  const auto Tags = MainTags(Report);
+  EXPECT_EQ(CountOf(Tags, "ShowFrame"), 4);
+  EXPECT_EQ(CountOf(Tags, "FrameLabel \"loopstart\""), 1);
+}
+
+
+TEST(ComposeMovie, TimedModeStopsBeforeTheEndFrame) {
+  TTestProject P;
+  TTempFolder Temp;
+  const auto Report = Compose(P, Temp);
+  EXPECT_EQ(LinesStartingWith(Report, "header"), std::vector<std::string>{"header version=8 frames=5"});
+  const auto Scripts = MainScripts(Report);
+  ASSERT_EQ(Scripts.size(), 5u);
+  EXPECT_EQ(Scripts[3], "Stop");
+  EXPECT_EQ(Scripts[4], "GotoLabel(\"loopstart\") Play");
+}
+
+TEST(ComposeMovie, PreloaderOrControllerWithoutTemplateIsLeftOut) {
+  TTestProject P;
+  P.Snapshot.DisplayOneByOne = true;
+  P.Snapshot.Preloader = true;
+  P.Snapshot.SoundController = true;
+  TTempFolder Temp;
+  const auto Report = Compose(P, Temp);
+  EXPECT_EQ(LinesStartingWith(Report, "header"), std::vector<std::string>{"header version=8 frames=4"});
+}
+
+// "depth=N id=I" of the main timeline's placements, with "frame" for every ShowFrame.
+std::vector<std::string> Layout(const std::vector<std::string>& Report) {
+  std::vector<std::string> Out;
+  for (const auto& T : MainTags(Report)) {
+    if (T == "ShowFrame") Out.push_back("frame");
+    if (T.rfind("PlaceObject ", 0) == 0) Out.push_back(T.substr(12, T.find(' ', 12 + 6) - 12));
+    if (T.rfind("RemoveObject", 0) == 0) Out.push_back(T);
+  }
+  return Out;
+}
+
+TEST(ComposeMovie, TimedItemsEnterInOrderOfTimeAfterRoundedFrameCounts) {
+  TProgramFolder Folder;
+  WriteTemplate(Folder.Path("media/clip.swf"), {});
+  TTestProject P;
+  // Entry times 2.5, 0, 2.25, 0 s at 10 fps; one more item whose file is gone.
+  for (float Enter : {2.5f, 0.0f, 2.25f, 0.0f}) P.AddImage(u"media\\clip.swf", nullptr)->StageEnter = Enter;
+  P.AddImage(u"media\\gone.swf", nullptr)->StageEnter = 1;
+  TTempFolder Temp;
+  const auto Report = Compose(P, Temp);
+  ASSERT_EQ(ErrorLines(Report), std::vector<std::string>{});
+  // Frames 1-3 precede "loopstart"; the items come in the frame after it.
+  std::vector<std::string> Frames;
+  int Frame = 1;
+  for (const auto& L : Layout(Report)) {
+    if (L == "frame") {
+      ++Frame;
+    } else if (Frame >= 4) {
+      Frames.push_back(std::to_string(Frame - 4) + ":" + L.substr(0, L.find(' ')));
+    }
+  }
+  // Content depths: mask 1, background 2; items from 3 in entry order (1, 3, 2, 0).
+  EXPECT_EQ(Frames, (std::vector<std::string>{"0:depth=3", "0:depth=4", "22:depth=5", "25:depth=6"}));
+  const auto Scripts = MainScripts(Report);
+  // Only the four clips that exist count down.
+  EXPECT_NE(std::find(Scripts.begin(), Scripts.end(), "Push(string:\"g_effectcount\",sint32:4) SetVariable"),
+            Scripts.end());
+}
+
+TEST(ComposeMovie, PreloaderIsCentredWhenSmallerAndScaledWhenLarger) {
+  TProgramFolder Folder;
+  WriteTemplate(Folder.Path("preloader/pl.swf"), {}, 200, 200);
+  for (int Width : {400, 100}) {
+    TTestProject P;
+    P.Snapshot.Width = Width;
+    P.Snapshot.Height = 200;
+    P.Snapshot.Preloader = true;
+    P.Snapshot.PreloaderTemplate = P.AddTemplate(u"", u"pl.swf", {{u"Bg.BgColor", u"color", u"0x123456"}});
+    TTempFolder Temp;
+    const auto Report = Compose(P, Temp);
+    ASSERT_EQ(ErrorLines(Report), std::vector<std::string>{});
+    const auto L = Layout(Report);
+    // Frame 2: the backing rectangle at depth 2 and the preloader at 3, removed in frame 3.
+    ASSERT_GE(L.size(), 7u);
+    EXPECT_EQ(L[2].substr(0, 7), "depth=2");
+    EXPECT_EQ(L[3].substr(0, 7), "depth=3");
+    EXPECT_EQ(L[4], "frame");
+    EXPECT_EQ(L[5].substr(0, 12), "RemoveObject");
+    TSWFStreamReader R(Temp.Path("banner.swf"));
+    R.ParseTags(true, false);
+    const TSWFPlaceObject2* Place = nullptr;
+    for (auto& Info : R.TagList) {
+      auto* Tag = dynamic_cast<TSWFPlaceObject2*>(Info->Obj);
+      if (Tag && Tag->Depth == 3 && Tag->PlaceFlagHasCharacter) Place = Tag;
+    }
+    ASSERT_NE(Place, nullptr);
+    ASSERT_TRUE(Place->Matrix);
+    if (Width == 400) {
+      EXPECT_EQ(Place->Matrix->TranslateX, 100 * 20);
+      EXPECT_FLOAT_EQ(Place->Matrix->GetScaleX(), 1.0f);
+    } else {
+      EXPECT_EQ(Place->Matrix->TranslateX, 0);
+      EXPECT_FLOAT_EQ(Place->Matrix->GetScaleX(), 0.5f);
+    }
+    EXPECT_FLOAT_EQ(Place->Matrix->GetScaleY(), 1.0f);
+  }
+}
+
+TEST(ComposeMovie, RemovePrevFadesTheShownItemsOverTwentyFramesThenRemovesThem) {
+  TProgramFolder Folder;
+  WriteTemplate(Folder.Path("media/clip.swf"), {});
+  TTestProject P;
+  P.Snapshot.DisplayOneByOne = true;
+  for (int I = 0; I < 3; ++I) P.AddImage(u"media\\clip.swf", nullptr);
+  P.Items[2]->RemovePrev = true;
+  TTempFolder Temp;
+  const auto Report = Compose(P, Temp);
+  ASSERT_EQ(ErrorLines(Report), std::vector<std::string>{});
+  const auto Scripts = MainScripts(Report);
+  const auto Fade = [](int Alpha) {
+    std::string S;
+    for (const char* Name : {"dynamictext0", "dynamictext1"}) {
+      S += std::string(S.empty() ? "" : " ") + "Push(string:\"this\") GetVariable Push(string:\"" + Name +
+           "\") GetMember Push(string:\"_alpha\",sint32:" + std::to_string(Alpha) + ") SetMember";
+    }
+    return S;
+  };
+  const std::string Wait = "Stop Push(string:\"g_effectcount\",sint32:1) SetVariable";
+  std::vector<std::string> Expected = {Wait, Wait};
+  for (int I = 0; I < 20; ++I) Expected.push_back(Fade(100 - 5 * I));
+  Expected.push_back(Wait);
+  Expected.push_back("GotoLabel(\"loopstart\") Play");
+  EXPECT_EQ(std::vector<std::string>(Scripts.begin() + 3, Scripts.end()), Expected);
+  int Removed = 0;
+  for (const auto& L : Layout(Report)) Removed += L.rfind("RemoveObject", 0) == 0;
+  EXPECT_EQ(Removed, 2);
+  std::vector<std::string> Names;
+  for (const auto& T : MainTags(Report)) {
+    const size_t At = T.find(" name=");
+    if (At != std::string::npos) Names.push_back(T.substr(At + 6, T.find(' ', At + 6) - At - 6));
+  }
+  EXPECT_EQ(Names, (std::vector<std::string>{"movieShapeMaskMC", "dynamictext0", "dynamictext1", "dynamictext2"}));
+}
+
+TEST(ComposeMovie, LoopCountAndCloseLink) {
+  TTestProject P;
+  P.Snapshot.DisplayOneByOne = true;
+  P.Snapshot.Loop = true;
+  P.Snapshot.LoopCount = 3;
+  P.Snapshot.UrlOnClose = true;
+  P.Snapshot.UrlOnCloseKind = UrlKindClickTag;
+  P.Snapshot.UrlOnCloseTarget = u"_top";
+  TTempFolder Temp;
+  const auto Scripts = MainScripts(Compose(P, Temp));
+  ASSERT_EQ(Scripts.size(), 4u);
+  EXPECT_EQ(Scripts[1], "Push(string:\"g_loopcount\",sint32:3) SetVariable Play");
+  EXPECT_EQ(Scripts[3],
+            "ConstantPool(\"g_loopcount\") Push(constant:0,constant:0) GetVariable Push(sint32:1) Subtract "
+            "SetVariable Push(constant:0) GetVariable Push(float64:0) Greater Not If(->15) "
+            "GotoLabel(\"loopstart\") Play Jump(->22) Stop Push(string:\"_level0\") GetVariable "
+            "Push(string:\"clickTAG\") GetMember Push(string:\"_top\") GetUrl2(method=0,target=false,vars=false)");
+}
+
+TEST(ComposeMovie, ClickAreaIsAnInvisibleSpriteWithAReleaseScript) {
+  TTestProject P;
+  P.Snapshot.DisplayOneByOne = true;
+  P.Snapshot.UrlOnClick = true;
+  P.Snapshot.UrlOnClickAddress = u"http://example.com/";
+  P.Snapshot.UrlOnClickTarget = u"_blank";
+  TTempFolder Temp;
+  const auto Report = Compose(P, Temp);
+  ASSERT_EQ(ErrorLines(Report), std::vector<std::string>{});
+  std::vector<std::string> Clip;
+  for (const auto& L : LinesStartingWith(Report, "actions /")) {
+    if (L.find("/clip0: ") != std::string::npos) Clip.push_back(L.substr(L.find(": ") + 2));
+  }
+  EXPECT_EQ(Clip, std::vector<std::string>{"GetUrl(\"http://example.com/\",\"_blank\")"});
+}
+
+TEST(ComposeMovie, ContentReachingTheOverlayDepthsIsRefused) {
+  TProgramFolder Folder;
+  Filled(4, 4, QColor(1, 2, 3)).save(QString::fromStdString(Folder.Path("media/dot.png")));
+  TTestProject P;
+  // Mask, background and 331 pictures take depths 1 to 333; the effects then triple that past 999.
+  for (int I = 0; I < 331; ++I) P.AddBgImage(u"media\\dot.png", BgPositionCentre);
+  P.Snapshot.AddBgEffect = true;
+  P.Snapshot.UrlOnClick = true;
+  TTempFolder Temp;
+  WriteText(Temp.Path("banner.swf"), "old");
+  try {
+    ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), "");
+    FAIL() << "no error";
+  } catch (const ECompositionError& E) {
+    EXPECT_NE(std::string(E.what()).find("depth 1002 would reach the sound controller and border from 999"),
+              std::string::npos)
+        << E.what();
+  }
+  EXPECT_EQ(ReadText(Temp.Path("banner.swf")), "old");
+}
+
+TEST(ComposeMovie, ABadTemplateOrOutputFolderNamesTheFileAndKeepsTheOldOutput) {
+  TProgramFolder Folder;
+  WriteText(Folder.Path("audio/broken.swf"), "FWS\x08\xff\xff\xff\x7f");  // claims 2 GB
+  TTestProject P;
+  P.Snapshot.SoundController = true;
+  P.Snapshot.SoundControllerTemplate = P.AddTemplate(u"", u"broken.swf");
+  TTempFolder Temp;
+  WriteText(Temp.Path("banner.swf"), "old");
+  try {
+    ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), "");
+    FAIL() << "no error";
+  } catch (const ELumivoxError& E) {
+    EXPECT_NE(std::string(E.what()).find("audio/broken.swf"), std::string::npos) << E.what();
+  }
+  EXPECT_EQ(ReadText(Temp.Path("banner.swf")), "old");
+  P.Snapshot.SoundController = false;
+  try {
+    ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("no/such/folder/banner.swf")), "");
+    FAIL() << "no error";
+  } catch (const ELumivoxError& E) {
+    EXPECT_NE(std::string(E.what()).find("no/such/folder/banner.swf"), std::string::npos) << E.what();
+  }
+}
+
+TEST(ComposeMovie, FontsAreExportedUnderThePrefixWithTheCharactersTheirRunsUse) {
+  TTestProject P;
+  P.Snapshot.DisplayOneByOne = true;
+  auto Title = NewFontFormat(u"Title");
+  P.Snapshot.FontStyles.push_back(Title.get());
+  P.Styles.push_back(std::move(Title));
+  TStageItem* Item = P.AddText(u"ab", nullptr);
+  Item->FormattedText = u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"title\">xy</StrText>"
+                        u"<StrText format=\"default\">ab</StrText></Txt.StrLine></Txt.StrFormatedText>";
+  Item->StaticText = false;
+  EXPECT_EQ(CollectFormatText(P.Snapshot, u"TITLE"), u"xy");
+  EXPECT_EQ(CollectFormatText(P.Snapshot, u"default"), u"ab");
+}
+
+}  // namespace
+}  // namespace lumivox

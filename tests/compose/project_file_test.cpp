@@ -1,0 +1,504 @@
+#include "compose/project_file.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+#include "compose/file_paths.h"
+#include "compose/formatted_text.h"
+#include "compose_test_util.h"
+#include "fake_catalogue.h"
+#include "swf/codepage.h"
+#include "swf/errors.h"
+
+namespace lumivox {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Param;
+using testing_support::TFakeCatalogue;
+
+std::u16string U(const std::string& S) { return Utf8ToUtf16(S); }
+std::u16string Stored(const std::string& NativePath) { return ToStoredPath(U(NativePath)); }
+
+class ProgramFolderScope {
+public:
+  explicit ProgramFolderScope(const std::string& Folder) : Saved(GetProgramFolder()) { SetProgramFolder(U(Folder)); }
+  ~ProgramFolderScope() { SetProgramFolder(Saved); }
+
+private:
+  std::u16string Saved;
+};
+
+// The catalogue every project test uses.
+void FillCatalogue(TFakeCatalogue& C) {
+  C.Add(TTemplateKind::Background, u"Nature", u"rain.swf",
+        {Param(u"Bg.Count", u"20"), Param(u"Bg.Picture", u"", u"imagefile"), Param(u"Bg.Color", u"0xFFFFFF", u"color")});
+  C.Add(TTemplateKind::Background, u"Nature", u"snow.swf", {Param(u"Bg.Speed", u"3"), Param(u"Bg.Flake", u"", u"imagefile")});
+  C.Add(TTemplateKind::Text, u"Basic", u"fade.swf", {Param(u"Txt.Speed", u"5"), Param(u"Txt.Mode", u"a", u"selection")});
+  C.Add(TTemplateKind::Text, u"Basic", u"zoom.swf", {Param(u"Txt.Scale", u"200")});
+  C.Add(TTemplateKind::Image, u"Photo", u"slide.swf", {Param(u"Img.Dir", u"left", u"selection")});
+  C.Add(TTemplateKind::SoundController, u"", u"speaker.swf", {Param(u"SC.Color", u"0x00FF00", u"color")});
+  C.Add(TTemplateKind::Preloader, u"", u"bar.swf", {Param(u"PL.Color", u"0x0000FF", u"color")});
+}
+
+// A folder standing in for the program folder, with the media files the
+// projects name.
+class ProjectFileTest : public ::testing::Test {
+protected:
+  test::TTempFolder Temp;
+  std::string Program = Temp.Path("prog");
+  ProgramFolderScope Scope{Program};
+  TFakeCatalogue Catalogue;
+
+  void SetUp() override {
+    FillCatalogue(Catalogue);
+    for (const char* File : {"sound/loop.mp3", "image/sky.jpg", "image/sea.png", "clipart/star.swf", "image/photo.jpg",
+                             "image/pattern.gif", "clip/intro.swf"}) {
+      fs::create_directories(fs::path(Program + "/" + File).parent_path());
+      test::WriteText(Program + "/" + File, std::string("data of ") + File);
+    }
+  }
+
+  std::string SaveText(const TBannerProject& P, bool SaveImages = false, const std::string& Name = "p.ini") {
+    std::string File = Temp.Path(Name);
+    SaveProject(P, Catalogue, U(File), SaveImages);
+    return test::ReadText(File);
+  }
+
+  std::unique_ptr<TBannerProject> LoadText(const std::string& Text, const std::string& Name = "in.ini") {
+    test::WriteText(Temp.Path(Name), Text);
+    return LoadProject(U(Temp.Path(Name)), Catalogue);
+  }
+};
+
+// Every feature of a project used once.
+std::unique_ptr<TBannerProject> FullProject(const TTemplateLookup& Catalogue) {
+  auto P = std::make_unique<TBannerProject>();
+  P->Width = 468;
+  P->Height = 60;
+  P->FrameRate = 30;
+  P->JpegQuality = 85;
+  P->Shape = StageShapeRounded;
+  P->ShapeRadius = 8;
+  P->Border = true;
+  P->BorderSize = 2;
+  P->BorderColor = MakeColor(0x12, 0x34, 0x56);
+  P->Sound = true;
+  P->SoundFile = u"sound\\loop.mp3";
+  P->SoundLoop = true;
+  P->SoundLoopCount = 3;
+  P->SoundController = true;
+  P->SoundControllerName = u"speaker.swf";
+  P->SoundControllerLeft = -5;
+  P->SoundControllerTop = 40;
+  P->SoundAutoStart = true;
+  P->Compress = true;
+  P->Loop = true;
+  P->LoopCount = 2;
+  P->Preloader = true;
+  P->PreloaderName = u"bar.swf";
+  P->BgColorType = BgColorGradient;
+  P->GradientStyle = GradientRadial;
+  P->LinearRotation = 90;
+  P->RadialRadius = 150;
+  P->BgImage = true;
+  int Position = 0;
+  for (const char16_t* File : {u"image\\sky.jpg", u"image\\sea.png", u"clipart\\star.swf"}) {
+    auto Image = std::make_unique<TBackgroundImage>();
+    Image->FileName = File;
+    Image->Position = Position++;
+    Image->Left = 10 * Position;
+    Image->Top = -Position;
+    Image->XScale = 50;
+    Image->Rotate = 45;
+    P->BgImages.push_back(std::move(Image));
+  }
+  P->AddBgEffect = true;
+  P->BgEffectMultiple = true;
+  P->BgEffectRows = {{u"Nature", u"snow.swf"}, {u"Nature", u"rain.swf"}};
+  Catalogue.FindTemplate(TTemplateKind::Background, u"Nature", u"rain.swf")->Params[1].Value = u"image\\pattern.gif";
+  Catalogue.FindTemplate(TTemplateKind::Background, u"Nature", u"snow.swf")->Params[1].Value = u"image\\sea.png";
+  Catalogue.FindTemplate(TTemplateKind::SoundController, u"", u"speaker.swf")->Params[0].Value = u"0xABCDEF";
+  TFontFormat& Title = P->AddFontFormat(u"Title & Co");
+  Title.FontName = u"DejaVu Serif";
+  Title.Bold = true;
+  Title.Size = 32;
+  Title.FillStyle = FillStyleLinear;
+  TFontFormat& Small = P->AddFontFormat(u"Kleine Schrift \u00e4");
+  Small.Italic = true;
+  Small.Underline = true;
+  Small.BorderSize = 1;
+  Small.BorderShadow = true;
+  Small.CharRotation = 15;
+
+  auto Text = NewStageItem(120, false);
+  Text->Effect = CloneTemplate(Catalogue.FindTemplate(TTemplateKind::Text, u"Basic", u"zoom.swf"));
+  Text->Effect->Params[0].Value = u"150";
+  Text->FormattedText = WriteFormattedText({{{{u"Title & Co", u"Hello <world>"}, {u"default", u" & \u00fc\U0001F600"}}},
+                                            {},
+                                            {{{u"Kleine Schrift \u00e4", u"small"}}}});
+  Text->StageEnter = 0.1f;
+  Text->StageDuration = 6;
+  Text->UrlEnabled = true;
+  Text->UrlAddress = u"http://example.com/?a=1&b=2";
+  Text->UrlTarget = u"_blank";
+  P->Items.push_back(std::move(Text));
+
+  auto Image = NewStageItem(0, true);
+  Image->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Image));
+  Image->ImageFile = u"image\\photo.jpg";
+  Image->ImagePosSize = ImagePosCustom;
+  Image->ImageLeft = 12;
+  Image->ImageTop = 34;
+  Image->ImageScale = 80;
+  Image->ImageRotate = 10;
+  Image->ImageAlpha = 70;
+  Image->StageDuration = 2.5f;
+  Image->UrlReplay = true;
+  P->Items.push_back(std::move(Image));
+
+  auto Swf = NewStageItem(0, true);
+  Swf->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Image));
+  Swf->ImageFile = u"clip\\intro.swf";
+  Swf->StaticText = true;
+  P->Items.push_back(std::move(Swf));
+
+  auto Static = NewStageItem(40, false);
+  Static->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Text));
+  Static->FormattedText = PlainLinesToFormattedText({u"always here"});
+  Static->StaticText = true;
+  Static->AlignRelative = false;
+  Static->AlignLeft = 5;
+  Static->AlignTop = 6;
+  P->Items.push_back(std::move(Static));
+
+  auto Dynamic = NewStageItem(10, false);
+  Dynamic->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Text));
+  Dynamic->FormattedText = PlainLinesToFormattedText({u"one", u"two"});
+  Dynamic->RemovePrev = true;
+  Dynamic->StageDelay = 0.5f;
+  Dynamic->SkipEnterAction = true;
+  Dynamic->LinesSyncEnter = true;
+  Dynamic->SkipLeaveAction = true;
+  Dynamic->LinesSyncLeave = true;
+  Dynamic->KeepText = true;
+  Dynamic->UrlEnabled = true;
+  Dynamic->UrlKind = UrlKindClickTag;
+  Dynamic->TextRotation = 350;
+  Dynamic->LineSpace = 4;
+  Dynamic->LineAlign = 2;
+  P->Items.push_back(std::move(Dynamic));
+
+  P->DisplayOneByOne = true;
+  P->UrlOnClose = true;
+  P->UrlOnCloseKind = UrlKindAddress;
+  P->UrlOnCloseAddress = u"http://example.com/end";
+  P->UrlOnCloseTarget = u"_top";
+  P->UrlOnClick = true;
+  P->UrlOnClickKind = UrlKindClickTag;
+  P->UrlOnClickAddress = u"http://example.com/click";
+  P->UrlOnClickTarget = u"_self";
+  P->ClickTagObject = u"_root";
+  P->ClickTagArgument = u"";
+  return P;
+}
+
+// The first line where two file texts differ, or nothing.
+std::string FirstDifference(const std::string& A, const std::string& B) {
+  size_t Start = 0;
+  while (Start < A.size() || Start < B.size()) {
+    size_t EndA = A.find('\n', Start), EndB = B.find('\n', Start);
+    std::string LineA = A.substr(Start, EndA == std::string::npos ? std::string::npos : EndA - Start);
+    std::string LineB = B.substr(Start, EndB == std::string::npos ? std::string::npos : EndB - Start);
+    if (LineA != LineB || EndA != EndB) return LineA + " <> " + LineB;
+    if (EndA == std::string::npos) break;
+    Start = EndA + 1;
+  }
+  return A == B ? "" : "different ends";
+}
+
+const std::string GoldenFile = test::SourceRoot() + "/tests/compose/fixtures/project/full_project.ini";
+
+TEST_F(ProjectFileTest, FullProjectSavesToTheGoldenFileAndLoadsBackToTheSameBytes) {
+  std::string Saved = SaveText(*FullProject(Catalogue));
+  if (std::getenv("LUMIVOX_UPDATE_GOLDEN")) test::WriteText(GoldenFile, Saved);
+  EXPECT_EQ(FirstDifference(Saved, test::ReadText(GoldenFile)), "");
+
+  TFakeCatalogue Fresh;
+  FillCatalogue(Fresh);
+  auto Loaded = LoadProject(U(Temp.Path("p.ini")), Fresh);
+  ASSERT_TRUE(Loaded);
+  EXPECT_EQ(Fresh.FindTemplate(TTemplateKind::SoundController, u"", u"speaker.swf")->Params[0].Value, u"0xABCDEF");
+  std::string File = Temp.Path("again.ini");
+  SaveProject(*Loaded, Fresh, U(File), false);
+  EXPECT_EQ(FirstDifference(test::ReadText(File), Saved), "");
+}
+
+TEST_F(ProjectFileTest, DefaultIniIsWhatABlankProjectSaves) {
+  TFakeCatalogue Empty;
+  std::string File = Temp.Path("default.ini");
+  SaveProject(TBannerProject(), Empty, U(File), false);
+  if (std::getenv("LUMIVOX_UPDATE_GOLDEN")) test::WriteText(test::SourceRoot() + "/data/default.ini", test::ReadText(File));
+  EXPECT_EQ(FirstDifference(test::ReadText(File), test::ReadText(test::SourceRoot() + "/data/default.ini")), "");
+}
+
+TEST_F(ProjectFileTest, AFileWithOnlyTheSectionGivesTheFileDefaults) {
+  auto P = LoadText("[OPTIONS]\r\n");
+  ASSERT_TRUE(P);
+  EXPECT_EQ(P->Width, 400);
+  EXPECT_EQ(P->Height, 300);
+  EXPECT_EQ(P->FrameRate, 24);
+  EXPECT_TRUE(P->Border);
+  EXPECT_EQ(P->BorderSize, 1);
+  EXPECT_EQ(P->BorderColor, MakeColor(0xFF, 0x66, 0x00));
+  EXPECT_EQ(P->BgColorType, BgColorSolid);
+  EXPECT_EQ(P->SolidColor, MakeColor(0x66, 0x33, 0x00));
+  EXPECT_EQ(P->JpegQuality, 80);
+  EXPECT_TRUE(P->Compress);
+  EXPECT_TRUE(P->AddBgEffect);
+  EXPECT_TRUE(P->BgEffectRows.empty());
+  EXPECT_TRUE(P->DisplayOneByOne);
+  ASSERT_EQ(P->FontStyles.size(), 1u);
+  EXPECT_EQ(P->FontStyles[0]->Name, u"default");
+  EXPECT_TRUE(P->Items.empty());
+  EXPECT_EQ(P->SoundControllerName, u"speaker.swf");  // the combo's first entry
+  EXPECT_EQ(P->ClickTagArgument, u"");
+}
+
+TEST_F(ProjectFileTest, StoredPathsResolveAgainstTheMediaBase) {
+  struct Case {
+    const char* SaveImages;
+    const char* Path;
+    std::u16string Expected;
+  };
+  std::u16string ProjectFolder = Stored(Temp.Root());
+  std::u16string ProgramFolder = Stored(Program);
+  for (const Case& C : {Case{"1", "banner_files\\sky.jpg", ProjectFolder + u"\\banner_files\\sky.jpg"},
+                        Case{"0", "banner_files\\sky.jpg", ProgramFolder + u"\\banner_files\\sky.jpg"},
+                        Case{"1", "d:\\pics\\sky.jpg", u"d:\\pics\\sky.jpg"},
+                        Case{"0", "D:\\pics\\sky.jpg", u"D:\\pics\\sky.jpg"},
+                        Case{"1", "\\srv\\sky.jpg", u"\\srv\\sky.jpg"}}) {
+    auto P = LoadText(std::string("[OPTIONS]\nSAVEIMAGES=") + C.SaveImages + "\nI_BGIMAGE=1\nSTR_BGIMAGE0=" + C.Path +
+                      "\nI_DYNAMICSTAGES=1\nDYNAMICTEXTS_B_IMAGE0=1\nDYNAMICTEXTS_STR_IMAGEFILE0=" + C.Path + "\n");
+    ASSERT_EQ(P->BgImages.size(), 1u);
+    EXPECT_EQ(P->BgImages[0]->FileName, C.Expected) << C.Path;
+    EXPECT_EQ(P->Items.at(0)->ImageFile, C.Expected) << C.Path;
+  }
+}
+
+TEST_F(ProjectFileTest, ReadsTheValueEncodingsOfThePart) {
+  auto P = LoadText(
+      "[OPTIONS]\nI_WIDTH=0x1F4\nI_HEIGHT=abc\nB_BORDER=0x0\nB_COMPRESS=7\nSTR_SC=SPEAKER.SWF\n"
+      "I_STATICSTAGES=1\nI_DYNAMICSTAGES=2\nDYNAMICTEXTS_F_STAGEENTER0=1,5\nDYNAMICTEXTS_F_STAGEDURATION0=2.25\n"
+      "DYNAMICTEXTS_B_URL0=1\nDYNAMICTEXTS_B_URLREPLAY0=0\nDYNAMICTEXTS_STR_URLADDRESS0=\n");
+  EXPECT_EQ(P->Width, 500);
+  EXPECT_EQ(P->Height, 300);  // not an integer: the default
+  EXPECT_FALSE(P->Border);
+  EXPECT_TRUE(P->Compress);
+  EXPECT_EQ(P->SoundControllerName, u"speaker.swf");
+  ASSERT_EQ(P->Items.size(), 3u);
+  EXPECT_FLOAT_EQ(P->Items[0]->StageDuration, 1.0f);  // a static-list entry without its duration
+  EXPECT_FLOAT_EQ(P->Items[1]->StageEnter, 1.5f);
+  EXPECT_FLOAT_EQ(P->Items[1]->StageDuration, 2.25f);
+  EXPECT_FLOAT_EQ(P->Items[2]->StageDuration, 0.0f);
+  EXPECT_TRUE(P->Items[1]->UrlEnabled);
+  EXPECT_FALSE(P->Items[1]->UrlReplay);
+}
+
+TEST_F(ProjectFileTest, TemplatesMatchWithoutCaseAndUnknownOnesArePassedOver) {
+  auto P = LoadText(
+      "[OPTIONS]\nI_BGMOVIE=3\nBGMOVIE_STR_THEME0=nature\nBGMOVIE_STR_TEMPLATE0=RAIN.SWF\nBGMOVIE_I_PARAMS0=3\n"
+      "BGMOVIE_PARAM_STR_NAME0_0=bg.count\nBGMOVIE_PARAM_STR_VALUE0_0=7\n"
+      "BGMOVIE_PARAM_STR_NAME0_1=Bg.Picture\nBGMOVIE_PARAM_STR_VALUE0_1=image\\sky.jpg\nBGMOVIE_PARAM_STR_TYPE0_1=ImageFile\n"
+      "BGMOVIE_PARAM_STR_NAME0_2=Bg.Unknown\nBGMOVIE_PARAM_STR_VALUE0_2=x\n"
+      "BGMOVIE_STR_THEME1=Nature\nBGMOVIE_STR_TEMPLATE1=missing.swf\n"
+      "BGMOVIE_STR_THEME2=Nature\nBGMOVIE_STR_TEMPLATE2=snow.swf\n"
+      "STR_SC=unknown.swf\nSCMOVIE_STR_TEMPLATE=unknown.swf\nSCMOVIE_I_PARAMS=1\n"
+      "SCMOVIE_PARAM_STR_NAME_0=SC.Color\nSCMOVIE_PARAM_STR_VALUE_0=0x111111\n"
+      "STR_PRELOADER=bar.swf\nPLMOVIE_STR_TEMPLATE=BAR.swf\nPLMOVIE_I_PARAMS=1\n"
+      "PLMOVIE_PARAM_STR_NAME_0=pl.color\nPLMOVIE_PARAM_STR_VALUE_0=0x222222\n"
+      "I_DYNAMICSTAGES=2\nDYNAMICTEXTS_STR_THEME0=BASIC\nDYNAMICTEXTS_STR_TEMPLATE0=zoom.SWF\n"
+      "DYNAMICTEXTS_I_PARAMS0=1\nDYNAMICTEXTS_PARAM_STR_NAME0_0=TXT.SCALE\nDYNAMICTEXTS_PARAM_STR_VALUE0_0=90\n"
+      "DYNAMICTEXTS_STR_THEME1=Basic\nDYNAMICTEXTS_STR_TEMPLATE1=gone.swf\n");
+  EXPECT_EQ(P->BgEffectRows, (std::vector<TBgEffectRow>{{u"Nature", u"rain.swf"}, {u"Nature", u"snow.swf"}}));
+  const TEffectTemplate& Rain = *Catalogue.FindTemplate(TTemplateKind::Background, u"Nature", u"rain.swf");
+  EXPECT_EQ(Rain.Params[0].Value, u"7");
+  EXPECT_EQ(Rain.Params[1].Value, Stored(Program) + u"\\image\\sky.jpg");
+  EXPECT_EQ(P->SoundControllerName, u"speaker.swf");
+  EXPECT_EQ(Catalogue.FirstTemplate(TTemplateKind::SoundController)->Params[0].Value, u"0x00FF00");
+  EXPECT_EQ(Catalogue.FirstTemplate(TTemplateKind::Preloader)->Params[0].Value, u"0x222222");
+  ASSERT_EQ(P->Items.size(), 2u);
+  EXPECT_EQ(P->Items[0]->Effect->Template, u"zoom.swf");
+  EXPECT_EQ(P->Items[0]->Effect->Params[0].Value, u"90");
+  EXPECT_EQ(Catalogue.FindTemplate(TTemplateKind::Text, u"Basic", u"zoom.swf")->Params[0].Value, u"200");
+  EXPECT_EQ(P->Items[1]->Effect->Template, u"fade.swf");  // the first template of its kind
+}
+
+TEST_F(ProjectFileTest, AStyleListWithoutDefaultKeepsItsOrder) {
+  auto P = LoadText(
+      "[OPTIONS]\nI_FONTFORMATS=4\nFONT_STR_NAME0=Big\nFONT_I_FONTSIZE0=40\nFONT_STR_NAME1=\n"
+      "FONT_STR_NAME2=Small\nFONT_COLOR_FILLBEGIN2=0x010203\nFONT_STR_NAME3=BIG\n");
+  ASSERT_EQ(P->FontStyles.size(), 2u);
+  EXPECT_EQ(P->FontStyles[0]->Name, u"Big");
+  EXPECT_EQ(P->FontStyles[0]->Size, 40);
+  EXPECT_EQ(P->FontStyles[0]->FontName, u"");  // a missing face stays empty
+  EXPECT_EQ(P->FontStyles[0]->BorderColor, MakeColor(0, 0xFF, 0));
+  EXPECT_EQ(P->FontStyles[1]->FillBegin, MakeColor(1, 2, 3));
+  EXPECT_EQ(P->FontFormatByName(u"default").Name, u"Big");  // entry 0 stands in
+  auto Unnamed = LoadText("[OPTIONS]\nI_FONTFORMATS=1\nFONT_STR_NAME0=\n");
+  ASSERT_EQ(Unnamed->FontStyles.size(), 1u);
+  EXPECT_EQ(Unnamed->FontStyles[0]->Name, u"default");
+}
+
+TEST_F(ProjectFileTest, ABadValueNamesTheKeyAndChangesNothing) {
+  struct Case {
+    const char* Line;
+    const char* Message;
+  };
+  for (const Case& C : {Case{"COLOR_SOLID=0xZZ0000", "key COLOR_SOLID: '0xZZ0000' is not a valid integer value"},
+                        Case{"COLOR_BORDER=", "key COLOR_BORDER: '' is not a valid integer value"},
+                        Case{"DYNAMICTEXTS_F_STAGEDELAY0=soon", "key DYNAMICTEXTS_F_STAGEDELAY0: 'soon' is not a valid floating point value"}}) {
+    std::string Text = std::string("[OPTIONS]\nSTR_SC=speaker.swf\nSCMOVIE_STR_TEMPLATE=speaker.swf\nSCMOVIE_I_PARAMS=1\n"
+                                   "SCMOVIE_PARAM_STR_NAME_0=SC.Color\nSCMOVIE_PARAM_STR_VALUE_0=0x999999\n"
+                                   "I_DYNAMICSTAGES=1\n") + C.Line + "\n";
+    test::WriteText(Temp.Path("bad.ini"), Text);
+    try {
+      LoadProject(U(Temp.Path("bad.ini")), Catalogue);
+      ADD_FAILURE() << C.Line;
+    } catch (const ELumivoxError& Error) {
+      EXPECT_NE(std::string(Error.what()).find(C.Message), std::string::npos) << Error.what();
+      EXPECT_NE(std::string(Error.what()).find(Temp.Path("bad.ini")), std::string::npos) << Error.what();
+    }
+    EXPECT_EQ(Catalogue.FirstTemplate(TTemplateKind::SoundController)->Params[0].Value, u"0x00FF00") << C.Line;
+  }
+}
+
+TEST_F(ProjectFileTest, HostileCountsAreBoundedByTheKeysPresent) {
+  auto Start = std::chrono::steady_clock::now();
+  auto P = LoadText(
+      "[OPTIONS]\nI_DYNAMICSTAGES=2000000000\nI_BGIMAGE=2147483647\nI_FONTFORMATS=1000000000\nFONT_STR_NAME0=a\n"
+      "I_BGMOVIE=1\nBGMOVIE_STR_THEME0=Nature\nBGMOVIE_STR_TEMPLATE0=rain.swf\nBGMOVIE_I_PARAMS0=1000000000\n");
+  EXPECT_LE(P->Items.size(), 8u);
+  EXPECT_LE(P->BgImages.size(), 8u);
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(20));
+}
+
+TEST_F(ProjectFileTest, MissingFileLoadsNothing) {
+  EXPECT_EQ(LoadProject(U(Temp.Path("none.ini")), Catalogue), nullptr);
+}
+
+TEST_F(ProjectFileTest, SavingWithMediaCopiesEachFileOnceAndRenamesClashes) {
+  fs::create_directories(Temp.Path("elsewhere"));
+  test::WriteText(Temp.Path("elsewhere/sky.jpg"), "another sky");
+  auto P = FullProject(Catalogue);
+  P->Items[1]->ImageFile = Stored(Temp.Path("elsewhere/sky.jpg"));  // same name as background image 0
+  P->BgImages.push_back(std::make_unique<TBackgroundImage>(*P->BgImages[0]));  // the same file twice
+
+  std::string Text = SaveText(*P, true, "banner.ini");
+  std::string Media = Temp.Path("banner_files");
+  for (const char* Line : {"SAVEIMAGES=1", "STR_SOUNDFILE=banner_files\\loop.mp3", "STR_BGIMAGE0=banner_files\\sky.jpg",
+                           "STR_BGIMAGE3=banner_files\\sky.jpg",
+                           "BGMOVIE_PARAM_STR_VALUE1_1=banner_files\\pattern.gif",
+                           "DYNAMICTEXTS_STR_IMAGEFILE1=banner_files\\sky_1.jpg"})
+    EXPECT_NE(Text.find(std::string(Line) + "\r\n"), std::string::npos) << Line;
+  EXPECT_EQ(test::ReadText(Media + "/sky.jpg"), "data of image/sky.jpg");
+  EXPECT_EQ(test::ReadText(Media + "/sky_1.jpg"), "another sky");
+  size_t Files = std::distance(fs::directory_iterator(Media), fs::directory_iterator());
+  EXPECT_EQ(Files, 7u);  // loop, sky, sea, star, pattern, sky_1, intro
+
+  // Load the saved project and save it again in place: the copies stay whole.
+  auto Loaded = LoadProject(U(Temp.Path("banner.ini")), Catalogue);
+  ASSERT_TRUE(Loaded);
+  EXPECT_EQ(Loaded->Items[1]->ImageFile, Stored(Media + "/sky_1.jpg"));
+  EXPECT_EQ(FirstDifference(SaveText(*Loaded, true, "banner.ini"), Text), "");
+  EXPECT_EQ(test::ReadText(Media + "/sky.jpg"), "data of image/sky.jpg");
+  EXPECT_EQ(test::ReadText(Media + "/sky_1.jpg"), "another sky");
+}
+
+TEST_F(ProjectFileTest, AMissingMediaFileKeepsItsOwnPath) {
+  TBannerProject P;
+  auto Missing = std::make_unique<TBackgroundImage>();
+  Missing->FileName = Stored(Program + "/image/missing.jpg");
+  P.BgImages.push_back(std::move(Missing));
+  std::string Text = SaveText(P, true, "banner.ini");
+  EXPECT_NE(Text.find("STR_BGIMAGE0=image\\missing.jpg\r\n"), std::string::npos);
+}
+
+TEST_F(ProjectFileTest, AMediaFileThatCannotBeCopiedFailsTheSaveAndKeepsTheOldFile) {
+  test::WriteText(Temp.Path("old.ini"), "old project");
+  fs::create_directories(Temp.Path("old_files/loop.mp3"));  // a folder where the copy must go
+  TBannerProject P;
+  P.Sound = true;
+  P.SoundFile = u"sound\\loop.mp3";
+  try {
+    SaveProject(P, Catalogue, U(Temp.Path("old.ini")), true);
+    ADD_FAILURE() << "saved";
+  } catch (const ELumivoxError& Error) {
+    EXPECT_NE(std::string(Error.what()).find("Cannot copy \"" + Program + "/sound/loop.mp3\""), std::string::npos)
+        << Error.what();
+  }
+  EXPECT_EQ(test::ReadText(Temp.Path("old.ini")), "old project");
+}
+
+// Runs Save in a child whose files may not grow past 1 KiB (SIGXFSZ ignored,
+// so writes fail with EFBIG). 0: Save raised ELumivoxError naming FileName;
+// 1: it returned; 2: another exception.
+int SaveUnderFileSizeLimit(const std::function<void()>& Save, const std::string& FileName) {
+  pid_t Pid = fork();
+  if (Pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit Limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &Limit);
+    try {
+      Save();
+    } catch (const ELumivoxError& E) {
+      _exit(std::string(E.what()).find(FileName) != std::string::npos ? 0 : 3);
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(1);
+  }
+  int Status = 0;
+  if (Pid < 0 || waitpid(Pid, &Status, 0) != Pid || !WIFEXITED(Status)) return -1;
+  return WEXITSTATUS(Status);
+}
+
+TEST_F(ProjectFileTest, AFailedWriteKeepsTheOldProjectAndLeavesNoTemporaryFile) {
+  fs::create_directories(Temp.Path("save"));
+  std::string File = Temp.Path("save/project.ini");
+  test::WriteText(File, "the old project");
+  auto P = FullProject(Catalogue);  // several kilobytes
+  EXPECT_EQ(SaveUnderFileSizeLimit([&] { SaveProject(*P, Catalogue, U(File), false); }, File), 0);
+  EXPECT_EQ(test::ReadText(File), "the old project");
+  size_t Entries = std::distance(fs::directory_iterator(Temp.Path("save")), fs::directory_iterator());
+  EXPECT_EQ(Entries, 1u);
+}
+
+TEST_F(ProjectFileTest, NonAsciiFileNamesAndValuesStayUtf8) {
+  fs::create_directories(Temp.Path("Bilder \u00e4"));
+  test::WriteText(Temp.Path("Bilder \u00e4/\u00f6l.jpg"), "x");
+  TBannerProject P;
+  auto Image = std::make_unique<TBackgroundImage>();
+  Image->FileName = Stored(Temp.Path("Bilder \u00e4/\u00f6l.jpg"));
+  P.BgImages.push_back(std::move(Image));
+  P.UrlOnClickAddress = u"http://example.com/\u00fc";
+  std::string Text = SaveText(P, true, "Projekt \u00fc.ini");
+  EXPECT_NE(Text.find("STR_BGIMAGE0=Projekt \u00fc_files\\\u00f6l.jpg\r\n"), std::string::npos);
+  EXPECT_NE(Text.find("STR_URLONCLICK=http://example.com/\u00fc\r\n"), std::string::npos);
+  EXPECT_TRUE(fs::exists(Temp.Path("Projekt \u00fc_files/\u00f6l.jpg")));
+  auto Loaded = LoadProject(U(Temp.Path("Projekt \u00fc.ini")), Catalogue);
+  ASSERT_TRUE(Loaded);
+  EXPECT_EQ(Loaded->UrlOnClickAddress, u"http://example.com/\u00fc");
+}
+
+}  // namespace
+}  // namespace lumivox

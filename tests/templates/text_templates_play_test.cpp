@@ -1,0 +1,200 @@
+// Every built text template in a banner with one text item, played in the
+// player host frame by frame: it must show its text where the item says,
+// end in time, keep a static item on the stage, and follow the item's
+// rotation. One strip per template (frames at 0, 25, 50, 75 and 100 % of
+// its run) goes to the strip folder of the build for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/player/player_test_util.h"
+#include "tests/templates/trial_banner.h"
+#include "tools/template_check.h"
+
+namespace lumivox::test {
+namespace {
+
+struct TTemplateFile {
+  std::string Path;
+  std::string Theme;
+  std::string Name;
+};
+
+std::vector<TTemplateFile> TextTemplates() {
+  std::vector<TTemplateFile> Files;
+  const QString Root = QString(LUMIVOX_PROGRAM_DIR) + "/text";
+  QDirIterator It(Root, {"*.swf"}, QDir::Files, QDirIterator::Subdirectories);
+  while (It.hasNext()) {
+    const QFileInfo Info(It.next());
+    Files.push_back({Info.filePath().toStdString(), Info.dir().dirName().toStdString(),
+                     Info.completeBaseName().toStdString()});
+  }
+  std::sort(Files.begin(), Files.end(), [](const auto& A, const auto& B) { return A.Path < B.Path; });
+  return Files;
+}
+
+void PrintTo(const TTemplateFile& File, std::ostream* Out) { *Out << File.Theme << "/" << File.Name; }
+
+std::string TestName(const testing::TestParamInfo<TTemplateFile>& Info) {
+  std::string Name = Info.param.Theme + "_" + Info.param.Name;
+  for (char& C : Name) {
+    if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
+  }
+  return Name;
+}
+
+int DefaultInteger(const std::string& TemplateFile, const std::string& Param, int Fallback) {
+  pugi::xml_document Doc;
+  const auto Text = FindParamsDefineXml(TemplateFile);
+  if (!Text || !Doc.load_string(Text->c_str())) return Fallback;
+  const pugi::xml_node P = Doc.document_element().child(Param.c_str());
+  return P ? P.attribute("default").as_int(Fallback) : Fallback;
+}
+
+bool IsInk(QRgb P) { return qRed(P) < 200 || qGreen(P) < 200 || qBlue(P) < 200; }
+
+struct TInk {
+  int Inside = 0;
+  int Outside = 0;
+};
+
+TInk CountInk(const QImage& Image, const QRect& Box) {
+  TInk Ink;
+  for (int Y = 0; Y < Image.height(); ++Y) {
+    for (int X = 0; X < Image.width(); ++X) {
+      if (!IsInk(Image.pixel(X, Y))) continue;
+      (Box.contains(X, Y) ? Ink.Inside : Ink.Outside) += 1;
+    }
+  }
+  return Ink;
+}
+
+struct TPlayed {
+  std::vector<QImage> Frames;  // one per step, the first showing frame 0
+  int EndStep = -1;            // the step that showed the banner's last frame
+  std::vector<int> Counts;     // g_effectcount on each frame the banner waited
+};
+
+class TextTemplatePlayTest : public PlayerTest, public testing::WithParamInterface<TTemplateFile> {
+protected:
+  std::string File() const { return GetParam().Name + ".swf"; }
+
+  // The composed banner, until its main timeline stands on its last frame.
+  TPlayed Play(const TTrialBanner& Banner, int Steps) {
+    TPlayed Run;
+    Load(ComposeTrialBanner(Banner, GetParam().Theme, File()));
+    for (int Step = 0; Step < Steps && Run.EndStep < 0; ++Step) {
+      Player().Step();
+      Run.Frames.push_back(Player().PaintFrame());
+      if (Player().CurrentFrame() == Player().TotalFrames() - 1) Run.EndStep = Step;
+    }
+    return Run;
+  }
+
+  // The hand-made banner that traces g_effectcount.
+  TPlayed PlayProtocol(const TTrialBanner& Banner, int Steps) {
+    TPlayed Run;
+    Load(BuildProtocolBanner(Banner, GetParam().Theme, File()));
+    for (int Step = 0; Step < Steps && Run.EndStep < 0; ++Step) {
+      Player().Step();
+      Run.Frames.push_back(Player().PaintFrame());
+      for (const QString& T : Traces) {
+        if (T == "lumivox:end") Run.EndStep = Step;
+        if (T.startsWith("lumivox:count ")) Run.Counts.push_back(T.mid(14).toInt());
+      }
+      Traces.clear();
+    }
+    return Run;
+  }
+
+  // The frame in the middle of the item's stay.
+  int StayFrame(const TTrialBanner& Banner) const {
+    return 1 + DefaultInteger(GetParam().Path, "Txt.EnterTime", 0) + Banner.Item.DurationFrames / 2;
+  }
+
+  void WriteStrip(const TPlayed& Run) const {
+    const int Last = Run.EndStep > 0 ? Run.EndStep : static_cast<int>(Run.Frames.size()) - 1;
+    const QImage& First = Run.Frames.front();
+    const int Gap = 4;
+    QImage Strip(5 * First.width() + 4 * Gap, First.height(), QImage::Format_RGB32);
+    Strip.fill(QColor(90, 90, 90));
+    QPainter Painter(&Strip);
+    for (int I = 0; I < 5; ++I) {
+      Painter.drawImage(I * (First.width() + Gap), 0, Run.Frames.at(static_cast<size_t>(Last * I / 4)));
+    }
+    Painter.end();
+    const QString Folder = QString(LUMIVOX_STRIP_DIR) + "/text";
+    QDir().mkpath(Folder);
+    Strip.save(Folder + "/" + QString::fromStdString(GetParam().Theme + " - " + GetParam().Name) + ".png");
+  }
+};
+
+TEST_P(TextTemplatePlayTest, ShowsTheItemAndEndsInTime) {
+  const TTrialBanner Banner = StandardTrialBanner();
+  const int Bound = Banner.Item.DelayFrames + Banner.Item.DurationFrames + 4 * Banner.FrameRate;
+  const TPlayed Run = Play(Banner, Bound + 3);
+  ASSERT_GE(Run.EndStep, 0) << "the banner did not reach its last frame within " << Bound << " frames";
+  EXPECT_LE(Run.EndStep - 1, Bound);
+  WriteStrip(Run);
+  // The text block: two lines from (X, Y), as wide as the stage allows.
+  const QRect Box(Banner.Item.X - 8, Banner.Item.Y - 8, Banner.Width, 2 * 42 + 16);
+  const TInk Ink = CountInk(Run.Frames.at(static_cast<size_t>(StayFrame(Banner))), Box);
+  EXPECT_GT(Ink.Inside, 1500);
+  EXPECT_LT(Ink.Outside, Ink.Inside / 50 + 10);
+  // Nothing of the item is left once it has left.
+  EXPECT_EQ(CountInk(Run.Frames.at(static_cast<size_t>(Run.EndStep)), Box).Inside, 0);
+}
+
+TEST_P(TextTemplatePlayTest, EndsOnceAndPlaysItsParent) {
+  const TTrialBanner Banner = StandardTrialBanner();
+  const TPlayed Run = PlayProtocol(Banner, Banner.Item.DurationFrames + 4 * Banner.FrameRate);
+  ASSERT_GE(Run.EndStep, 1);
+  ASSERT_FALSE(Run.Counts.empty());
+  // The count goes down once, when the item ends: 1 on every frame before,
+  // 0 on the frame or two the banner still traces while it moves on.
+  std::string Counts;
+  for (int C : Run.Counts) Counts += std::to_string(C) + " ";
+  const auto FirstZero = std::find(Run.Counts.begin(), Run.Counts.end(), 0);
+  EXPECT_TRUE(std::all_of(Run.Counts.begin(), FirstZero, [](int C) { return C == 1; })) << Counts;
+  EXPECT_TRUE(std::all_of(FirstZero, Run.Counts.end(), [](int C) { return C == 0; })) << Counts;
+  EXPECT_LE(Run.Counts.end() - FirstZero, 2) << Counts;
+}
+
+TEST_P(TextTemplatePlayTest, StaticItemEntersAndStays) {
+  TTrialBanner Banner = StandardTrialBanner();
+  Banner.Item.Static = true;
+  const TPlayed Run = PlayProtocol(Banner, 40);
+  EXPECT_LT(Run.EndStep, 0);
+  ASSERT_FALSE(Run.Counts.empty());
+  EXPECT_TRUE(std::all_of(Run.Counts.begin(), Run.Counts.end(), [](int C) { return C == 1; }));
+  const QRect Box(Banner.Item.X - 8, Banner.Item.Y - 8, Banner.Width, 2 * 42 + 16);
+  EXPECT_GT(CountInk(Run.Frames.at(1), Box).Inside, 1500);
+  EXPECT_GT(CountInk(Run.Frames.back(), Box).Inside, 1500);
+}
+
+TEST_P(TextTemplatePlayTest, RotatedItemTurnsAboutItsPosition) {
+  TTrialBanner Banner = StandardTrialBanner();
+  Banner.Height = 400;
+  Banner.Item.X = 200;
+  Banner.Item.Y = 10;
+  Banner.Item.Rotation = 90;
+  const TPlayed Run = Play(Banner, StayFrame(Banner) + 1);
+  // Turned a quarter clockwise about (200, 10): the lines run downwards and
+  // stack to the left of x 200.
+  const QRect Box(200 - 2 * 42 - 16, 2, 2 * 42 + 24, Banner.Height);
+  const TInk Ink = CountInk(Run.Frames.at(static_cast<size_t>(StayFrame(Banner))), Box);
+  EXPECT_GT(Ink.Inside, 1500);
+  EXPECT_LT(Ink.Outside, Ink.Inside / 50 + 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Built, TextTemplatePlayTest, testing::ValuesIn(TextTemplates()), TestName);
+
+}  // namespace
+}  // namespace lumivox::test
