@@ -311,7 +311,6 @@ private:
   QImage PrepareBackgroundPicture(const TBackgroundImage& Entry, const QImage& Loaded) const {
     const int CW = std::min(W, Loaded.width()), CH = std::min(H, Loaded.height());
     switch (Entry.Position) {
-      case BgPositionStretch: return CoverPicture(Loaded, W, H);
       case BgPositionTile: return Loaded.copy(0, 0, CW, CH);
       case BgPositionCustom: return ScalePicturePercent(Loaded, Entry.XScale, Entry.YScale);
       default: return Loaded.copy((Loaded.width() - CW) / 2, (Loaded.height() - CH) / 2, CW, CH);
@@ -319,9 +318,15 @@ private:
   }
 
   void AddBackgroundPicture(const TBackgroundImage& Entry, const std::u16string& File) {
-    const QImage Picture = PrepareBackgroundPicture(Entry, LoadPicture(Utf16ToUtf8(File)));
-    TFlashImage* Image = AddPictureImage(M, Picture, S.JpegQuality);
-    const int IW = Picture.width(), IH = Picture.height();
+    const std::string Path = Utf16ToUtf8(File);
+    const std::string Recipe = "background " + std::to_string(Entry.Position) + " " + std::to_string(Entry.XScale) + " " +
+                               std::to_string(Entry.YScale) + " " + std::to_string(W) + "x" + std::to_string(H);
+    const auto Picture = PreparedPicture(Path, Recipe, S.JpegQuality, [&] {
+      return Entry.Position == BgPositionStretch ? LoadCoveringPicture(Path, W, H)
+                                                 : PrepareBackgroundPicture(Entry, LoadPicture(Path));
+    });
+    TFlashImage* Image = AddEncodedPicture(M, *Picture);
+    const int IW = Picture->Width, IH = Picture->Height;
     TFlashShape* Rect = nullptr;
     switch (Entry.Position) {
       case BgPositionStretch:

@@ -1,6 +1,9 @@
 #include "compose/picture.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <cmath>
 #include <numbers>
 
@@ -19,7 +22,9 @@
 namespace lumivox {
 namespace {
 
-constexpr QImage::Format PictureFormat = QImage::Format_RGBA8888_Premultiplied;
+// Four bytes a pixel with alpha last in memory, premultiplied: every channel
+// is filtered alike, so the byte order of the colours does not matter.
+constexpr QImage::Format PictureFormat = QImage::Format_ARGB32_Premultiplied;
 constexpr double LanczosSupport = 3.0;
 
 double Sinc(double X) {
@@ -94,8 +99,10 @@ QImage NewPicture(int Width, int Height) {
   return Result;
 }
 
+// Opaque RGB32 pixels (alpha byte 0xFF) are premultiplied pixels already.
 QImage InPictureFormat(const QImage& Source) {
-  return Source.format() == PictureFormat ? Source : Source.convertToFormat(PictureFormat);
+  const QImage::Format F = Source.format();
+  return F == PictureFormat || F == QImage::Format_RGB32 ? Source : Source.convertToFormat(PictureFormat);
 }
 
 // The orientation from the head of a JPEG file, where the EXIF block stands.
@@ -108,10 +115,24 @@ int FileExifOrientation(const std::string& FileName) {
 
 }  // namespace
 
-QImage LoadPicture(const std::string& FileName) {
+namespace {
+
+// Decodes the file; a JPEG that will be shrunk to at most MaxScale of its
+// size is decoded at 1/2, 1/4 or 1/8 by the decoder itself as long as the
+// resampling that follows still halves it (the quality Pillow's reducing gap
+// of 2 keeps), which spares most of the decoding and filtering.
+QImage DecodePicture(const std::string& FileName, double MaxScale) {
   QImageReader Reader(QString::fromStdString(FileName));
   Reader.setAutoTransform(true);  // EXIF orientation
   const bool Jpeg = Reader.format() == "jpeg";
+  if (Jpeg && MaxScale > 0) {
+    const QSize Full = Reader.size();
+    int Reduction = 1;
+    while (Reduction < 8 && MaxScale * Reduction * 2 <= 0.5) Reduction *= 2;
+    if (Reduction > 1 && Full.isValid()) {
+      Reader.setScaledSize(QSize((Full.width() + Reduction - 1) / Reduction, (Full.height() + Reduction - 1) / Reduction));
+    }
+  }
   const bool Turned = Reader.transformation() != QImageIOHandler::TransformationNone;
   QImage Picture = Reader.read();
   if (Picture.isNull()) {
@@ -120,6 +141,24 @@ QImage LoadPicture(const std::string& FileName) {
   // The decoder misses the orientation of some cameras' EXIF blocks.
   if (Jpeg && !Turned) Picture = ApplyExifOrientation(Picture, FileExifOrientation(FileName));
   return InPictureFormat(Picture);
+}
+
+}  // namespace
+
+QImage LoadPicture(const std::string& FileName) { return DecodePicture(FileName, 0); }
+
+QImage LoadCoveringPicture(const std::string& FileName, int Width, int Height) {
+  QImageReader Probe(QString::fromStdString(FileName));
+  Probe.setAutoTransform(true);
+  const QSize Size = Probe.size();
+  double Scale = 0;
+  if (Size.isValid() && Size.width() > 0 && Size.height() > 0) {
+    // Either way round, whatever the orientation turns out to be.
+    const double A = std::max(static_cast<double>(Width) / Size.width(), static_cast<double>(Height) / Size.height());
+    const double B = std::max(static_cast<double>(Width) / Size.height(), static_cast<double>(Height) / Size.width());
+    Scale = std::max(A, B);
+  }
+  return CoverPicture(DecodePicture(FileName, Scale), Width, Height);
 }
 
 QImage ResamplePicture(const QImage& SourceIn, int ScaledWidth, int ScaledHeight, QRect Region) {
@@ -239,44 +278,96 @@ bool PictureHasAlpha(const QImage& PictureIn) {
   return false;
 }
 
-TFlashImage* AddPictureImage(TFlashMovie& Movie, const QImage& PictureIn, int Quality) {
-  const QImage Picture = InPictureFormat(PictureIn);
+std::shared_ptr<const TEncodedPicture> EncodePicture(const QImage& PictureIn, int Quality) {
+  const QImage Picture = PictureIn.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
   if (Picture.isNull()) throw EPictureError("An empty picture cannot go into a movie");
   const int W = Picture.width(), H = Picture.height();
   if (W > static_cast<int>(MaxImageSide) || H > static_cast<int>(MaxImageSide)) {
     throw EPictureError("A picture of " + std::to_string(W) + " x " + std::to_string(H) + " pixels is too large");
   }
-  const bool Alpha = PictureHasAlpha(Picture);
-  std::vector<uint8_t> Jpeg;
-  {
-    TJPEGEncoder Encoder(Jpeg, static_cast<uint32_t>(W), static_cast<uint32_t>(H), 3, std::clamp(Quality, 1, 100));
-    std::vector<uint8_t> Row(static_cast<size_t>(W) * 3);
-    uint8_t* Rows[1] = {Row.data()};
-    for (int Y = 0; Y < H; ++Y) {
-      const uint8_t* In = Picture.constScanLine(Y);
-      for (int X = 0; X < W; ++X) {
-        // Premultiplied colours are what a JPEG with an alpha plane holds.
-        Row[static_cast<size_t>(X) * 3] = In[static_cast<size_t>(X) * 4];
-        Row[static_cast<size_t>(X) * 3 + 1] = In[static_cast<size_t>(X) * 4 + 1];
-        Row[static_cast<size_t>(X) * 3 + 2] = In[static_cast<size_t>(X) * 4 + 2];
-      }
-      Encoder.WriteRows(Rows, 1);
+  auto Out = std::make_shared<TEncodedPicture>();
+  Out->Width = W;
+  Out->Height = H;
+  TJPEGEncoder Encoder(Out->Jpeg, static_cast<uint32_t>(W), static_cast<uint32_t>(H), 3, std::clamp(Quality, 1, 100));
+  std::vector<uint8_t> Row(static_cast<size_t>(W) * 3);
+  uint8_t* Rows[1] = {Row.data()};
+  for (int Y = 0; Y < H; ++Y) {
+    const uint8_t* In = Picture.constScanLine(Y);
+    for (int X = 0; X < W; ++X) {
+      Row[static_cast<size_t>(X) * 3] = In[static_cast<size_t>(X) * 4];
+      Row[static_cast<size_t>(X) * 3 + 1] = In[static_cast<size_t>(X) * 4 + 1];
+      Row[static_cast<size_t>(X) * 3 + 2] = In[static_cast<size_t>(X) * 4 + 2];
     }
-    Encoder.Finish();
+    Encoder.WriteRows(Rows, 1);
   }
-  TFlashImage* Image = Movie.AddImage();
-  TMemoryStream Stream(std::move(Jpeg));
-  Image->LoadDataFromStream(Stream, true, static_cast<uint16_t>(W), static_cast<uint16_t>(H));
-  if (Alpha) {
-    std::vector<uint8_t> Plane(static_cast<size_t>(W) * static_cast<size_t>(H));
+  Encoder.Finish();
+  if (PictureHasAlpha(Picture)) {
+    Out->Alpha.resize(static_cast<size_t>(W) * static_cast<size_t>(H));
     for (int Y = 0; Y < H; ++Y) {
       const uint8_t* In = Picture.constScanLine(Y);
-      for (int X = 0; X < W; ++X) Plane[static_cast<size_t>(Y) * W + X] = In[static_cast<size_t>(X) * 4 + 3];
+      for (int X = 0; X < W; ++X) Out->Alpha[static_cast<size_t>(Y) * W + X] = In[static_cast<size_t>(X) * 4 + 3];
     }
+  }
+  return Out;
+}
+
+TFlashImage* AddEncodedPicture(TFlashMovie& Movie, const TEncodedPicture& Picture) {
+  TFlashImage* Image = Movie.AddImage();
+  TMemoryStream Stream(Picture.Jpeg.data(), Picture.Jpeg.size());
+  Image->LoadDataFromStream(Stream, true, static_cast<uint16_t>(Picture.Width), static_cast<uint16_t>(Picture.Height));
+  if (!Picture.Alpha.empty()) {
     Image->Data().HasAlpha = true;
-    Image->Data().AlphaData = std::move(Plane);
+    Image->Data().AlphaData = Picture.Alpha;
   }
   return Image;
+}
+
+TFlashImage* AddPictureImage(TFlashMovie& Movie, const QImage& Picture, int Quality) {
+  return AddEncodedPicture(Movie, *EncodePicture(Picture, Quality));
+}
+
+namespace {
+
+struct TCachedPicture {
+  std::filesystem::file_time_type Time;
+  uintmax_t Size = 0;
+  uint64_t LastUse = 0;
+  std::shared_ptr<const TEncodedPicture> Picture;
+};
+
+// Enough for every picture of a large banner.
+constexpr size_t CachedPictures = 64;
+
+}  // namespace
+
+std::shared_ptr<const TEncodedPicture> PreparedPicture(const std::string& File, const std::string& Recipe,
+                                                       int Quality, const std::function<QImage()>& Prepare) {
+  static std::mutex Lock;
+  static std::map<std::string, TCachedPicture> Cache;
+  static uint64_t Uses = 0;
+  std::error_code Error;
+  const std::filesystem::path Path = std::filesystem::u8path(File);
+  const auto Time = std::filesystem::last_write_time(Path, Error);
+  const auto Size = Error ? 0 : std::filesystem::file_size(Path, Error);
+  if (Error) return EncodePicture(Prepare(), Quality);  // Prepare reports the file
+  const std::string Key = File + '\n' + Recipe + '\n' + std::to_string(Quality);
+  {
+    std::lock_guard<std::mutex> Guard(Lock);
+    auto Found = Cache.find(Key);
+    if (Found != Cache.end() && Found->second.Time == Time && Found->second.Size == Size) {
+      Found->second.LastUse = ++Uses;
+      return Found->second.Picture;
+    }
+  }
+  auto Made = EncodePicture(Prepare(), Quality);
+  std::lock_guard<std::mutex> Guard(Lock);
+  if (Cache.size() >= CachedPictures && !Cache.count(Key)) {
+    auto Oldest = std::min_element(Cache.begin(), Cache.end(),
+                                   [](const auto& A, const auto& B) { return A.second.LastUse < B.second.LastUse; });
+    Cache.erase(Oldest);
+  }
+  Cache[Key] = {Time, Size, ++Uses, Made};
+  return Made;
 }
 
 }  // namespace lumivox

@@ -2,8 +2,11 @@
 // The user's pictures on their way into a movie: decoded with QImage (EXIF
 // orientation applied), resampled with our own Lanczos3 filter, rotated,
 // covered, cut, and encoded as JPEG with an alpha plane through the builder.
-// Every picture here is RGBA8888 with premultiplied alpha.
+// Pictures here are premultiplied 32-bit pictures (ARGB32_Premultiplied, or
+// opaque RGB32 as decoded).
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,9 @@ inline constexpr int MaxPictureSide = 8191;
 
 // Raises EPictureError naming the file when it cannot be decoded.
 QImage LoadPicture(const std::string& FileName);
+// CoverPicture of the file; a large JPEG is decoded at a reduced size where
+// the covering would shrink it by far more than half anyway.
+QImage LoadCoveringPicture(const std::string& FileName, int Width, int Height);
 
 // The picture resampled to ScaledWidth x ScaledHeight with the Lanczos3
 // filter, of which only Region is computed and returned (the whole scaled
@@ -50,9 +56,27 @@ QImage RotatePicture(const QImage& Source, int Degrees);
 // Some pixel is not opaque.
 bool PictureHasAlpha(const QImage& Picture);
 
-// The picture as a JPEG bitmap of the movie at Quality (1 to 100), with its
-// alpha plane when it has one (colours stay premultiplied, as the player
-// expects of a JPEG with alpha).
+// A picture made ready for a movie: JPEG bytes (premultiplied colours, as the
+// player expects of a JPEG with alpha), the alpha plane when the picture has
+// one, and the size.
+struct TEncodedPicture {
+  std::vector<uint8_t> Jpeg;
+  std::vector<uint8_t> Alpha;
+  int Width = 0;
+  int Height = 0;
+};
+
+// Quality 1 to 100.
+std::shared_ptr<const TEncodedPicture> EncodePicture(const QImage& Picture, int Quality);
+TFlashImage* AddEncodedPicture(TFlashMovie& Movie, const TEncodedPicture& Picture);
+// EncodePicture and AddEncodedPicture.
 TFlashImage* AddPictureImage(TFlashMovie& Movie, const QImage& Picture, int Quality);
+
+// The picture of File as Prepare makes it, encoded at Quality. The preview
+// composes the banner after every edit, so the result is kept for later
+// compositions while the file keeps its time and size; Recipe names what
+// Prepare does (sizes, modes) and is part of the key.
+std::shared_ptr<const TEncodedPicture> PreparedPicture(const std::string& File, const std::string& Recipe,
+                                                       int Quality, const std::function<QImage()>& Prepare);
 
 }  // namespace lumivox

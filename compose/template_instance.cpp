@@ -278,8 +278,10 @@ std::unique_ptr<TFlashMovie> BuildBackgroundEffectMovie(const TProjectSnapshot& 
     const std::string Name = To8Bit(P.Name);
     TPlaceholders Found;
     if (!FindPlaceholders(*Reader, Name + "_Image", Name, Found)) continue;
-    const QImage Picture = CoverPicture(LoadPicture(ToUtf8(File)), Snapshot.Width, Snapshot.Height);
-    TFlashImage* Image = AddPictureImage(*Movie, Picture, Snapshot.JpegQuality);
+    const int W = Snapshot.Width, H = Snapshot.Height;
+    const auto Picture = PreparedPicture(ToUtf8(File), "cover " + std::to_string(W) + "x" + std::to_string(H),
+                                         Snapshot.JpegQuality, [&] { return LoadCoveringPicture(ToUtf8(File), W, H); });
+    TFlashImage* Image = AddEncodedPicture(*Movie, *Picture);
     Image->SetCharacterId(Found.BitmapId);
     Plan.DroppedBitmaps.insert(Found.BitmapId);
     Plan.DroppedShapes.insert(Found.ShapeId);
@@ -304,18 +306,27 @@ std::unique_ptr<TFlashMovie> BuildTextEffectMovie(const TProjectSnapshot& Snapsh
 namespace {
 
 struct TPreparedPicture {
-  QImage Picture;
+  std::shared_ptr<const TEncodedPicture> Picture;
   int X = 0;
   int Y = 0;
 };
 
 TPreparedPicture PrepareItemPicture(const TProjectSnapshot& Snapshot, const TStageItem& Item, const std::u16string& File) {
-  const QImage Loaded = LoadPicture(ToUtf8(File));
-  if (Item.ImagePosSize == ImagePosStretch) return {CoverPicture(Loaded, Snapshot.Width, Snapshot.Height), 0, 0};
-  QImage Picture = RotatePicture(ScalePicturePercent(Loaded, Item.ImageScale, Item.ImageScale), Item.ImageRotate);
+  const std::string Path = ToUtf8(File);
+  const int W = Snapshot.Width, H = Snapshot.Height, Quality = Snapshot.JpegQuality;
+  if (Item.ImagePosSize == ImagePosStretch) {
+    return {PreparedPicture(Path, "cover " + std::to_string(W) + "x" + std::to_string(H), Quality,
+                            [&] { return LoadCoveringPicture(Path, W, H); }),
+            0, 0};
+  }
+  auto Picture = PreparedPicture(Path, "scale " + std::to_string(Item.ImageScale) + " turn " + std::to_string(Item.ImageRotate),
+                                 Quality, [&] {
+                                   return RotatePicture(ScalePicturePercent(LoadPicture(Path), Item.ImageScale, Item.ImageScale),
+                                                        Item.ImageRotate);
+                                 });
   if (Item.ImagePosSize == ImagePosCustom) return {std::move(Picture), Item.ImageLeft, Item.ImageTop};
-  const int X = Snapshot.Width / 2 - Picture.width() / 2;
-  const int Y = Snapshot.Height / 2 - Picture.height() / 2;
+  const int X = W / 2 - Picture->Width / 2;
+  const int Y = H / 2 - Picture->Height / 2;
   return {std::move(Picture), X, Y};
 }
 
@@ -335,12 +346,12 @@ std::unique_ptr<TFlashMovie> BuildImageEffectMovie(const TProjectSnapshot& Snaps
   Plan.DroppedExportNames = {E + "_Image", E + "_ImageMovie"};
   TPlaceholders Found;
   if (FindPlaceholders(*Reader, E + "_Image", E + "_ImageMovie", Found)) {
-    TFlashImage* Image = AddPictureImage(*Movie, Prepared.Picture, Snapshot.JpegQuality);
+    TFlashImage* Image = AddEncodedPicture(*Movie, *Prepared.Picture);
     Image->SetCharacterId(Found.BitmapId);
     Movie->ExportAsset(E + "_Image_" + Index, Found.BitmapId);
     Plan.DroppedBitmaps.insert(Found.BitmapId);
     Plan.DroppedShapes.insert(Found.ShapeId);
-    Plan.Swaps.push_back({Found.SpriteId, Found.ShapeId, Image, Prepared.Picture.width(), Prepared.Picture.height(),
+    Plan.Swaps.push_back({Found.SpriteId, Found.ShapeId, Image, Prepared.Picture->Width, Prepared.Picture->Height,
                           E + "_ImageMovie_" + Index});
   }
   CopyTemplateTags(*Movie, *Reader, ImageEffectParamsValue(Snapshot, ItemIndex, Prepared.X, Prepared.Y), Plan);

@@ -488,8 +488,9 @@ public:
   void WriteToXML(TXMLNode& Node) override;
 };
 
-// Push values. The variant's alternatives stand for the Delphi variant
-// types: empty, null, Boolean, integer, single, double and text.
+// A value handed to a push before its SWF type is chosen: nothing (undefined),
+// null, a Boolean, an integer, a single- or double-precision number, or text
+// in the user's code page.
 struct TPushNull {
   bool operator==(const TPushNull&) const = default;
 };

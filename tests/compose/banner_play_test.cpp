@@ -8,8 +8,11 @@
 #include <cstdio>
 
 #include "compose/file_paths.h"
+#include "compose/params_define.h"
+#include "compose/params_value.h"
 #include "compose_test_util.h"
 #include "swf/codepage.h"
+#include "tests/compose/fixtures/fixture_templates.h"
 
 namespace lumivox {
 namespace {
@@ -20,7 +23,9 @@ using namespace test;
 
 // Plays File for Frames steps; the lines it prints ("frame N" after every step).
 std::vector<std::string> Play(const std::string& File, int Frames, const std::string& Extra = "") {
-  const std::string Command = std::string("QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 '") +
+  const std::string Command = std::string("QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 ") +
+                              "ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0 LSAN_OPTIONS=suppressions='" +
+                              SourceRoot() + "/tests/player/lsan_qt.supp' '" +
                               LUMIVOX_TESTPLAY + "' '" + File + "' --print-frames --frames " + std::to_string(Frames) +
                               " --timeout 60 " + Extra + " 2>&1";
   FILE* P = popen(Command.c_str(), "r");
@@ -190,6 +195,57 @@ TEST(BannerPlay, APngWithAlphaKeepsItsTransparency) {
   const QColor Through = Frame.pixelColor(150, 150), Opaque = Frame.pixelColor(250, 150);
   EXPECT_TRUE(Through.red() > 240 && Through.blue() < 20) << Through.name().toStdString();
   EXPECT_TRUE(Opaque.blue() > 230 && Opaque.red() < 30) << Opaque.name().toStdString();
+}
+
+// The fixture templates of every kind in one banner: each receives the
+// values its builder made, and the stage items end and play the banner on
+// when their timing says.
+TEST(BannerPlay, FixtureTemplatesReceiveTheirValuesAndEndOnTime) {
+  TProgramFolder Folder;
+  const auto Fixture = [&](TFixtureKind Kind, const std::string& Path, const std::string& Theme, const char* File) {
+    TFixtureTemplate F;
+    F.Kind = Kind;
+    WriteFixtureTemplate(Folder.Path(Path), F);
+    std::unique_ptr<TEffectTemplate> T;
+    EXPECT_TRUE(ReadParamsDefine(Folder.Path(Path), T));
+    T->Theme = Utf8ToUtf16(Theme);
+    T->Template = Utf8ToUtf16(File);
+    return T;
+  };
+  Filled(30, 20, QColor(0, 0, 255)).save(QString::fromStdString(Folder.Path("media/p.png")));
+  TTestProject P;
+  auto Text = Fixture(TFixtureKind::Text, "text/t/fx.swf", "t", "fx.swf");
+  auto Image = Fixture(TFixtureKind::Image, "image/t/fx.swf", "t", "fx.swf");
+  auto Bg = Fixture(TFixtureKind::Background, "background/t/fx.swf", "t", "fx.swf");
+  auto Controller = Fixture(TFixtureKind::SoundController, "audio/fx.swf", "", "fx.swf");
+  P.AddText(u"Hello & bye", Text.get())->StageDuration = 1;     // 10 frames
+  P.AddImage(u"media\\p.png", Image.get())->StageDuration = 1.5f;  // 15 frames
+  P.Snapshot.AddBgEffect = true;
+  P.Snapshot.BgEffects.push_back(Bg.get());
+  P.Snapshot.SoundController = true;
+  P.Snapshot.SoundControllerTemplate = Controller.get();
+  TTempFolder Temp;
+  const auto Lines = Play(Compose(P, Temp), 30);
+  const auto Has = [&](const std::string& Line) { return std::find(Lines.begin(), Lines.end(), Line) != Lines.end(); };
+  EXPECT_TRUE(Has("text values " + Utf16ToUtf8(TextEffectParamsValue(P.Snapshot, 0, ""))));
+  EXPECT_TRUE(Has("image values " + Utf16ToUtf8(ImageEffectParamsValue(P.Snapshot, 1, 185, 140))));
+  EXPECT_TRUE(Has("background values " + Utf16ToUtf8(BackgroundEffectParamsValue(P.Snapshot, 0))));
+  EXPECT_TRUE(Has("soundcontroller values " + Utf16ToUtf8(SoundControllerParamsValue(P.Snapshot))));
+  // Both items enter with the frame after "loopstart" (frame 3, step 4); a
+  // fixture ends in its played frame 3 + DurationFrame, the longer one at
+  // step 4 + 17, and the banner leaves frame 3 with the next step.
+  const auto Shown = Frames(Lines);
+  ASSERT_EQ(FirstStepAt(Shown, 3), 4);
+  EXPECT_NEAR(StepLeaving(Shown, 4, 3), 4 + 18, 2);
+  const auto End = [&](const std::string& Label) {
+    for (size_t I = 0, Step = 0; I < Lines.size(); ++I) {
+      if (Lines[I].rfind("frame ", 0) == 0) ++Step;
+      if (Lines[I] == Label + " end") return static_cast<int>(Step) + 1;  // traced during the next step
+    }
+    return 0;
+  };
+  EXPECT_NEAR(End("text"), 4 + 12, 1);
+  EXPECT_NEAR(End("image"), 4 + 17, 1);
 }
 
 #endif

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 
 #include "compose/exif_orientation.h"
 #include "compose_test_util.h"
@@ -122,6 +124,15 @@ TEST(Picture, CoverFillsTheMovieCentred) {
   EXPECT_FALSE(PictureHasAlpha(Covered));
 }
 
+TEST(Picture, AReducedDecodeCoversAlmostAsTheFullOne) {
+  const QImage Full = CoverPicture(LoadPicture(LargePhoto), 728, 90);
+  const QImage Reduced = LoadCoveringPicture(LargePhoto, 728, 90);
+  ASSERT_EQ(Reduced.size(), QSize(728, 90));
+  EXPECT_GT(PSNR(Full, Reduced), 38.0);
+  // A picture that is not shrunk much is decoded whole.
+  EXPECT_EQ(LoadCoveringPicture(SamplePhoto, 400, 600), CoverPicture(LoadPicture(SamplePhoto), 400, 600));
+}
+
 TEST(Picture, RotationKeepsTheWholePictureWithTransparentCorners) {
   const QImage Source = Filled(100, 50, QColor(0, 0, 255));
   const QImage Quarter = RotatePicture(Source, 90);
@@ -159,6 +170,26 @@ TEST(Picture, AlphaPicturesGoInWithTheirAlphaPlane) {
   TFlashImage* Opaque = AddPictureImage(M, Filled(4, 2, Qt::red), 80);
   EXPECT_FALSE(Opaque->HasAlpha());
   EXPECT_EQ(Opaque->GetWidth(), 4);
+}
+
+TEST(Picture, PreparedPicturesAreKeptUntilTheFileChanges) {
+  TTempFolder Temp;
+  const std::string File = Temp.Path("p.png");
+  Filled(8, 8, Qt::red).save(QString::fromStdString(File));
+  int Made = 0;
+  const auto Prepare = [&] {
+    ++Made;
+    return LoadPicture(File);
+  };
+  const auto First = PreparedPicture(File, "as is", 80, Prepare);
+  EXPECT_EQ(PreparedPicture(File, "as is", 80, Prepare), First);
+  EXPECT_EQ(Made, 1);
+  EXPECT_NE(PreparedPicture(File, "as is", 81, Prepare), First);  // another quality
+  Filled(8, 4, Qt::blue).save(QString::fromStdString(File));
+  std::filesystem::last_write_time(File, std::filesystem::last_write_time(File) + std::chrono::seconds(2));
+  const auto Changed = PreparedPicture(File, "as is", 80, Prepare);
+  EXPECT_EQ(Changed->Height, 4);
+  EXPECT_EQ(Made, 3);
 }
 
 TEST(Picture, AFileThatIsNoPictureIsNamed) {

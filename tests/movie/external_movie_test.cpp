@@ -15,6 +15,7 @@
 #include "swf/sprite_tags.h"
 #include "swf/stream_reader.h"
 #include "swf/text_tags.h"
+#include "tests/thrown_message.h"
 
 namespace lumivox::test {
 namespace {
@@ -286,7 +287,7 @@ TEST(ExternalMovie, WriteVetoAndMissingFile) {
   Back.LoadFromBytes(Out.TakeBytes());
   Back.ParseTags(true, false);
   for (const auto& Info : Back.TagList) EXPECT_NE(Info->TagID, 12);
-  EXPECT_THROW(M->ImportSWF("/nonexistent/x.swf", 0, true), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { M->ImportSWF("/nonexistent/x.swf", 0, true); }), "Cannot open file \"/nonexistent/x.swf\""));
 }
 
 }  // namespace

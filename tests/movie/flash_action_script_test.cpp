@@ -8,6 +8,7 @@
 #include "movie_test_util.h"
 #include "swf/action_tags.h"
 #include "swf/errors.h"
+#include "tests/thrown_message.h"
 
 namespace lumivox::test {
 namespace {
@@ -327,7 +328,7 @@ TEST(FlashActionScript, CompileThroughTheRegisteredContext) {
   EXPECT_EQ(ListBytes(S.GetActionList()), (TBytes{0x06, 0x07, 0x06, 0x06}));
   // Other errors pass through.
   EXPECT_THROW(S.CompileString("boom"), std::runtime_error);
-  EXPECT_THROW(S.CompileFile("/nonexistent/file.as"), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { S.CompileFile("/nonexistent/file.as"); }), "Cannot open file \"/nonexistent/file.as\""));
 }
 
 TEST(FlashActionScript, ClipEventsCompileIntoThePlacement) {

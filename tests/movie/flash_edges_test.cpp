@@ -10,6 +10,7 @@
 
 #include "path_test_util.h"
 #include "swf/errors.h"
+#include "tests/thrown_message.h"
 
 namespace lumivox::test {
 namespace {
@@ -130,7 +131,7 @@ TEST(FlashEdges, CoordinatesBeyond32BitsRaise) {
     EXPECT_STREQ(Err.what(), "A shape coordinate of 4000000000 twips is out of range");
   }
   EXPECT_EQ(Dump(R), "S") << "nothing half drawn";
-  EXPECT_THROW(E.MakeEllipse(120'000'000, 10), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { E.MakeEllipse(120'000'000, 10); }), "A shape coordinate of 2400000000 twips is out of range"));
 }
 
 TEST(FlashEdges, CurvesTooWideForTheRecordAreHalved) {
@@ -268,7 +269,7 @@ TEST(FlashEdges, ArcAnglesThatAreNotNumbersRaise) {
   } catch (const ELumivoxError& Err) {
     EXPECT_STREQ(Err.what(), "An arc angle is not a finite number");
   }
-  EXPECT_THROW(E.MakePie(10, 10, 0, INFINITY), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { E.MakePie(10, 10, 0, INFINITY); }), "An arc angle is not a finite number"));
   EXPECT_EQ(Dump(R), "S");
 }
 

@@ -9,6 +9,7 @@
 #include "movie/flash_edges.h"
 #include "path_test_util.h"
 #include "swf/errors.h"
+#include "tests/thrown_message.h"
 
 namespace lumivox::test {
 namespace {
@@ -51,7 +52,7 @@ TEST(FlashLineStyle, CountAndItems) {
   } catch (const ELumivoxError& E) {
     EXPECT_STREQ(E.what(), "Dash 1 is out of range (the pattern has 1)");
   }
-  EXPECT_THROW(P.SetItem(-1, 3), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { P.SetItem(-1, 3); }), "Dash -1 is out of range (the pattern has 1)"));
 }
 
 TEST(FlashLineStyle, PatternsAlongAStraightLine) {

@@ -11,6 +11,7 @@
 #include "movie_test_util.h"
 #include "swf/errors.h"
 #include "swf/media_tags.h"
+#include "tests/thrown_message.h"
 
 namespace lumivox::test {
 namespace {
@@ -288,7 +289,7 @@ TEST(FlashSound, SoundsWithoutDataBuildWithoutStream) {
 TEST(FlashSound, AFileThatCannotBeReadLeavesTheSoundAsItWas) {
   auto M = NewMovie();
   TFlashSound* S = M->AddSound(FixturePath("pcm8-11k-mono.wav"));
-  EXPECT_THROW(S->LoadFromFile(TempFolder() + "/missing.wav"), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { S->LoadFromFile(TempFolder() + "/missing.wav"); }), "missing.wav"));
   EXPECT_EQ(S->SampleCount, 2205u);
   EXPECT_TRUE(S->HasData());
 }

@@ -19,6 +19,7 @@
 #include "movie/flash_edges.h"
 #include "path_test_util.h"
 #include "swf/errors.h"
+#include "tests/thrown_message.h"
 
 namespace lumivox::test {
 namespace {
@@ -301,7 +302,7 @@ TEST(FontReader, BytesThatAreNoFontRaise) {
   } catch (const ELumivoxError& E) {
     EXPECT_EQ(std::string(E.what()).rfind("Cannot read the font file in memory: ", 0), 0u) << E.what();
   }
-  EXPECT_THROW(TFontReader(std::vector<uint8_t>{}, 0), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { TFontReader(std::vector<uint8_t>{}, 0); }), "The font file is empty"));
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "movie/bmp_reader.h"
 #include "swf/stream.h"
+#include "tests/movie/media_test_util.h"
 
 namespace lumivox::test {
 
@@ -104,11 +105,9 @@ std::string SourceFile(const std::string& RelativePath) {
   return std::string(LUMIVOX_SOURCE_DIR) + "/" + RelativePath;
 }
 
-std::string TempFile(const std::string& Name) {
-  auto Dir = std::filesystem::temp_directory_path() / ("lumivox-movie-tests-" + std::to_string(getpid()));
-  std::filesystem::create_directories(Dir);
-  return (Dir / Name).string();
-}
+// A fresh folder each time, inside the per-process folder that is removed at
+// exit, so no run leaves folders behind.
+std::string TempFile(const std::string& Name) { return TempFolder() + "/" + Name; }
 
 std::vector<uint8_t> ReadBytes(const std::string& FileName) { return ReadWholeFile(FileName); }
 

@@ -13,6 +13,7 @@
 #include "swf/stream_reader.h"
 #include "swf/tag_factory.h"
 #include "tag_test_util.h"
+#include "tests/thrown_message.h"
 
 namespace lumivox::test {
 namespace {
@@ -163,7 +164,7 @@ TEST(ABCPool, EmptyAndOneEntryPools) {
   EXPECT_EQ(Encoded(), (TBytes{0, 2, 5, 0, 0, 0, 0, 0, 0}));
   P.SetInteger(0, 6);
   EXPECT_EQ(P.Integers, (TSWFIntegerList{6}));
-  EXPECT_THROW(P.SetInteger(3, 1), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { P.SetInteger(3, 1); }), "Constant pool index out of range"));
 }
 
 // The bytes of a DoABC with an empty name around Block.
@@ -201,7 +202,7 @@ TEST(ABCBlock, OptionsAndSlotLayout) {
 TEST(ABCBlock, InstancesAndClassesMustPairUp) {
   TSWFDoABC Tag;
   Tag.Instances().Add();
-  EXPECT_THROW(TagBody(Tag), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { TagBody(Tag); }), "AS3 block: 1 instances but 0 classes"));
 }
 
 // ---------------------------------------------------------------- whole-file round trips
@@ -355,7 +356,7 @@ TEST(ABCBadInput, UnknownMultinameKindInXML) {
   E.append_attribute("Version") = "46.0.16.0";
   E.append_child("ConstantPool").append_child("Multiname").append_attribute("Kind") = 0x42;
   TXMLReadWriteSettings S;
-  EXPECT_THROW(ReadTagFromXML(E, S, {}), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { ReadTagFromXML(E, S, {}); }), "AS3 block: unknown multiname kind 0x42"));
 }
 
 // Every prefix of a valid block, and the block with any byte set to 0xFF,

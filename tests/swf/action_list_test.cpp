@@ -10,6 +10,7 @@
 #include "swf/action_tags.h"
 #include "swf/errors.h"
 #include "tag_test_util.h"
+#include "tests/thrown_message.h"
 
 namespace lumivox::test {
 namespace {
@@ -286,13 +287,13 @@ TEST(ActionList, TooLongBlocksAreAnError) {
   auto* F = List.AddNew<TSWFActionDefineFunction>();
   for (int I = 0; I < 3; ++I) List.AddNew<TSWFActionPush>()->AddValue(std::string(30000, 'x'));
   List.AddMarker(F->GetBodyEndMarker());
-  EXPECT_THROW(ActionBytes(List), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { ActionBytes(List); }), "Branch offset 90015 does not fit its 2-byte field"));
 
   TSWFActionList Jumps;
   auto* J = Jumps.AddNew<TSWFActionJump>();
   for (int I = 0; I < 2; ++I) Jumps.AddNew<TSWFActionPush>()->AddValue(std::string(20000, 'x'));
   Jumps.AddMarker(J->GetTargetMarker());
-  EXPECT_THROW(ActionBytes(Jumps), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { ActionBytes(Jumps); }), "Branch offset 40010 does not fit its 2-byte field"));
 }
 
 TEST(ActionList, FindActionListEnd) {

@@ -6,6 +6,7 @@
 #include "swf/codepage.h"
 #include "swf/errors.h"
 #include "tag_test_util.h"
+#include "tests/thrown_message.h"
 
 namespace lumivox::test {
 namespace {
@@ -278,7 +279,7 @@ TEST(Actions, BodyOverSixtyFourKilobytesIsAnError) {
   Push.AddValue(std::string(70000, 'x'));
   TMemoryStream S;
   TBitsEngine BE(S);
-  EXPECT_THROW(Push.WriteToStream(BE), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { Push.WriteToStream(BE); }), "Action Push body of 70002 bytes exceeds 65535"));
 }
 
 TEST(Actions, FactoryKnowsEveryNamedCode) {

@@ -4,6 +4,7 @@
 
 #include "swf/errors.h"
 #include "tag_test_util.h"
+#include "tests/thrown_message.h"
 
 namespace lumivox::test {
 namespace {
@@ -170,12 +171,12 @@ namespace {
 TEST(BitsEngine, ValuesTooWideForTheirFieldRaise) {
   TMemoryStream S;
   TBitsEngine BE(S);
-  EXPECT_THROW(BE.WriteRect(0, 1 << 30, 0, 0), ELumivoxError);
-  EXPECT_THROW(BE.WriteMatrix(MakeSWFMatrix(false, false, 0, 0, 0, 0, INT32_MIN, 0)), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { BE.WriteRect(0, 1 << 30, 0, 0); }), "A value is too large for its SWF bit field"));
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { BE.WriteMatrix(MakeSWFMatrix(false, false, 0, 0, 0, 0, INT32_MIN, 0)); }), "A value is too large for its SWF bit field"));
   TSWFColorTransformRec C;
   C.HasAdd = true;
   C.AddR = -32768;
-  EXPECT_THROW(BE.WriteColorTransform(C), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { BE.WriteColorTransform(C); }), "A value is too large for its SWF bit field"));
   EXPECT_NO_THROW(BE.WriteRect(0, (1 << 30) - 1, 0, 0));
 }
 

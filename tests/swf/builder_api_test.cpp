@@ -14,6 +14,7 @@
 #include "swf/sprite_tags.h"
 #include "swf/stream_reader.h"
 #include "tag_test_util.h"
+#include "tests/thrown_message.h"
 
 namespace lumivox::test {
 namespace {
@@ -94,7 +95,7 @@ TEST(BuilderApi, RemovingAMarkerABranchTargetsIsRefused) {
   } catch (const ELumivoxError& E) {
     EXPECT_STREQ(E.what(), "The marker \"after\" cannot be removed: a branch still leads to it");
   }
-  EXPECT_THROW(List.SetAction(2, std::make_unique<TSWFActionStop>()), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { List.SetAction(2, std::make_unique<TSWFActionStop>()); }), "The marker \"after\" cannot be removed: a branch still leads to it"));
   EXPECT_EQ(ActionBytes(List), Before);
   // Once the branch is gone the marker may go.
   List.Delete(0);
@@ -289,7 +290,7 @@ TEST(BuilderApi, ParsedTagIsTakenOutOfTheReader) {
   ASSERT_EQ(R.TagList.size(), 3u);
   // A sprite's inner tag belongs to the sprite.
   ASSERT_EQ(R.TagList[1]->Children.size(), 2u);  // ShowFrame and End
-  EXPECT_THROW(R.TagList[1]->Children[0]->TakeObject(), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { R.TagList[1]->Children[0]->TakeObject(); }), "A tag inside a sprite belongs to its sprite and cannot be taken out"));
   TSWFObjectPtr Taken = R.TagList[0]->TakeObject();
   ASSERT_NE(dynamic_cast<TSWFSetBackgroundColor*>(Taken.get()), nullptr);
   EXPECT_EQ(R.TagList[0]->Obj, nullptr);

@@ -12,6 +12,7 @@
 
 #include "swf/errors.h"
 #include "swf/filters.h"
+#include "tests/thrown_message.h"
 
 namespace lumivox::test {
 namespace {
@@ -125,8 +126,8 @@ TEST(Filters, DefaultsAfterConstruction) {
   EXPECT_EQ(G.GetGradientRatio(1), 0);
   EXPECT_EQ(G.GetGradientRatio(2), 255);
   EXPECT_TRUE(G.GetGradientColor(1).HasAlpha);
-  EXPECT_THROW(G.GetGradientColor(16), ELumivoxError);
-  EXPECT_THROW(G.GetGradientColor(0), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { G.GetGradientColor(16); }), "Gradient point out of range"));
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { G.GetGradientColor(0); }), "Gradient point out of range"));
   TSWFColorMatrixFilter M;
   M.SetMatrixValue(3, 2);
   M.ResetMatrix();

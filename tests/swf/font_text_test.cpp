@@ -13,6 +13,7 @@
 #include "swf/font_text_tags.h"
 #include "swf/tag_factory.h"
 #include "tag_test_util.h"
+#include "tests/thrown_message.h"
 
 namespace lumivox::test {
 namespace {
@@ -190,14 +191,14 @@ TEST(FontTags, InconsistentTablesAreRefused) {
   TSWFDefineFont2 Short;
   FillFont(Short, 3, 1, true);
   Short.FontAdvanceTable.pop_back();
-  EXPECT_THROW(TagBody(Short), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { TagBody(Short); }), "Font advance and bounds tables must hold one entry per glyph"));
   TSWFDefineFont2 NoGlyph;
   FillFont(NoGlyph, 3, 1, false);
   NoGlyph.GlyphShapeTable.pop_back();
-  EXPECT_THROW(TagBody(NoGlyph), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { TagBody(NoGlyph); }), "Font glyph and code tables differ in length"));
   TSWFDefineFont2 LongName;
   LongName.FontName.assign(256, 'x');
-  EXPECT_THROW(TagBody(LongName), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { TagBody(LongName); }), "Font name longer than 255 bytes"));
 }
 
 // ---------------------------------------------------------------- names
@@ -401,7 +402,7 @@ TEST(TextTags, DefineText2ColoursCarryAlphaAndLongRecordsAreRefused) {
   EXPECT_EQ(As<TSWFDefineText2>(Back).GetTextRecord(0).TextColor->GetRGBA(), (TSWFRGBARec{1, 2, 3, 0x80}));
   EXPECT_EQ(TagBody(*ThroughXML(T, ReadContext(8))), Body);
   R.GlyphEntries.resize(256);
-  EXPECT_THROW(TagBody(T), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { TagBody(T); }), "A text record holds more than 255 glyphs"));
 }
 
 TEST(TextTags, EditTextFontClassFollowsVersion) {

@@ -11,6 +11,7 @@
 #include "swf/stream_reader.h"
 #include "swf/tag_factory.h"
 #include "tag_test_util.h"
+#include "tests/thrown_message.h"
 
 namespace lumivox::test {
 namespace {
@@ -305,7 +306,7 @@ TEST(StartSound, InPointZeroInFileClearsItsFlag) {
 TEST(StartSound, MoreThan255EnvelopePointsCannotBeWritten) {
   TSWFStartSound Tag;
   Tag.SoundEnvelopes.resize(256);
-  EXPECT_THROW(TagBody(Tag), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { TagBody(Tag); }), "A sound envelope holds at most 255 points"));
 }
 
 TEST(StartSound2, ClassNameInsteadOfId) {

@@ -8,6 +8,7 @@
 #include "swf/stream_reader.h"
 #include "swf/tag_factory.h"
 #include "tag_test_util.h"
+#include "tests/thrown_message.h"
 
 namespace lumivox::test {
 namespace {
@@ -91,8 +92,8 @@ TEST(ShapeRecords, DeltasBeyondTheBitCountFieldRaise) {
       EXPECT_NO_THROW(Encode(L)) << C.V;
       EXPECT_NO_THROW(Encode(Q)) << C.V;
     } else {
-      EXPECT_THROW(Encode(L), ELumivoxError) << C.V;
-      EXPECT_THROW(Encode(Q), ELumivoxError) << C.V;
+      EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { Encode(L); }), "A straight edge needs")) << C.V;
+      EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { Encode(Q); }), "A curved edge needs")) << C.V;
     }
   }
 }
@@ -130,7 +131,7 @@ TEST(ShapeRecords, StyleIndexMustFitItsWidth) {
   TSWFStyleChangeRecord R;
   R.FillBits = 2;
   R.SetFill1Id(4);
-  EXPECT_THROW(Encode(R), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { Encode(R); }), "Style index 4 does not fit in 2 bits"));
   R.FillBits = 0;  // no bits at all: the index is not written
   EXPECT_EQ(Encode(R), Bits("0 00100"));
 }
@@ -294,8 +295,8 @@ TEST(DefineShape, GradientRecordCountsAtTheirLimits) {
     EXPECT_EQ(TagBody(*ThroughXML(*Shape)), Body) << Count;  // spread and interpolation survive the XML form
   }
   TSWFGradientFill G;
-  EXPECT_THROW(G.GetGradientColor(16), ELumivoxError);
-  EXPECT_THROW(G.SetGradientRatio(0, 1), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { G.GetGradientColor(16); }), "Gradient record 16 out of range"));
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { G.SetGradientRatio(0, 1); }), "Gradient record 0 out of range"));
 }
 
 TEST(FillStyles, FocalPointValue) {

@@ -9,6 +9,7 @@
 #include "swf/errors.h"
 #include "swf/tag_factory.h"
 #include "tag_test_util.h"
+#include "tests/thrown_message.h"
 
 namespace lumivox::test {
 namespace {
@@ -446,7 +447,7 @@ TEST(SWFStream, PixelFrameRectangleOutOfRangeRaises) {
 
 TEST(StreamReader, SaveToFileFailureLeavesNoFile) {
   TSWFStreamReader W;
-  EXPECT_THROW(W.SaveToFile("/nonexistent-folder/x.swf"), ELumivoxError);
+  EXPECT_TRUE(test::MessageHas(test::ThrownMessage<ELumivoxError>([&] { W.SaveToFile("/nonexistent-folder/x.swf"); }), "Cannot create file \"/nonexistent-folder/x.swf\""));
 }
 
 }  // namespace

@@ -1,0 +1,289 @@
+// Speed of the banner composition, each beside a baseline measured in the
+// same run (the "x_baseline" counter is the ratio):
+// - instantiating a 40 KB text template for a 2,000-character text against
+//   reading and writing that template with the SWF layer alone;
+// - covering a 3,000 x 2,000 JPEG photograph to 728 x 90 and encoding it
+//   against Pillow's resize(LANCZOS) and JPEG save of the same picture;
+// - composing a banner of 10 text and image items, 2 background effects, a
+//   background picture, sound and a preloader (the preview recomposes after
+//   every edit) against the SWF layer reading and writing the template files
+//   that banner uses.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "compose/compose_movie.h"
+#include "compose/effect_template.h"
+#include "compose/file_paths.h"
+#include "compose/font_format.h"
+#include "compose/picture.h"
+#include "compose/stage_item.h"
+#include "compose/template_instance.h"
+#include "movie/flash_image.h"
+#include "movie/flash_movie.h"
+#include "swf/codepage.h"
+#include "swf/stream_reader.h"
+
+namespace {
+
+using namespace lumivox;
+using Clock = std::chrono::steady_clock;
+
+const std::string Photo = "/usr/libexec/installed-tests/gdk-pixbuf/issue70.jpg";  // 3,120 x 4,208
+
+// A program folder of templates and media, made once.
+struct TBenchFolder {
+  std::filesystem::path Root;
+  TBenchFolder() {
+    Root = std::filesystem::temp_directory_path() / ("lumivox-compose-bench-" + std::to_string(getpid()));
+    for (const char* Sub : {"text/t", "image/t", "background/t", "preloader", "audio", "media"}) {
+      std::filesystem::create_directories(Root / Sub);
+    }
+    SetProgramFolder(Utf8ToUtf16(Root.string() + "/"));
+    WriteTemplate("text/t/big.swf", 1900, "");
+    WriteTemplate("image/t/img.swf", 300, "Img");
+    WriteTemplate("background/t/bg.swf", 300, "Bg.Picture");
+    WriteTemplate("preloader/pl.swf", 100, "");
+    QImage Picture(Photo.c_str());
+    Picture.copy(0, 0, 3000, 2000).save((Root / "media/photo.jpg").c_str(), "JPEG", 90);
+    Picture.scaled(160, 120).save((Root / "media/small.jpg").c_str(), "JPEG", 90);
+    Picture.scaled(800, 600).save((Root / "media/back.jpg").c_str(), "JPEG", 90);
+    WriteWav(Root / "media/sound.wav");
+  }
+  ~TBenchFolder() {
+    std::error_code Ec;
+    std::filesystem::remove_all(Root, Ec);
+  }
+  std::string Path(const std::string& Name) const { return (Root / Name).string(); }
+
+  // A template of Actions scripted statements (about 20 bytes each) and, with
+  // a placeholder name, a bitmap and sprite of that name.
+  void WriteTemplate(const std::string& Name, int Actions, const std::string& Placeholder) {
+    TFlashMovie M(0, 0, 300 * 20, 250 * 20, 24);
+    M.SetVersion(8);
+    M.SetUsePixels(true);
+    if (!Placeholder.empty()) {
+      QImage Dot(16, 16, QImage::Format_RGBA8888_Premultiplied);
+      Dot.fill(Qt::green);
+      TFlashImage* Image = AddPictureImage(M, Dot, 90);
+      const std::string Base = Placeholder == "Img" ? "Img_Image" : Placeholder + "_Image";
+      M.ExportAsset(Base, Image->CharacterId);
+      TFlashShape* Shape = M.AddRectangle(0, 0, 300, 250);
+      Shape->SetImageFill(*Image, 1);
+      TFlashSprite* Sprite = M.AddSprite(Shape);
+      M.ExportAsset(Placeholder == "Img" ? "Img_ImageMovie" : Placeholder, Sprite->CharacterId);
+      if (Placeholder != "Img") M.PlaceObject(Sprite, 1)->SetName(Placeholder);
+    }
+    for (int I = 0; I < 20; ++I) M.AddRectangle(I, I, 100 + I, 50 + I)->SetSolidColor(0x00336699u);
+    TFlashActionScript& S = M.FrameScript();
+    for (int I = 0; I < Actions; ++I) {
+      S.Push({std::string("value") + std::to_string(I % 97), 1.5 * I});
+      S.SetVariable();
+    }
+    M.ShowFrame();
+    M.FrameScript().Stop();
+    M.ShowFrame();
+    M.BuildBodyStream();
+    M.SaveToFile(Path(Name));
+  }
+
+  static void WriteWav(const std::filesystem::path& File) {
+    const uint32_t Samples = 22050, Bytes = Samples * 2;
+    std::vector<uint8_t> W;
+    const auto U32 = [&](uint32_t V) { for (int I = 0; I < 4; ++I) W.push_back(static_cast<uint8_t>(V >> (8 * I))); };
+    const auto U16 = [&](uint16_t V) { W.push_back(static_cast<uint8_t>(V)); W.push_back(static_cast<uint8_t>(V >> 8)); };
+    for (char C : std::string("RIFF")) W.push_back(static_cast<uint8_t>(C));
+    U32(36 + Bytes);
+    for (char C : std::string("WAVEfmt ")) W.push_back(static_cast<uint8_t>(C));
+    U32(16); U16(1); U16(1); U32(22050); U32(44100); U16(2); U16(16);
+    for (char C : std::string("data")) W.push_back(static_cast<uint8_t>(C));
+    U32(Bytes);
+    for (uint32_t I = 0; I < Samples; ++I) U16(static_cast<uint16_t>((I * 37) & 0x3FFF));
+    FILE* F = std::fopen(File.c_str(), "wb");
+    std::fwrite(W.data(), 1, W.size(), F);
+    std::fclose(F);
+  }
+};
+
+TBenchFolder& Folder() {
+  static TBenchFolder F;
+  return F;
+}
+
+template <class F>
+double MedianSeconds(F&& Run, int Runs) {
+  std::vector<double> Times;
+  for (int I = 0; I < Runs; ++I) {
+    const auto Start = Clock::now();
+    Run();
+    Times.push_back(std::chrono::duration<double>(Clock::now() - Start).count());
+  }
+  std::sort(Times.begin(), Times.end());
+  return Times[Times.size() / 2];
+}
+
+// The SWF layer alone: read with actions parsed, write back.
+void ReadAndWrite(const std::string& File) {
+  TSWFStreamReader Reader(File);
+  Reader.ParseTags(true, true);
+  Reader.BuildBodyStream();
+  TMemoryStream Out;
+  Reader.SaveToStream(Out);
+  benchmark::DoNotOptimize(Out.GetSize());
+}
+
+std::unique_ptr<TEffectTemplate> Template(const std::u16string& Theme, const std::u16string& File,
+                                          std::vector<TTemplateParam> Params = {}) {
+  auto T = std::make_unique<TEffectTemplate>();
+  T->Theme = Theme;
+  T->Template = File;
+  T->Params = std::move(Params);
+  return T;
+}
+
+TTemplateParam Param(const std::u16string& Name, const std::u16string& Type, const std::u16string& Value) {
+  TTemplateParam P;
+  P.Name = Name;
+  P.ParamType = Type;
+  P.Value = P.DefaultValue = Value;
+  return P;
+}
+
+// A banner with its records.
+struct TBanner {
+  TProjectSnapshot Snapshot;
+  std::vector<std::unique_ptr<TStageItem>> Items;
+  std::vector<std::unique_ptr<TEffectTemplate>> Templates;
+  std::unique_ptr<TFontFormat> Style = NewFontFormat(u"default");
+  TBackgroundImage Back;
+
+  TBanner() {
+    TProjectSnapshot& S = Snapshot;
+    S.Width = 728;
+    S.Height = 90;
+    S.FrameRate = 24;
+    S.JpegQuality = 80;
+    S.BgColorType = BgColorSolid;
+    S.FontStyles.push_back(Style.get());
+    S.FontXml = u"<Txt.Font></Txt.Font>";
+  }
+  TStageItem* AddText(const std::u16string& Text) {
+    Templates.push_back(Template(u"t", u"big.swf", {Param(u"Txt.Speed", u"integer", u"5")}));
+    auto Item = NewStageItem(0, false);
+    Item->FormattedText = u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"default\">" + Text +
+                          u"</StrText></Txt.StrLine></Txt.StrFormatedText>";
+    Item->Effect = CloneTemplate(Templates.back().get());
+    Items.push_back(std::move(Item));
+    Snapshot.Items.push_back(Items.back().get());
+    return Items.back().get();
+  }
+  void AddImage() {
+    Templates.push_back(Template(u"t", u"img.swf", {Param(u"Img.EffectName", u"const", u"Img")}));
+    auto Item = NewStageItem(0, true);
+    Item->ImageFile = u"media\\small.jpg";
+    Item->Effect = CloneTemplate(Templates.back().get());
+    Items.push_back(std::move(Item));
+    Snapshot.Items.push_back(Items.back().get());
+  }
+};
+
+void BM_InstantiateTextTemplate(benchmark::State& State) {
+  Folder();
+  TBanner B;
+  B.AddText(std::u16string(2000, u'x'));
+  const std::string File = Folder().Path("text/t/big.swf");
+  const double Baseline = MedianSeconds([&] { ReadAndWrite(File); }, 21);
+  double Ours = 0;
+  int64_t Runs = 0;
+  for (auto _ : State) {
+    const auto Start = Clock::now();
+    auto Movie = BuildTextEffectMovie(B.Snapshot, 0, "");
+    TMemoryStream Out;
+    Movie->SaveToStream(Out);
+    benchmark::DoNotOptimize(Out.GetSize());
+    Ours += std::chrono::duration<double>(Clock::now() - Start).count();
+    ++Runs;
+  }
+  State.counters["template_kb"] = static_cast<double>(std::filesystem::file_size(File)) / 1024.0;
+  State.counters["baseline_ms"] = Baseline * 1000;
+  State.counters["x_baseline"] = Ours / static_cast<double>(Runs) / Baseline;
+}
+BENCHMARK(BM_InstantiateTextTemplate)->Unit(benchmark::kMillisecond);
+
+void BM_CoverPhotoTo728x90(benchmark::State& State) {
+  const std::string File = Folder().Path("media/photo.jpg");
+  const std::string Command = "/usr/bin/python3 '" + std::string(LUMIVOX_SOURCE_DIR) +
+                              "/tests/compose/scripts/pillow_pictures.py' time-cover '" + File + "' 728 90 80 7";
+  double Pillow = 0;
+  if (FILE* P = popen(Command.c_str(), "r")) {
+    char Buf[64] = {};
+    if (fgets(Buf, sizeof(Buf), P)) Pillow = std::atof(Buf);
+    pclose(P);
+  }
+  double Ours = 0;
+  int64_t Runs = 0;
+  for (auto _ : State) {
+    const auto Start = Clock::now();
+    TFlashMovie M(0, 0, 728 * 20, 90 * 20, 24);
+    benchmark::DoNotOptimize(AddPictureImage(M, CoverPicture(LoadPicture(File), 728, 90), 80));
+    Ours += std::chrono::duration<double>(Clock::now() - Start).count();
+    ++Runs;
+  }
+  State.counters["pillow_ms"] = Pillow * 1000;
+  if (Pillow > 0) State.counters["x_baseline"] = Ours / static_cast<double>(Runs) / Pillow;
+}
+BENCHMARK(BM_CoverPhotoTo728x90)->Unit(benchmark::kMillisecond);
+
+void BM_ComposeBanner(benchmark::State& State) {
+  Folder();
+  TBanner B;
+  for (int I = 0; I < 5; ++I) {
+    B.AddText(u"Item " + Utf8ToUtf16(std::to_string(I)) + u": fifty characters of text in one line here")
+        ->StageEnter = static_cast<float>(I);
+    B.AddImage();
+  }
+  for (int I = 0; I < 2; ++I) {
+    B.Templates.push_back(Template(u"t", u"bg.swf", {Param(u"Bg.Picture", u"imagefile", u"media\\back.jpg")}));
+    B.Snapshot.BgEffects.push_back(B.Templates.back().get());
+  }
+  B.Snapshot.AddBgEffect = true;
+  B.Back.FileName = u"media\\back.jpg";
+  B.Back.Position = BgPositionStretch;
+  B.Snapshot.BgImage = true;
+  B.Snapshot.BgImages.push_back(&B.Back);
+  B.Snapshot.Sound = true;
+  B.Snapshot.SoundFile = u"media\\sound.wav";
+  B.Templates.push_back(Template(u"", u"pl.swf"));
+  B.Snapshot.Preloader = true;
+  B.Snapshot.PreloaderTemplate = B.Templates.back().get();
+  const std::string Out = Folder().Path("banner.swf");
+  // The templates this banner reads, once per use.
+  std::vector<std::string> Uses;
+  for (int I = 0; I < 5; ++I) Uses.insert(Uses.end(), {Folder().Path("text/t/big.swf"), Folder().Path("image/t/img.swf")});
+  Uses.insert(Uses.end(), {Folder().Path("background/t/bg.swf"), Folder().Path("background/t/bg.swf"),
+                           Folder().Path("preloader/pl.swf")});
+  const double Baseline = MedianSeconds([&] { for (const auto& F : Uses) ReadAndWrite(F); }, 11);
+  double Ours = 0;
+  int64_t Runs = 0;
+  for (auto _ : State) {
+    const auto Start = Clock::now();
+    ComposeMovie(B.Snapshot, Utf8ToUtf16(Out), "");
+    Ours += std::chrono::duration<double>(Clock::now() - Start).count();
+    ++Runs;
+  }
+  State.counters["baseline_ms"] = Baseline * 1000;
+  State.counters["x_baseline"] = Ours / static_cast<double>(Runs) / Baseline;
+}
+BENCHMARK(BM_ComposeBanner)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
