@@ -135,7 +135,8 @@ void TFlashPlaceVideo::WriteSoundHead(TBitsEngine& BE) {
   SampleRate = SampleRates[H.SoundRate()];
   const float FPS = Movie ? Movie->GetFrameRate() : 12.0f;
   const TFrameSampleClock Clock(SampleRate, FPS);
-  SamplesPerFrame = Clock.SamplesPerFrame();
+  // The head announces the rounded average; the blocks follow the clock.
+  SamplesPerFrame = FPS > 0 ? static_cast<uint32_t>(std::nearbyint(SampleRate / FPS)) : 0;
   SampleRemainder = 0;
   AudioFrameIndex = 0;
   SamplesPerMP3Frame = 0;

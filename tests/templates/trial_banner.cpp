@@ -109,10 +109,10 @@ std::unique_ptr<TTrialProject> MakeProject(const TTrialBanner& Banner, const std
   S.JpegQuality = 90;
   S.BgColorType = BgColorSolid;
   S.SolidColor = MakeColor(0xFF, 0xFF, 0xFF);
-  S.Loop = true;
+  S.Loop = Banner.PlayOnce;
   S.LoopCount = 1;
   S.FontXml = BuildFontXml(S.FontStyles, u"");
-  S.Items.push_back(P->Item.get());
+  if (!I.Lines.empty()) S.Items.push_back(P->Item.get());
   S.ClickTagObject = u"_level0";
   S.ClickTagArgument = u"clickTAG";
   return P;

@@ -43,7 +43,8 @@ struct TTrialBanner {
   int Height = 160;
   int FrameRate = 12;
   std::vector<TTrialStyle> Styles;
-  TTrialItem Item;
+  TTrialItem Item;   // left out of the banner when it has no lines
+  bool PlayOnce = true;  // else the banner loops for ever
 };
 
 // The test item: "Lumivox Banner 2026 ÄÖÜ" in a plain style and a style with

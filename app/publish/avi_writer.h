@@ -1,0 +1,40 @@
+#pragma once
+// The AVI video: uncompressed 24-bit frames ("DIB ", rows bottom-up and
+// padded to four bytes as a device-independent bitmap has them) at a fixed
+// frame rate, through FFmpeg's AVI muxer.
+#include <QImage>
+#include <QString>
+
+struct AVFormatContext;
+struct AVStream;
+
+namespace lumivox {
+
+class TAviWriter {
+public:
+  // Creates the file for frames of Width × Height at FrameRate frames per
+  // second. The file takes the name only when Close succeeds.
+  TAviWriter(const QString& FileName, int Width, int Height, int FrameRate);
+  ~TAviWriter();
+  TAviWriter(const TAviWriter&) = delete;
+  TAviWriter& operator=(const TAviWriter&) = delete;
+
+  // Adds one frame; it must have the video's size.
+  void AddFrame(const QImage& Frame);
+  void Close();
+  int FrameCount() const { return FFrameCount; }
+
+private:
+  void Abandon();
+
+  QString FileName;
+  QString WorkName;
+  AVFormatContext* Format = nullptr;
+  AVStream* Stream = nullptr;
+  int FWidth;
+  int FHeight;
+  int FFrameCount = 0;
+  bool HeaderWritten = false;
+};
+
+}  // namespace lumivox

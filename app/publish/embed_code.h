@@ -1,0 +1,31 @@
+#pragma once
+// The HTML that puts a published banner on a web page: the embedding code
+// shown to the user and the page written beside the movie.
+#include <QString>
+
+namespace lumivox {
+
+enum class TPublishKind { Swf = 0, Gif = 1, Avi = 2 };
+
+// Escapes a text for a double-quoted HTML attribute value.
+QString HtmlAttribute(const QString& Text);
+
+// FileName is the published file's name without its folder. NoBackground is
+// kept for callers and not used. Url and Target are the click link, empty
+// for none; every value placed in an attribute is escaped.
+QString BuildEmbedCode(const QString& FileName, bool NoBackground, int Width, int Height, bool Mobile,
+                       TPublishKind Kind, const QString& Url, const QString& Target);
+
+// The page around the embedding code, lines ended by CR LF except the last.
+QString BuildHtmlPage(const QString& EmbedCode);
+
+// Writes the page as UTF-8 through a temporary file renamed over any page of
+// the same name, so a failed write leaves the old page whole. Throws
+// ELumivoxError with the reason when it cannot.
+void WriteHtmlPage(const QString& Path, const QString& EmbedCode);
+
+// The addresses the embedding code names.
+inline const QString FlashPlayerDownloadPage = QStringLiteral("https://www.adobe.com/go/getflashplayer");
+inline const QString ProductPage = QStringLiteral("https://www.zarnsoft.com/lumivox/");
+
+}  // namespace lumivox
