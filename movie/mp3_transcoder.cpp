@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "movie/resampler.h"
@@ -94,6 +96,23 @@ std::vector<uint8_t> EncodeMP3(const std::vector<int16_t>& Samples, int Channels
   return Out;
 }
 
+struct TCacheKey {
+  uint64_t Hash;
+  size_t Size;
+  uint32_t SourceRate, ToRate, BitRate;
+  int Channels;
+  bool operator==(const TCacheKey&) const = default;
+};
+
+constexpr size_t MaxCachedSounds = 4;
+
+// FNV-1a over the source bytes.
+uint64_t HashBytes(const uint8_t* Data, size_t Size) {
+  uint64_t H = 14695981039346656037ull;
+  for (size_t I = 0; I < Size; ++I) H = (H ^ Data[I]) * 1099511628211ull;
+  return H;
+}
+
 }  // namespace
 
 bool IsSWFMP3Rate(uint32_t SamplesPerSec) {
@@ -112,9 +131,23 @@ std::vector<uint8_t> TranscodeMP3(const uint8_t* Data, size_t Size, uint32_t Sou
   if (Channels < 1 || Channels > 2 || SourceRate == 0 || ToRate == 0)
     throw ELumivoxError("MP3 of " + std::to_string(Channels) + " channels at " + std::to_string(SourceRate) +
                         " Hz cannot be converted");
+  // The preview builds the movie again after every change: a sound converted
+  // once is kept (by its bytes) for the next build.
+  static std::mutex Lock;
+  static std::list<std::pair<TCacheKey, std::vector<uint8_t>>> Recent;
+  const TCacheKey Key{HashBytes(Data, Size), Size, SourceRate, ToRate, BitRate, Channels};
+  {
+    std::lock_guard<std::mutex> Guard(Lock);
+    for (const auto& [K, Bytes] : Recent)
+      if (K == Key) return Bytes;
+  }
   std::vector<int16_t> Samples = DecodeMPEG(Data, Size, SourceRate, Channels);
   Samples = ResampleAudio(Samples, Channels, SourceRate, ToRate);
-  return EncodeMP3(Samples, Channels, ToRate, BitRate);
+  std::vector<uint8_t> Converted = EncodeMP3(Samples, Channels, ToRate, BitRate);
+  std::lock_guard<std::mutex> Guard(Lock);
+  Recent.emplace_front(Key, Converted);
+  if (Recent.size() > MaxCachedSounds) Recent.pop_back();
+  return Converted;
 }
 
 }  // namespace lumivox
