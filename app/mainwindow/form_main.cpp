@@ -251,7 +251,7 @@ QWidget* TFormMain::BuildTopBar() {
   Layout->addWidget(ChkRememberPreview);
   Layout->addStretch(1);
 
-  BtnHelp = NewIconButton("BtnHelp", Bar, QStringLiteral("help-about"), QStyle::SP_DialogHelpButton);
+  BtnHelp = NewIconButton("BtnHelp", Bar, QStringLiteral("help-about"), QStyle::SP_MessageBoxQuestion);
   BtnHelp->setPopupMode(QToolButton::InstantPopup);
   BtnHelp->setAutoRaise(true);
   BtnExit = NewIconButton("BtnExit", Bar, QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton);
@@ -269,7 +269,9 @@ QWidget* TFormMain::BuildNavigation() {
   QPalette PanePalette = Pane->palette();
   PanePalette.setColor(QPalette::Window, PanePalette.color(QPalette::Base));
   Pane->setPalette(PanePalette);
-  Pane->setFixedWidth(150);
+  // As wide as the longest item text of the language shown, at least 150.
+  Pane->setMinimumWidth(150);
+  Pane->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   auto* Layout = new QVBoxLayout(Pane);
   Layout->setContentsMargins(6, 10, 6, 10);
   Layout->setSpacing(2);
@@ -303,7 +305,9 @@ QWidget* TFormMain::BuildNavigation() {
     Item->setCheckable(true);
     Item->setAutoRaise(true);
     Item->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    Item->setIcon(QIcon::fromTheme(Items[Index].Theme, style()->standardIcon(Items[Index].Fallback)));
+    // The same size for every picture, whatever sizes the style offers.
+    const QIcon Icon = QIcon::fromTheme(Items[Index].Theme, style()->standardIcon(Items[Index].Fallback));
+    Item->setIcon(QIcon(Icon.pixmap(QSize(64, 64)).scaled(28, 28, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     Item->setIconSize(QSize(28, 28));
     Item->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     Item->setMinimumHeight(58);

@@ -101,6 +101,7 @@ void TParamGrid::SetCellEditor(int Row, const TParamRow& ParamRow) {
       for (const std::u16string& Choice : ParamRow.PickList) Choices->addItem(QString::fromStdU16String(Choice));
       Choices->setCurrentText(Value);
       Choices->setFrame(false);
+      Choices->setAutoFillBackground(true);
       connect(Choices, &QComboBox::textActivated, this, [this, Row](const QString& Text) {
         if (!Filling) EditValue(Row, Text);
       });
@@ -115,6 +116,7 @@ void TParamGrid::SetCellEditor(int Row, const TParamRow& ParamRow) {
       Button->setIcon(ColorSwatch(Value));
       Button->setText(Value);
       Button->setCursor(Qt::PointingHandCursor);
+      Button->setAutoFillBackground(true);
       connect(Button, &QToolButton::clicked, this, [this, Row] {
         TColor Color = 0;
         try {
@@ -129,6 +131,7 @@ void TParamGrid::SetCellEditor(int Row, const TParamRow& ParamRow) {
     }
     case TParamEditor::ImageButton: {
       auto* Holder = new QWidget(this);
+      Holder->setAutoFillBackground(true);
       auto* Layout = new QHBoxLayout(Holder);
       Layout->setContentsMargins(4, 0, 0, 0);
       auto* Shown = new QLabel(Value, Holder);

@@ -2,6 +2,7 @@
 
 #include "app/controls/bm_spin_edit.h"
 #include "app/controls/color_button.h"
+#include "app/controls/control_glyphs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,6 +81,8 @@ TBMSpinEdit* NewSpin(const char* Name, QWidget* Parent, int Min, int Max, int Va
 
 TColorButton* NewColor(const char* Name, QWidget* Parent, TColor Color) {
   auto* Button = Named(new TColorButton(Parent), Name);
+  // A plain swatch of the colour: these pick colours of areas, not of text.
+  Button->SetGlyphType(TGlyphType::gtNone);
   Button->SetSelectedColor(Color);
   Button->setMinimumWidth(72);
   Button->setMaximumWidth(96);
