@@ -55,6 +55,7 @@ using namespace lumivox;
 %%
 
 script: program                 { P.SetRoot($1.Node); }
+  | %empty                      { P.SetEmptyRoot(); }
   ;
 source_pos: %empty              { P.RecordPos($$); }
   ;
@@ -77,6 +78,15 @@ event_handler: source_pos ON '(' event_list ')' '{' program '}'
                                 { $$.Node = P.EventHandler($1, $4.Node, $7.Node, ekClip); }
   | source_pos ON '(' KEYPRESS STRING ')' '{' program '}'
                                 { $$.Node = P.KeyPressHandler($1, $5.Id, $8.Node); }
+  | source_pos ON '(' event_list ')' '{' empty_program '}'
+                                { $$.Node = P.EventHandler($1, $4.Node, $7.Node, ekButton); }
+  | source_pos ONCLIPEVENT '(' event_list ')' '{' empty_program '}'
+                                { $$.Node = P.EventHandler($1, $4.Node, $7.Node, ekClip); }
+  | source_pos ON '(' KEYPRESS STRING ')' '{' empty_program '}'
+                                { $$.Node = P.KeyPressHandler($1, $5.Id, $8.Node); }
+  ;
+/* A handler with nothing in its body still has its own scope. */
+empty_program: %empty           { $$.Node = P.EmptyProgram(); }
   ;
 event: IDENT                    { $$.Node = P.Event($1.Id, -1); }
   | IDENT '(' STRING ')'        { $$.Node = P.Event($1.Id, $3.Id); }
@@ -92,6 +102,13 @@ function_def: FUNCTION IDENT function_start '(' param_list ')' type_opt function
                                 { $$.Node = P.EndFunction($2.Id, $3, nullptr, $6.Id, $7.Node, nfGetter); }
   | FUNCTION_SET IDENT setter_start '(' param ')' type_opt function_body
                                 { $$.Node = P.EndFunction($2.Id, $3, P.ParamList($5.Node), $7.Id, $8.Node, nfSetter); }
+  /* "function get (" is an ordinary function named get (and so for set). */
+  | FUNCTION_GET word_start '(' param_list ')' type_opt function_body
+                                { $$.Node = P.EndFunction($2.Id, $2, $4.Node, $6.Id, $7.Node, 0); }
+  | FUNCTION_SET word_start '(' param_list ')' type_opt function_body
+                                { $$.Node = P.EndFunction($2.Id, $2, $4.Node, $6.Id, $7.Node, 0); }
+  ;
+word_start: %empty              { P.BeginWordFunction($$, $0.Id); }
   ;
 getter_start: %empty           { P.BeginNamedFunction($$, $0.Id); }
   ;
@@ -143,8 +160,14 @@ statement_list_opt: %empty      { $$.Node = nullptr; }
   ;
 expression_statement: expression ';' { $1.Node->SetFlag(nfDiscarded); $$ = $1; }
   | lvalue '=' function_expr    { $$.Node = P.Assign($1.Node, aoAssign, $3.Node); $$.Node->SetFlag(nfDiscarded); }
+  | lvalue '=' chained_function { $$.Node = P.Assign($1.Node, aoAssign, $3.Node); $$.Node->SetFlag(nfDiscarded); }
+  ;
+/* a.x = a.y = function () {} needs no ";" either. */
+chained_function: lvalue '=' function_expr { $$.Node = P.Assign($1.Node, aoAssign, $3.Node); }
+  | lvalue '=' chained_function { $$.Node = P.Assign($1.Node, aoAssign, $3.Node); }
   ;
 lvalue: IDENT                   { $$.Node = P.NameLvalue($1.Id); }
+  | STRING '.' IDENT            { $$.Node = P.MemberLvalue(P.Make<TStrNode>($1.Id), $3.Id); }
   | SLASHPATH                   { $$.Node = P.NameLvalue($1.Id); }
   | primary '.' IDENT           { $$.Node = P.MemberLvalue($1.Node, $3.Id); }
   | primary '[' expression ']'  { $$.Node = P.IndexLvalue($1.Node, $3.Node); }
@@ -167,10 +190,14 @@ new_call: NEW IDENT source_pos '(' arg_list ')'
 new_object: IDENT               { $$.Node = P.NameLvalue($1.Id); }
   | new_object '.' IDENT        { $$.Node = P.MemberLvalue($1.Node, $3.Id); }
   ;
-call: IDENT source_pos '(' arg_list ')'
-                                { $$.Node = P.Call(nullptr, $1.Id, $4.Node, $2); }
-  | primary '.' IDENT source_pos '(' arg_list ')'
-                                { $$.Node = P.Call($1.Node, $3.Id, $6.Node, $4); }
+/* A call's place is where its "(" was read. */
+call: IDENT '(' arg_list ')'    { $$.Node = P.Call(nullptr, $1.Id, $3.Node, $2); }
+  | primary '.' IDENT '(' arg_list ')'
+                                { $$.Node = P.Call($1.Node, $3.Id, $5.Node, $4); }
+  | STRING '.' IDENT '(' arg_list ')'
+                                { $$.Node = P.Call(P.Make<TStrNode>($1.Id), $3.Id, $5.Node, $4); }
+  /* A computed callee: o[name](...), f()(...), (function () {})(...). */
+  | primary '(' arg_list ')'    { $$.Node = P.ValueCall($1.Node, $3.Node, $2); }
   ;
 postfix_expr: primary           { $$ = $1; }
   | NUMBER                      { $$.Node = P.Make<TNumberNode>($1.Number); }
@@ -189,9 +216,10 @@ unary_expr: postfix_expr        { $$ = $1; }
   | INC lvalue                  { $$.Node = P.Assign($2.Node, TOK_INC, nullptr); }
   | DEC lvalue                  { $$.Node = P.Assign($2.Node, TOK_DEC, nullptr); }
   | '-' unary_expr              { $$.Node = P.Make<TUnOpNode>('-', $2.Node); }
+  | '+' unary_expr              { $$.Node = P.Make<TUnOpNode>('+', $2.Node); }
   | NOT unary_expr              { $$.Node = P.Make<TUnOpNode>(TOK_NOT, $2.Node); }
   | '~' unary_expr              { $$.Node = P.Make<TUnOpNode>('~', $2.Node); }
-  | DELETE unary_expr           { $$.Node = P.Make<TUnOpNode>(TOK_DELETE, $2.Node); }
+  | DELETE unary_expr           { $$.Node = P.Delete($2.Node); }
   | TYPEOF unary_expr           { $$.Node = P.Make<TUnOpNode>(TOK_TYPEOF, $2.Node); }
   | VOID unary_expr             { $$.Node = P.Make<TUnOpNode>(TOK_VOID, $2.Node); }
   ;
@@ -227,11 +255,15 @@ infix_expr: unary_expr          { $$ = $1; }
   | infix_expr INSTANCEOF infix_expr { $$.Node = P.Make<TBinOpNode>(TOK_INSTANCEOF, $1.Node, $3.Node); }
   ;
 conditional_expr: infix_expr    { $$ = $1; }
-  | infix_expr '?' assign_expr ':' assign_expr { $$.Node = P.Make<TIfStmtNode>($1.Node, $3.Node, $5.Node); }
+  | infix_expr '?' value_expr ':' value_expr { $$.Node = P.Make<TIfStmtNode>($1.Node, $3.Node, $5.Node); }
+  ;
+value_expr: assign_expr         { $$ = $1; }
+  | function_expr               { $$ = $1; }
   ;
 assign_expr: conditional_expr   { $$ = $1; }
   | lvalue ASSIGNOP assign_expr { $$.Node = P.Assign($1.Node, $2.Op, $3.Node); }
   | lvalue '=' assign_expr      { $$.Node = P.Assign($1.Node, aoAssign, $3.Node); }
+  | lvalue '=' function_expr    { $$.Node = P.Assign($1.Node, aoAssign, $3.Node); }
   ;
 /* A lone function expression is a one-item list too, so that a list may follow. */
 expression: assign_expr         { $$.Node = P.CommaList($1.Node); }
@@ -254,8 +286,11 @@ object_literal: '{' field_list '}' { $2.Node->SetFlag(nfObjectLiteral); $$ = $2;
 field_list: field               { $$.Node = P.AddField(nullptr, $1.Node); }
   | field_list ',' field        { $$.Node = P.AddField($1.Node, $3.Node); }
   ;
-field: IDENT ':' assign_expr    { $$.Node = P.Field($1.Id, $3.Node); }
-  | IDENT ':' function_expr     { $$.Node = P.Field($1.Id, $3.Node); }
+field: field_name ':' value_expr { $$.Node = P.Field($1.Id, $3.Node); }
+  ;
+field_name: IDENT               { $$ = $1; }
+  | STRING                      { $$ = $1; }
+  | NUMBER                      { $$.Id = P.NumberName($1.Number); }
   ;
 var_statement: VAR var_decl_list ';' { $$ = $2; }
   | VAR IDENT type_opt '=' function_expr
@@ -316,7 +351,7 @@ continue_statement: CONTINUE ';' { $$.Node = P.Make<TContinueStmtNode>(); }
 return_statement: RETURN ';'    { $$.Node = P.Make<TReturnStmtNode>(nullptr); }
   | RETURN expression ';'       { $$.Node = P.Make<TReturnStmtNode>($2.Node); }
   ;
-with_statement: WITH '(' primary ')' statement { $$.Node = P.Make<TWithStmtNode>($3.Node, $5.Node); }
+with_statement: WITH '(' expression ')' statement { $$.Node = P.With($3.Node, $5.Node); }
   ;
 tell_target_statement: TELLTARGET '(' expression ')' statement { $$.Node = P.Make<TSetTargetNode>($3.Node, $5.Node); }
   ;

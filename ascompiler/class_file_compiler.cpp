@@ -49,6 +49,21 @@ void ForEachClassDef(const TCompileUnit& Unit, TVisit Visit) {
   });
 }
 
+// A class file must define the class its name promises: another class there
+// would leave the promised one undefined at run time.
+void CheckDefinesItsClass(TCompileContext& C, TClassInfo& Class, const std::string& Name) {
+  std::string Defined;
+  bool Found = false;
+  ForEachClassDef(*Class.Unit, [&](TClassDefNode& Def) {
+    if (Def.Class == &Class) Found = true;
+    if (Defined.empty()) Defined = C.Strings().GetText(Def.Name->FullName(C.Strings()));
+  });
+  if (Found) return;
+  Class.ClassFlags |= cfBroken;
+  throw EActionCompileError("Class file \"" + Class.Path + "\" of class " + Name +
+                            (Defined.empty() ? " defines no class." : " defines class " + Defined + " instead."));
+}
+
 // Links each class scope of the unit to its superclass's scope where the
 // superclass was parsed only later; a class that reaches itself this way
 // would make every lookup in it loop.
@@ -92,6 +107,7 @@ void TClassFileCompiler::Compile(TCompileUnit& Unit) {
         throw EActionCompileError(std::string(E.what()) + "\nIn class file \"" + Class->Path + "\" of class " +
                                   Name + ".");
       }
+      CheckDefinesItsClass(Context, *Class, Name);
       Parsed.push_back(Class->Unit.get());
     }
   }

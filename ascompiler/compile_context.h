@@ -120,6 +120,9 @@ public:
   // The button or placement of a handler script; none for a frame script.
   THandlerTarget* HandlerTarget = nullptr;
   int SwfVersion = 6;
+  // Registers and DefineFunction2 came with SWF 7; before it functions are
+  // the classic DefineFunction, with every name on the activation object.
+  bool HasFunctionRegisters() const { return SwfVersion >= 7; }
 
 private:
   std::vector<TLoopFrame> Loops;

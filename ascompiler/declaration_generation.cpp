@@ -21,6 +21,10 @@ int AllocateRegisters(TIdentTable& Scope) {
   for (TSpecialName Which : {snThis, snArguments, snSuper}) {
     if (Scope.IsSpecialUsed(Which) && Scope.Special(Which)) Scope.Special(Which)->Register = Next++;
   }
+  if (Scope.ReachedByName) {
+    Scope.NextRegister = Next;
+    return Next;
+  }
   std::unordered_map<TStrId, int> ByName;
   for (const auto& Entry : Scope.Entries()) {
     if (Entry->Register > 0) ByName.try_emplace(Entry->Name, Entry->Register);
@@ -85,6 +89,17 @@ void TFuncDefNode::Generate(TCompileContext& Context) {
 
 void TFuncDefNode::GenerateDefinition(TCompileContext& Context, TStrId EmittedName,
                                       const std::function<void()>& Prologue) {
+  // The class pattern needs registers and SWF 7 whatever the movie's version.
+  if (!Context.HasFunctionRegisters() && !HasFlag(nfClassMember)) {
+    std::vector<std::string> Names;
+    if (Params) {
+      for (auto* P : Params->Items) Names.push_back(Context.Strings().GetText(P->Entry->Name));
+    }
+    auto* F = Context.Script().DefineFunction(EmittedName > 0 ? Context.Strings().GetText(EmittedName) : "", Names);
+    GenerateBody(Context, Prologue);
+    Context.PlaceMarker(F->GetBodyEndMarker());
+    return;
+  }
   const int RegisterCount = AllocateRegisters(*Scope);
   std::vector<std::pair<TStrId, int>> Parameters;
   if (Params) {
@@ -97,6 +112,11 @@ void TFuncDefNode::GenerateDefinition(TCompileContext& Context, TStrId EmittedNa
   F->SuppressArguments = !F->PreloadArguments;
   F->PreloadSuper = Scope->IsSpecialUsed(snSuper);
   F->SuppressSuper = !F->PreloadSuper;
+  GenerateBody(Context, Prologue);
+  Context.PlaceMarker(F->GetBodyEndMarker());
+}
+
+void TFuncDefNode::GenerateBody(TCompileContext& Context, const std::function<void()>& Prologue) {
   // break and continue do not reach loops outside the function.
   Context.PushLoopFrame(TLoopFrame{TLoopFrame::Boundary});
   try {
@@ -107,7 +127,6 @@ void TFuncDefNode::GenerateDefinition(TCompileContext& Context, TStrId EmittedNa
     throw;
   }
   Context.PopLoopFrame();
-  Context.PlaceMarker(F->GetBodyEndMarker());
 }
 
 TStrId TFuncDefNode::MemberName(TStringTable& Strings) const {

@@ -64,6 +64,7 @@ public:
   // DefineFunction2 under the name (0: anonymous) with the scope's registers
   // and preload flags, then the prologue, the body and the end marker.
   void GenerateDefinition(TCompileContext& Context, TStrId EmittedName, const std::function<void()>& Prologue);
+  void GenerateBody(TCompileContext& Context, const std::function<void()>& Prologue);
   // The member name on the prototype or the constructor: __get__x, __set__x or the name.
   TStrId MemberName(TStringTable& Strings) const;
 
@@ -98,6 +99,7 @@ public:
 class TProgramNode : public TParseTreeNode {
 public:
   TProgramNode(TArena* Arena, TParseTreeNode* First, TIdentTable* AScope) : Items(Arena), Scope(AScope) { Add(First); }
+  TProgramNode(TArena* Arena, TIdentTable* AScope) : Items(Arena), Scope(AScope) {}
   void Add(TParseTreeNode* Item) {
     Items.push_back(Item);
     Adopt(Item);

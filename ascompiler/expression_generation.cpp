@@ -169,7 +169,9 @@ void TBinOpNode::Generate(TCompileContext& Context) {
     if (Shape.Op != Op) continue;
     Left->Generate(Context);
     Right->Generate(Context);
-    Context.EmitAction(Shape.First);
+    // SWF 5 has no strict equality: "===" compares as "==" there.
+    const bool Strict = Shape.First == TEmit::StrictEquals;
+    Context.EmitAction(Strict && Context.SwfVersion < 6 ? TEmit::Equals2 : Shape.First);
     if (Shape.ThenNot) Context.EmitAction(TEmit::Not);
     PopIfDiscarded(Context, *this);
     return;
@@ -188,6 +190,10 @@ void TUnOpNode::Generate(TCompileContext& Context) {
       Operand->Generate(Context);
       Context.EmitAction(TEmit::PushInteger, -1);
       Context.EmitAction(TEmit::BitXor);
+      break;
+    case '+':
+      Operand->Generate(Context);
+      Context.EmitAction(TEmit::ToNumber);
       break;
     case TOK_NOT:
       Operand->Generate(Context);
@@ -273,7 +279,12 @@ void TFuncCallNode::Generate(TCompileContext& Context) {
   const int Register = Entry && Entry->Register > 0 ? Entry->Register : 0;
   if (Name == TStringTable::SuperId && !IsNew) {
     TIdentInfo* Super = Scope ? Scope->Special(snSuper) : nullptr;
-    Context.EmitRegister('E', Super && Super->Register > 0 ? Super->Register : 0);
+    if (Super && Super->Register > 0) {
+      Context.EmitRegister('E', Super->Register);
+    } else {
+      EmitString(Context, TStringTable::SuperId);
+      Context.EmitAction(TEmit::GetVariable);
+    }
     Context.EmitAction(TEmit::PushUndefined);
     Context.EmitAction(TEmit::CallMethod);
   } else if (IsNew && Args->Items.size() != 1 && LowerText(Context.Strings().GetText(Name)) == "array") {
@@ -287,6 +298,22 @@ void TFuncCallNode::Generate(TCompileContext& Context) {
     EmitString(Context, Name);
     Context.EmitAction(IsNew ? TEmit::NewObject : TEmit::CallFunction);
   }
+  PopIfDiscarded(Context, *this);
+}
+
+void TValueCallNode::Generate(TCompileContext& Context) {
+  Args->Generate(Context);
+  auto* Target = dynamic_cast<TLvalueNode*>(Callee);
+  if (Target && Target->Object && (Target->Kind == TLvalueKind::Member || Target->Kind == TLvalueKind::Index)) {
+    // o[name](...) is a method call: "this" is o.
+    Target->Object->Generate(Context);
+    Target->Member->Generate(Context);
+  } else {
+    // An undefined method name makes CallMethod call the function value itself.
+    Callee->Generate(Context);
+    Context.EmitAction(TEmit::PushUndefined);
+  }
+  Context.EmitAction(TEmit::CallMethod);
   PopIfDiscarded(Context, *this);
 }
 

@@ -203,4 +203,14 @@ void TFuncCallNode::Dump(std::string& Out, const TStringTable& Strings) const {
   Out += ')';
 }
 
+void TValueCallNode::Dump(std::string& Out, const TStringTable& Strings) const {
+  Out += "(call ";
+  Callee->Dump(Out, Strings);
+  if (!Args->Items.empty()) {
+    Out += ' ';
+    Args->DumpItems(Out, Strings);
+  }
+  Out += ')';
+}
+
 }  // namespace lumivox

@@ -134,4 +134,18 @@ public:
   bool Resolved = false;
 };
 
+// A call of a computed callee: o[name](...), f()(...), (function () {})(...).
+class TValueCallNode : public TParseTreeNode {
+public:
+  TValueCallNode(TParseTreeNode* ACallee, TExprListNode* AArgs) : Callee(ACallee), Args(AArgs) {
+    Adopt(Callee);
+    Adopt(Args);
+  }
+  void Dump(std::string& Out, const TStringTable& Strings) const override;
+  void Generate(TCompileContext& Context) override;
+
+  TParseTreeNode* Callee;
+  TExprListNode* Args;
+};
+
 }  // namespace lumivox

@@ -126,6 +126,9 @@ public:
   int NextRegister = 1;
   int TempRegister = 0;
   bool AutoSuperCall = true;
+  // The function's body reaches its variables by name (eval, with, delete of a
+  // name, set): they live on the activation object, not in registers.
+  bool ReachedByName = false;
   TClassInfo* OwnerClass = nullptr;  // the class of a class scope
 };
 

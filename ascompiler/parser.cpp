@@ -1,6 +1,7 @@
 #include "ascompiler/parser.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -10,6 +11,12 @@
 #include "ascompiler/event_names.h"
 
 namespace lumivox {
+
+static bool SameTextIgnoringCase(const std::string& A, const std::string& B) {
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](unsigned char X, unsigned char Y) {
+           return std::toupper(X) == std::toupper(Y);
+         });
+}
 
 TParser::TParser(TCompileContext& AContext, TCompileUnit& AUnit)
     : Context(AContext), Unit(AUnit), Scanner(AContext.Strings(), &AContext.IncludeResolver()) {}
@@ -55,6 +62,12 @@ void TParser::SetRoot(TParseTreeNode* Root) {
 }
 
 TParseTreeNode* TParser::NewProgram(TParseTreeNode* First) { return Make<TProgramNode>(First, Scope()); }
+
+TParseTreeNode* TParser::EmptyProgram() {
+  PushProgramScope();
+  auto* Program = Make<TProgramNode>(Scope());
+  return Program;
+}
 
 // --- event handlers ---
 
@@ -111,6 +124,11 @@ void TParser::BeginNamedFunction(TSemValue& Start, TStrId Name) {
   Start.Entry = Scope()->Declare(Name, UnknownFunctionType);
   Start.Entry->Register = NeverInRegister;
   Start.Scope = Context.PushScope(Unit, skFunction);
+}
+
+void TParser::BeginWordFunction(TSemValue& Start, TStrId Name) {
+  BeginNamedFunction(Start, Name);
+  Start.Id = Name;
 }
 
 void TParser::BeginLambda(TSemValue& Start) {
@@ -202,7 +220,29 @@ TParseTreeNode* TParser::IndexLvalue(TParseTreeNode* Object, TParseTreeNode* Ind
   return Make<TLvalueNode>(TLvalueKind::Index, Object, Index, Scope());
 }
 
+void TParser::KeepVariablesByName(bool Enclosing) {
+  for (TBaseIdentTable* At = Scope(); At; At = At->Parent) {
+    if (At->Kind != skFunction) continue;
+    static_cast<TIdentTable*>(At)->ReachedByName = true;
+    if (!Enclosing) return;
+  }
+}
+
+TParseTreeNode* TParser::With(TParseTreeNode* Object, TParseTreeNode* Statement) {
+  // Names inside with(o) are looked up on o first, then on the activation.
+  KeepVariablesByName(false);
+  return Make<TWithStmtNode>(Object, Statement);
+}
+
+TParseTreeNode* TParser::Delete(TParseTreeNode* Operand) {
+  auto* Target = dynamic_cast<TLvalueNode*>(Operand);
+  if (Target && Target->Kind == TLvalueKind::Name && !Target->Object) KeepVariablesByName(false);
+  return Make<TUnOpNode>(TOK_DELETE, Operand);
+}
+
 TParseTreeNode* TParser::EvalLvalue(TParseTreeNode* Expression) {
+  // eval("a") may name a variable of this function or of any enclosing one.
+  KeepVariablesByName(true);
   return Make<TLvalueNode>(TLvalueKind::Eval, nullptr, Expression, Scope());
 }
 
@@ -221,6 +261,9 @@ TParseTreeNode* TParser::Call(TParseTreeNode* Object, TStrId Name, TParseTreeNod
   auto* Node = Make<TFuncCallNode>(Object, Name, static_cast<TExprListNode*>(Args), At);
   Node->Pos = PosOf(Pos);
   if (!Object) {
+    // set("a", v) names its variable at run time, as eval does.
+    if (Strings().GetText(Name).size() == 3 && SameTextIgnoringCase(Strings().GetText(Name), "set"))
+      KeepVariablesByName(true);
     if (Name == TStringTable::SuperId) {
       At->UseSpecial(snSuper);
       At->AutoSuperCall = false;
@@ -247,6 +290,21 @@ TParseTreeNode* TParser::Call(TParseTreeNode* Object, TStrId Name, TParseTreeNod
     }
   }
   return Node;
+}
+
+TParseTreeNode* TParser::ValueCall(TParseTreeNode* Callee, TParseTreeNode* Args, const TSemValue& Pos) {
+  auto* Node = Make<TValueCallNode>(Callee, static_cast<TExprListNode*>(Args));
+  Node->Pos = PosOf(Pos);
+  return Node;
+}
+
+TStrId TParser::NumberName(double Number) {
+  char Buffer[40];
+  // Whole numbers read as integers ({1: x} names the member "1").
+  auto Result = Number == std::trunc(Number) && std::fabs(Number) < 1e18
+                    ? std::to_chars(Buffer, Buffer + sizeof Buffer, static_cast<long long>(Number))
+                    : std::to_chars(Buffer, Buffer + sizeof Buffer, Number);
+  return Strings().Intern(std::string(Buffer, Result.ptr));
 }
 
 TParseTreeNode* TParser::NewCall(TParseTreeNode* CallNode) {
@@ -406,12 +464,6 @@ TParseTreeNode* TParser::WithModifiers(int Bits, TParseTreeNode* Member) {
     Function->Entry->Flags |= static_cast<std::uint8_t>(Bits);
   }
   return Member;
-}
-
-static bool SameTextIgnoringCase(const std::string& A, const std::string& B) {
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](unsigned char X, unsigned char Y) {
-           return std::toupper(X) == std::toupper(Y);
-         });
 }
 
 TParseTreeNode* TParser::Import(TParseTreeNode* NameNode, bool Package) {

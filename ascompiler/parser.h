@@ -29,7 +29,12 @@ public:
   static constexpr int MaxTreeDepth = 2500;
 
   // --- called by the generated parser ---
-  int Lex(TSemValue& Value) { return Scanner.Next(Value); }
+  // Every token carries the place after it: a call's place is after its "(".
+  int Lex(TSemValue& Value) {
+    const int Token = Scanner.Next(Value);
+    RecordPos(Value);
+    return Token;
+  }
   void* StackAlloc(std::size_t Size);
   void StackFree(void* Block);
   TStringTable& Strings() { return Context.Strings(); }
@@ -56,6 +61,8 @@ public:
   static TSourcePos PosOf(const TSemValue& Value) { return {Value.PosFile, Value.PosLine, Value.PosColumn}; }
   void PushProgramScope() { Context.PushScope(Unit, skProgram); }
   void SetRoot(TParseTreeNode* Root);
+  void SetEmptyRoot() { Unit.Root = nullptr; }
+  TParseTreeNode* EmptyProgram();
 
   TParseTreeNode* NewProgram(TParseTreeNode* First);
   TParseTreeNode* EventHandler(const TSemValue& Pos, TParseTreeNode* Events, TParseTreeNode* Program, int Kind);
@@ -64,6 +71,8 @@ public:
 
   void BeginNamedFunction(TSemValue& Start, TStrId Name);
   void BeginLambda(TSemValue& Start);
+  // A function named by a word the scanner joined to "function" (get, set).
+  void BeginWordFunction(TSemValue& Start, TStrId Name);
   TParseTreeNode* EndFunction(TStrId Name, const TSemValue& Start, TParseTreeNode* Params, TStrId Type,
                               TParseTreeNode* Body, int AccessorFlag);
   TParseTreeNode* EndLambda(const TSemValue& Start, TParseTreeNode* Params, TStrId Type, TParseTreeNode* Body);
@@ -76,6 +85,11 @@ public:
   TParseTreeNode* EvalLvalue(TParseTreeNode* Expression);
   TParseTreeNode* Call(TParseTreeNode* Object, TStrId Name, TParseTreeNode* Args, const TSemValue& Pos);
   TParseTreeNode* NewCall(TParseTreeNode* CallNode);
+  TParseTreeNode* With(TParseTreeNode* Object, TParseTreeNode* Statement);
+  TParseTreeNode* Delete(TParseTreeNode* Operand);
+  TParseTreeNode* ValueCall(TParseTreeNode* Callee, TParseTreeNode* Args, const TSemValue& Pos);
+  // The member name of a numeric object key, as the number converts to text.
+  TStrId NumberName(double Number);
   TParseTreeNode* Assign(TParseTreeNode* Target, int Op, TParseTreeNode* Value);
   TParseTreeNode* CommaList(TParseTreeNode* First);
   TParseTreeNode* Field(TStrId Name, TParseTreeNode* Value);
@@ -102,6 +116,9 @@ private:
   // The package parts of a class read through its package (a.b for a.b.C).
   TParseTreeNode* PackageChain(const TClassInfo* Class, TIdentTable* At);
   void EvaluateEvents(TEventListNode* Events);
+  // The innermost function's variables (with Enclosing, every enclosing
+  // function's too) are reached by name.
+  void KeepVariablesByName(bool Enclosing);
 
   TCompileContext& Context;
   TCompileUnit& Unit;

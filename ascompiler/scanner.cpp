@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -16,6 +17,8 @@ namespace {
 
 bool IsLetter(int C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
 bool IsDigit(int C) { return C >= '0' && C <= '9'; }
+// Names may also hold "$" ($version), anywhere in them.
+bool IsNameStart(int C) { return IsLetter(C) || C == '$'; }
 bool IsBlank(int C) { return C == ' ' || C == '\t'; }
 bool IsWhite(int C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
 int HexValue(int C) {
@@ -23,6 +26,36 @@ int HexValue(int C) {
   if (C >= 'a' && C <= 'f') return C - 'a' + 10;
   if (C >= 'A' && C <= 'F') return C - 'A' + 10;
   return -1;
+}
+
+// Whether a decimal literal out of the range of a double is too small rather
+// than too large: the power of ten of its first significant digit is negative.
+bool Underflows(std::string_view Text) {
+  long Power = 0;
+  bool Significant = false, Fraction = false;
+  std::size_t I = 0;
+  for (; I < Text.size() && Text[I] != 'e' && Text[I] != 'E'; ++I) {
+    if (Text[I] == '.') {
+      Fraction = true;
+    } else if (!Significant && Text[I] == '0') {
+      if (Fraction) --Power;
+    } else if (!Significant) {
+      Significant = true;
+      Power = Fraction ? Power - 1 : 0;
+    } else if (!Fraction) {
+      ++Power;
+    }
+  }
+  long Exponent = 0;
+  if (I < Text.size()) {
+    // Exponents beyond a few thousand decide alone; keep the sum bounded.
+    std::string_view E = Text.substr(I + 1);
+    const bool Negative = !E.empty() && E[0] == '-';
+    for (char C : E)
+      if (C >= '0' && C <= '9' && Exponent < 100000) Exponent = Exponent * 10 + (C - '0');
+    if (Negative) Exponent = -Exponent;
+  }
+  return Power + Exponent < 0;
 }
 
 const std::unordered_map<std::string_view, int>& Keywords() {
@@ -41,6 +74,7 @@ const std::unordered_map<std::string_view, int>& Keywords() {
       {"ifFrameLoaded", TOK_IFFRAMELOADED}, {"implements", TOK_IMPLEMENTS},
       {"import", TOK_IMPORT},   {"in", TOK_IN},
       {"interface", TOK_INTERFACE}, {"instanceof", TOK_INSTANCEOF},
+      {"instanceOf", TOK_INSTANCEOF},
       {"keyPress", TOK_KEYPRESS}, {"lt", TOK_SLT},
       {"le", TOK_SLE},          {"ne", TOK_SNE},
       {"new", TOK_NEW},         {"not", TOK_NOT},
@@ -260,7 +294,7 @@ int TScanner::Next(TSemValue& Value) {
         break;
     }
     if (IsDigit(C)) return ScanNumber(Value);
-    if (IsLetter(C)) return ScanWord(Value);
+    if (IsNameStart(C)) return ScanWord(Value);
     return ScanOperator(Value);
   }
 }
@@ -336,10 +370,11 @@ void TScanner::SkipLineComment() {
 }
 
 void TScanner::SkipBlockComment() {
+  const TSourcePos Start = Position();
   Advance(2);
   for (;;) {
     int C = Peek(0);
-    if (C < 0) return;
+    if (C < 0) throw EActionCompileError("Unterminated comment" + PlaceText(Start));
     Advance(1);
     if (C == '*' && Peek(0) == '/') {
       Advance(1);
@@ -457,7 +492,10 @@ int TScanner::ScanNumber(TSemValue& Value) {
     Advance(DecimalText);
     double Number = 0;
     auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Number);
-    if (Error != std::errc() || End != Digits.data() + Digits.size()) return TOK_BADNUMBER;
+    if (End != Digits.data() + Digits.size()) return TOK_BADNUMBER;
+    // Past the range of a double the number is Infinity (1e309) or 0 (1e-400).
+    if (Error == std::errc::result_out_of_range) Number = Underflows(Digits) ? 0.0 : HUGE_VAL;
+    else if (Error != std::errc()) return TOK_BADNUMBER;
     Value.Number = Number;
     return TOK_NUMBER;
   }
@@ -468,7 +506,7 @@ int TScanner::ScanNumber(TSemValue& Value) {
 
 int TScanner::ScanWord(TSemValue& Value) {
   std::size_t Length = 1;
-  while (IsLetter(Peek(Length)) || IsDigit(Peek(Length))) ++Length;
+  while (IsNameStart(Peek(Length)) || IsDigit(Peek(Length))) ++Length;
   const std::string& Word = Text(Length);
   auto Keyword = Keywords().find(Word);
   if (Keyword == Keywords().end()) {
@@ -494,6 +532,7 @@ int TScanner::ScanWord(TSemValue& Value) {
     if (K > Length && (Peek(K) == 'g' || Peek(K) == 's') && Peek(K + 1) == 'e' && Peek(K + 2) == 't' &&
         IsWhite(Peek(K + 3))) {
       Token = Peek(K) == 'g' ? TOK_FUNCTION_GET : TOK_FUNCTION_SET;
+      Value.Id = Strings.Intern(Token == TOK_FUNCTION_GET ? "get" : "set");
       Length = K + 4;
     }
   }

@@ -14,6 +14,8 @@ public:
       return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
       qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The preview's web view shares its GL contexts; this must come first.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     App = std::make_unique<QApplication>(Argc, Argv);
   }
   void TearDown() override { App.reset(); }

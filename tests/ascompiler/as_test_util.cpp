@@ -24,7 +24,7 @@ std::string Dump(std::string_view Source) {
     return "(error)";
   }
   std::string Out;
-  Unit.Root->Dump(Out, Context.Strings());
+  if (Unit.Root) Unit.Root->Dump(Out, Context.Strings());
   return Out;
 }
 

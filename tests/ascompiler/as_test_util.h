@@ -11,7 +11,8 @@
 
 namespace lumivox::astest {
 
-// The tree of the source as one line; any compile error fails the test.
+// The tree of the source as one line (empty for an empty script); any compile
+// error fails the test.
 std::string Dump(std::string_view Source);
 // The message of the EActionCompileError the source raises; "(accepted)" when
 // it parses. Other exception types fail the test.

@@ -15,6 +15,9 @@ struct TShape {
   const char* Actions;
 };
 
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TShape& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
+
 class ClassShapes : public ::testing::TestWithParam<TShape> {};
 
 TEST_P(ClassShapes, GenerateTheseActions) {
@@ -65,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         TShape{"interface I {} interface J extends I {} class C implements I, J { function get x() { return 1; } function set x(v) { } function get y() { return 2; } }",
                "pool '_global' 'I' 'J' 'C' 'prototype' '__get__x' '__set__x' '__get__y' 'x' 'addProperty' 'y'\n"
                "push c0\nGetVariable\nStoreRegister r1\npush c1\nGetMember\nNot\nNot\nIf L2\npush r1 c1\n"
-               "DefineFunction\npush undef\nReturn\nL1:\nStoreRegister r1\nSetMember\nL2:\npush c0\nGetVariable\n"
-               "StoreRegister r1\npush c2\nGetMember\nNot\nNot\nIf L4\npush r1 c2\nDefineFunction\npush undef\n"
+               "DefineFunction () end L1\npush undef\nReturn\nL1:\nStoreRegister r1\nSetMember\nL2:\npush c0\nGetVariable\n"
+               "StoreRegister r1\npush c2\nGetMember\nNot\nNot\nIf L4\npush r1 c2\nDefineFunction () end L3\npush undef\n"
                "Return\nL3:\nStoreRegister r1\nSetMember\npush c0\nGetVariable\npush c1\nGetMember\npush 1 r1\n"
                "ImplementsOp\nL4:\npush c0\nGetVariable\nStoreRegister r1\npush c3\nGetMember\nNot\nNot\nIf L9\n"
                "push r1 c3\nDefineFunction2 () r3 end L5\nL5:\nStoreRegister r1\nSetMember\npush c0\nGetVariable\n"

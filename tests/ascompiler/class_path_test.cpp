@@ -136,6 +136,19 @@ TEST_F(ClassPathTest, AParseErrorNamesTheClassFile) {
                          "\" of class a.Bad.");
 }
 
+TEST_F(ClassPathTest, AClassFileDefiningAnotherClassIsAnErrorNamingBoth) {
+  Write("a/Wrong.as", "class a.Other { }");
+  Write("Plain.as", "var x = 1;");
+  auto M = Movie();
+  TFlashActionScript Script(M.get());
+  EXPECT_FALSE(Script.CompileString("import a.Wrong; w = new Wrong();"));
+  EXPECT_EQ(Log(*M), "Class file \"" + (Root / "a/Wrong.as").string() + "\" of class a.Wrong defines class a.Other instead.");
+  auto M2 = Movie();
+  TFlashActionScript Script2(M2.get());
+  EXPECT_FALSE(Script2.CompileString("p = new Plain();"));
+  EXPECT_EQ(Log(*M2), "Class file \"" + (Root / "Plain.as").string() + "\" of class Plain defines no class.");
+}
+
 TEST_F(ClassPathTest, IntrinsicClassesAreKnownButNeverRead) {
   Write("MovieClip.as", "intrinsic class MovieClip { not read }");
   auto M = Movie();

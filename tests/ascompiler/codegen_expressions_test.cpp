@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "codegen_test_util.h"
+#include "swf/bits_engine.h"
 
 namespace lumivox::astest {
 namespace {
@@ -10,6 +11,9 @@ struct TShape {
   const char* Source;
   const char* Actions;
 };
+
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TShape& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
 
 class ExpressionShapes : public ::testing::TestWithParam<TShape> {};
 
@@ -53,6 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
         TShape{"x = a && b;", "pool 'x' 'a' 'b'\npush c0 c1\nGetVariable\nPushDuplicate\nNot\nIf L1\nPop\npush c2\n"
                               "GetVariable\nL1:\nSetVariable\n"},
         TShape{"x = ~a;", "pool 'x' 'a'\npush c0 c1\nGetVariable\npush -1\nBitXor\nSetVariable\n"},
+        // Computed callees: a method of a computed name, a function value.
+        TShape{"o[n](1);", "pool 'o' 'n'\npush 1 1 c0\nGetVariable\npush c1\nGetVariable\nCallMethod\nPop\n"},
+        TShape{"f(1)(2);", "pool 'f'\npush 2 1 1 1 c0\nCallFunction\npush undef\nCallMethod\nPop\n"},
+        TShape{"x = +a;", "pool 'x' 'a'\npush c0 c1\nGetVariable\nToNumber\nSetVariable\n"},
+        TShape{"x = 1e309;", "pool 'x'\npush c0 infd\nSetVariable\n"},
+        TShape{"", ""},
+        TShape{"/* only this */", ""},
         TShape{"push(\"a\"); push(\"a\");",
                "pool 'a' 'push'\npush c0 1 c1\nCallFunction\nPop\npush c0 1 c1\nCallFunction\nPop\n"}));
 
@@ -60,6 +71,9 @@ struct TError {
   const char* Source;
   const char* Message;
 };
+
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TError& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
 
 class BuiltinErrors : public ::testing::TestWithParam<TError> {};
 
@@ -81,6 +95,28 @@ INSTANTIATE_TEST_SUITE_P(
         TError{"fscommand(a, \"b\");", "Invalid parameters 1 in \"fscommand\" in line 1"},
         TError{"fscommand2();", "Invalid parameters list in \"fscommand2\" in line 1\n"},
         TError{"x = ;", "Parse Error in line: 1 pos: 6"}));
+
+// 1000 strings of 75 bytes and their 1000 names make 80 KB of texts: the pool
+// fills up to its record's 64 KiB and the rest are pushed as text.
+TEST(ConstantPool, StaysWithinItsRecordAndPushesTheRestAsText) {
+  std::string Source;
+  for (int I = 0; I < 1000; ++I)
+    Source += "v" + std::to_string(I) + " = \"" + std::string(70, static_cast<char>('a' + I % 26)) + std::to_string(I) + "\";\n";
+  TCompiled C = CompileFrameScript(Source);
+  ASSERT_TRUE(C.Ok) << C.Log;
+  auto* Pool = dynamic_cast<TSWFActionConstantPool*>(C.Script->GetAction(0));
+  ASSERT_NE(Pool, nullptr);
+  std::size_t RecordBytes = 2;
+  for (const std::string& Text : Pool->Constants) RecordBytes += Text.size() + 1;
+  EXPECT_LE(RecordBytes, 65535u);
+  EXPECT_GT(RecordBytes, 65535u - 80);
+  const std::string Listing = ListingOf(Source);
+  EXPECT_NE(Listing.find("push 'v999' '" + std::string(70, 'a' + 999 % 26) + "999'\n"), std::string::npos);
+  TMemoryStream Out;
+  TBitsEngine BE(Out);
+  for (std::size_t I = 0; I < C.Script->GetActionList().Count(); ++I)
+    EXPECT_NO_THROW(C.Script->GetAction(I)->WriteToStream(BE)) << "action " << I;
+}
 
 TEST(CompileEntry, SecondCompileAppendsWithItsOwnPool) {
   TCompiled C = CompileFrameScript("a = 1;");

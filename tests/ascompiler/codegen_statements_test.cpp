@@ -11,6 +11,9 @@ struct TShape {
   const char* Actions;
 };
 
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TShape& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
+
 class StatementShapes : public ::testing::TestWithParam<TShape> {};
 
 TEST_P(StatementShapes, GenerateTheseActions) {
@@ -64,6 +67,20 @@ INSTANTIATE_TEST_SUITE_P(
                "DefineFunction2 f(o=r1) r3 end L5\npush r1\nEnumerate2\nL1:\nPushDuplicate\npush null\nEquals2\nIf L3\n"
                "StoreRegister r2\nPop\nL2:\npush null\nEquals2\nNot\nIf L2\npush r2\nReturn\nJump L1\nL3:\nL4:\n"
                "push null\nEquals2\nNot\nIf L4\nL5:\n"},
+        // A body that reaches its scope by name keeps every variable named.
+        TShape{"function f(p) { var a = 1; return eval(\"a\"); }",
+               "pool 'a'\nDefineFunction2 f(p=r0) r1 end L1\npush c0 1\nDefineLocal\npush c0\nGetVariable\nReturn\nL1:\n"},
+        TShape{"function f(x) { return delete x; }",
+               "pool 'x'\nDefineFunction2 f(x=r0) r1 end L1\npush c0\nDelete2\nReturn\nL1:\n"},
+        TShape{"function f(o) { var x = 1; with (o) { return x; } }",
+               "pool 'x' 'o'\nDefineFunction2 f(o=r0) r1 end L2\npush c0 1\nDefineLocal\npush c1\nGetVariable\nWith\npush c0\nGetVariable\nReturn\nL1:\nL2:\n"},
+        TShape{"function f() { var a; function g() { return eval(\"a\"); } }",
+               "pool 'a'\nDefineFunction2 f() r1 end L2\npush c0\nDefineLocal2\nDefineFunction2 g() r1 end L1\npush c0\nGetVariable\nReturn\nL1:\nL2:\n"},
+        TShape{"function f(v) { set(\"v\", 2); return v; }",
+               "pool 'v'\nDefineFunction2 f(v=r0) r1 end L1\npush c0 2\nSetVariable\npush c0\nGetVariable\nReturn\nL1:\n"},
+        // Deleting a member keeps registers.
+        TShape{"function f(o) { return delete o.x; }",
+               "pool 'x'\nDefineFunction2 f(o=r1) r2 end L1\npush r1 c0\nDelete\nReturn\nL1:\n"},
         TShape{"function f() { i++; var i; }",
                "pool 'i'\nDefineFunction2 f() r2 end L1\npush c0 c0\nGetVariable\nIncrement\nSetVariable\nL1:\n"}));
 
@@ -89,6 +106,43 @@ TEST(SizeLimits, BranchesFitUpTo32KiBAndFailBeyondAtCompileTime) {
   EXPECT_TRUE(Small.Ok) << Small.Log;
   const std::string Log = CompileErrorOf(Body(3000));
   EXPECT_EQ(Log.rfind("The compiled script is too large: Branch offset ", 0), 0u) << Log;
+}
+
+class BelowVersion7 : public ::testing::TestWithParam<TShape> {};
+
+TEST_P(BelowVersion7, FunctionsAreClassicAndStrictEqualityNeedsVersion6) {
+  EXPECT_EQ(ListingOf(GetParam().Source, 6), GetParam().Actions) << GetParam().Source;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BelowVersion7,
+    ::testing::Values(
+        // Every name by name: parameters, locals, this, arguments.
+        TShape{"x = 1; function f(p, q) { var a = this; return arguments[p]; }",
+               "pool 'x' 'a' 'this' 'arguments' 'p'\nDefineFunction f(p,q) end L1\npush c1 c2\nGetVariable\nDefineLocal\npush c3\nGetVariable\npush c4\nGetVariable\nGetMember\nReturn\nL1:\npush c0 1\nSetVariable\n"},
+        TShape{"f = function (a) { var b = a; return b; };",
+               "pool 'f' 'b' 'a'\npush c0\nDefineFunction (a) end L1\npush c1 c2\nGetVariable\nDefineLocal\npush c1\nGetVariable\nReturn\nL1:\nSetVariable\n"},
+        TShape{"x = a === b;",
+               "pool 'x' 'a' 'b'\npush c0 c1\nGetVariable\npush c2\nGetVariable\nStrictEquals\nSetVariable\n"},
+        // In a class the pattern needs registers: SWF 7 whatever the version.
+        TShape{"class A { function m() { return 1; } }",
+               "pool '_global' 'A' 'prototype' 'm'\npush c0\nGetVariable\nStoreRegister r1\npush c1\nGetMember\nNot\nNot\nIf L3\npush r1 c1\nDefineFunction2 () r3 end L1\nL1:\nStoreRegister r1\nSetMember\npush r1 c2\nGetMember\nStoreRegister r1\nPop\npush r1 c3\nDefineFunction2 () r2 end L2\npush 1\nReturn\nL2:\nSetMember\nL3:\n"}));
+
+TEST(Function, StrictEqualityOfVersion5IsEquality) {
+  EXPECT_EQ(ListingOf("x = a !== b;", 5),
+            "pool 'x' 'a' 'b'\npush c0 c1\nGetVariable\npush c2\nGetVariable\nEquals2\nNot\nSetVariable\n");
+}
+
+TEST(Function, ScriptsNeedNoLaterVersionThanTheMovies) {
+  const char* Source = "function f(a) { var b = function () { return a; }; return b() !== a; }";
+  for (int Version : {5, 6}) {
+    TCompiled C = CompileFrameScript(Source, Version);
+    ASSERT_TRUE(C.Ok) << C.Log;
+    EXPECT_EQ(C.Script->GetActionList().MinVersion(), Version);
+  }
+  TCompiled C = CompileFrameScript(Source, 7);
+  ASSERT_TRUE(C.Ok) << C.Log;
+  EXPECT_EQ(C.Script->GetActionList().MinVersion(), 7);
 }
 
 TEST(Function, PreloadAndSuppressFlags) {

@@ -68,6 +68,10 @@ std::string Listing(const TSWFActionList& List) {
       for (std::size_t I = 0; I < F->Params.size(); ++I)
         Line += (I ? "," : "") + F->Params[I].Name + "=r" + std::to_string(F->Params[I].Register);
       Line += ") r" + std::to_string(F->RegisterCount) + " end " + L(F->BodyEndMarker.Get());
+    } else if (auto* F1 = dynamic_cast<TSWFActionDefineFunction*>(A.get())) {
+      Line = "DefineFunction " + F1->FunctionName + "(";
+      for (std::size_t I = 0; I < F1->Params.size(); ++I) Line += (I ? "," : "") + F1->Params[I];
+      Line += ") end " + L(F1->BodyEndMarker.Get());
     } else if (auto* S = dynamic_cast<TSWFActionStoreRegister*>(A.get())) {
       Line = "StoreRegister r" + std::to_string(S->RegisterNumber);
     } else if (auto* W = dynamic_cast<TSWFActionWaitForFrame*>(A.get())) {

@@ -154,6 +154,9 @@ struct TEventCase {
   const char* Key;
 };
 
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TEventCase& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
+
 class EventHandlers : public Declarations, public testing::WithParamInterface<TEventCase> {};
 
 TEST_P(EventHandlers, EventSetsAreEvaluatedWhileParsing) {
@@ -186,6 +189,9 @@ struct TMessageCase {
   const char* Source;
   const char* Error;
 };
+
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TMessageCase& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
 
 class DeclarationErrors : public testing::TestWithParam<TMessageCase> {};
 

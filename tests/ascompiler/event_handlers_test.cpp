@@ -114,6 +114,9 @@ struct TBytesCase {
   const char* Bytes;
 };
 
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TBytesCase& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
+
 class ButtonHandlerBytes : public testing::TestWithParam<TBytesCase> {};
 
 TEST_P(ButtonHandlerBytes, AreWrittenAsCondActions) {
@@ -139,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A stray ";" after a handler is no code outside it.
         TBytesCase{"on (press) { stop(); };", "00 00 04 00 07 00"},
         // Two handlers in source order; the first carries its size.
+        // An empty body still makes the handler.
+        TBytesCase{"on (release) { }", "00 00 08 00 00"},
         TBytesCase{"on (releaseOutside) { stop(); }\non (dragOut, menuDragOver) { play(); }",
                    "06 00 40 00 07 00 00 00 90 00 06 00"}));
 
@@ -165,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "A3 06 82 01 00 01 00 00 00 03 00 05 00 03 00 00 00 02 00 00 00 06 00 00 00 05 00 02 00 00 00 07 00 "
                    "00 00 00 00"},
         // A key-press handler: no events but KeyPress, and the key code before the actions.
+        TBytesCase{"onClipEvent (load) {}", "98 06 82 01 00 01 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 00 00 00 00 00"},
         TBytesCase{"onClipEvent (keyUp(\"<Enter>\")) { stop(); }",
                    "9A 06 82 01 00 01 00 00 00 00 00 02 00 00 00 02 00 03 00 00 00 0D 07 00 00 00 00 00"}));
 
@@ -194,9 +200,9 @@ TEST(ButtonHandlers, EveryHandlerHoistsItsFunctionsAndDropsPushPop) {
   ASSERT_TRUE(S.Ok) << S.Log;
   ASSERT_EQ(S.Conds().size(), 3u);
   EXPECT_EQ(Listing(*S.Conds()[0]), "Stop\n");
-  EXPECT_EQ(Listing(*S.Conds()[1]), "pool 'f'\nDefineFunction2 f() r1 end L1\nL1:\npush 0 c0\nCallFunction\nPop\n");
-  EXPECT_EQ(Listing(*S.Conds()[2]),
-            "pool 'f' 'g'\nDefineFunction2 g() r1 end L1\nL1:\npush 0 c1\nCallFunction\nPop\n");
+  // A movie of version 6: classic functions.
+  EXPECT_EQ(Listing(*S.Conds()[1]), "pool 'f'\nDefineFunction f() end L1\nL1:\npush 0 c0\nCallFunction\nPop\n");
+  EXPECT_EQ(Listing(*S.Conds()[2]), "pool 'f' 'g'\nDefineFunction g() end L1\nL1:\npush 0 c1\nCallFunction\nPop\n");
 }
 
 TEST(ButtonHandlers, KeyNamesGiveButtonKeyCodes) {
@@ -209,6 +215,9 @@ TEST(ButtonHandlers, KeyNamesGiveButtonKeyCodes) {
                         TKey{"<Backspace>", 8}, TKey{"Key.ENTER", 13}, TKey{"Key.UP", 14}, TKey{"<Down>", 15},
                         TKey{"Key.PGUP", 16}, TKey{"<PageDown>", 17}, TKey{"Key.TAB", 18}, TKey{"<Tab>", 18},
                         TKey{"Key.ESCAPE", 19}, TKey{"<Escape>", 19}, TKey{"Key.SPACE", 32}, TKey{"<Space>", 32},
+                        TKey{"<Right>", 2}, TKey{"Key.HOME", 3}, TKey{"<End>", 4}, TKey{"Key.INSERT", 5},
+                        TKey{"Key.BACKSPACE", 8}, TKey{"<Enter>", 13}, TKey{"<Up>", 14}, TKey{"Key.DOWN", 15},
+                        TKey{"<PageUp>", 16}, TKey{"Key.PGDN", 17},
                         TKey{" ", 32}, TKey{"A", 65}, TKey{"~", 126}}) {
     SCOPED_TRACE(K.Text);
     TButtonScript S = CompileButton("on (keyPress \"" + std::string(K.Text) + "\") { stop(); }");
@@ -219,11 +228,54 @@ TEST(ButtonHandlers, KeyNamesGiveButtonKeyCodes) {
   }
 }
 
+// Every event name against the bits of the file format's condition and
+// clip-event flags, as written in the tag.
+TEST(ButtonHandlers, EveryEventNameSetsItsTransition) {
+  struct TEvent {
+    const char* Name;
+    const char* FlagBytes;
+  };
+  for (const TEvent& E : {TEvent{"rollOver", "01 00"}, TEvent{"rollOut", "02 00"}, TEvent{"press", "04 00"},
+                          TEvent{"release", "08 00"}, TEvent{"dragOut", "10 00"}, TEvent{"dragOver", "20 00"},
+                          TEvent{"releaseOutside", "40 00"}, TEvent{"menuDragOver", "80 00"},
+                          TEvent{"menuDragOut", "00 01"}}) {
+    TButtonScript S = CompileButton("on (" + std::string(E.Name) + ") { stop(); }");
+    ASSERT_TRUE(S.Ok) << S.Log;
+    EXPECT_EQ(CondActionBytes(S), "00 00 " + std::string(E.FlagBytes) + " 07 00") << E.Name;
+  }
+}
+
+// keyPress is a keyword: only a key-press handler sets that flag.
+TEST(ClipHandlers, EveryEventNameSetsItsFlag) {
+  struct TEvent {
+    const char* Name;
+    const char* FlagBytes;
+  };
+  for (const TEvent& E :
+       {TEvent{"load", "01 00 00 00"}, TEvent{"enterFrame", "02 00 00 00"}, TEvent{"unload", "04 00 00 00"},
+        TEvent{"mouseMove", "08 00 00 00"}, TEvent{"mouseDown", "10 00 00 00"}, TEvent{"mouseUp", "20 00 00 00"},
+        TEvent{"keyDown", "40 00 00 00"}, TEvent{"keyUp", "80 00 00 00"}, TEvent{"data", "00 01 00 00"},
+        TEvent{"initialize", "00 02 00 00"}, TEvent{"press", "00 04 00 00"}, TEvent{"release", "00 08 00 00"},
+        TEvent{"releaseOutside", "00 10 00 00"}, TEvent{"rollOver", "00 20 00 00"},
+        TEvent{"rollOut", "00 40 00 00"}, TEvent{"dragOver", "00 80 00 00"}, TEvent{"dragOut", "00 00 01 00"},
+        TEvent{"construct", "00 00 04 00"}}) {
+    TClipScript S = CompileClip("onClipEvent (" + std::string(E.Name) + ") {}");
+    ASSERT_TRUE(S.Ok) << S.Log;
+    const std::string Flags = E.FlagBytes;
+    EXPECT_EQ(PlacementBytes(S), "98 06 82 01 00 01 00 00 00 " + Flags + " " + Flags +
+                                     " 01 00 00 00 00 00 00 00 00")
+        << E.Name;
+  }
+}
+
 struct TErrorCase {
   const char* Target;  // "frame", "button", "plain button" or "clip"
   const char* Source;
   const char* Message;
 };
+
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TErrorCase& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
 
 std::string ErrorFor(const TErrorCase& C) {
   const std::string Target = C.Target;

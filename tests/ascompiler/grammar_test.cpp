@@ -10,6 +10,9 @@ struct TDumpCase {
   const char* Tree;
 };
 
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TDumpCase& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
+
 class GrammarGrouping : public testing::TestWithParam<TDumpCase> {};
 
 TEST_P(GrammarGrouping, BuildsTheTree) { EXPECT_EQ(Dump(GetParam().Source), GetParam().Tree) << GetParam().Source; }
@@ -79,6 +82,7 @@ const TDumpCase GroupingCases[] = {
     {"ifFrameLoaded (5.7) play();", "(program (ifFrameLoaded 5 (call play)))"},
     {"tellTarget (\"/mc\") stop();", "(program (tellTarget \"/mc\" (call stop)))"},
     {"with (o) x = 1;", "(program (with o (= x 1)))"},
+    {"with (\"hi\") x = length;", "(program (with \"hi\" (= x length)))"},
     {"throw e; return;", "(program (throw e) (return -))"},
     {"//# listing\nx();", "(program (listing \" listing\") (call x))"},
     // Event handlers.
@@ -93,6 +97,35 @@ const TDumpCase GroupingCases[] = {
     {"class A {}", "(program (class A - (function A () -) (members)))"},
     {"class A { ; var x; ; }", "(program (class A - (function A () -) (members (var x))))"},
     {"interface I { function f(a:Number):Void; }", "(program (interface I -))"},
+    // Computed callees and calls of call results.
+    {"Math[name](1, 2);", "(program (call ([] Math name) 1 2))"},
+    {"b[\"loadVariables\"](\"x\");", "(program (call ([] b \"loadVariables\") \"x\"))"},
+    {"f()();", "(program (call (call f)))"},
+    {"o.m(1)(2);", "(program (call (call (. o m) 1) 2))"},
+    {"a.b.c[d](e);", "(program (call ([] (. (. a b) c) d) e))"},
+    {"(function () {})();", "(program (call (function () -)))"},
+    {"x = (f)(1);", "(program (= x (call f 1)))"},
+    {"eval(\"f\")(1);", "(program (call (eval \"f\") 1))"},
+    // A function assigned along a chain, and as either value of ?:.
+    {"a.x = a.y = function () {};", "(program (= (. a x) (= (. a y) (function () -))) ;)"},
+    {"a.x = a.y = function () {}", "(program (= (. a x) (= (. a y) (function () -))))"},
+    {"f = a ? function () {} : null;", "(program (= f (if a (function () -) null)))"},
+    {"f = a ? b : function () {};", "(program (= f (if a b (function () -))))"},
+    // get and set as plain function names.
+    {"function get () {} function set (v) {} function get(a) {}", "(program (function get () -) (function set (v) -) (function get (a) -))"},
+    // "$" in names; instanceOf spelt so; string receivers; object keys.
+    {"x = $version + a$b;", "(program (= x (+ $version a$b)))"},
+    {"x = a instanceOf B;", "(program (= x (instanceof a B)))"},
+    {"x = \"abc\".length; y = \"a,b\".split(\",\");", "(program (= x (. \"abc\" length)) (= y (call (. \"a,b\" split) \",\")))"},
+    {"o = {\"k\": 1, 'q r': 2, 3: x, 1.5: y, k2: function () {}};", "(program (= o {k: 1 q r: 2 3: x 1.5: y k2: (function () -)}))"},
+    {"{\"k\": 1};", "(program {k: 1})"},
+    // Unary plus; Infinity.
+    {"x = +a - +\"2\";", "(program (= x (- (+ a) (+ \"2\"))))"},
+    {"x = 1e309;", "(program (= x inf))"},
+    // Empty handler bodies.
+    {"on (release) { }", "(program (on (release)))"},
+    {"onClipEvent (load) {}", "(program (onClipEvent (load)))"},
+    {"on (keyPress \"<Left>\") {}", "(program (on-key (keyPress \"<Left>\")))"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, GrammarGrouping, testing::ValuesIn(GroupingCases));
@@ -102,24 +135,22 @@ struct TErrorCase {
   const char* Error;
 };
 
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TErrorCase& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
+
 class GrammarRejects : public testing::TestWithParam<TErrorCase> {};
 
 TEST_P(GrammarRejects, WithItsPlace) { EXPECT_EQ(ErrorOf(GetParam().Source), GetParam().Error) << GetParam().Source; }
 
 const TErrorCase RejectCases[] = {
     // Failures at the end of the input name the real end.
-    {"", "Parse Error in line: 1 pos: 1"},
     {"x = 5", "Parse Error in line: 1 pos: 6"},
     {"x = 1;\nif (a)", "Parse Error in line: 2 pos: 7"},
     {"x = 1;\ny = ;", "Parse Error in line: 2 pos: 6"},
-    {"on (press) {}", "Parse Error in line: 1 pos: 14"},
     {"on () { x(); }", "Parse Error in line: 1 pos: 6"},
     {"class A { x(); }", "Parse Error in line: 1 pos: 12"},
     {"class A { function get x(v) {} }", "Parse Error in line: 1 pos: 27"},
     {"for (a.b in o) {}", "Parse Error in line: 1 pos: 12"},
-    {"o.m(1)(2);", "Parse Error in line: 1 pos: 8"},
-    {"a.b.c[d](e);", "Parse Error in line: 1 pos: 10"},
-    {"with (\"hi\") {}", "Parse Error in line: 1 pos: 11"},
     {"x = (//# no\n1);", "Parse Error in line: 1 pos: 12"},
     {"class A { //# no\nvar x; }", "Parse Error in line: 1 pos: 17"},
     {"x = 1abc;", "Parse Error in line: 1 pos: 6"},
@@ -127,11 +158,18 @@ const TErrorCase RejectCases[] = {
     {"x = 09a;", "Parse Error in line: 1 pos: 7"},
     {"x = \"open;", "Parse Error in line: 1 pos: 6"},
     {"#if DEBUG\nx();", "Parse Error in line: 1 pos: 2"},
-    {"function get () {}", "Parse Error in line: 1 pos: 15"},
-    {"trace(a instanceOf b);", "Parse Error in line: 1 pos: 19"},
+    {"function get (a, ) {}", "Parse Error in line: 1 pos: 19"},
+    {"x = +;", "Parse Error in line: 1 pos: 7"},
+    {"o = {a.b: 1};", "Parse Error in line: 1 pos: 8"},
+    {"x = a ? function () {};", "Parse Error in line: 1 pos: 24"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, GrammarRejects, testing::ValuesIn(RejectCases));
+
+TEST(Grammar, EmptyOrCommentOnlyScriptIsAnEmptyProgram) {
+  for (const char* Source : {"", "  \n\t", "// nothing", "// nothing\n", "/* nothing */", "/* a */ // b\n"})
+    EXPECT_EQ(Dump(Source), "") << Source;
+}
 
 TEST(Grammar, CommentsAndListingsMayEndTheSource) {
   EXPECT_EQ(Dump("x();\n// done"), "(program (call x))");

@@ -13,6 +13,9 @@ struct TTokenCase {
   const char* Tokens;
 };
 
+// A failing case is named by its source, not by the bytes of the struct.
+void PrintTo(const TTokenCase& Case, std::ostream* Out) { *Out << '"' << Case.Source << '"'; }
+
 class ScannerTokens : public testing::TestWithParam<TTokenCase> {};
 
 TEST_P(ScannerTokens, SplitsAsExpected) {
@@ -35,7 +38,9 @@ const TTokenCase TokenCases[] = {
     // Keywords are whole words and case-sensitive.
     {"for format fortune break breaks", "FOR id:format id:fortune BREAK id:breaks"},
     {"ifFrameLoaded iframeloaded tellTarget onClipEvent instanceOf",
-     "IFFRAMELOADED id:iframeloaded TELLTARGET ONCLIPEVENT id:instanceOf"},
+     "IFFRAMELOADED id:iframeloaded TELLTARGET ONCLIPEVENT INSTANCEOF"},
+    // "$" is a letter of names, also first.
+    {"$version a$b _$1 $", "id:$version id:a$b id:_$1 id:$"},
     {"null undefined true false var", "NULL UNDEFINED TRUE FALSE VAR"},
     // "function get " and "function set " are single tokens only with white space after get/set.
     {"function get width()", "FUNCTION_GET id:width ( )"},
@@ -70,7 +75,9 @@ const TTokenCase TokenCases[] = {
     {"12abc", "num:12 id:abc"},
     {"5", "5"},
     {"10", "num:10"},
-    {"1e999;", "BADNUMBER ;"},
+    // Past a double's range: Infinity, or 0 when too small.
+    {"1e999;", "num:inf ;"},
+    {"1e309 1.5e308 0.0001e-330 1000e-326 0.00001e-320;", "num:inf num:1.5e+308 num:0 num:1e-323 num:0 ;"},
     // Strings.
     {R"("a\tb")", "str:a\tb"},
     {R"('it\'s')", "str:it's"},
@@ -83,7 +90,6 @@ const TTokenCase TokenCases[] = {
     {"a // comment\nb", "id:a id:b"},
     {"a // comment on the last line", "id:a"},
     {"a /* x\n* y **/ b", "id:a id:b"},
-    {"a /* never closed", "id:a"},
     {"//# listing line\nx", "listing://# listing line id:x"},
     {"//# last line", "listing://# last line"},
     // Include directives only at line start; otherwise plain characters.
@@ -115,6 +121,11 @@ TEST(Scanner, NulByteIsAnInvalidCharacter) {
   } catch (const EActionCompileError& Error) {
     EXPECT_STREQ(Error.what(), "Invalid character (code 0) in line: 2 pos: 4");
   }
+}
+
+TEST(Scanner, UnterminatedCommentIsAnErrorAtItsStart) {
+  EXPECT_EQ(ErrorOf("a = 1;\n  /* never closed\n b = 2;"), "Unterminated comment in line: 2 pos: 3");
+  EXPECT_EQ(ErrorOf("a = 1; /*/"), "Unterminated comment in line: 1 pos: 8");
 }
 
 TEST(Scanner, ListingTextIsCutAt255Characters) {

@@ -20,16 +20,8 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::string>& ExpectedRejections() {
   static const std::map<std::string, std::string> Rejected = [] {
     std::map<std::string, std::string> List = {
-        {"addProperty.as", "'function get ()': \"function get \" is the getter keyword"},
-        {"object-resolve.as", "'function get ()': \"function get \" is the getter keyword"},
-        {"date-set-multiple.as", "call of an indexed member 'd[m] (...)'"},
-        {"math-function-valueOf.as", "call of an indexed member 'Math[f] (...)'"},
-        {"instance-of-propflags.as", "'instanceOf': keywords are case-sensitive"},
-        {"matrix-construct.as", "'instanceOf': keywords are case-sensitive"},
-        {"rectangle-construct.as", "'instanceOf': keywords are case-sensitive"},
         {"object-watch-segv.as", "parameter named 'new' (a keyword)"},
         {"point.as", "member named 'add' (a keyword)"},
-        {"with-outobject.as", "with (\"hi\"): with takes a primary, not a literal"},
         {"trace_properties.as", "C preprocessor '#if'"},
     };
     // Every source that includes trace_properties.as fails in it.

@@ -122,11 +122,13 @@ TEST_F(PeerCompilerTest, TraceOutputMatchesThePeerMovies) {
   const char* ExpectedNotCompiled =
       "accessibility-properties asfunction-properties blur-filter-properties boolean-properties "
       "button-properties camera-properties external-interface-properties function-properties "
-      "global-variable-properties gradient-bevel-filter-properties key-properties math-function-valueOf "
-      "microphone-properties moviecliploader-properties number-construct object-resolve point-properties "
-      "point shared-object-properties sound-properties string-valueof with-outobject";
+      "global-variable-properties gradient-bevel-filter-properties key-properties "
+      "microphone-properties moviecliploader-properties number-construct point-properties "
+      "point shared-object-properties sound-properties string-valueof";
   EXPECT_EQ(Failed.join(' ').toStdString(), ExpectedNotCompiled);
-  EXPECT_EQ(Identical, 55);
+  EXPECT_EQ(Compiled, 73);
+  EXPECT_EQ(Identical, 58);
+  EXPECT_EQ(MatchingReference, 33);
 }
 
 }  // namespace

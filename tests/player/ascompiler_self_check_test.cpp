@@ -17,6 +17,8 @@ struct TScript {
   std::vector<const char*> Expected;
 };
 
+void PrintTo(const TScript& Script, std::ostream* Out) { *Out << Script.Name; }
+
 // Each script stops on its frame; the movie asks to quit when it gets to its end.
 std::vector<uint8_t> CompileScript(const std::string& Source, std::string& Log) {
   return CompileFrameScriptMovie("stop();\n" + Source + "\nfscommand(\"quit\", \"\");\n", Log);
@@ -204,6 +206,100 @@ for (var i = 0; i < 3; i++) {
 trace(count);)",
      {"ac:e1;f", "caught inner;inner finally;outer re-inner;", "finally runs", "from try", "cleanup", "code 7",
       "body done", "21"}},
+
+    {"GrammarFormsTemplatesUse",
+     R"(var o = {name: "o", m: function (a, b) { return this.name + (a + b); }};
+var key = "m";
+trace(o[key](1, 2));
+trace(Math["max"](1, 2) + " " + o["m"]("+", 1));
+function make() { return function (x) { return "made " + x; }; }
+trace(make()("y"));
+trace((function (v) { return v * 2; })(21));
+var a = {};
+a.x = a.y = function () { return "xy"; }
+trace(a.x() + a.y() + (a.x == a.y));
+function get () { return "got"; }
+trace(get());
+var $version2 = "dollar";
+trace($version2);
+trace(a instanceOf Object);
+trace("abc".length + " " + "a,b".split(",")[1] + " " + "abc".toUpperCase());
+var k = {"k": 1, 'q r': 2, 3: "three"};
+trace(k.k + k["q r"] + " " + k[3]);
+trace(+"2" + 1);
+var f = true ? function () { return "t"; } : null;
+trace(f());
+trace(1e309);
+with ("str") { trace(length); })",
+     {"o3", "2 o+1", "made y", "42", "xyxytrue", "got", "dollar", "true", "3 b ABC", "3 three", "3", "t",
+      "Infinity", "3"}},
+
+    {"VariablesReachedByNameStayOffRegisters",
+     R"(function ev(p) { var a = "local"; return eval("a") + " " + eval("p"); }
+trace(ev("param"));
+function w(o) { var x = "local"; with (o) { return x; } }
+trace(w({x: "member"}) + " " + w({}));
+function outerF() { var v = "outer"; var g = function () { return eval("v"); }; return g(); }
+trace(outerF());
+function setter() { var s = 1; set("s", 2); return s; }
+trace(setter());
+function del(x) { var before = typeof x; delete x; return before + " " + typeof x; }
+trace(del(1));)",
+     {"local param", "member local", "outer", "2", "number undefined"}},
+
+    // Each line tells two neighbouring precedence levels apart: swapped, it
+    // traces something else.
+    {"OperatorPrecedenceByValue",
+     R"(var o = {};
+trace(true || false && false);
+trace(0 && 1 | 1);
+trace(1 | 3 ^ 3);
+trace(1 ^ 3 & 2);
+trace(3 & 1 == 1);
+trace(false == 1 < 0);
+trace(o instanceof Object == true);
+trace(1 < 2 << 3);
+trace(1 << 2 + 1);
+trace(1 + 2 * 3);
+trace("a" add "b" eq "ab");
+trace(10 - 4 - 3);
+trace(16 / 4 / 2);
+trace(17 % 5 * 2);
+trace(!0 + 1);
+trace(typeof 1 + 1);
+trace(false ? 1 : true ? 2 : 3);)",
+     {"true", "0", "1", "3", "1", "true", "true", "true", "8", "7", "true", "3", "2", "4", "2", "number1", "2"}},
+
+    // Every compound assignment, on a variable, a register variable, a member and an element.
+    {"CompoundAssignmentsByValue",
+     R"(var a;
+var line = "";
+a = 5; a += 3; line += a + " ";
+a = 5; a -= 3; line += a + " ";
+a = 5; a *= 3; line += a + " ";
+a = 5; a /= 2; line += a + " ";
+a = 5; a %= 3; line += a + " ";
+a = 5; a &= 3; line += a + " ";
+a = 5; a ^= 3; line += a + " ";
+a = 5; a |= 3; line += a + " ";
+a = 5; a <<= 2; line += a + " ";
+a = -8; a >>= 1; line += a + " ";
+a = -8; a >>>= 28; line += a;
+trace(line);
+function inRegisters() {
+  var r = 5, s = "";
+  r ^= 3; s += r + " ";
+  r |= 8; s += r + " ";
+  r -= 1; s += r + " ";
+  s += (r *= 2);
+  return s;
+}
+trace(inRegisters());
+var m = {v: 5}, e = [5];
+m.v ^= 3; e[0] |= 3;
+m.v <<= 1; e[0] %= 4;
+trace(m.v + " " + e[0] + " " + (m.v >>= 2));)",
+     {"8 2 15 2.5 2 1 6 7 20 -4 15", "6 14 13 26", "12 3 3"}},
 };
 
 class CompiledScriptSelfCheck : public PlayerTest, public testing::WithParamInterface<TScript> {};

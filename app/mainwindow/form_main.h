@@ -1,0 +1,367 @@
+#pragma once
+// The main window: navigation pane with seven pages, the preview switches
+// and the project and help menus. It mirrors the project model: every
+// handler writes the model, the preview and project files are made from the
+// model, and loading a project replaces the model and refills the controls.
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "compose/banner_project.h"
+#include "app/language/language_apply.h"
+#include "compose/template_catalogue.h"
+
+class QAbstractButton;
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTableWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QListWidget;
+
+namespace lumivox {
+
+class TBMSpinEdit;
+class TColorButton;
+class TFormPreview;
+class TFormUpdate;
+class TFormAbout;
+class TFormOneByOneAlert;
+class TTntCustomIniFile;
+class TParamGrid;
+
+// The windows the main window uses besides itself.
+struct TMainWindowPeers {
+  TFormPreview* Preview = nullptr;
+  TFormUpdate* Update = nullptr;
+  TFormAbout* About = nullptr;
+  TFormOneByOneAlert* OneByOneAlert = nullptr;
+  // Every other window's language routine, run after the main window's on a
+  // change of language, in order.
+  std::vector<std::function<void(const TTntCustomIniFile&)>> LanguageRoutines;
+};
+
+// File choices the project menu and pages ask for; window tests replace them.
+struct TFileChoices {
+  // An existing file (empty when cancelled).
+  std::function<QString(QWidget*, const QString& Folder, const QString& Filter)> OpenFile;
+  // A file to write (empty when cancelled).
+  std::function<QString(QWidget*, const QString& Folder, const QString& Filter)> SaveFile;
+  // A colour, starting at Color; false when cancelled.
+  std::function<bool(QWidget*, TColor& Color)> PickColor;
+};
+
+class TFormMain : public QWidget {
+  Q_OBJECT
+
+public:
+  // TFormMain.FormCreate: scans the templates of ProgramFolder, applies the
+  // language, loads "default.ini" and reads the preview switches.
+  explicit TFormMain(const QString& ProgramFolder, QWidget* Parent = nullptr);
+  ~TFormMain() override;
+
+  void AttachPeers(TMainWindowPeers Peers);
+  TFileChoices& FileChoices() { return Choices; }
+
+  // The model and the catalogue the window mirrors.
+  TBannerProject& Project() { return *FProject; }
+  TTemplateCatalogue& Catalogue() { return FCatalogue; }
+  const TTemplateCounts& TemplateCounts() const { return Counts; }
+
+  // Flags of the design.
+  bool PreviewDirty() const { return FPreviewDirty; }
+  bool LoadingProject() const { return FLoadingProject; }
+  bool FirstActivate() const { return FFirstActivate; }
+
+  // Preview.
+  void MarkPreviewDirty();
+  // Composes the project into the work folder's "preview.swf" and loads it
+  // into the preview window; false (with the reason shown) when the
+  // composition fails.
+  bool ActionPreviewExecute();
+  void BtnPreviewClick();
+  void PreviewTimerTimer();
+  void FormActivate();
+  void ShowPreviewWindow();
+  // The first activation's placing: the stored place, or the default one.
+  void PlacePreviewWindow();
+  void ShowPreviewAfterLoad();
+  // Right edge less 240, top less 80 of the main window.
+  QPoint DefaultPreviewPlace() const;
+  QString LastPreviewError() const { return PreviewError; }
+  qint64 LastPreviewMs() const { return PreviewMs; }
+  int PreviewCount() const { return Previews; }
+  QString PreviewFile() const;
+
+  // Project menu.
+  void LoadProject(const QString& FileName);
+  void mnuNewBlankClick();
+  void mnuNewExampleClick();
+  void mnuOpenProjectClick();
+  // Answers whether the project was written.
+  bool mnuSaveProjectClick();
+  // The exit question; true when the window may close.
+  bool FormCloseQuery();
+  void FormClose();
+
+  // Language.
+  void LoadLanguage(const QString& FileName);
+  void SelectLanguage(const QString& Name);
+
+  // Pages.
+  void ShowPage(int Index);
+  int CurrentPage() const;
+  static constexpr int PageCount = 7;
+
+  void UpdatePositionGaugeRanges();
+  void SetEnabledStates();
+
+  // Effect trees: the node of a template, and selecting one as a click does.
+  QTreeWidgetItem* FindTemplateNode(QTreeWidget* Tree, const QString& Theme, const QString& Template) const;
+  void SelectBgTemplate(QTreeWidgetItem* Node, bool AddToSelection);
+  void BgParamEdited(int Row, const QString& Value);
+  void BgEffectMove(int Delta);
+
+  // Background images.
+  void AddBackgroundImage(const QString& FileName);
+  void BtnBgImageDelClick();
+  void BgImageMove(int Delta);
+
+  void BtnBrowseSoundClick();
+  void mnuAboutClick();
+  void BtnUpdateClick();
+
+  static QIcon ThemeIcon(bool HoldsSelection);
+  static QIcon TemplateIcon(bool Multiple);
+
+protected:
+  void closeEvent(QCloseEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
+
+private:
+  // Building.
+  void BuildWindow();
+  QWidget* BuildNavigation();
+  QWidget* BuildTopBar();
+  QWidget* BuildAboutPage();
+  QWidget* BuildLayoutPage();
+  QWidget* BuildBackgroundPage();
+  QWidget* BuildBgEffectPage();
+  QWidget* BuildTextPage();
+  QWidget* BuildURLPage();
+  QWidget* BuildPublishPage();
+  void BuildMenus();
+  void ConnectHandlers();
+  void ConnectLayoutHandlers();
+  void ConnectBackgroundHandlers();
+  void ConnectBgEffectHandlers();
+  void ConnectURLHandlers();
+
+  // Scans (start-up).
+  void ScanSoundControllers();
+  void ScanPreloaders();
+  int ScanEffectTemplates(TTemplateKind Kind);
+  void ShowTemplateParams(TTemplateKind Kind, TEffectTemplate* Template);
+  void ShowSoundControllerColor(TEffectTemplate* Template);
+  void ShowPreloaderColors(TEffectTemplate* Template);
+  TEffectTemplate* SelectedSoundController() const;
+  TEffectTemplate* SelectedPreloader() const;
+  TEffectTemplate* NodeTemplate(QTreeWidgetItem* Node) const;
+
+  // Handlers.
+  void ChangeProject(const std::function<void(TBannerProject&)>& Write);
+  void MovieSizeChange();
+  void TreeBgChange();
+  void RebuildBgEffectRows();
+  void ChkBgEffectMultipleClick();
+  void ChkAddBgEffectClick();
+  void ShowBackgroundImage(const TBackgroundImage* Image);
+  TBackgroundImage* SelectedBackgroundImage() const;
+  void FillBgImageList(int Selected);
+  void BgImageValueChange();
+  void CmbBgImagePositionChange();
+  void ChkDisplayOneByOneClick(bool ByUser);
+  void RefreshItemList();
+  void RefreshTreeIcons(QTreeWidget* Tree);
+  void UpdateAddItemButtons();
+
+  // Loading: the controls from the model.
+  void FillControlsFromProject();
+  void FillBgEffectsFromProject();
+
+  QString ProgramFolder;
+  std::unique_ptr<TBannerProject> FProject;
+  TTemplateCatalogue FCatalogue;
+  TTemplateCounts Counts{};
+  TMainWindowPeers Peers;
+  TFileChoices Choices;
+  QString PreviewError;
+  QString LastProjectFolder;
+  qint64 PreviewMs = 0;
+  int Previews = 0;
+
+  bool FFirstActivate = true;
+  bool FPreviewDirty = false;
+  bool FLoadingProject = false;
+  bool FillingControls = false;
+  bool FillingBgImage = false;
+  bool FillingBgParams = false;
+  bool FillingSCColor = false;
+  bool FillingPreloaderColors = false;
+  bool SelectingBgEffects = false;
+
+public:
+  // Controls, by their design names (the language tables address them so).
+  QButtonGroup* NavGroup = nullptr;
+  QStackedWidget* Pages = nullptr;
+  QPushButton* BtnPreview = nullptr;
+  QCheckBox* ChkAutoPreview = nullptr;
+  QCheckBox* ChkRememberPreview = nullptr;
+  QToolButton* BtnProject = nullptr;
+  QToolButton* BtnHelp = nullptr;
+  QToolButton* BtnExit = nullptr;
+  QMenu* PopupMenuProject = nullptr;
+  QMenu* PopupMenuHelp = nullptr;
+  QMenu* mnuLanguages = nullptr;
+  QAction* ActionPreview = nullptr;
+  QTimer* PreviewTimer = nullptr;
+  QLabel* LblStatus = nullptr;
+
+  // Size and sound.
+  TBMSpinEdit* EditMovieWidth = nullptr;
+  TBMSpinEdit* EditMovieHeight = nullptr;
+  TBMSpinEdit* EditFrameRate = nullptr;
+  QComboBox* CmbShape = nullptr;
+  QLabel* LblShapeRadius = nullptr;
+  TBMSpinEdit* EditShapeRadius = nullptr;
+  QCheckBox* ChkBorder = nullptr;
+  QLabel* LblBorderColor = nullptr;
+  QLabel* lblBorderSize = nullptr;
+  TColorButton* ColorBorder = nullptr;
+  TBMSpinEdit* EditBorder = nullptr;
+  QCheckBox* ChkSound = nullptr;
+  QLabel* LblSoundFile = nullptr;
+  QLineEdit* EditSoundFile = nullptr;
+  QPushButton* BtnBrowseSound = nullptr;
+  QCheckBox* ChkSoundLoop = nullptr;
+  TBMSpinEdit* EditSoundLoop = nullptr;
+  QCheckBox* ChkSoundController = nullptr;
+  QComboBox* CmbSoundController = nullptr;
+  QLabel* LblSCColor = nullptr;
+  TColorButton* ColorSC = nullptr;
+  QLabel* LblSCLeft = nullptr;
+  QLabel* LblSCTop = nullptr;
+  TBMSpinEdit* SpinEditSCLeft = nullptr;
+  TBMSpinEdit* SpinEditSCTop = nullptr;
+  QCheckBox* ChkSoundAutoStart = nullptr;
+  QCheckBox* ChkCompress = nullptr;
+  QCheckBox* ChkPreloader = nullptr;
+  QComboBox* CmbPreLoader = nullptr;
+  QLabel* LblPlColor = nullptr;
+  TColorButton* ColorPl = nullptr;
+  QLabel* LblPlBgColor = nullptr;
+  TColorButton* ColorPlBg = nullptr;
+  QCheckBox* ChkLoop = nullptr;
+  TBMSpinEdit* EditLoop = nullptr;
+  TBMSpinEdit* SpinEditJPEGQuality = nullptr;
+
+  // Background.
+  QRadioButton* RdoTransparent = nullptr;
+  QRadioButton* RdoSolidColor = nullptr;
+  QRadioButton* RdoGradientColor = nullptr;
+  QLabel* LblColorSolid = nullptr;
+  TColorButton* ColorBgColorSolid = nullptr;
+  QLabel* LblGradientColorStart = nullptr;
+  TColorButton* ColorBgGradientStart = nullptr;
+  QLabel* LblGradientColorEnd = nullptr;
+  TColorButton* ColorBgGradientEnd = nullptr;
+  QLabel* LblGradientColorStyle = nullptr;
+  QComboBox* CmbBgGradientStyle = nullptr;
+  QLabel* LblLinearColorDegree = nullptr;
+  TBMSpinEdit* SpinEditBgLinearColorRotation = nullptr;
+  QLabel* LblRadialColorRadius = nullptr;
+  TBMSpinEdit* SpinEditBgRadialColorRadius = nullptr;
+  QCheckBox* ChkBgImage = nullptr;
+  QTreeWidget* lstBgImage = nullptr;
+  QPushButton* BtnBgImageAdd = nullptr;
+  QPushButton* BtnBgImageAddClipart = nullptr;
+  QToolButton* BtnBgImageDel = nullptr;
+  QToolButton* BtnBgImageUp = nullptr;
+  QToolButton* BtnBgImageDown = nullptr;
+  QLabel* LblBgImagePosition = nullptr;
+  QComboBox* CmbBgImagePosition = nullptr;
+  QLabel* LblBgImageLeft = nullptr;
+  QLabel* LblBgImageTop = nullptr;
+  QLabel* LblBgImageXScale = nullptr;
+  QLabel* LblBgImageYScale = nullptr;
+  QLabel* LblBgImageRotate = nullptr;
+  TBMSpinEdit* SpinEditBgImageLeft = nullptr;
+  TBMSpinEdit* SpinEditBgImageTop = nullptr;
+  TBMSpinEdit* SpinEditBgImageXScale = nullptr;
+  TBMSpinEdit* SpinEditBgImageYScale = nullptr;
+  TBMSpinEdit* SpinEditBgImageRotate = nullptr;
+
+  // Background effects.
+  QCheckBox* ChkAddBgEffect = nullptr;
+  QWidget* PnlTreeBgBtns = nullptr;
+  QTreeWidget* TreeBg = nullptr;
+  QLabel* LblBgEffectParams = nullptr;
+  TParamGrid* lstBgParams = nullptr;
+  QCheckBox* ChkBgEffectMultiple = nullptr;
+  QWidget* PnlBgEffectMultiple = nullptr;
+  QLabel* LblBgEffectMultipleAdjust = nullptr;
+  QTreeWidget* ListViewBgEffectMultiple = nullptr;
+  QToolButton* BtnBgEffectUp = nullptr;
+  QToolButton* BtnBgEffectDown = nullptr;
+
+  // Texts, images and SWF (the item pages come with the stage items).
+  QListWidget* LbxText = nullptr;
+  QPushButton* BtnAddText = nullptr;
+  QPushButton* BtnAddImage = nullptr;
+  QPushButton* BtnAddSWF = nullptr;
+  QCheckBox* ChkDisplayOneByOne = nullptr;
+  QTreeWidget* TreeTextEffect = nullptr;
+  QTreeWidget* TreeImageEffect = nullptr;
+
+  // Web links.
+  QCheckBox* ChkURLOnClose = nullptr;
+  QRadioButton* RdoURLOnClose = nullptr;
+  QRadioButton* RdoClickTagOnClose = nullptr;
+  QLineEdit* EditURLOnClose = nullptr;
+  QLabel* LblURLOnCloseTarget = nullptr;
+  QComboBox* CmbURLTargetOnClose = nullptr;
+  QCheckBox* ChkURLOnClick = nullptr;
+  QRadioButton* RdoURLOnClick = nullptr;
+  QRadioButton* RdoClickTAGOnClick = nullptr;
+  QLineEdit* EditURLOnClick = nullptr;
+  QLabel* LblURLOnClickTarget = nullptr;
+  QComboBox* CmbURLTargetOnClick = nullptr;
+  QLabel* LblClickTAGOnClickObject = nullptr;
+  QLabel* LblClickTAGOnClickArgument = nullptr;
+  QComboBox* CmbClickTAGOnClickObject = nullptr;
+  QLineEdit* EditClickTAGOnClickArgument = nullptr;
+
+  // Publish.
+  QPushButton* BtnPublish = nullptr;
+  QLabel* LblPublishFileList = nullptr;
+  QPlainTextEdit* MemoPublishHTML = nullptr;
+  QPushButton* BtnCopyHTML = nullptr;
+};
+
+}  // namespace lumivox

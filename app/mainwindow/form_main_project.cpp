@@ -1,0 +1,366 @@
+// Loading a project into the window, the project menu, the exit question,
+// and the preview.
+#include "app/mainwindow/form_main.h"
+
+#include "app/controls/bm_spin_edit.h"
+#include "app/controls/color_button.h"
+#include "app/language/main_window_language.h"
+#include "app/mainwindow/param_grid.h"
+#include "app/shell/modal_runner.h"
+#include "app/shell/program_settings.h"
+#include "app/windows/info_windows.h"
+#include "compose/compose_movie.h"
+#include "compose/file_paths.h"
+#include "compose/project_file.h"
+#include "player/flash_player_control.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace lumivox {
+namespace {
+
+const QString ProjectFilter = QStringLiteral("Project file (*.ini)");
+
+QString Shown(const std::u16string& Text) { return QString::fromStdU16String(Text); }
+
+void SelectByText(QComboBox* Box, const std::u16string& Name) {
+  int Index = Box->count() > 0 ? 0 : -1;
+  const int Found = Box->findText(Shown(Name), Qt::MatchFixedString);
+  if (Found >= 0) Index = Found;
+  Box->setCurrentIndex(Index);
+}
+
+void SetRadio(QRadioButton* Button, bool On) { Button->setChecked(On); }
+
+}  // namespace
+
+// Loading -------------------------------------------------------------------
+
+void TFormMain::LoadProject(const QString& FileName) {
+  std::unique_ptr<TBannerProject> Loaded;
+  try {
+    Loaded = lumivox::LoadProject(FileName.toStdU16String(), FCatalogue);
+  } catch (const std::exception& Error) {
+    // The model is untouched: the window keeps the project it had.
+    ShowMessage(this, QMessageBox::Critical, QString::fromUtf8(Error.what()));
+    return;
+  }
+  if (!Loaded) return;
+  FLoadingProject = true;
+  FProject = std::move(Loaded);
+  FillingControls = true;
+  FillControlsFromProject();
+  FillingControls = false;
+  SetEnabledStates();
+  FLoadingProject = false;
+}
+
+void TFormMain::FillControlsFromProject() {
+  const TBannerProject& P = *FProject;
+  EditMovieWidth->SetValue(P.Width);
+  EditMovieHeight->SetValue(P.Height);
+  EditFrameRate->SetValue(P.FrameRate);
+  UpdatePositionGaugeRanges();
+  CmbShape->setCurrentIndex(P.Shape >= 0 && P.Shape < CmbShape->count() ? P.Shape : -1);
+  EditShapeRadius->SetValue(P.ShapeRadius);
+  ChkBorder->setChecked(P.Border);
+  EditBorder->SetValue(P.BorderSize);
+  ColorBorder->SetSelectedColor(P.BorderColor);
+
+  ChkSound->setChecked(P.Sound);
+  EditSoundFile->setText(Shown(ToNativePath(P.SoundFile)));
+  ChkSoundLoop->setChecked(P.SoundLoop);
+  EditSoundLoop->SetValue(P.SoundLoopCount);
+  ChkSoundController->setChecked(P.SoundController);
+  SelectByText(CmbSoundController, P.SoundControllerName);
+  ChkSoundAutoStart->setChecked(P.SoundAutoStart);
+  ShowSoundControllerColor(SelectedSoundController());
+  SpinEditSCLeft->SetValue(P.SoundControllerLeft);
+  SpinEditSCTop->SetValue(P.SoundControllerTop);
+  SpinEditJPEGQuality->SetValue(P.JpegQuality);
+  ChkCompress->setChecked(P.Compress);
+  ChkLoop->setChecked(P.Loop);
+  EditLoop->SetValue(P.LoopCount);
+  ChkPreloader->setChecked(P.Preloader);
+  SelectByText(CmbPreLoader, P.PreloaderName);
+  ShowPreloaderColors(SelectedPreloader());
+
+  // A colour type the window does not know leaves all three unchecked.
+  for (QRadioButton* Button : {RdoTransparent, RdoSolidColor, RdoGradientColor}) Button->setAutoExclusive(false);
+  SetRadio(RdoTransparent, P.BgColorType == BgColorTransparent);
+  SetRadio(RdoSolidColor, P.BgColorType == BgColorSolid);
+  SetRadio(RdoGradientColor, P.BgColorType == BgColorGradient);
+  for (QRadioButton* Button : {RdoTransparent, RdoSolidColor, RdoGradientColor}) Button->setAutoExclusive(true);
+  ColorBgColorSolid->SetSelectedColor(P.SolidColor);
+  ColorBgGradientStart->SetSelectedColor(P.GradientStart);
+  ColorBgGradientEnd->SetSelectedColor(P.GradientEnd);
+  CmbBgGradientStyle->setCurrentIndex(P.GradientStyle >= 0 && P.GradientStyle < 2 ? P.GradientStyle : -1);
+  SpinEditBgLinearColorRotation->SetValue(P.LinearRotation);
+  SpinEditBgRadialColorRadius->SetValue(P.RadialRadius);
+
+  ChkBgImage->setChecked(P.BgImage);
+  FillBgImageList(static_cast<int>(P.BgImages.size()) - 1);
+  FillBgEffectsFromProject();
+
+  RefreshItemList();
+  ChkDisplayOneByOne->setChecked(P.DisplayOneByOne);
+  ChkURLOnClose->setChecked(P.UrlOnClose);
+  SetRadio(RdoClickTagOnClose, P.UrlOnCloseKind == UrlKindClickTag);
+  SetRadio(RdoURLOnClose, P.UrlOnCloseKind != UrlKindClickTag);
+  EditURLOnClose->setText(Shown(P.UrlOnCloseAddress));
+  CmbURLTargetOnClose->setCurrentText(Shown(P.UrlOnCloseTarget));
+  ChkURLOnClick->setChecked(P.UrlOnClick);
+  SetRadio(RdoClickTAGOnClick, P.UrlOnClickKind == UrlKindClickTag);
+  SetRadio(RdoURLOnClick, P.UrlOnClickKind != UrlKindClickTag);
+  EditURLOnClick->setText(Shown(P.UrlOnClickAddress));
+  CmbURLTargetOnClick->setCurrentText(Shown(P.UrlOnClickTarget));
+  CmbClickTAGOnClickObject->setCurrentText(Shown(P.ClickTagObject));
+  EditClickTAGOnClickArgument->setText(Shown(P.ClickTagArgument));
+}
+
+void TFormMain::FillBgEffectsFromProject() {
+  TBannerProject& P = *FProject;
+  // A project without background effects shows the first template chosen,
+  // which is what the banner then composes.
+  if (P.BgEffectRows.empty()) {
+    if (const TEffectTemplate* First = FCatalogue.FirstTemplate(TTemplateKind::Background))
+      P.BgEffectRows.push_back({First->Theme, First->Template});
+  }
+  SelectingBgEffects = true;
+  ChkAddBgEffect->setChecked(P.AddBgEffect);
+  ChkBgEffectMultiple->setChecked(P.BgEffectMultiple);
+  PnlBgEffectMultiple->setVisible(P.BgEffectMultiple);
+  TreeBg->setSelectionMode(P.BgEffectMultiple ? QAbstractItemView::ExtendedSelection
+                                              : QAbstractItemView::SingleSelection);
+  TreeBg->clearSelection();
+  QTreeWidgetItem* Last = nullptr;
+  for (const TBgEffectRow& Row : P.BgEffectRows) {
+    QTreeWidgetItem* Node = FindTemplateNode(TreeBg, Shown(Row.Theme), Shown(Row.Template));
+    if (!Node) continue;
+    Node->parent()->setExpanded(true);
+    TreeBg->setCurrentItem(Node, 0,
+                           P.BgEffectMultiple ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
+    Last = Node;
+  }
+  SelectingBgEffects = false;
+  RefreshTreeIcons(TreeBg);
+  ShowTemplateParams(TTemplateKind::Background, NodeTemplate(Last));
+  if (Last) LblBgEffectParams->setText(EffectParamsCaption(Last->text(0)));
+  RebuildBgEffectRows();
+}
+
+// Project menu --------------------------------------------------------------
+
+void TFormMain::ShowPreviewAfterLoad() {
+  if (!Peers.Preview) return;
+  if (!Peers.Preview->isVisible()) {
+    Peers.Preview->move(DefaultPreviewPlace());
+    Peers.Preview->show();
+  } else if (Peers.Preview->isMinimized()) {
+    Peers.Preview->showNormal();
+  }
+}
+
+void TFormMain::mnuNewBlankClick() {
+  LoadProject(QDir(ProgramFolder).filePath(QStringLiteral("default.ini")));
+  ActionPreviewExecute();
+  ShowPreviewAfterLoad();
+}
+
+void TFormMain::mnuNewExampleClick() {
+  const QString File = Choices.OpenFile(this, QDir(ProgramFolder).filePath(QStringLiteral("examples")), ProjectFilter);
+  if (File.isEmpty()) return;
+  LoadProject(File);
+  ActionPreviewExecute();
+  ShowPreviewAfterLoad();
+}
+
+void TFormMain::mnuOpenProjectClick() {
+  const QString File = Choices.OpenFile(this, LastProjectFolder, ProjectFilter);
+  if (File.isEmpty()) return;
+  LastProjectFolder = QFileInfo(File).path();
+  LoadProject(File);
+  ActionPreviewExecute();
+  ShowPreviewAfterLoad();
+}
+
+bool TFormMain::mnuSaveProjectClick() {
+  QString File = Choices.SaveFile(this, LastProjectFolder, ProjectFilter).trimmed();
+  if (File.isEmpty()) return false;
+  if (QFileInfo(File).suffix().isEmpty()) File += QStringLiteral(".ini");
+  try {
+    SaveProject(*FProject, FCatalogue, File.toStdU16String(), false);
+  } catch (const std::exception& Error) {
+    ShowMessage(this, QMessageBox::Critical, QString::fromUtf8(Error.what()));
+    return false;
+  }
+  LastProjectFolder = QFileInfo(File).path();
+  return true;
+}
+
+bool TFormMain::FormCloseQuery() {
+  const QMessageBox::StandardButton Answer =
+      AskQuestion(this, {QMessageBox::Information, windowTitle(),
+                         QStringLiteral("Do you want to save the current project before exiting?"),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+  if (Answer == QMessageBox::Yes) return mnuSaveProjectClick();  // a cancelled save keeps the work open
+  return Answer == QMessageBox::No;
+}
+
+void TFormMain::FormClose() {
+  PreviewTimer->stop();
+  if (ChkRememberPreview->isChecked() && Peers.Preview) {
+    SetRememberPreview(true);
+    SetPreviewPos(Peers.Preview->x(), Peers.Preview->y());
+  }
+  if (Peers.Preview) Peers.Preview->hide();
+}
+
+void TFormMain::closeEvent(QCloseEvent* Event) {
+  if (!FormCloseQuery()) {
+    Event->ignore();
+    return;
+  }
+  FormClose();
+  Event->accept();
+}
+
+void TFormMain::showEvent(QShowEvent* Event) {
+  QWidget::showEvent(Event);
+  if (FFirstActivate) QTimer::singleShot(0, this, &TFormMain::FormActivate);
+}
+
+void TFormMain::mnuAboutClick() {
+  if (Peers.About) ExecModal(*Peers.About);
+}
+
+void TFormMain::BtnUpdateClick() {
+  SetUpdateDate(QDate::currentDate());
+  if (Peers.Update) ExecModal(*Peers.Update);
+}
+
+// Preview -------------------------------------------------------------------
+
+QString TFormMain::PreviewFile() const {
+  return QString::fromStdU16String(GetDataFolder()) + QStringLiteral("preview.swf");
+}
+
+bool TFormMain::ActionPreviewExecute() {
+  FPreviewDirty = false;
+  // Composition runs here on purpose; a slow one shows the busy cursor.
+  const bool Busy = PreviewMs > 100;
+  if (Busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+  QElapsedTimer Clock;
+  Clock.start();
+  PreviewError.clear();
+  const QString File = PreviewFile();
+  try {
+    const TProjectSnapshot Snapshot = BuildSnapshot(*FProject, FCatalogue, u"");
+    ComposeMovie(Snapshot, File.toStdU16String(), "");
+  } catch (const std::exception& Error) {
+    PreviewError = QString::fromUtf8(Error.what());
+  }
+  PreviewMs = Clock.elapsed();
+  ++Previews;
+  if (Busy) QApplication::restoreOverrideCursor();
+  if (!PreviewError.isEmpty()) {
+    LblStatus->setText(tr("The preview could not be made: %1").arg(PreviewError));
+    return false;
+  }
+  LblStatus->clear();
+  if (!Peers.Preview) return true;
+  Peers.Preview->SetClientSize(FProject->Width, FProject->Height);
+  TFlashPlayerControl* Player = Peers.Preview->Player();
+  Player->SetScaleMode(3);
+  try {
+    Player->Blank();
+    Player->LoadMovie(File);
+  } catch (const std::exception& Error) {
+    PreviewError = QString::fromUtf8(Error.what());
+    LblStatus->setText(tr("The preview could not be played: %1").arg(PreviewError));
+    return false;
+  }
+  return true;
+}
+
+QPoint TFormMain::DefaultPreviewPlace() const {
+  const QRect Frame = frameGeometry();
+  QPoint Place(Frame.left() + Frame.width() - 240, Frame.top() - 80);
+  // Keep the title bar below the screen's top, so the window can always be moved.
+  if (const QScreen* Screen = screen()) Place.setY(std::max(Place.y(), Screen->availableGeometry().top()));
+  return Place;
+}
+
+void TFormMain::PlacePreviewWindow() {
+  if (!Peers.Preview) return;
+  if (ChkRememberPreview->isChecked()) {
+    int X = -1;
+    int Y = -1;
+    try {
+      GetPreviewPos(X, Y);
+    } catch (const ESettingsError& Error) {
+      LblStatus->setText(QString::fromUtf8(Error.what()));
+    }
+    Peers.Preview->move(X < 1 || Y < 1 ? DefaultPreviewPlace() : QPoint(X, Y));
+    Peers.Preview->show();
+    return;
+  }
+  ShowPreviewWindow();
+}
+
+void TFormMain::ShowPreviewWindow() {
+  if (!Peers.Preview) return;
+  if (Peers.Preview->isHidden()) {
+    Peers.Preview->move(DefaultPreviewPlace());
+    Peers.Preview->show();
+  } else if (Peers.Preview->isMinimized()) {
+    Peers.Preview->showNormal();
+  }
+}
+
+void TFormMain::BtnPreviewClick() {
+  ActionPreviewExecute();
+  ShowPreviewWindow();
+  if (Peers.Preview) {
+    Peers.Preview->raise();
+    Peers.Preview->activateWindow();
+  }
+}
+
+void TFormMain::PreviewTimerTimer() {
+  if (!FPreviewDirty || !ChkAutoPreview->isChecked()) return;
+  FPreviewDirty = false;
+  ActionPreviewExecute();
+  ShowPreviewWindow();
+  activateWindow();
+}
+
+void TFormMain::FormActivate() {
+  if (!FFirstActivate) return;
+  FFirstActivate = false;
+  ActionPreviewExecute();
+  PlacePreviewWindow();
+  try {
+    if (GetAutoUpdate() && DaysSinceUpdateCheck() >= GetUpdateDays()) {
+      SetUpdateDate(QDate::currentDate());
+      if (Peers.Update) ExecModal(*Peers.Update);
+    }
+  } catch (const ESettingsError& Error) {
+    LblStatus->setText(QString::fromUtf8(Error.what()));
+  }
+}
+
+}  // namespace lumivox

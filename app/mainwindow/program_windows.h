@@ -1,0 +1,35 @@
+#pragma once
+// The program's windows, each created once at start-up in the design's
+// order and kept until exit.
+#include <QString>
+#include <memory>
+
+namespace lumivox {
+
+class TFormMain;
+class TFormPreview;
+class TFormUpdate;
+class TFormCheckUpdate;
+class TFormAbout;
+class TFormOneByOneAlert;
+class TFormFlashCheck;
+
+struct TProgramWindows {
+  // Creates every window for the program folder ProgramFolder and wires the
+  // main window to the others.
+  explicit TProgramWindows(const QString& ProgramFolder);
+  ~TProgramWindows();
+
+  std::unique_ptr<TFormMain> FormMain;
+  std::unique_ptr<TFormPreview> FormPreview;
+  std::unique_ptr<TFormCheckUpdate> FormCheckUpdate;
+  std::unique_ptr<TFormUpdate> FormUpdate;
+  std::unique_ptr<TFormAbout> FormAbout;
+  std::unique_ptr<TFormOneByOneAlert> FormOneByOneAlert;
+  std::unique_ptr<TFormFlashCheck> FormFlashCheck;
+};
+
+// Whether the player's files lie beside the program (the preview needs them).
+bool PlayerFilesPresent();
+
+}  // namespace lumivox

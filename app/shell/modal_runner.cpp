@@ -1,0 +1,80 @@
+#include "app/shell/modal_runner.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace lumivox {
+namespace {
+
+TModalRunner& CurrentModalRunner() {
+  static TModalRunner Runner;
+  return Runner;
+}
+
+TQuestionRunner& CurrentQuestionRunner() {
+  static TQuestionRunner Runner;
+  return Runner;
+}
+
+}  // namespace
+
+int ExecModal(QDialog& Dialog) {
+  if (CurrentModalRunner()) return CurrentModalRunner()(Dialog);
+  return Dialog.exec();
+}
+
+TModalRunner SetModalRunner(TModalRunner Runner) {
+  TModalRunner Old = std::move(CurrentModalRunner());
+  CurrentModalRunner() = std::move(Runner);
+  return Old;
+}
+
+QMessageBox::StandardButton AskQuestion(QWidget* Parent, const TQuestion& Question) {
+  if (CurrentQuestionRunner()) return CurrentQuestionRunner()(Question);
+  QMessageBox Box(Question.Icon, Question.Title.isEmpty() ? QApplication::applicationDisplayName() : Question.Title,
+                  Question.Text, Question.Buttons, Parent);
+  int Result = Box.exec();
+  if (!(Question.Buttons & QMessageBox::StandardButton(Result))) return QMessageBox::Cancel;
+  return QMessageBox::StandardButton(Result);
+}
+
+TQuestionRunner SetQuestionRunner(TQuestionRunner Runner) {
+  TQuestionRunner Old = std::move(CurrentQuestionRunner());
+  CurrentQuestionRunner() = std::move(Runner);
+  return Old;
+}
+
+void ShowMessage(QWidget* Parent, QMessageBox::Icon Icon, const QString& Text) {
+  AskQuestion(Parent, {Icon, QString(), Text, QMessageBox::Ok});
+}
+
+QPixmap ProgramPicture(int Size) {
+  QPixmap Picture(Size, Size);
+  Picture.fill(Qt::transparent);
+  QPainter P(&Picture);
+  P.setRenderHint(QPainter::Antialiasing);
+  QRectF Box(Size * 0.04, Size * 0.04, Size * 0.92, Size * 0.92);
+  QLinearGradient Fill(Box.topLeft(), Box.bottomRight());
+  Fill.setColorAt(0, QColor(0xFF, 0x8A, 0x1E));
+  Fill.setColorAt(1, QColor(0xC8, 0x2A, 0x6A));
+  P.setPen(Qt::NoPen);
+  P.setBrush(Fill);
+  P.drawRoundedRect(Box, Size * 0.2, Size * 0.2);
+  // A play triangle with a light ray: a banner that moves.
+  QPainterPath Play;
+  Play.moveTo(Size * 0.38, Size * 0.28);
+  Play.lineTo(Size * 0.74, Size * 0.5);
+  Play.lineTo(Size * 0.38, Size * 0.72);
+  Play.closeSubpath();
+  P.setBrush(Qt::white);
+  P.drawPath(Play);
+  P.setBrush(QColor(255, 255, 255, 140));
+  P.drawEllipse(QPointF(Size * 0.25, Size * 0.5), Size * 0.06, Size * 0.06);
+  return Picture;
+}
+
+}  // namespace lumivox

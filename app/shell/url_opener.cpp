@@ -1,0 +1,55 @@
+#include "app/shell/url_opener.h"
+
+#include "app/shell/program_settings.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrlQuery>
+
+namespace lumivox {
+namespace {
+
+TUrlOpener& CurrentOpener() {
+  static TUrlOpener Opener;
+  return Opener;
+}
+
+QUrl SitePage(const QString& Path) { return QUrl(GetWebSite() + Path); }
+
+}  // namespace
+
+void OpenUrl(const QUrl& Url) {
+  if (CurrentOpener()) {
+    CurrentOpener()(Url);
+    return;
+  }
+  QDesktopServices::openUrl(Url);
+}
+
+TUrlOpener SetUrlOpener(TUrlOpener Opener) {
+  TUrlOpener Old = std::move(CurrentOpener());
+  CurrentOpener() = std::move(Opener);
+  return Old;
+}
+
+QUrl WebSiteUrl() { return SitePage(QStringLiteral("/")); }
+QUrl ContactUrl() { return SitePage(QStringLiteral("/contact.html")); }
+QUrl TimingHelpUrl() { return SitePage(QStringLiteral("/help/timing.html")); }
+QUrl FontHelpUrl() { return SitePage(QStringLiteral("/help/fonts.html")); }
+
+QUrl UpdateUrl(const QString& Version) {
+  QUrl Url = SitePage(QStringLiteral("/update/update.php"));
+  QUrlQuery Query;
+  Query.addQueryItem(QStringLiteral("productid"), QStringLiteral("1"));
+  Query.addQueryItem(QStringLiteral("version"), Version);
+  Url.setQuery(Query);
+  return Url;
+}
+
+QUrl FlashPlayerDownloadUrl() { return QUrl(QStringLiteral("https://ruffle.rs/downloads")); }
+
+QUrl LocalHelpUrl(const QString& ProgramFolder) {
+  return QUrl::fromLocalFile(QDir(ProgramFolder).filePath(QStringLiteral("help/index.html")));
+}
+
+}  // namespace lumivox

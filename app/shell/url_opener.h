@@ -1,0 +1,27 @@
+#pragma once
+// Every web page and local document the program opens goes through here,
+// so tests can see what would be opened instead of starting a browser.
+#include <QUrl>
+#include <functional>
+
+namespace lumivox {
+
+using TUrlOpener = std::function<void(const QUrl&)>;
+
+// Opens Url with the desktop's handler (QDesktopServices), or hands it to the
+// opener set last.
+void OpenUrl(const QUrl& Url);
+// Replaces the opener; an empty one restores the desktop's. Returns the old one.
+TUrlOpener SetUrlOpener(TUrlOpener Opener);
+
+// The maker's pages, under the web-site setting.
+QUrl WebSiteUrl();
+QUrl ContactUrl();
+QUrl TimingHelpUrl();
+QUrl FontHelpUrl();
+QUrl UpdateUrl(const QString& Version);
+QUrl FlashPlayerDownloadUrl();
+// The help shipped beside the program ("help/index.html"), so help works offline.
+QUrl LocalHelpUrl(const QString& ProgramFolder);
+
+}  // namespace lumivox

@@ -1,0 +1,86 @@
+#pragma once
+// The windows that show rather than edit: preview, one-by-one notice, update
+// prompt and its settings, About, and the player notice. Each is created
+// once at start-up and kept until exit; controls carry their design names,
+// which the language tables address.
+#include <QDialog>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace lumivox {
+
+class TFlashPlayerControl;
+class TBMSpinEdit;
+class TTntCustomIniFile;
+
+class TFormPreview : public QWidget {
+  Q_OBJECT
+public:
+  explicit TFormPreview(const QString& LanguageFile, QWidget* Parent = nullptr);
+  void ApplyLanguage(const TTntCustomIniFile& Language);
+  TFlashPlayerControl* Player() const { return ShockwaveFlashExPlayer; }
+  // The movie's size as the window's client area.
+  void SetClientSize(int Width, int Height);
+
+private:
+  TFlashPlayerControl* ShockwaveFlashExPlayer = nullptr;
+};
+
+class TFormOneByOneAlert : public QDialog {
+  Q_OBJECT
+public:
+  explicit TFormOneByOneAlert(const QString& LanguageFile, QWidget* Parent = nullptr);
+  void ApplyLanguage(const TTntCustomIniFile& Language);
+};
+
+class TFormCheckUpdate : public QDialog {
+  Q_OBJECT
+public:
+  explicit TFormCheckUpdate(const QString& LanguageFile, QWidget* Parent = nullptr);
+  void ApplyLanguage(const TTntCustomIniFile& Language);
+  QRadioButton* CheckAuto() const { return RdoCheckAuto; }
+  QRadioButton* CheckManually() const { return RdoCheckManually; }
+  TBMSpinEdit* UpdateDays() const { return SpinEditUpdateDays; }
+
+private:
+  QRadioButton* RdoCheckAuto = nullptr;
+  QRadioButton* RdoCheckManually = nullptr;
+  TBMSpinEdit* SpinEditUpdateDays = nullptr;
+};
+
+class TFormUpdate : public QDialog {
+  Q_OBJECT
+public:
+  TFormUpdate(const QString& LanguageFile, TFormCheckUpdate* Settings, QWidget* Parent = nullptr);
+  void ApplyLanguage(const TTntCustomIniFile& Language);
+  void BtnYesClick();
+  void BtnSettingClick();
+
+private:
+  TFormCheckUpdate* FormCheckUpdate;
+};
+
+class TFormAbout : public QDialog {
+  Q_OBJECT
+public:
+  explicit TFormAbout(const QString& LanguageFile, QWidget* Parent = nullptr);
+  void ApplyLanguage(const TTntCustomIniFile& Language);
+};
+
+class TFormFlashCheck : public QDialog {
+  Q_OBJECT
+public:
+  explicit TFormFlashCheck(const QString& LanguageFile, QWidget* Parent = nullptr);
+};
+
+// A label that reads as a link: hand cursor, accent colour, underlined.
+QLabel* NewLinkLabel(const QString& Name, QWidget* Parent);
+// Gives every button its design name and a minimum width, so that short
+// captions ("Ok") do not give tiny buttons.
+QPushButton* NewButton(const char* Name, QWidget* Parent);
+
+}  // namespace lumivox

@@ -1,0 +1,490 @@
+// The main window offscreen: start-up, navigation, handlers writing the
+// model, the enabling rules, loading and saving, the exit question, the
+// preview switches and the update prompt.
+#include "app/controls/bm_spin_edit.h"
+#include "app/controls/color_button.h"
+#include "app/mainwindow/form_main.h"
+#include "app/mainwindow/param_grid.h"
+#include "app/mainwindow/program_windows.h"
+#include "app/shell/program_settings.h"
+#include "app/windows/info_windows.h"
+#include "compose/project_file.h"
+#include "tests/app/main_window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace lumivox {
+namespace {
+
+using test::TMainWindowFixture;
+
+QByteArray ReadBytes(const QString& File) {
+  QFile In(File);
+  return In.open(QIODevice::ReadOnly) ? In.readAll() : QByteArray();
+}
+
+TEST(MainWindow, StartsWithTheCatalogueScannedTheLanguageAppliedAndDefaultIniLoaded) {
+  TMainWindowFixture F;
+  F.SetSetting("AutoPreview", false);
+  TFormMain& Main = F.Start().FormMain.operator*();
+  EXPECT_EQ(Main.windowTitle(), "Zarn Lumivox");
+  EXPECT_EQ(Main.CurrentPage(), 0);
+  EXPECT_TRUE(Main.FirstActivate());
+  EXPECT_FALSE(Main.PreviewDirty());
+  // Trees: themes sorted, first template selected; counts in the captions.
+  ASSERT_EQ(Main.TreeBg->topLevelItemCount(), 2);
+  EXPECT_EQ(Main.TreeBg->topLevelItem(0)->text(0), "Nature");
+  EXPECT_EQ(Main.TreeBg->currentItem()->text(0), "rain.swf");
+  EXPECT_EQ(Main.TemplateCounts()[BgTemplateSlot], 3);
+  EXPECT_EQ(Main.TemplateCounts()[TextTemplateSlot], 2);
+  EXPECT_TRUE(Main.ChkAddBgEffect->text().contains("(3)")) << Main.ChkAddBgEffect->text().toStdString();
+  EXPECT_EQ(Main.CmbSoundController->currentText(), "speaker.swf");
+  EXPECT_EQ(Main.CmbPreLoader->currentText(), "bar.swf");
+  // The language menu lists the files of languages/.
+  QStringList Languages;
+  for (QAction* Entry : Main.mnuLanguages->actions()) Languages << Entry->text();
+  EXPECT_EQ(Languages, QStringList({"Deutsch", "English"}));
+  // default.ini went into the model and the controls.
+  EXPECT_EQ(Main.Project().Width, 400);
+  EXPECT_EQ(Main.EditMovieWidth->text(), "400");
+  ASSERT_EQ(Main.Project().BgEffectRows.size(), 1u);
+  EXPECT_EQ(Main.Project().BgEffectRows[0].Template, u"rain.swf");
+  // Settings: auto preview off stops the timer.
+  EXPECT_FALSE(Main.ChkAutoPreview->isChecked());
+  EXPECT_FALSE(Main.PreviewTimer->isActive());
+  EXPECT_TRUE(Main.ChkRememberPreview->isChecked());
+}
+
+TEST(MainWindow, EachNavigationItemShowsItsPageAndOnlyThat) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  const char* Pages[] = {"TabAbout", "TabLayout", "TabBackground", "TabBgEffect", "TabText", "TabURL", "TabPublish"};
+  for (int Index = TFormMain::PageCount - 1; Index >= 0; --Index) {
+    QTest::mouseClick(Main.NavGroup->button(Index), Qt::LeftButton);
+    EXPECT_EQ(Main.CurrentPage(), Index);
+    EXPECT_EQ(Main.Pages->currentWidget()->findChild<QWidget*>(Pages[Index]) != nullptr ||
+                  Main.Pages->currentWidget()->objectName().startsWith(Pages[Index]),
+              true)
+        << Pages[Index];
+    EXPECT_TRUE(Main.NavGroup->button(Index)->isChecked());
+  }
+}
+
+TEST(MainWindow, HandlersWriteTheModelAndMarkThePreviewDirty) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  struct Case {
+    const char* What;
+    std::function<void()> Act;
+    std::function<bool(const TBannerProject&)> Holds;
+  };
+  const Case Cases[] = {
+      {"width", [&] { Main.EditMovieWidth->SetValue(600); }, [](auto& P) { return P.Width == 600; }},
+      {"height", [&] { Main.EditMovieHeight->SetValue(250); }, [](auto& P) { return P.Height == 250; }},
+      {"frame rate", [&] { Main.EditFrameRate->SetValue(30); }, [](auto& P) { return P.FrameRate == 30; }},
+      {"shape", [&] { Main.CmbShape->setCurrentIndex(2); }, [](auto& P) { return P.Shape == 2; }},
+      {"border", [&] { Main.ChkBorder->click(); }, [](auto& P) { return P.Border; }},
+      {"border colour", [&] { emit Main.ColorBorder->OnColorSelected(MakeColor(1, 2, 3)); },
+       [](auto& P) { return P.BorderColor == MakeColor(1, 2, 3); }},
+      {"solid", [&] { Main.RdoSolidColor->click(); }, [](auto& P) { return P.BgColorType == BgColorSolid; }},
+      {"radial", [&] { Main.CmbBgGradientStyle->setCurrentIndex(1); },
+       [](auto& P) { return P.GradientStyle == GradientRadial; }},
+      {"click link", [&] { Main.ChkURLOnClick->click(); }, [](auto& P) { return P.UrlOnClick; }},
+      {"clickTAG", [&] { Main.RdoClickTAGOnClick->click(); },
+       [](auto& P) { return P.UrlOnClickKind == UrlKindClickTag; }},
+      {"address", [&] { Main.EditURLOnClose->setText("http://x"); },
+       [](auto& P) { return P.UrlOnCloseAddress == u"http://x"; }},
+      {"preloader", [&] { Main.ChkPreloader->click(); }, [](auto& P) { return P.Preloader; }},
+      {"quality", [&] { Main.SpinEditJPEGQuality->SetValue(70); }, [](auto& P) { return P.JpegQuality == 70; }},
+  };
+  for (const Case& C : Cases) {
+    Main.ActionPreviewExecute();  // clears the mark
+    ASSERT_FALSE(Main.PreviewDirty());
+    C.Act();
+    EXPECT_TRUE(C.Holds(Main.Project())) << C.What;
+    EXPECT_TRUE(Main.PreviewDirty()) << C.What;
+  }
+}
+
+TEST(MainWindow, Width600GivesTheHorizontalGauges600To1200) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  Main.EditMovieWidth->SetValue(600);
+  EXPECT_EQ(Main.SpinEditBgImageLeft->GaugeMinValue(), -600);
+  EXPECT_EQ(Main.SpinEditBgImageLeft->GaugeMaxValue(), 1200);
+  EXPECT_EQ(Main.SpinEditBgImageTop->GaugeMinValue(), -300);
+  EXPECT_EQ(Main.SpinEditBgImageTop->GaugeMaxValue(), 600);
+  // The spin edit's own limits stay.
+  EXPECT_EQ(Main.SpinEditBgImageLeft->MinValue(), -1000);
+}
+
+TEST(MainWindow, EnablingRulesFollowEachHandler) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  struct Rule {
+    const char* What;
+    std::function<void()> Act;
+    std::vector<std::pair<QWidget*, bool>> States;
+  };
+  const std::vector<Rule> Rules = {
+      {"border off", [&] { Main.ChkBorder->setChecked(false); },
+       {{Main.ColorBorder, false}, {Main.EditBorder, false}, {Main.lblBorderSize, false}}},
+      {"border on", [&] { Main.ChkBorder->setChecked(true); }, {{Main.ColorBorder, true}, {Main.EditBorder, true}}},
+      {"rectangle", [&] { Main.CmbShape->setCurrentIndex(0); }, {{Main.EditShapeRadius, false}}},
+      {"rounded", [&] { Main.CmbShape->setCurrentIndex(1); }, {{Main.EditShapeRadius, true}, {Main.LblShapeRadius, true}}},
+      {"sound on, loop off", [&] { Main.ChkSound->setChecked(true); Main.ChkSoundLoop->setChecked(false); },
+       {{Main.EditSoundFile, true}, {Main.BtnBrowseSound, true}, {Main.ChkSoundLoop, true}, {Main.EditSoundLoop, false}}},
+      {"sound loop on", [&] { Main.ChkSoundLoop->setChecked(true); }, {{Main.EditSoundLoop, true}}},
+      {"sound off", [&] { Main.ChkSound->setChecked(false); },
+       {{Main.EditSoundFile, false}, {Main.ChkSoundLoop, false}, {Main.EditSoundLoop, false}}},
+      {"controller on", [&] { Main.ChkSoundController->setChecked(true); },
+       {{Main.CmbSoundController, true}, {Main.ColorSC, true}, {Main.SpinEditSCLeft, true}, {Main.ChkSoundAutoStart, true}}},
+      {"controller off", [&] { Main.ChkSoundController->setChecked(false); },
+       {{Main.CmbSoundController, false}, {Main.SpinEditSCTop, false}, {Main.LblSCColor, false}}},
+      {"preloader on", [&] { Main.ChkPreloader->setChecked(true); }, {{Main.CmbPreLoader, true}, {Main.ColorPlBg, true}}},
+      {"preloader off", [&] { Main.ChkPreloader->setChecked(false); }, {{Main.ColorPl, false}, {Main.LblPlBgColor, false}}},
+      {"transparent", [&] { Main.RdoTransparent->setChecked(true); },
+       {{Main.ColorBgColorSolid, false}, {Main.ColorBgGradientStart, false}, {Main.CmbBgGradientStyle, false},
+        {Main.SpinEditBgLinearColorRotation, false}, {Main.SpinEditBgRadialColorRadius, false}}},
+      {"solid", [&] { Main.RdoSolidColor->setChecked(true); },
+       {{Main.ColorBgColorSolid, true}, {Main.LblColorSolid, true}, {Main.ColorBgGradientEnd, false}}},
+      {"gradient linear", [&] { Main.RdoGradientColor->setChecked(true); Main.CmbBgGradientStyle->setCurrentIndex(0); },
+       {{Main.ColorBgGradientStart, true}, {Main.SpinEditBgLinearColorRotation, true},
+        {Main.SpinEditBgRadialColorRadius, false}, {Main.ColorBgColorSolid, false}}},
+      {"gradient radial", [&] { Main.CmbBgGradientStyle->setCurrentIndex(1); },
+       {{Main.SpinEditBgLinearColorRotation, false}, {Main.SpinEditBgRadialColorRadius, true}}},
+      {"images off", [&] { Main.ChkBgImage->setChecked(false); },
+       {{Main.lstBgImage, false}, {Main.BtnBgImageAdd, false}, {Main.SpinEditBgImageLeft, false}}},
+      {"images on, no entry", [&] { Main.ChkBgImage->setChecked(true); },
+       {{Main.lstBgImage, true}, {Main.BtnBgImageDel, true}, {Main.CmbBgImagePosition, false},
+        {Main.SpinEditBgImageLeft, false}}},
+      {"effects off", [&] { Main.ChkAddBgEffect->setChecked(false); },
+       {{Main.TreeBg, false}, {Main.lstBgParams, false}, {Main.ChkBgEffectMultiple, false}, {Main.PnlTreeBgBtns, false}}},
+      {"effects on", [&] { Main.ChkAddBgEffect->setChecked(true); }, {{Main.TreeBg, true}, {Main.lstBgParams, true}}},
+      {"close link on", [&] { Main.ChkURLOnClose->setChecked(true); Main.RdoURLOnClose->setChecked(true); },
+       {{Main.RdoURLOnClose, true}, {Main.CmbURLTargetOnClose, true}, {Main.EditURLOnClose, true}}},
+      {"close link clickTAG", [&] { Main.RdoClickTagOnClose->setChecked(true); }, {{Main.EditURLOnClose, false}}},
+      {"close link off", [&] { Main.ChkURLOnClose->setChecked(false); },
+       {{Main.RdoURLOnClose, false}, {Main.LblURLOnCloseTarget, false}, {Main.EditURLOnClose, false}}},
+      {"click link address", [&] { Main.ChkURLOnClick->setChecked(true); Main.RdoURLOnClick->setChecked(true); },
+       {{Main.EditURLOnClick, true}, {Main.CmbClickTAGOnClickObject, false}, {Main.EditClickTAGOnClickArgument, false}}},
+      {"click link clickTAG", [&] { Main.RdoClickTAGOnClick->setChecked(true); },
+       {{Main.EditURLOnClick, false}, {Main.CmbClickTAGOnClickObject, true}, {Main.LblClickTAGOnClickArgument, true}}},
+      {"click link off", [&] { Main.ChkURLOnClick->setChecked(false); },
+       {{Main.RdoURLOnClick, false}, {Main.CmbURLTargetOnClick, false}, {Main.EditClickTAGOnClickArgument, false}}},
+  };
+  for (const Rule& R : Rules) {
+    R.Act();
+    for (const auto& [Control, Enabled] : R.States) {
+      EXPECT_EQ(Control->isEnabled(), Enabled) << R.What << ": " << Control->objectName().toStdString();
+    }
+  }
+}
+
+TEST(MainWindow, BackgroundImagesAddMoveDeleteAndCustomPosition) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  Main.ChkBgImage->setChecked(true);
+  QImage Big(800, 600, QImage::Format_RGB32);
+  Big.fill(Qt::red);
+  ASSERT_TRUE(Big.save(F.Path("big.png")));
+  QImage Small(40, 30, QImage::Format_RGB32);
+  Small.fill(Qt::blue);
+  ASSERT_TRUE(Small.save(F.Path("small.png")));
+  Main.AddBackgroundImage(F.Path("big.png"));
+  Main.AddBackgroundImage(F.Path("small.png"));
+  ASSERT_EQ(Main.Project().BgImages.size(), 2u);
+  EXPECT_EQ(Main.Project().BgImages[0]->Position, BgPositionStretch);  // larger than the movie
+  EXPECT_EQ(Main.Project().BgImages[1]->Position, BgPositionCentre);
+  EXPECT_EQ(Main.lstBgImage->topLevelItem(1)->text(0), "small.png");
+  EXPECT_FALSE(Main.SpinEditBgImageLeft->isEnabled());
+  Main.CmbBgImagePosition->setCurrentIndex(BgPositionCustom);
+  EXPECT_TRUE(Main.SpinEditBgImageLeft->isEnabled());
+  Main.SpinEditBgImageLeft->SetValue(-25);
+  EXPECT_EQ(Main.Project().BgImages[1]->Position, BgPositionCustom);
+  EXPECT_EQ(Main.Project().BgImages[1]->Left, -25);
+  Main.BgImageMove(-1);
+  EXPECT_EQ(Main.Project().BgImages[0]->Left, -25);
+  EXPECT_EQ(Main.lstBgImage->currentItem()->text(0), "small.png");
+  Main.BgImageMove(-1);  // at the top already
+  EXPECT_EQ(Main.Project().BgImages[0]->Left, -25);
+  Main.BtnBgImageDelClick();
+  ASSERT_EQ(Main.Project().BgImages.size(), 1u);
+  EXPECT_EQ(Main.lstBgImage->currentItem()->text(0), "big.png");
+  Main.BtnBgImageDelClick();
+  EXPECT_TRUE(Main.Project().BgImages.empty());
+  EXPECT_FALSE(Main.CmbBgImagePosition->isEnabled());
+}
+
+TEST(MainWindow, ThemesCannotBeSelectedAndSeveralEffectsKeepTheirOrder) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  QTreeWidgetItem* Theme = Main.TreeBg->topLevelItem(0);
+  EXPECT_FALSE(Theme->flags() & Qt::ItemIsSelectable);
+  QTest::mouseClick(Main.TreeBg->viewport(), Qt::LeftButton, {}, Main.TreeBg->visualItemRect(Theme).center());
+  EXPECT_EQ(Main.TreeBg->currentItem()->text(0), "rain.swf");
+
+  Main.ChkBgEffectMultiple->setChecked(true);
+  EXPECT_FALSE(Main.PnlBgEffectMultiple->isHidden());
+  Main.SelectBgTemplate(Main.FindTemplateNode(Main.TreeBg, "space", "STARS.SWF"), true);
+  ASSERT_EQ(Main.Project().BgEffectRows.size(), 2u);
+  EXPECT_EQ(Main.Project().BgEffectRows[1].Template, u"stars.swf");
+  EXPECT_EQ(Main.ListViewBgEffectMultiple->topLevelItemCount(), 2);
+  Main.ListViewBgEffectMultiple->setCurrentItem(Main.ListViewBgEffectMultiple->topLevelItem(1));
+  Main.ActionPreviewExecute();
+  Main.BgEffectMove(-1);
+  EXPECT_EQ(Main.Project().BgEffectRows[0].Template, u"stars.swf");
+  EXPECT_EQ(Main.Project().BgEffectRows[1].Template, u"rain.swf");
+  EXPECT_TRUE(Main.PreviewDirty());
+  // A template's parameter row edits the catalogue entry (background effects keep their values there).
+  Main.SelectBgTemplate(Main.FindTemplateNode(Main.TreeBg, "Nature", "rain.swf"), false);
+  const int Rows = Main.lstBgParams->RowCount();
+  ASSERT_GT(Rows, 0);
+  Main.lstBgParams->EditValue(Rows - 1, "7");
+  const TEffectTemplate* Rain = Main.Catalogue().FindTemplate(TTemplateKind::Background, u"Nature", u"rain.swf");
+  bool Found = false;
+  for (const TTemplateParam& Param : Rain->Params) Found = Found || Param.Value == u"7";
+  EXPECT_TRUE(Found);
+}
+
+TEST(MainWindow, LoadingAnExampleFillsTheControlsWithoutMarkingThePreview) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  ASSERT_TRUE(Main.ChkAutoPreview->isChecked());
+  Main.LoadProject(F.ExampleFile());
+  EXPECT_FALSE(Main.PreviewDirty());
+  EXPECT_FALSE(Main.LoadingProject());
+  EXPECT_EQ(Main.EditMovieWidth->text(), "300");
+  EXPECT_EQ(Main.SpinEditBgImageLeft->GaugeMaxValue(), 600);
+  EXPECT_TRUE(Main.RdoSolidColor->isChecked());
+  EXPECT_EQ(Main.ColorBgColorSolid->SelectedColor(), MakeColor(0x20, 0x40, 0xC0));
+  EXPECT_TRUE(Main.ChkBgEffectMultiple->isChecked());
+  EXPECT_EQ(Main.TreeBg->selectedItems().size(), 2);
+  EXPECT_EQ(Main.ListViewBgEffectMultiple->topLevelItem(0)->text(0), "stars.swf");
+  EXPECT_EQ(Main.LbxText->count(), 1);
+  EXPECT_EQ(Main.LbxText->item(0)->text(), "Hello banner");
+  // The enabling table after the load.
+  EXPECT_TRUE(Main.ColorBgColorSolid->isEnabled());
+  EXPECT_FALSE(Main.ColorBgGradientStart->isEnabled());
+  EXPECT_FALSE(Main.EditURLOnClose->isEnabled());
+}
+
+TEST(MainWindow, AProjectLoadedThenSavedIsTheSameFile) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  // A project with every list filled, saved by the model.
+  Main.LoadProject(F.ExampleFile());
+  Main.ChkBgImage->setChecked(true);
+  QImage Picture(40, 30, QImage::Format_RGB32);
+  Picture.fill(Qt::green);
+  ASSERT_TRUE(Picture.save(F.Path("pic.png")));
+  Main.AddBackgroundImage(F.Path("pic.png"));
+  Main.ChkSoundController->setChecked(true);
+  Main.ChkPreloader->setChecked(true);
+  Main.ChkURLOnClick->setChecked(true);
+  Main.RdoClickTAGOnClick->setChecked(true);
+  const QString First = F.Path("first.ini");
+  SaveProject(Main.Project(), Main.Catalogue(), First.toStdU16String(), false);
+
+  Main.mnuNewBlankClick();
+  EXPECT_EQ(Main.Project().BgImages.size(), 0u);
+  Main.LoadProject(First);
+  F.SaveFileAnswer = F.Path("second.ini");
+  ASSERT_TRUE(Main.mnuSaveProjectClick());
+  EXPECT_EQ(ReadBytes(F.Path("second.ini")), ReadBytes(First));
+}
+
+TEST(MainWindow, ABrokenProjectFileLeavesTheProjectAsItWas) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  Main.LoadProject(F.ExampleFile());
+  QFile Broken(F.Path("broken.ini"));
+  ASSERT_TRUE(Broken.open(QIODevice::WriteOnly));
+  Broken.write("[OPTIONS]\nI_WIDTH=500\nCOLOR_SOLID=0xZZ\n");
+  Broken.close();
+  Main.LoadProject(F.Path("broken.ini"));
+  ASSERT_EQ(F.QuestionsAsked.size(), 1);
+  EXPECT_TRUE(F.QuestionsAsked[0].contains("0xZZ")) << F.QuestionsAsked[0].toStdString();
+  EXPECT_EQ(Main.Project().Width, 300);
+  EXPECT_EQ(Main.EditMovieWidth->text(), "300");
+  EXPECT_FALSE(Main.LoadingProject());
+}
+
+TEST(MainWindow, ExitQuestionAnswers) {
+  struct Case {
+    QMessageBox::StandardButton Answer;
+    QString SaveTo;  // empty: the save dialog is cancelled
+    bool Closes;
+    bool Saved;
+  };
+  const Case Cases[] = {
+      {QMessageBox::No, "", true, false},
+      {QMessageBox::Cancel, "", false, false},
+      {QMessageBox::Yes, "saved.ini", true, true},
+      // Cancelling the save keeps the program and the work.
+      {QMessageBox::Yes, "", false, false},
+  };
+  for (const Case& C : Cases) {
+    TMainWindowFixture F;
+    TFormMain& Main = *F.Start().FormMain;
+    Main.show();
+    F.QuestionAnswer = C.Answer;
+    F.SaveFileAnswer = C.SaveTo.isEmpty() ? QString() : F.Path(C.SaveTo);
+    EXPECT_EQ(Main.close(), C.Closes) << C.Answer;
+    EXPECT_EQ(Main.isVisible(), !C.Closes);
+    ASSERT_EQ(F.QuestionsAsked, QStringList({"Do you want to save the current project before exiting?"}));
+    EXPECT_EQ(QFile::exists(F.Path("saved.ini")), C.Saved);
+  }
+}
+
+TEST(MainWindow, AutoPreviewOffComposesNothingButTheButtonDoes) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  Main.ChkAutoPreview->click();
+  EXPECT_FALSE(Main.PreviewTimer->isActive());
+  EXPECT_FALSE(GetAutoPreview());
+  QFile::remove(Main.PreviewFile());
+  Main.EditMovieWidth->SetValue(500);
+  EXPECT_FALSE(Main.PreviewDirty());
+  Main.PreviewTimerTimer();
+  EXPECT_FALSE(QFile::exists(Main.PreviewFile()));
+  Main.BtnPreviewClick();
+  EXPECT_TRUE(QFile::exists(Main.PreviewFile())) << Main.LastPreviewError().toStdString();
+  EXPECT_TRUE(F.Windows().FormPreview->isVisible());
+}
+
+TEST(MainWindow, AStoredPreviewPlaceBelowOneMeansTheDefaultPlace) {
+  struct Case {
+    int X, Y;
+    bool Stored;
+  };
+  for (const Case& C : {Case{0, 500, false}, Case{500, 0, false}, Case{-1, -1, false}, Case{333, 222, true}}) {
+    TMainWindowFixture F;
+    F.SetSetting("PreviewPosX", C.X);
+    F.SetSetting("PreviewPosY", C.Y);
+    F.SetSetting("AutoUpdate", false);
+    TFormMain& Main = *F.Start().FormMain;
+    Main.move(400, 300);
+    Main.show();
+    Main.FormActivate();
+    const QPoint Expected = C.Stored ? QPoint(C.X, C.Y) : Main.DefaultPreviewPlace();
+    EXPECT_EQ(F.Windows().FormPreview->pos(), Expected) << C.X << "," << C.Y;
+    EXPECT_TRUE(F.Windows().FormPreview->isVisible());
+    const QRect Frame = Main.frameGeometry();
+    EXPECT_EQ(Main.DefaultPreviewPlace(), QPoint(Frame.left() + Frame.width() - 240, Frame.top() - 80));
+  }
+}
+
+TEST(MainWindow, TheUpdatePromptComesAfter15DaysNotAfter14) {
+  for (int Days : {15, 14, 16}) {
+    TMainWindowFixture F;
+    F.SetSetting("UpdateDate", QDate::currentDate().addDays(-Days).toString(Qt::ISODate));
+    TFormMain& Main = *F.Start().FormMain;
+    Main.FormActivate();
+    const bool Due = Days >= 15;
+    EXPECT_EQ(F.ModalsShown.contains("FormUpdate"), Due) << Days;
+    EXPECT_EQ(GetUpdateDate(), Due ? QDate::currentDate() : QDate::currentDate().addDays(-Days)) << Days;
+    Main.FormActivate();  // only the first activation asks
+    EXPECT_EQ(F.ModalsShown.count("FormUpdate"), Due ? 1 : 0);
+  }
+}
+
+TEST(MainWindow, SettingsOfAnotherTypeAreReportedNotFatal) {
+  TMainWindowFixture F;
+  F.SetSetting("AutoPreview", "maybe");
+  F.SetSetting("UpdateDays", "often");
+  EXPECT_THROW(
+      {
+        try {
+          GetUpdateDays();
+        } catch (const ESettingsError& Error) {
+          EXPECT_STREQ(Error.what(), "The setting \"UpdateDays\" is not a whole number.");
+          throw;
+        }
+      },
+      ESettingsError);
+  TFormMain& Main = *F.Start().FormMain;
+  EXPECT_TRUE(Main.ChkAutoPreview->isChecked());
+  EXPECT_TRUE(Main.LblStatus->text().contains("AutoPreview")) << Main.LblStatus->text().toStdString();
+  Main.FormActivate();  // the update check reports too, and the window carries on
+  EXPECT_TRUE(Main.LblStatus->text().contains("UpdateDays")) << Main.LblStatus->text().toStdString();
+}
+
+TEST(MainWindow, AnEmptyCatalogueDisablesAddingItemsAndSaysWhy) {
+  TMainWindowFixture F({.Templates = false});
+  TFormMain& Main = *F.Start().FormMain;
+  EXPECT_FALSE(Main.BtnAddText->isEnabled());
+  EXPECT_FALSE(Main.BtnAddImage->isEnabled());
+  EXPECT_FALSE(Main.BtnAddSWF->isEnabled());
+  EXPECT_TRUE(Main.BtnAddText->toolTip().contains("No text effect templates")) << Main.BtnAddText->toolTip().toStdString();
+  EXPECT_EQ(Main.TreeBg->topLevelItemCount(), 0);
+  // The window still starts and composes a plain banner.
+  EXPECT_TRUE(Main.ActionPreviewExecute()) << Main.LastPreviewError().toStdString();
+}
+
+TEST(MainWindow, HelpAndAboutOpenThroughTheOpenerAndTheModalRunner) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  Main.findChild<QAction*>("mnuHelp")->trigger();
+  Main.findChild<QAction*>("mnuContact")->trigger();
+  ASSERT_EQ(F.UrlsOpened.size(), 2);
+  EXPECT_TRUE(F.UrlsOpened[0].startsWith("file://")) << F.UrlsOpened[0].toStdString();
+  EXPECT_TRUE(F.UrlsOpened[0].endsWith("/help/index.html"));
+  EXPECT_TRUE(F.UrlsOpened[1].startsWith("https://"));
+  Main.findChild<QAction*>("mnuAbout")->trigger();
+  EXPECT_EQ(F.ModalsShown, QStringList({"FormAbout"}));
+  // Switching the one-by-one display on by hand shows the notice.
+  Main.ChkDisplayOneByOne->setChecked(false);
+  Main.ChkDisplayOneByOne->click();
+  EXPECT_EQ(F.ModalsShown.last(), "FormOneByOneAlert");
+  EXPECT_TRUE(Main.Project().DisplayOneByOne);
+}
+
+TEST(MainWindow, UpdateWindowsStoreTheirSettingsOnlyOnOk) {
+  TMainWindowFixture F;
+  F.Start();
+  TFormCheckUpdate& Settings = *F.Windows().FormCheckUpdate;
+  // OK: "Manually" with 30 days.
+  SetModalRunner([&](QDialog& Dialog) {
+    Settings.CheckManually()->setChecked(true);
+    Settings.UpdateDays()->SetValue(30);
+    return Dialog.objectName() == "FormCheckUpdate" ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  });
+  F.Windows().FormUpdate->BtnSettingClick();
+  EXPECT_FALSE(GetAutoUpdate());
+  EXPECT_EQ(GetUpdateDays(), 30);
+  // Cancel stores nothing.
+  SetModalRunner([&](QDialog&) {
+    Settings.CheckAuto()->setChecked(true);
+    Settings.UpdateDays()->SetValue(99);
+    return int(QDialog::Rejected);
+  });
+  F.Windows().FormUpdate->BtnSettingClick();
+  EXPECT_FALSE(GetAutoUpdate());
+  EXPECT_EQ(GetUpdateDays(), 30);
+  // Yes opens the update page with the version.
+  F.Windows().FormUpdate->BtnYesClick();
+  ASSERT_EQ(F.UrlsOpened.size(), 1);
+  EXPECT_TRUE(F.UrlsOpened[0].endsWith("/update/update.php?productid=1&version=4.0")) << F.UrlsOpened[0].toStdString();
+}
+
+}  // namespace
+}  // namespace lumivox
