@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,10 +25,6 @@ constexpr std::size_t MaxPathParts = 4;
 const fs::path& Root() {
   static const fs::path Folder = [] {
     fs::path P = fs::temp_directory_path() / ("lumivox_sources_fuzzer_" + std::to_string(::getpid()));
-    std::atexit([] {
-      std::error_code Ignored;
-      fs::remove_all(Root(), Ignored);
-    });
     return P;
   }();
   return Folder;
@@ -97,5 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Movie.CompileContext()->AddIncludePath(Root().string());
   Movie.CompileContext()->AddClassPath(Root().string());
   Movie.FrameScript().CompileString(std::string(Main));
+  // libFuzzer may end the process without running exit handlers.
+  fs::remove_all(Root(), Error);
   return 0;
 }

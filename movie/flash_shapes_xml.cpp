@@ -286,7 +286,9 @@ void TFlashShape::ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& Setti
     } else if (Is("SolidColor")) {
       SetSolidColor(ReadXMLColorRGBA(C, "Color"));
     } else if (Is("ImageFill")) {
-      SetImageFill(FillImage(M, C), FillMode(C), Scale(C, "ScaleX", "ScaleX"), Scale(C, "ScaleY", "ScaleX"));
+      // The type is checked before the image it names, whatever order a compiler gives arguments.
+      const uint8_t Mode = FillMode(C);
+      SetImageFill(FillImage(M, C), Mode, Scale(C, "ScaleX", "ScaleX"), Scale(C, "ScaleY", "ScaleX"));
     } else if (Is("LineStyle")) {
       SetLineStyle(XMLRequiredWord(C, "Width"), ReadXMLColorRGBA(C, "Color"));
       if (HasAttribute(C, "BgColor")) GapColor().SetRGBA(ReadXMLColorRGBA(C, "BgColor"));
@@ -363,7 +365,8 @@ void TFlashMorphShape::ReadFromXML(const TXMLNode& Node, TXMLReadWriteSettings& 
     } else if (Is("SolidColor")) {
       SetSolidColor(ReadXMLColorRGBA(C, "StartColor"), ReadXMLColorRGBA(C, "EndColor"));
     } else if (Is("ImageFill")) {
-      SetImageFill(FillImage(M, C), FillMode(C), Scale(C, "StartScaleX", "StartScaleX"),
+      const uint8_t Mode = FillMode(C);
+      SetImageFill(FillImage(M, C), Mode, Scale(C, "StartScaleX", "StartScaleX"),
                    Scale(C, "StartScaleY", "StartScaleX"), Scale(C, "EndScaleX", "EndScaleX"),
                    Scale(C, "EndScaleY", "EndScaleX"));
     } else if (Is("LineStyle")) {

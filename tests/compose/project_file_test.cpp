@@ -392,6 +392,28 @@ TEST_F(ProjectFileTest, HostileCountsAreBoundedByTheKeysPresent) {
   EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(20));
 }
 
+TEST_F(ProjectFileTest, LongTextsAndPathsStayWholeAndNamesAreCut) {
+  TBannerProject P;
+  std::u16string LongRun(5000, u'x');
+  std::u16string LongPath = u"image\\" + std::u16string(300, u'p') + u".jpg";
+  std::u16string LongUrl = u"http://example.com/" + std::u16string(300, u'u');
+  P.AddFontFormat(std::u16string(300, u's'));
+  auto Item = NewStageItem(0, false);
+  Item->FormattedText = WriteFormattedText({{{{u"default", LongRun}}}});
+  Item->UrlAddress = LongUrl;
+  P.Items.push_back(std::move(Item));
+  auto Image = NewStageItem(0, true);
+  Image->ImageFile = LongPath;
+  P.Items.push_back(std::move(Image));
+  SaveText(P);
+  auto Loaded = LoadProject(U(Temp.Path("p.ini")), Catalogue);
+  ASSERT_EQ(Loaded->Items.size(), 2u);
+  EXPECT_EQ(ParseFormattedText(Loaded->Items[0]->FormattedText).at(0).Runs.at(0).Text, LongRun);
+  EXPECT_EQ(Loaded->Items[0]->UrlAddress, LongUrl);
+  EXPECT_EQ(Loaded->Items[1]->ImageFile, Stored(Program) + u"\\" + LongPath);
+  EXPECT_EQ(Loaded->FontStyles.at(1)->Name, std::u16string(254, u's'));
+}
+
 TEST_F(ProjectFileTest, MissingFileLoadsNothing) {
   EXPECT_EQ(LoadProject(U(Temp.Path("none.ini")), Catalogue), nullptr);
 }
