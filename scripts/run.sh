@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and starts the program. Until the program's window
-# exists, this builds the libraries, tests and tools only.
+# Builds everything and starts the program.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -8,4 +7,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ -x "$root/build/app/lumivox" ]; then
   exec "$root/build/app/lumivox" "$@"
 fi
-echo "Built the libraries, tests, benchmarks and the test player (build/tests/lumivox-testplay) in build/; the program window is not part of this build yet."
+echo "The program build/app/lumivox was not built; see the build output above." >&2
+exit 1
