@@ -11,7 +11,7 @@ jobs="$(nproc)"
 
 build=build-check
 echo "== build: tests and fuzz targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer)"
-"$root/scripts/build.sh" "$build" -DCMAKE_CXX_COMPILER=clang++ -DLUMIVOX_FUZZ=ON -DLUMIVOX_TESTS=ON \
+"$root/scripts/build.sh" "$build" -DCMAKE_CXX_COMPILER=clang++ -DLUMIVOX_SANITIZE=ON -DLUMIVOX_FUZZ=ON -DLUMIVOX_TESTS=ON \
   -DLUMIVOX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only"
 
 echo "== tests"

@@ -165,9 +165,19 @@ TEST(HostileInput, MemoryStaysBoundedAndTheErrorIsClear) {
   }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer cannot run with an address-space limit; gcc and clang say
+// that they build with it in different ways.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMIVOX_WITH_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMIVOX_WITH_ADDRESS_SANITIZER 1
+#endif
+
+#if !defined(LUMIVOX_WITH_ADDRESS_SANITIZER)
 // Memory that runs out while loading is the read error too, not std::bad_alloc.
-// (Not under AddressSanitizer: it cannot run with an address-space limit.)
 TEST(HostileInput, RunningOutOfMemoryIsAReadError) {
   // A 256 MB body the header admits to, with 64 MB of address space to spare.
   TBytes File = CompressedFile(static_cast<uint32_t>(8 + FrameFields.size() + (256u << 20)), Deflate(FrameFields, TBytes(1 << 20, 0), 256, 9));
