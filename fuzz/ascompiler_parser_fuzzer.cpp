@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   try {
     Context.Parse(Unit, std::string_view(reinterpret_cast<const char*>(Data), Size));
     std::string Tree;
-    Unit.Root->Dump(Tree, Context.Strings());
+    // An empty or comment-only script parses to no tree at all.
+    if (Unit.Root) Unit.Root->Dump(Tree, Context.Strings());
   } catch (const EActionCompileError&) {
   }
   return 0;

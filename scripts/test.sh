@@ -48,8 +48,9 @@ run_fuzzer() {
   mkdir -p "$corpus"
   [ -d "$work/seeds/$name" ] && seeds+=("$work/seeds/$name")
   [ -d "$root/fuzz/seeds/$name" ] && seeds+=("$root/fuzz/seeds/$name")
+  # A failing input goes into the work folder (its bytes are printed in the log), never the tree.
   if "$fuzzer" -max_total_time="$seconds" "${options[@]}" -rss_limit_mb=2048 -timeout=10 \
-       -print_final_stats=1 "$corpus" "${seeds[@]}" >"$work/$name.log" 2>&1; then
+       -artifact_prefix="$work/$name-" -print_final_stats=1 "$corpus" "${seeds[@]}" >"$work/$name.log" 2>&1; then
     echo "$name: $(grep -m1 '^stat::number_of_executed_units' "$work/$name.log" | awk '{print $2}') runs in ${seconds} s, clean"
   else
     echo "$name: FAILED"
