@@ -113,22 +113,22 @@ QImage Filled(int W, int H, QColor Colour) {
   return I;
 }
 
-void WriteTemplate(const std::string& File, const std::vector<TTemplateSpec>& Specs, int Width, int Height) {
+void WriteTemplate(const std::string& File, const std::vector<TPlaceholderSet>& Placeholders, int Width, int Height) {
   TFlashMovie M(0, 0, Width * 20, Height * 20, 12);
   M.SetVersion(8);
   M.SetUsePixels(true);
   uint16_t Depth = 1;
-  for (const TTemplateSpec& Spec : Specs) {
+  for (const TPlaceholderSet& Set : Placeholders) {
     TFlashImage* Image = AddPictureImage(M, Filled(16, 16, QColor(0, 160, 0)), 90);
-    M.ExportAsset(Spec.Placeholder + Spec.BitmapSuffix, Image->CharacterId);
-    if (!Spec.WithSprite) continue;
+    M.ExportAsset(Set.Placeholder + Set.BitmapSuffix, Image->CharacterId);
+    if (!Set.WithSprite) continue;
     TFlashShape* Shape = M.AddRectangle(0, 0, Width, Height);
     Shape->SetImageFill(*Image, 1);
     TFlashSprite* Sprite = M.AddSprite(Shape);
-    if (Spec.Export) {
-      M.ExportAsset(Spec.Placeholder + Spec.SpriteSuffix, Sprite->CharacterId);
+    if (Set.Export) {
+      M.ExportAsset(Set.Placeholder + Set.SpriteSuffix, Sprite->CharacterId);
     } else {
-      M.PlaceObject(Sprite, Depth++)->SetName(Spec.Placeholder + Spec.SpriteSuffix);
+      M.PlaceObject(Sprite, Depth++)->SetName(Set.Placeholder + Set.SpriteSuffix);
     }
   }
   M.FrameScript().Push({std::string("own"), int64_t{1}});

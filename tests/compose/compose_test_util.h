@@ -79,18 +79,18 @@ private:
 QImage Filled(int W, int H, QColor Colour);
 
 // A template of 100 x 80 pixels at 12 frames per second: frame 1 holds a
-// script ("own = 1") and, per spec with a Placeholder, a 16 x 16 green bitmap
+// script ("own = 1") and, for each placeholder set, a 16 x 16 green bitmap
 // named Placeholder + BitmapSuffix and a sprite named Placeholder +
 // SpriteSuffix showing it (exported names when Export is set, else the
 // bitmap exported and the sprite placed under the name); frame 2 stops.
-struct TTemplateSpec {
+struct TPlaceholderSet {
   std::string Placeholder;
   std::string BitmapSuffix = "_Image";
   std::string SpriteSuffix;
   bool Export = false;
   bool WithSprite = true;
 };
-void WriteTemplate(const std::string& File, const std::vector<TTemplateSpec>& Specs, int Width = 100, int Height = 80);
+void WriteTemplate(const std::string& File, const std::vector<TPlaceholderSet>& Placeholders, int Width = 100, int Height = 80);
 
 std::string SourceRoot();
 std::string ReadText(const std::string& File);
