@@ -1,0 +1,52 @@
+#include "app/stageitems/item_dialogs.h"
+
+#include "compose/font_format.h"
+
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QObject>
+
+namespace lumivox {
+
+TItemDialogs StandardItemDialogs(
+    std::function<QString(QWidget*, const QString& Folder, const QString& Filter)> OpenFile) {
+  TItemDialogs Dialogs;
+  Dialogs.InputText = [](QWidget* Owner, TNewTextAnswer& Answer) {
+    bool Ok = false;
+    const QString Text = QInputDialog::getMultiLineText(Owner, QObject::tr("Input text"), QString(), QString(), &Ok);
+    if (!Ok || Text.isEmpty()) return false;
+    Answer.Lines = Text.split(u'\n');
+    return true;
+  };
+  Dialogs.AddImage = [OpenFile](QWidget* Owner, bool AddSwf, TNewImageAnswer& Answer) {
+    const QString Filter = AddSwf ? QObject::tr("SWF files (*.swf);;All files (*)")
+                                  : QObject::tr("Image files (*.bmp *.jpg *.jpeg *.gif *.png);;All files (*)");
+    Answer.File = OpenFile(Owner, QString(), Filter);
+    return !Answer.File.isEmpty();
+  };
+  Dialogs.InputStyleName = [](QWidget* Owner, QString& Name) {
+    bool Ok = false;
+    Name = QInputDialog::getText(Owner, QObject::tr("Input"), QObject::tr("Input name of font style:"),
+                                 QLineEdit::Normal, QString(), &Ok);
+    return Ok && !Name.trimmed().isEmpty();
+  };
+  Dialogs.EditFontStyle = [](QWidget* Owner, TFontFormat& Style, const std::function<void()>&) {
+    QFont Start(QString::fromStdU16String(Style.FontName));
+    if (Style.Size > 0) Start.setPointSize(Style.Size);
+    Start.setBold(Style.Bold);
+    Start.setItalic(Style.Italic);
+    Start.setUnderline(Style.Underline);
+    bool Ok = false;
+    const QFont Chosen = QFontDialog::getFont(&Ok, Start, Owner, QObject::tr("Edit font style"));
+    if (!Ok) return false;
+    Style.FontName = FitName(Chosen.family().toStdU16String());
+    Style.Size = Chosen.pointSize() > 0 ? Chosen.pointSize() : Style.Size;
+    Style.Bold = Chosen.bold();
+    Style.Italic = Chosen.italic();
+    Style.Underline = Chosen.underline();
+    return true;
+  };
+  return Dialogs;
+}
+
+}  // namespace lumivox
