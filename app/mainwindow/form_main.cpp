@@ -189,7 +189,10 @@ TFormMain::TFormMain(const QString& Folder, QWidget* Parent)
 
 TFormMain::~TFormMain() = default;
 
-void TFormMain::AttachPeers(TMainWindowPeers NewPeers) { Peers = std::move(NewPeers); }
+void TFormMain::AttachPeers(TMainWindowPeers NewPeers) {
+  Peers = std::move(NewPeers);
+  UseDialogWindows(Dialogs, Peers.InputText, Peers.Inputbox, Peers.FontOption, Peers.AddImage);
+}
 
 void TFormMain::BuildWindow() {
   setWindowIcon(QIcon(ProgramPicture(64)));

@@ -1,5 +1,10 @@
 #include "app/stageitems/item_dialogs.h"
 
+#include "app/dialogs/form_add_image.h"
+#include "app/dialogs/form_font_option.h"
+#include "app/dialogs/form_input_text.h"
+#include "app/dialogs/form_inputbox.h"
+#include "app/shell/modal_runner.h"
 #include "compose/font_format.h"
 
 #include <QFontDialog>
@@ -47,6 +52,52 @@ TItemDialogs StandardItemDialogs(
     return true;
   };
   return Dialogs;
+}
+
+void UseDialogWindows(TItemDialogs& Dialogs, TFormInputText* InputText, TFormInputbox* Inputbox,
+                      TFormFontOption* FontOption, TFormAddImage* AddImage) {
+  if (InputText) {
+    Dialogs.InputText = [InputText](QWidget*, TNewTextAnswer& Answer) {
+      InputText->Reset();
+      if (ExecModal(*InputText) != QDialog::Accepted) return false;
+      Answer.Lines = InputText->Lines();
+      Answer.Static = InputText->StaticText();
+      Answer.StageEnter = InputText->StageEnter();
+      Answer.StageDuration = InputText->StageDuration();
+      return true;
+    };
+  }
+  if (AddImage) {
+    Dialogs.AddImage = [AddImage](QWidget*, bool AddSwf, TNewImageAnswer& Answer) {
+      AddImage->Prepare(AddSwf, Answer.Static);
+      if (ExecModal(*AddImage) != QDialog::Accepted || AddImage->SelectedFile.isEmpty()) return false;
+      Answer.File = AddImage->SelectedFile;
+      Answer.Static = AddImage->StaticImage();
+      Answer.StageEnter = AddImage->StageEnter();
+      Answer.StageDuration = AddImage->StageDuration();
+      return true;
+    };
+  }
+  if (Inputbox) {
+    Dialogs.InputStyleName = [Inputbox](QWidget*, QString& Name) {
+      Inputbox->Reset();
+      if (ExecModal(*Inputbox) == QDialog::Rejected) return false;
+      Name = Inputbox->InputText();
+      return true;
+    };
+  }
+  if (FontOption) {
+    Dialogs.EditFontStyle = [FontOption](QWidget*, TFontFormat& Style, const std::function<void()>& Preview) {
+      FontOption->EditedStyle = &Style;
+      FontOption->PreviewStyleHandler = Preview;
+      FontOption->LoadStyle();
+      const bool Accepted = ExecModal(*FontOption) == QDialog::Accepted;
+      // The style may be deleted later: the dialog keeps no pointer to it.
+      FontOption->EditedStyle = nullptr;
+      FontOption->PreviewStyleHandler = nullptr;
+      return Accepted;
+    };
+  }
 }
 
 }  // namespace lumivox

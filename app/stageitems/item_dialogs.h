@@ -12,6 +12,10 @@ class QWidget;
 namespace lumivox {
 
 struct TFontFormat;
+class TFormInputText;
+class TFormInputbox;
+class TFormFontOption;
+class TFormAddImage;
 
 // The answer of the add-text dialog.
 struct TNewTextAnswer {
@@ -42,9 +46,14 @@ struct TItemDialogs {
   std::function<bool(QWidget* Owner, TFontFormat& Style, const std::function<void()>& Preview)> EditFontStyle;
 };
 
-// Stand-ins on standard Qt dialogs, used until the program's own dialog
-// windows take these calls over. OpenFile chooses the file of AddImage.
+// Stand-ins on standard Qt dialogs for a window without its dialog windows.
+// OpenFile chooses the file of AddImage.
 TItemDialogs StandardItemDialogs(
     std::function<QString(QWidget*, const QString& Folder, const QString& Filter)> OpenFile);
+
+// The calls answered by the program's dialog windows, each prepared as its
+// caller does and shown modally; a null window keeps the call as it was.
+void UseDialogWindows(TItemDialogs& Dialogs, TFormInputText* InputText, TFormInputbox* Inputbox,
+                      TFormFontOption* FontOption, TFormAddImage* AddImage);
 
 }  // namespace lumivox

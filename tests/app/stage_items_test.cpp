@@ -5,7 +5,11 @@
 #include "app/controls/bm_spin_edit.h"
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/param_grid.h"
+#include "app/dialogs/form_font_option.h"
+#include "app/dialogs/form_input_text.h"
+#include "app/dialogs/form_inputbox.h"
 #include "app/mainwindow/program_windows.h"
+#include "app/shell/modal_runner.h"
 #include "app/richtext/rich_text.h"
 #include "app/stageitems/stage_item_list.h"
 #include "compose/file_paths.h"
@@ -20,6 +24,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -519,6 +525,52 @@ TEST(StageItems, TheEditorWritesTheItemAndTheStyleComboFollowsTheSelection) {
             Q(Doc(Line(R(u"default", u"a") + R(u"red", u"bc") + R(u"default", u"d&amp;")))));
   EXPECT_TRUE(T.W().PreviewDirty());
   EXPECT_EQ(T.W().LbxText->currentItem()->text(), "abcd&");
+}
+
+TEST(StageItems, TheDialogWindowsAnswerTheHandlers) {
+  TMainWindowFixture F;
+  TProgramWindows& Windows = F.Start();
+  TFormMain& W = *Windows.FormMain;
+  QStringList Shown;
+  // The user types into each dialog and ends it as the test says.
+  std::function<int(QDialog&)> User;
+  const TModalRunner Old = SetModalRunner([&](QDialog& Dialog) {
+    Shown << Dialog.objectName();
+    return User(Dialog);
+  });
+  User = [&](QDialog&) {
+    Windows.FormInputText->MemoText->setPlainText("x<y\nz\n");
+    Windows.FormInputText->RdoStaticText->click();
+    return int(QDialog::Accepted);
+  };
+  W.BtnAddText->click();
+  ASSERT_EQ(W.Project().Items.size(), 1u);
+  EXPECT_EQ(Q(W.Project().Items[0]->FormattedText),
+            Q(Doc(Line(R(u"default", u"x&lt;y")) + Line(R(u"default", u"z")))));
+  EXPECT_TRUE(W.Project().Items[0]->StaticText);
+  // A new style: its name, then the style editor, whose Cancel keeps the defaults.
+  User = [&](QDialog& Dialog) {
+    if (&Dialog == Windows.FormInputbox.get()) {
+      Windows.FormInputbox->EditInput->setText("  headline ");
+      return int(QDialog::Accepted);
+    }
+    Windows.FormFontOption->UpDownFontSize->setValue(48);
+    return int(QDialog::Rejected);
+  };
+  W.BtnAddFontFormat->click();
+  EXPECT_EQ(Shown.mid(1), QStringList({"FormInputbox", "FormFontOption"}));
+  ASSERT_EQ(W.Project().FontStyles.size(), 2u);
+  EXPECT_EQ(Q(W.Project().FontStyles[1]->Name), "headline");
+  EXPECT_EQ(W.Project().FontStyles[1]->Size, 20);
+  // OK keeps what the editor changed.
+  User = [&](QDialog&) {
+    Windows.FormFontOption->UpDownFontSize->setValue(48);
+    return int(QDialog::Accepted);
+  };
+  W.BtnEditFontFormat->click();
+  EXPECT_EQ(W.Project().FontStyles[1]->Size, 48);
+  EXPECT_EQ(Windows.FormFontOption->EditedStyle, nullptr);
+  SetModalRunner(Old);
 }
 
 TEST(StageItems, StyleEditorOkKeepsCancelRestores) {
