@@ -133,6 +133,7 @@ void TMovieCompileContext::CompileClasses(TCompileUnit& Unit) {
 
 void TMovieCompileContext::CompileScript(TStream& Source, TFlashActionScript& Script) {
   TCompileUnit Unit;
+  Compiler.SwfVersion = Movie.GetVersion();
   Compiler.Parse(Unit, ReadAll(Source));
   CompileClasses(Unit);
   KeepCapturedNamesOutOfRegisters(Unit);
@@ -170,6 +171,7 @@ void TMovieCompileContext::CompileClipEventScript(TStream& Source, TFlashPlaceOb
 // hoisted and their frame waits counted like any other's.
 void TMovieCompileContext::CompileHandlers(TStream& Source, THandlerTarget& Target) {
   TCompileUnit Unit;
+  Compiler.SwfVersion = Movie.GetVersion();
   Compiler.Parse(Unit, ReadAll(Source));
   // Handlers may use classes from the class path as frame scripts do.
   CompileClasses(Unit);
