@@ -221,6 +221,7 @@ void TScanner::Start(std::string_view Source) {
   Listings.clear();
   LineStart = true;
   AfterDot = false;
+  SourceBytes = 0;
   PushSource({}, Source, nullptr, {});
 }
 
@@ -230,6 +231,9 @@ void TScanner::PushSource(std::string Owned, std::string_view View, const std::s
     Source.Owned = std::make_unique<std::string>(std::move(Owned));
     View = *Source.Owned;
   }
+  TIncludeResolver::CheckSourceSize(SourceBytes, View.size(),
+                                    Name ? " with \"" + *Name + "\" included" + PlaceText(Position()) : "");
+  SourceBytes += View.size();
   Source.Text = View;
   Source.Name = Name;
   Source.Path = std::move(Path);

@@ -92,6 +92,7 @@ private:
   // After "." every word is a member name, also an operator word (point.add).
   bool AfterDot = false;
   bool StringsMustBeUtf8 = false;
+  std::size_t SourceBytes = 0;  // of the main source and every file it included
   std::vector<std::string> Listings;
   std::vector<std::unique_ptr<std::string>> FileNames;
   std::string TextBuffer;
