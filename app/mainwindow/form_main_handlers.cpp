@@ -11,7 +11,7 @@
 #include "app/windows/info_windows.h"
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
-#include "movie/wav_reader.h"
+#include "movie/media/wav_reader.h"
 
 #include <QAction>
 #include <QApplication>
