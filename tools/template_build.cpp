@@ -5,12 +5,13 @@
 // template's parameter list written as XML; it becomes the assignment
 // ParamsDefine = "<ParamsDefine>...</ParamsDefine>" in a frame script of its
 // own, ahead of every other script, which is where the catalogue looks for
-// it. A second element of our own, <Export IDStr="NAME" Name="EXPORT"/>,
-// exports a character of the description under a name (the placeholders of
-// pictures are found by such names). Files that the description names are
-// relative to its folder. The built file is read back the way the catalogue
-// reads it, and the build fails when the block is missing or its parameters
-// do not read.
+// it. A "Placeholder" element adds a one-colour picture placeholder
+// (tools/template_placeholder.h); <Export IDStr="NAME" Name="EXPORT"/>
+// exports a character of the description under a name, so a placeholder can
+// show a real picture (an "Image" of the description). Files that the
+// description names are relative to its folder. The built file is read back
+// the way the catalogue reads it, and the build fails when the block is
+// missing or its parameters do not read.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -23,6 +24,7 @@
 #include "ascompiler/movie_compile_context.h"
 #include "movie/flash_movie.h"
 #include "tools/template_check.h"
+#include "tools/template_placeholder.h"
 
 namespace {
 
@@ -98,6 +100,11 @@ int main(int argc, char** argv) {
     Movie.OnReadXMLNode = [&](lumivox::TFlashMovie& M, const lumivox::TXMLNode& Node, bool& Process) {
       const std::string Name = Node.name();
       if (Name == "Frame") FramesSeen = true;
+      if (Name == "Placeholder") {
+        Process = false;
+        lumivox::AddPicturePlaceholder(M, Node);
+        return;
+      }
       if (Name == "Export") {
         Process = false;
         ExportCharacter(M, Node);
