@@ -216,7 +216,7 @@ void SeasonsGreetings(const TPaths& P) {
     I->StageEnter = Seconds(1.5);
     I->StageDuration = Seconds(2.5);
   }
-  E.Sound(P.Media / "tune.mp3", true, "", 0xFFD166);
+  E.Sound(P.Media / "tune.mp3", true, "Speaker.swf", 0xFFD166);
   B.SoundControllerLeft = 360;
   B.SoundControllerTop = 10;
   B.DisplayOneByOne = false;
@@ -248,7 +248,7 @@ void SummerSale(const TPaths& P) {
     I->RemovePrev = true;
     I->StageDuration = Seconds(1.5);
   }
-  if (auto* I = E.AddImage(P.Media / "badge.png", "", "", 70, 45, 80)) {
+  if (auto* I = E.AddImage(P.Media / "badge.png", "Motion", "Drop Bounce.swf", 70, 45, 80)) {
     I->RemovePrev = true;
     I->StageDuration = Seconds(1.5);
   }
@@ -295,8 +295,8 @@ void PartyInvitation(const TPaths& P) {
     I->StageEnter = Seconds(0.5);
     I->StageDuration = Seconds(3);
   }
-  E.Preloader("", 0xFFE066, 0x5B2A86);
-  E.Sound(P.Media / "tune.wav", true, "", 0xFFFFFF);
+  E.Preloader("Progress Bar.swf", 0xFFE066, 0x5B2A86);
+  E.Sound(P.Media / "tune.wav", true, "Equalizer.swf", 0xFFFFFF);
   B.SoundControllerLeft = 8;
   B.SoundControllerTop = 8;
   B.DisplayOneByOne = false;
@@ -330,7 +330,7 @@ void PhotoAlbum(const TPaths& P) {
     I->StageEnter = Seconds(2);
     I->StageDuration = Seconds(3);
   }
-  if (auto* I = E.AddImage(P.Media / "sticker.bmp", "", "", 300, 20, 60)) {
+  if (auto* I = E.AddImage(P.Media / "sticker.bmp", "Reveal", "Iris.swf", 16, 16, 60)) {
     I->StageEnter = Seconds(1);
     I->StageDuration = Seconds(4);
   }
@@ -371,7 +371,7 @@ void Valentine(const TPaths& P) {
     I->StageEnter = Seconds(1);
     I->StageDuration = Seconds(2);
   }
-  E.Preloader("", 0xFFFFFF, 0xC2185B);
+  E.Preloader("Spinning Dots.swf", 0xFFFFFF, 0xC2185B);
   B.DisplayOneByOne = false;
   B.Loop = true;
   B.LoopCount = 1;
