@@ -7,8 +7,8 @@
 #include "movie/flash_image.h"
 #include "movie/flash_shape.h"
 #include "movie/flash_sprite.h"
-#include "movie/jpeg_encoder.h"
-#include "movie/movie_xml_names.h"
+#include "movie/media/jpeg_encoder.h"
+#include "movie/xml/movie_xml_names.h"
 #include "swf/stream.h"
 
 namespace lumivox {
