@@ -5,8 +5,10 @@
 // template's parameter list written as XML; it becomes the assignment
 // ParamsDefine = "<ParamsDefine>...</ParamsDefine>" in a frame script of its
 // own, ahead of every other script, which is where the catalogue looks for
-// it. The built file is read back the way the catalogue reads it, and the
-// build fails when the block is missing or its parameters do not read.
+// it. A "Placeholder" element adds a picture placeholder
+// (tools/template_placeholder.h). The built file is read back the way the
+// catalogue reads it, and the build fails when the block is missing or its
+// parameters do not read.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -19,6 +21,7 @@
 #include "ascompiler/movie_compile_context.h"
 #include "movie/flash_movie.h"
 #include "tools/template_check.h"
+#include "tools/template_placeholder.h"
 
 namespace {
 
@@ -77,6 +80,11 @@ int main(int argc, char** argv) {
     Movie.OnReadXMLNode = [&](lumivox::TFlashMovie& M, const lumivox::TXMLNode& Node, bool& Process) {
       const std::string Name = Node.name();
       if (Name == "Frame") FramesSeen = true;
+      if (Name == "Placeholder") {
+        Process = false;
+        lumivox::AddPicturePlaceholder(M, Node);
+        return;
+      }
       if (Name != "ParamsDefine") return;
       Process = false;
       ++ParamsDefineCount;
