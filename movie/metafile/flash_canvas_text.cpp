@@ -229,7 +229,12 @@ void TFlashCanvas::ConvertText(const TEMFRecord& R) {
   };
   // The record's rectangle, relative to the reference point: opaque and clipping.
   if (T.HasRect && T.Rect.Right > T.Rect.Left && T.Rect.Bottom > T.Rect.Top && (T.Options & (ETO_OPAQUE | ETO_CLIPPED))) {
-    const TPointF A = DC.LPtoDP(TPoint{T.Rect.Left, T.Rect.Top}), B = DC.LPtoDP(TPoint{T.Rect.Right, T.Rect.Bottom});
+    // Held inside the work box: a rectangle's part beyond it is never seen.
+    const auto Held = [&](TPointF P) {
+      return TPointF{std::clamp(P.X, WorkBox.Left, WorkBox.Right), std::clamp(P.Y, WorkBox.Top, WorkBox.Bottom)};
+    };
+    const TPointF A = Held(DC.LPtoDP(TPoint{T.Rect.Left, T.Rect.Top}));
+    const TPointF B = Held(DC.LPtoDP(TPoint{T.Rect.Right, T.Rect.Bottom}));
     const TEMFPath Box = RectPath(std::min(A.X, B.X) - Reference.X, std::min(A.Y, B.Y) - Reference.Y,
                                   std::max(A.X, B.X) - Reference.X, std::max(A.Y, B.Y) - Reference.Y);
     if (T.Options & ETO_OPAQUE) Wrapper->PlaceObject(FilledShape(Box, DC.State.BkColor), 3);

@@ -1,6 +1,6 @@
 // Paths cut to the work box: strokes move past what lies outside, fills run
 // along the box's sides, curves are split where they leave it.
-#include "movie/emf_path.h"
+#include "movie/metafile/emf_path.h"
 
 #include <gtest/gtest.h>
 
