@@ -36,8 +36,9 @@ public:
 
   // For tests and the window's own waiting: the page is loaded.
   bool WaitPageReady(int TimeoutMs = 30000);
-  // Runs a script of the page and waits for its answer.
-  QVariant Evaluate(const QString& Script, int TimeoutMs = 10000);
+  // Runs a script of the page and waits for its answer (a page busy with
+  // many players may take seconds to answer).
+  QVariant Evaluate(const QString& Script, int TimeoutMs = 60000);
   // How many clips reported that they play, or failed to.
   int ClipsLoaded() const { return Loaded; }
   int ClipsFailed() const { return Failed; }

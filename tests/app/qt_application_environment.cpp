@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -14,13 +17,32 @@ public:
       return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
       qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOwnHome();
     // The preview's web view shares its GL contexts; this must come first.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     App = std::make_unique<QApplication>(Argc, Argv);
   }
-  void TearDown() override { App.reset(); }
+  void TearDown() override {
+    App.reset();
+    if (!Home.empty())
+      QDir(QString::fromStdString(Home)).removeRecursively();
+  }
 
 private:
+  // Settings, the preview file and the documents folder go into a home of
+  // this run's own, so tests never touch the user's files nor each other's.
+  void UseOwnHome() {
+    std::string Pattern = QDir::tempPath().toStdString() + "/app_tests-home-XXXXXX";
+    if (!mkdtemp(Pattern.data()))
+      return;
+    Home = Pattern;
+    qputenv("HOME", Home.c_str());
+    qputenv("XDG_CONFIG_HOME", (Home + "/.config").c_str());
+    qputenv("XDG_DATA_HOME", (Home + "/.local/share").c_str());
+    qputenv("XDG_CACHE_HOME", (Home + "/.cache").c_str());
+  }
+
+  std::string Home;
   int Argc = 1;
   char Name[10] = "app_tests";
   char* Argv[2] = {Name, nullptr};
