@@ -72,7 +72,8 @@ public:
   // Ruffle stops a script that runs longer than this.
   void SetScriptTimeLimit(int Seconds) { ScriptSeconds = Seconds; }
   // Variables handed to the movie's main timeline, as a page's FlashVars
-  // ("clickTAG=http%3A%2F%2F..."; URL-encoded pairs joined by "&").
+  // ("clickTAG=http%3A%2F%2F..."; URL-encoded pairs joined by "&"), from
+  // the next load.
   void SetFlashVars(const QString& Vars) { FlashVars = Vars; }
 
   void SetStepMode(bool On);
