@@ -43,6 +43,8 @@ class TFormPreview;
 class TFormUpdate;
 class TFormAbout;
 class TFormOneByOneAlert;
+class TFormPublish;
+class TFormPublishImage;
 class TTntCustomIniFile;
 class TParamGrid;
 
@@ -52,6 +54,8 @@ struct TMainWindowPeers {
   TFormUpdate* Update = nullptr;
   TFormAbout* About = nullptr;
   TFormOneByOneAlert* OneByOneAlert = nullptr;
+  TFormPublish* Publish = nullptr;
+  TFormPublishImage* PublishImage = nullptr;
   // Every other window's language routine, run after the main window's on a
   // change of language, in order.
   std::vector<std::function<void(const TTntCustomIniFile&)>> LanguageRoutines;
@@ -144,6 +148,9 @@ public:
   void BgImageMove(int Delta);
 
   void BtnBrowseSoundClick();
+  // Publishing: the options window, the file, then the publish road.
+  void BtnPublishClick();
+  bool Publishing() const { return FPublishing; }
   void mnuAboutClick();
   void BtnUpdateClick();
 
@@ -217,6 +224,8 @@ private:
   int Previews = 0;
 
   bool FFirstActivate = true;
+  bool FPublishing = false;
+  QString LastPublishFolder;
   bool FPreviewDirty = false;
   bool FLoadingProject = false;
   bool FillingControls = false;

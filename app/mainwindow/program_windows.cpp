@@ -3,6 +3,7 @@
 #include "app/language/language_settings.h"
 #include "app/mainwindow/form_main.h"
 #include "app/windows/info_windows.h"
+#include "app/windows/publish_windows.h"
 #include "player/flash_player_control.h"
 
 #include <QDir>
@@ -16,7 +17,9 @@ TProgramWindows::TProgramWindows(const QString& ProgramFolder) {
   // Top-level windows of their own: the main window's language routine looks
   // controls up by name among its children, which must not reach the dialogs.
   QWidget* Owner = nullptr;
+  FormPublish = std::make_unique<TFormPublish>(Language, Owner);
   FormPreview = std::make_unique<TFormPreview>(Language, Owner);
+  FormPublishImage = std::make_unique<TFormPublishImage>(Language, Owner);
   FormCheckUpdate = std::make_unique<TFormCheckUpdate>(Language, Owner);
   FormUpdate = std::make_unique<TFormUpdate>(Language, FormCheckUpdate.get(), Owner);
   FormAbout = std::make_unique<TFormAbout>(Language, Owner);
@@ -28,6 +31,10 @@ TProgramWindows::TProgramWindows(const QString& ProgramFolder) {
   Peers.Update = FormUpdate.get();
   Peers.About = FormAbout.get();
   Peers.OneByOneAlert = FormOneByOneAlert.get();
+  Peers.Publish = FormPublish.get();
+  Peers.PublishImage = FormPublishImage.get();
+  TFormPublish* Publish = FormPublish.get();
+  TFormPublishImage* PublishImage = FormPublishImage.get();
   TFormPreview* Preview = FormPreview.get();
   TFormUpdate* Update = FormUpdate.get();
   TFormCheckUpdate* CheckUpdate = FormCheckUpdate.get();
@@ -35,7 +42,9 @@ TProgramWindows::TProgramWindows(const QString& ProgramFolder) {
   TFormOneByOneAlert* Alert = FormOneByOneAlert.get();
   // The order in which a change of language reaches them.
   Peers.LanguageRoutines = {
+      [Publish](const TTntCustomIniFile& L) { Publish->ApplyLanguage(L); },
       [Preview](const TTntCustomIniFile& L) { Preview->ApplyLanguage(L); },
+      [PublishImage](const TTntCustomIniFile& L) { PublishImage->ApplyLanguage(L); },
       [Update](const TTntCustomIniFile& L) { Update->ApplyLanguage(L); },
       [CheckUpdate](const TTntCustomIniFile& L) { CheckUpdate->ApplyLanguage(L); },
       [About](const TTntCustomIniFile& L) { About->ApplyLanguage(L); },
@@ -50,7 +59,9 @@ TProgramWindows::~TProgramWindows() {
   FormAbout.reset();
   FormUpdate.reset();
   FormCheckUpdate.reset();
+  FormPublishImage.reset();
   FormPreview.reset();
+  FormPublish.reset();
   FormMain.reset();
 }
 

@@ -13,6 +13,8 @@ class TFormCheckUpdate;
 class TFormAbout;
 class TFormOneByOneAlert;
 class TFormFlashCheck;
+class TFormPublish;
+class TFormPublishImage;
 
 struct TProgramWindows {
   // Creates every window for the program folder ProgramFolder and wires the
@@ -21,7 +23,9 @@ struct TProgramWindows {
   ~TProgramWindows();
 
   std::unique_ptr<TFormMain> FormMain;
+  std::unique_ptr<TFormPublish> FormPublish;
   std::unique_ptr<TFormPreview> FormPreview;
+  std::unique_ptr<TFormPublishImage> FormPublishImage;
   std::unique_ptr<TFormCheckUpdate> FormCheckUpdate;
   std::unique_ptr<TFormUpdate> FormUpdate;
   std::unique_ptr<TFormAbout> FormAbout;
