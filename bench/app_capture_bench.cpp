@@ -54,6 +54,7 @@ QString WriteMovie(const QTemporaryDir& Dir, int Seconds) {
     if (F == Frames - 1) Movie.FrameScript().Stop();
     Movie.ShowFrame();
   }
+  Movie.BuildBodyStream();
   Movie.SaveToFile(Path.toStdString());
   return Path;
 }

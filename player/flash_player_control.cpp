@@ -351,7 +351,20 @@ void TFlashPlayerControl::Advance(double Ms) {
 
 QImage TFlashPlayerControl::PaintFrame() {
   RequireMovie();
-  const QByteArray Pixels = RunScript("lumivox.capture()", ScriptAnswerMs).toByteArray();
+  // A view sized to the movie takes its size asynchronously: until Ruffle
+  // draws at it, the canvas holds a stale picture. A tick without time
+  // draws the same frame again at the new size.
+  const QString Script = QString("lumivox.capture(%1)").arg(SizeToMovie ? "true" : "false");
+  QElapsedTimer Clock;
+  Clock.start();
+  QVariant Answer = RunScript(Script, ScriptAnswerMs);
+  while (Answer.typeId() == QMetaType::QString) {
+    if (Clock.elapsed() > ScriptAnswerMs) throw EPlayerError("The player did not take the movie's size in time");
+    PumpFor(5);
+    if (!FirstStep) StepClock(0);
+    Answer = RunScript(Script, ScriptAnswerMs);
+  }
+  const QByteArray Pixels = Answer.toByteArray();
   const qsizetype Expected = static_cast<qsizetype>(MovieWidth) * MovieHeight * 4;
   if (Pixels.size() != Expected) throw EPlayerError("The player has no picture to paint yet");
   QImage Image(MovieWidth, MovieHeight, QImage::Format_RGBA8888);

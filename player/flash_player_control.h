@@ -96,7 +96,8 @@ public:
   // call after a load is the first step (frame 0) whatever Ms is.
   void Advance(double Ms);
 
-  // The picture the player shows, at the movie's size (RGBA).
+  // The picture the player shows, at the movie's size (RGBA). Sized to the
+  // movie, the control waits until the player draws at that size.
   QImage PaintFrame();
 
   // A mouse button press and release at a point of the view (pixels): a

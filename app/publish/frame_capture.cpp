@@ -64,6 +64,7 @@ QImage TFrameCapture::Grab() {
 }
 
 bool TFrameCapture::TakeFrame(QImage& Frame) {
+  if (StopRequested && Count > 0) Ended = TCaptureEnd::Stopped;
   if (Ended) return false;
   Player.Advance(1000.0 / Job.FrameRate);
   if (Count == 0 && !Player.FrameShown()) throw EPlayerError("The movie to capture did not start playing");

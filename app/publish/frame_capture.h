@@ -49,7 +49,8 @@ public:
   // has ended. The first frame is the movie's frame 0; each next one lies
   // one capture interval later on the movie's clock.
   bool TakeFrame(QImage& Frame);
-  // Ends the capture after the frame being taken (at least one is taken).
+  // Ends the capture: no frame is taken after the one being taken or the
+  // last one (at least one is taken).
   void RequestStop() { StopRequested = true; }
 
   int FrameCount() const { return Count; }

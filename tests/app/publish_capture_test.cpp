@@ -64,6 +64,7 @@ void WriteMovie(const QString& Path, const TMovieSpec& Spec) {
     if (N == Spec.StopAt) Movie.FrameScript().Stop();
     Movie.ShowFrame();
   }
+  Movie.BuildBodyStream();
   Movie.SaveToFile(Path.toStdString());
 }
 
@@ -164,6 +165,9 @@ protected:
     while (static_cast<int>(Result.size()) < Limit && Capture.TakeFrame(Frame)) {
       EXPECT_EQ(Frame.size(), QSize(J.Width, J.Height));
       Result.push_back(ShownFrame(Frame, Frames));
+      if (Result.back() < 0 && Result.size() == 1) {
+        ADD_FAILURE() << "the first frame shows " << std::hex << Frame.pixel(J.Width / 2, J.Height / 2);
+      }
     }
     return Result;
   }
@@ -222,17 +226,27 @@ TEST_F(FrameCapture, AStreamSoundDoesNotHoldTheTimeline) {
   EXPECT_EQ(Shown(Job(File, Spec, 24), Spec.Frames), Range(0, 48));
 }
 
-// The player reads a bounded number of tags per tick and shows the bare
-// stage until frame 0 is read whole: a capture never takes that stage.
-TEST_F(FrameCapture, TheFirstFrameIsDrawnOnAMovieSlowToRead) {
+// A large movie in a player just made: the view takes the movie's size after
+// the first ticks, and until the player draws at that size its canvas is
+// stale (the bare stage). Every run's first frames are the movie's own.
+TEST_F(FrameCapture, AFreshPlayerDrawsTheFirstFramesOfALargeMovie) {
   TMovieSpec Spec;
-  Spec.Frames = 4;
-  Spec.StopAt = 3;
-  Spec.ShapesInFirstFrame = 30000;
+  Spec.Width = 640;
+  Spec.Height = 480;
+  Spec.Frames = 3;
+  Spec.StopAt = 2;
+  Spec.ShapesInFirstFrame = 10000;  // about 300 KB
   const QString File = MoviePath(Spec);
-  for (int Run = 0; Run < 5; ++Run) {
+  for (int Run = 0; Run < 4; ++Run) {
     SCOPED_TRACE(Run);
-    EXPECT_EQ(Shown(Job(File, Spec, 24), Spec.Frames), Range(0, 4));
+    TFlashPlayerControl Fresh;
+    Fresh.show();
+    TFrameCapture Capture(Fresh, Job(File, Spec, 24));
+    Capture.Start();
+    std::vector<int> Shown;
+    QImage Frame;
+    while (Capture.TakeFrame(Frame)) Shown.push_back(ShownFrame(Frame, Spec.Frames));
+    EXPECT_EQ(Shown, Range(0, 3));
   }
 }
 

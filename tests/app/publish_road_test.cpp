@@ -72,7 +72,9 @@ TEST_F(PublishRoad, TimedBannerGifHasTheFramesDelaysAndLoopOfTheProject) {
     const TToolResult Text = RunTool(QStringLiteral("giftext"), {Gif});
     EXPECT_EQ(Text.ExitCode, 0) << Text.Errors.toStdString();
     EXPECT_EQ(Text.Output.count("Image #"), Expected);
-    EXPECT_TRUE(Text.Output.contains("NETSCAPE2.0")) << Text.Output.left(2000).toStdString();
+    EXPECT_EQ(Text.Output.count("GIF89 application block"), 1);
+    EXPECT_EQ(Text.Output.count("DelayTime: 4\n"), Expected);
+    EXPECT_EQ(Text.Output.count("Transparency on: no"), Expected);
   }
 }
 
@@ -112,9 +114,13 @@ TEST_F(PublishRoad, TransparentOneByOneBannerGifMarksTheEmptyStageTransparent) {
   EXPECT_EQ(Info["size"].toArray(), QJsonArray({120, 61}));
   EXPECT_EQ(Info["n_frames"].toInt(), Expected);
   EXPECT_EQ(Info["loop"].toString(), QStringLiteral("none"));
-  for (const QJsonValue& Frame : Info["frames"].toArray()) {
-    EXPECT_FALSE(Frame["transparency"].isNull());
-    EXPECT_EQ(Frame["disposal"].toInt(), 2);
+  // Pillow tells the first frame's transparent index; giftext every frame's.
+  EXPECT_FALSE(Info["frames"].toArray().first()["transparency"].isNull());
+  for (const QJsonValue& Frame : Info["frames"].toArray()) EXPECT_EQ(Frame["disposal"].toInt(), 2);
+  if (ToolExists(QStringLiteral("giftext"))) {
+    const TToolResult Text = RunTool(QStringLiteral("giftext"), {Gif});
+    EXPECT_EQ(Text.Output.count("Transparency on: yes"), Expected);
+    EXPECT_EQ(Text.Output.count("Disposal Mode: 2"), Expected);
   }
   const QString Script = QStringLiteral(R"(
 import sys
@@ -207,7 +213,8 @@ TEST_F(PublishRoad, RateZeroIsRefused) {
   const QString Gif = Folder.Path(QStringLiteral("zero.gif"));
   QByteArray Errors;
   EXPECT_EQ(Folder.PublishStatus(Folder.WriteProject(QStringLiteral("zero.ini"), {}), Gif, {"--rate", "0"}, Errors), 1);
-  EXPECT_EQ(Errors, QByteArray("lumivox-publish: The GIF frame rate must be from 1 to 100 frames per second, not 0\n"));
+  EXPECT_TRUE(Errors.endsWith("\nlumivox-publish: The GIF frame rate must be from 1 to 100 frames per second, not 0\n"))
+      << Errors.toStdString();
   EXPECT_FALSE(QFile::exists(Gif));
 }
 

@@ -149,7 +149,9 @@ TEST_F(PublishButton, PublishesAnSwfWithItsGifAndPage) {
   bool TimerDuringCapture = false;
   QTimer::singleShot(0, Main, [&] { TimerDuringCapture = Capture->Capturing(); });
   OnFrame = [&](int Count) {
-    if (Count == 2) EXPECT_FALSE(test::SaveScreenshot(Capture, QStringLiteral("capture-english")).isEmpty());
+    if (Count == 2) {
+      EXPECT_FALSE(test::SaveScreenshot(std::vector<QWidget*>{Capture}, QStringLiteral("capture-english")).isEmpty());
+    }
   };
   F.SaveFileAnswer = F.Path(QStringLiteral("banner"));
   QTest::mouseClick(Main->BtnPublish, Qt::LeftButton);
@@ -184,7 +186,9 @@ TEST_F(PublishButton, StopEndsTheCaptureAtOnce) {
     Window.ChkBrowseOutputFolder->setChecked(false);
   };
   OnFrame = [&](int Count) {
-    if (Count == 2) EXPECT_FALSE(test::SaveScreenshot(Capture, QStringLiteral("capture-deutsch")).isEmpty());
+    if (Count == 2) {
+      EXPECT_FALSE(test::SaveScreenshot(std::vector<QWidget*>{Capture}, QStringLiteral("capture-deutsch")).isEmpty());
+    }
     if (Count == 3) QTest::mouseClick(Capture->BtnStop, Qt::LeftButton);
   };
   F.UrlsOpened.clear();
