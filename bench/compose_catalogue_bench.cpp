@@ -22,7 +22,7 @@
 #include "movie/flash_movie.h"
 #include "movie/flash_shape.h"
 #include "movie/flash_sprite.h"
-#include "movie/jpeg_encoder.h"
+#include "movie/media/jpeg_encoder.h"
 #include "swf/stream.h"
 #include "swf/stream_reader.h"
 

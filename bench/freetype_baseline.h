@@ -6,7 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "movie/font_reader.h"
+#include "movie/media/font_reader.h"
 
 namespace lumivox::bench {
 

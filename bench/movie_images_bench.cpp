@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "movie/bmp_reader.h"
-#include "movie/image_errors.h"
-#include "movie/jpeg_decoder.h"
-#include "movie/jpeg_size.h"
-#include "movie/lossless_bitmap.h"
+#include "movie/media/bmp_reader.h"
+#include "movie/media/image_errors.h"
+#include "movie/media/jpeg_decoder.h"
+#include "movie/media/jpeg_size.h"
+#include "movie/media/lossless_bitmap.h"
 #include "swf/stream.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "movie/emf_reader.h"
-#include "movie/flash_canvas.h"
+#include "movie/metafile/emf_reader.h"
+#include "movie/metafile/flash_canvas.h"
 #include "movie/flash_movie.h"
 #include "swf/stream.h"
 

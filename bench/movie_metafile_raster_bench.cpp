@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "movie/flash_canvas.h"
+#include "movie/metafile/flash_canvas.h"
 #include "movie/flash_movie.h"
-#include "movie/metafile_raster_player.h"
-#include "movie/raster_canvas.h"
+#include "movie/metafile/metafile_raster_player.h"
+#include "movie/metafile/raster_canvas.h"
 #include "tests/movie/emf_test_writer.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "movie/flash_edges.h"
-#include "movie/font_reader.h"
+#include "movie/media/font_reader.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 
 #include <unistd.h>
 
-#include "movie/adpcm.h"
+#include "movie/media/adpcm.h"
 #include "movie/flash_movie.h"
 #include "movie/flash_sound.h"
-#include "movie/flv_data.h"
-#include "movie/mpeg_audio.h"
-#include "movie/resampler.h"
+#include "movie/media/flv_data.h"
+#include "movie/media/mpeg_audio.h"
+#include "movie/media/resampler.h"
 #include "swf/stream.h"
 
 namespace {

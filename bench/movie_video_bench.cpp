@@ -17,7 +17,7 @@
 
 #include "movie/flash_movie.h"
 #include "movie/flash_video.h"
-#include "movie/flv_data.h"
+#include "movie/media/flv_data.h"
 #include "swf/stream.h"
 #include "swf/swf_object.h"
 

@@ -15,8 +15,8 @@
 #include "compose/exif_orientation.h"
 #include "movie/flash_image.h"
 #include "movie/flash_movie.h"
-#include "movie/image_errors.h"
-#include "movie/jpeg_encoder.h"
+#include "movie/media/image_errors.h"
+#include "movie/media/jpeg_encoder.h"
 #include "swf/stream.h"
 
 namespace lumivox {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "movie/bmp_reader.h"
+#include "movie/media/bmp_reader.h"
 #include "swf/errors.h"
 #include "swf/stream.h"
 

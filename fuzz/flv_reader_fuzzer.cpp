@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "movie/amf0.h"
-#include "movie/flv_data.h"
+#include "movie/media/amf0.h"
+#include "movie/media/flv_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   lumivox::TFLVData FLV(std::vector<uint8_t>(Data, Data + Size));

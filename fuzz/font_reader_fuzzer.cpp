@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "movie/flash_edges.h"
-#include "movie/font_reader.h"
+#include "movie/media/font_reader.h"
 #include "swf/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "movie/jpeg_decoder.h"
+#include "movie/media/jpeg_decoder.h"
 #include "swf/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "movie/jpeg_size.h"
+#include "movie/media/jpeg_size.h"
 #include "swf/stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "movie/mpeg_audio.h"
-#include "movie/wav_reader.h"
+#include "movie/media/mpeg_audio.h"
+#include "movie/media/wav_reader.h"
 #include "swf/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {

@@ -10,7 +10,7 @@
 
 #include "movie/flash_edges.h"
 #include "movie/flash_object.h"
-#include "movie/font_reader.h"
+#include "movie/media/font_reader.h"
 #include "swf/records.h"
 #include "swf/shape_records.h"
 #include "swf/stream.h"

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <filesystem>
 
-#include "movie/image_errors.h"
-#include "movie/jpeg_decoder.h"
-#include "movie/jpeg_size.h"
-#include "movie/lossless_bitmap.h"
+#include "movie/media/image_errors.h"
+#include "movie/media/jpeg_decoder.h"
+#include "movie/media/jpeg_size.h"
+#include "movie/media/lossless_bitmap.h"
 #include "swf/bits_engine.h"
 
 namespace lumivox {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "movie/bmp_reader.h"
+#include "movie/media/bmp_reader.h"
 #include "swf/media_tags.h"
 #include "swf/stream.h"
 

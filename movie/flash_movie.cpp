@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "movie/flash_canvas.h"
+#include "movie/metafile/flash_canvas.h"
 #include "movie/flash_video.h"
 #include "swf/action_tags.h"
 #include "swf/display_list_tags.h"

@@ -19,7 +19,7 @@
 #include "movie/flash_place_object.h"
 #include "movie/flash_shape.h"
 #include "movie/flash_sprite.h"
-#include "movie/movie_xml_names.h"
+#include "movie/xml/movie_xml_names.h"
 #include "movie/timeline_media.h"
 #include "swf/button_tags.h"
 #include "swf/control_tags.h"

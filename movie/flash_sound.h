@@ -8,9 +8,9 @@
 #include <string>
 
 #include "movie/flash_object.h"
-#include "movie/sound_data.h"
+#include "movie/media/sound_data.h"
 #include "movie/timeline_media.h"
-#include "movie/wav_reader.h"
+#include "movie/media/wav_reader.h"
 #include "swf/media_tags.h"
 
 namespace lumivox {

@@ -5,7 +5,7 @@
 
 #include "movie/flash_movie.h"
 #include "movie/flash_sprite.h"
-#include "movie/mpeg_audio.h"
+#include "movie/media/mpeg_audio.h"
 #include "swf/media_tags.h"
 
 namespace lumivox {

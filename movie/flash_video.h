@@ -7,8 +7,8 @@
 
 #include "movie/flash_object.h"
 #include "movie/flash_place_object.h"
-#include "movie/flv_data.h"
-#include "movie/mp3_block_scheduler.h"
+#include "movie/media/flv_data.h"
+#include "movie/media/mp3_block_scheduler.h"
 
 namespace lumivox {
 

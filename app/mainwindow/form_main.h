@@ -43,6 +43,13 @@ class TFormPreview;
 class TFormUpdate;
 class TFormAbout;
 class TFormOneByOneAlert;
+class TFormInputText;
+class TFormInputbox;
+class TFormFontOption;
+class TFormClipart;
+class TFormSelectImage;
+class TFormAddImage;
+class TFormSaveProject;
 class TFormPublish;
 class TFormPublishImage;
 class TTntCustomIniFile;
@@ -54,6 +61,13 @@ struct TMainWindowPeers {
   TFormUpdate* Update = nullptr;
   TFormAbout* About = nullptr;
   TFormOneByOneAlert* OneByOneAlert = nullptr;
+  TFormInputText* InputText = nullptr;
+  TFormInputbox* Inputbox = nullptr;
+  TFormFontOption* FontOption = nullptr;
+  TFormClipart* Clipart = nullptr;
+  TFormSelectImage* SelectImage = nullptr;
+  TFormAddImage* AddImage = nullptr;
+  TFormSaveProject* SaveProject = nullptr;
   TFormPublish* Publish = nullptr;
   TFormPublishImage* PublishImage = nullptr;
   // Every other window's language routine, run after the main window's on a
@@ -81,6 +95,7 @@ public:
   ~TFormMain() override;
 
   void AttachPeers(TMainWindowPeers Peers);
+  const TMainWindowPeers& Windows() const { return Peers; }
   TFileChoices& FileChoices() { return Choices; }
 
   // The model and the catalogue the window mirrors.
@@ -118,7 +133,7 @@ public:
   void mnuNewBlankClick();
   void mnuNewExampleClick();
   void mnuOpenProjectClick();
-  // Answers whether the project was written.
+  // Through the save-project dialog; answers whether the project was written.
   bool mnuSaveProjectClick();
   // The exit question; true when the window may close.
   bool FormCloseQuery();
@@ -145,6 +160,8 @@ public:
   // Background images.
   void AddBackgroundImage(const QString& FileName);
   void BtnBgImageDelClick();
+  // The clip-art browser; on OK its clip is added as by "Add".
+  void BtnBgImageAddClipartClick();
   void BgImageMove(int Delta);
 
   void BtnBrowseSoundClick();

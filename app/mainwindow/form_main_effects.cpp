@@ -3,8 +3,10 @@
 #include "app/mainwindow/form_main.h"
 
 #include "app/controls/color_button.h"
+#include "app/dialogs/form_select_image.h"
 #include "app/language/main_window_language.h"
 #include "app/mainwindow/param_grid.h"
+#include "app/shell/modal_runner.h"
 #include "compose/bg_effect_rows.h"
 #include "compose/file_paths.h"
 
@@ -187,11 +189,14 @@ void TFormMain::SelectBgTemplate(QTreeWidgetItem* Node, bool AddToSelection) {
 
 void TFormMain::ConnectBgEffectHandlers() {
   lstBgParams->PickColor = [this](QWidget* Owner, TColor& Color) { return Choices.PickColor(Owner, Color); };
-  lstBgParams->PickImage = [this](QWidget* Owner, const QString& Current) -> QString {
-    const QString Start = QFileInfo(QString::fromStdU16String(ResolvePath(Current.toStdU16String(), u""))).path();
-    const QString File = Choices.OpenFile(Owner, Start, tr("Image files (*.bmp *.jpg *.jpeg *.gif *.png);;All files (*)"));
-    if (File.isEmpty()) return QString();
-    return QString::fromStdU16String(MakeRelativePath(ToStoredPath(File.toStdU16String())));
+  lstBgParams->PickImage = [this](QWidget*, const QString& Current) -> std::optional<QString> {
+    TFormSelectImage* Dialog = Peers.SelectImage;
+    if (!Dialog) return std::nullopt;
+    Dialog->SelectedFile = Current.isEmpty() ? QString() : QString::fromStdU16String(ResolvePath(Current.toStdU16String(), u""));
+    Dialog->ShowSelectedFile();
+    if (ExecModal(*Dialog) != QDialog::Accepted) return std::nullopt;
+    if (Dialog->SelectedFile.isEmpty()) return QString();
+    return QString::fromStdU16String(MakeRelativePath(ToStoredPath(Dialog->SelectedFile.toStdU16String())));
   };
   connect(lstBgParams, &TParamGrid::ValueEdited, this, &TFormMain::BgParamEdited);
   connect(TreeBg, &QTreeWidget::itemSelectionChanged, this, &TFormMain::TreeBgChange);

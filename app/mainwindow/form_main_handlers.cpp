@@ -4,6 +4,7 @@
 
 #include "app/controls/bm_spin_edit.h"
 #include "app/controls/color_button.h"
+#include "app/dialogs/form_clipart.h"
 #include "app/language/interface_texts.h"
 #include "app/mainwindow/param_grid.h"
 #include "app/shell/modal_runner.h"
@@ -11,7 +12,7 @@
 #include "app/windows/info_windows.h"
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
-#include "movie/wav_reader.h"
+#include "movie/media/wav_reader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,8 +90,6 @@ void TFormMain::SetEnabledStates() {
   EnableAll({LblBgImageLeft, LblBgImageTop, SpinEditBgImageLeft, SpinEditBgImageTop, LblBgImageXScale,
              LblBgImageYScale, LblBgImageRotate, SpinEditBgImageXScale, SpinEditBgImageYScale, SpinEditBgImageRotate},
             BgImage && CmbBgImagePosition->currentIndex() == BgPositionCustom);
-  // The clip-art browser comes with the dialogs; until then it has nothing to offer.
-  BtnBgImageAddClipart->setVisible(false);
 
   const bool AddBgEffect = ChkAddBgEffect->isChecked();
   EnableAll({ChkBgEffectMultiple, PnlBgEffectMultiple, LblBgEffectMultipleAdjust, BtnBgEffectUp, BtnBgEffectDown,
@@ -260,6 +259,7 @@ void TFormMain::ConnectBackgroundHandlers() {
            "*.png);;SWF files (*.swf);;All files (*)"));
     if (!File.isEmpty()) AddBackgroundImage(File);
   });
+  connect(BtnBgImageAddClipart, &QPushButton::clicked, this, &TFormMain::BtnBgImageAddClipartClick);
   connect(BtnBgImageDel, &QToolButton::clicked, this, &TFormMain::BtnBgImageDelClick);
   connect(BtnBgImageUp, &QToolButton::clicked, this, [this] { BgImageMove(-1); });
   connect(BtnBgImageDown, &QToolButton::clicked, this, [this] { BgImageMove(1); });
@@ -367,6 +367,14 @@ void TFormMain::ShowBackgroundImage(const TBackgroundImage* Image) {
   }
   FillingBgImage = false;
   SetEnabledStates();
+}
+
+void TFormMain::BtnBgImageAddClipartClick() {
+  TFormClipart* Dialog = Peers.Clipart;
+  if (!Dialog || ExecModal(*Dialog) != QDialog::Accepted) return;
+  // OK without a selected clip (an empty category, or none) adds nothing.
+  const QString File = Dialog->SelectedFile();
+  if (!File.isEmpty()) AddBackgroundImage(File);
 }
 
 void TFormMain::AddBackgroundImage(const QString& FileName) {

@@ -4,6 +4,7 @@
 
 #include "app/controls/bm_spin_edit.h"
 #include "app/controls/color_button.h"
+#include "app/dialogs/form_save_project.h"
 #include "app/language/main_window_language.h"
 #include "app/mainwindow/param_grid.h"
 #include "app/shell/modal_runner.h"
@@ -198,11 +199,12 @@ void TFormMain::mnuOpenProjectClick() {
 }
 
 bool TFormMain::mnuSaveProjectClick() {
-  QString File = Choices.SaveFile(this, LastProjectFolder, ProjectFilter).trimmed();
+  TFormSaveProject* Dialog = Peers.SaveProject;
+  if (!Dialog || ExecModal(*Dialog) != QDialog::Accepted) return false;
+  const QString File = Dialog->FileName();
   if (File.isEmpty()) return false;
-  if (QFileInfo(File).suffix().isEmpty()) File += QStringLiteral(".ini");
   try {
-    SaveProject(*FProject, FCatalogue, File.toStdU16String(), false);
+    SaveProject(*FProject, FCatalogue, File.toStdU16String(), Dialog->SaveFiles());
   } catch (const std::exception& Error) {
     ShowMessage(this, QMessageBox::Critical, QString::fromUtf8(Error.what()));
     return false;

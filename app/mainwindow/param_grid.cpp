@@ -142,10 +142,10 @@ void TParamGrid::SetCellEditor(int Row, const TParamRow& ParamRow) {
       Layout->addWidget(Browse);
       connect(Browse, &QToolButton::clicked, this, [this, Row, Shown] {
         if (!PickImage) return;
-        QString Chosen = PickImage(this, ValueAt(Row));
-        if (Chosen.isNull()) return;
-        Shown->setText(Chosen);
-        EditValue(Row, Chosen);
+        const std::optional<QString> Chosen = PickImage(this, ValueAt(Row));
+        if (!Chosen) return;
+        Shown->setText(*Chosen);
+        EditValue(Row, *Chosen);
       });
       setCellWidget(Row, ValueColumn, Holder);
       Cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

@@ -4,6 +4,7 @@
 // a pick list, a colour, an image file).
 #include <QTableWidget>
 #include <functional>
+#include <optional>
 
 #include "compose/template_params.h"
 
@@ -25,7 +26,9 @@ public:
 
   // What the colour and image buttons open; set by the window.
   std::function<bool(QWidget*, TColor&)> PickColor;
-  std::function<QString(QWidget*, const QString& Current)> PickImage;
+  // The image button's choice: nothing when cancelled, an empty text when
+  // the image was removed.
+  std::function<std::optional<QString>(QWidget*, const QString& Current)> PickImage;
 
 signals:
   void ValueEdited(int Row, const QString& Value);

@@ -1,5 +1,12 @@
 #include "app/mainwindow/program_windows.h"
 
+#include "app/dialogs/form_add_image.h"
+#include "app/dialogs/form_clipart.h"
+#include "app/dialogs/form_font_option.h"
+#include "app/dialogs/form_input_text.h"
+#include "app/dialogs/form_inputbox.h"
+#include "app/dialogs/form_save_project.h"
+#include "app/dialogs/form_select_image.h"
 #include "app/language/language_settings.h"
 #include "app/mainwindow/form_main.h"
 #include "app/windows/info_windows.h"
@@ -17,20 +24,34 @@ TProgramWindows::TProgramWindows(const QString& ProgramFolder) {
   // Top-level windows of their own: the main window's language routine looks
   // controls up by name among its children, which must not reach the dialogs.
   QWidget* Owner = nullptr;
+  FormInputText = std::make_unique<TFormInputText>(Language, Owner);
+  FormInputbox = std::make_unique<TFormInputbox>(Language, Owner);
+  FormFontOption = std::make_unique<TFormFontOption>(Language, Owner);
   FormPublish = std::make_unique<TFormPublish>(Language, Owner);
   FormPreview = std::make_unique<TFormPreview>(Language, Owner);
   FormPublishImage = std::make_unique<TFormPublishImage>(Language, Owner);
   FormCheckUpdate = std::make_unique<TFormCheckUpdate>(Language, Owner);
   FormUpdate = std::make_unique<TFormUpdate>(Language, FormCheckUpdate.get(), Owner);
   FormAbout = std::make_unique<TFormAbout>(Language, Owner);
+  FormClipart = std::make_unique<TFormClipart>(Language, ProgramFolder, Owner);
+  FormSelectImage = std::make_unique<TFormSelectImage>(Language, Owner);
   FormOneByOneAlert = std::make_unique<TFormOneByOneAlert>(Language, Owner);
+  FormAddImage = std::make_unique<TFormAddImage>(Language, Owner);
   FormFlashCheck = std::make_unique<TFormFlashCheck>(Language, nullptr);
+  FormSaveProject = std::make_unique<TFormSaveProject>(Language, Owner);
 
   TMainWindowPeers Peers;
   Peers.Preview = FormPreview.get();
   Peers.Update = FormUpdate.get();
   Peers.About = FormAbout.get();
   Peers.OneByOneAlert = FormOneByOneAlert.get();
+  Peers.InputText = FormInputText.get();
+  Peers.Inputbox = FormInputbox.get();
+  Peers.FontOption = FormFontOption.get();
+  Peers.Clipart = FormClipart.get();
+  Peers.SelectImage = FormSelectImage.get();
+  Peers.AddImage = FormAddImage.get();
+  Peers.SaveProject = FormSaveProject.get();
   Peers.Publish = FormPublish.get();
   Peers.PublishImage = FormPublishImage.get();
   TFormPublish* Publish = FormPublish.get();
@@ -40,28 +61,49 @@ TProgramWindows::TProgramWindows(const QString& ProgramFolder) {
   TFormCheckUpdate* CheckUpdate = FormCheckUpdate.get();
   TFormAbout* About = FormAbout.get();
   TFormOneByOneAlert* Alert = FormOneByOneAlert.get();
+  TFormInputText* InputText = FormInputText.get();
+  TFormInputbox* Inputbox = FormInputbox.get();
+  TFormFontOption* FontOption = FormFontOption.get();
+  TFormClipart* Clipart = FormClipart.get();
+  TFormSelectImage* SelectImage = FormSelectImage.get();
+  TFormAddImage* AddImage = FormAddImage.get();
+  TFormSaveProject* SaveProject = FormSaveProject.get();
   // The order in which a change of language reaches them.
   Peers.LanguageRoutines = {
+      [InputText](const TTntCustomIniFile& L) { InputText->ApplyLanguage(L); },
+      [Inputbox](const TTntCustomIniFile& L) { Inputbox->ApplyLanguage(L); },
+      [FontOption](const TTntCustomIniFile& L) { FontOption->ApplyLanguage(L); },
       [Publish](const TTntCustomIniFile& L) { Publish->ApplyLanguage(L); },
       [Preview](const TTntCustomIniFile& L) { Preview->ApplyLanguage(L); },
       [PublishImage](const TTntCustomIniFile& L) { PublishImage->ApplyLanguage(L); },
       [Update](const TTntCustomIniFile& L) { Update->ApplyLanguage(L); },
       [CheckUpdate](const TTntCustomIniFile& L) { CheckUpdate->ApplyLanguage(L); },
       [About](const TTntCustomIniFile& L) { About->ApplyLanguage(L); },
+      [Clipart](const TTntCustomIniFile& L) { Clipart->ApplyLanguage(L); },
+      [SelectImage](const TTntCustomIniFile& L) { SelectImage->ApplyLanguage(L); },
       [Alert](const TTntCustomIniFile& L) { Alert->ApplyLanguage(L); },
+      [AddImage](const TTntCustomIniFile& L) { AddImage->ApplyLanguage(L); },
+      [SaveProject](const TTntCustomIniFile& L) { SaveProject->ApplyLanguage(L); },
   };
   FormMain->AttachPeers(std::move(Peers));
 }
 
 TProgramWindows::~TProgramWindows() {
+  FormSaveProject.reset();
   FormFlashCheck.reset();
+  FormAddImage.reset();
   FormOneByOneAlert.reset();
+  FormSelectImage.reset();
+  FormClipart.reset();
   FormAbout.reset();
   FormUpdate.reset();
   FormCheckUpdate.reset();
   FormPublishImage.reset();
   FormPreview.reset();
   FormPublish.reset();
+  FormFontOption.reset();
+  FormInputbox.reset();
+  FormInputText.reset();
   FormMain.reset();
 }
 

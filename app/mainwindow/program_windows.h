@@ -13,6 +13,13 @@ class TFormCheckUpdate;
 class TFormAbout;
 class TFormOneByOneAlert;
 class TFormFlashCheck;
+class TFormInputText;
+class TFormInputbox;
+class TFormFontOption;
+class TFormClipart;
+class TFormSelectImage;
+class TFormAddImage;
+class TFormSaveProject;
 class TFormPublish;
 class TFormPublishImage;
 
@@ -23,14 +30,21 @@ struct TProgramWindows {
   ~TProgramWindows();
 
   std::unique_ptr<TFormMain> FormMain;
+  std::unique_ptr<TFormInputText> FormInputText;
+  std::unique_ptr<TFormInputbox> FormInputbox;
+  std::unique_ptr<TFormFontOption> FormFontOption;
   std::unique_ptr<TFormPublish> FormPublish;
   std::unique_ptr<TFormPreview> FormPreview;
   std::unique_ptr<TFormPublishImage> FormPublishImage;
   std::unique_ptr<TFormCheckUpdate> FormCheckUpdate;
   std::unique_ptr<TFormUpdate> FormUpdate;
   std::unique_ptr<TFormAbout> FormAbout;
+  std::unique_ptr<TFormClipart> FormClipart;
+  std::unique_ptr<TFormSelectImage> FormSelectImage;
   std::unique_ptr<TFormOneByOneAlert> FormOneByOneAlert;
+  std::unique_ptr<TFormAddImage> FormAddImage;
   std::unique_ptr<TFormFlashCheck> FormFlashCheck;
+  std::unique_ptr<TFormSaveProject> FormSaveProject;
 };
 
 // Whether the player's files lie beside the program (the preview needs them).

@@ -1,5 +1,6 @@
 #include "tests/app/main_window_fixture.h"
 
+#include "app/dialogs/form_save_project.h"
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/program_windows.h"
 #include "ascompiler/movie_compile_context.h"
@@ -7,9 +8,12 @@
 #include "compose/formatted_text.h"
 #include "compose/project_file.h"
 #include "compose/template_catalogue.h"
+#include "tests/app/clipart_fixture.h"
 #include "tests/compose/fixtures/fixture_templates.h"
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -81,8 +85,16 @@ TMainWindowFixture::TMainWindowFixture(TProgramFolderOptions Options) {
     LayOutTemplates(Folder);
     WriteExample(Folder);
   }
+  if (Options.ClipartClips > 0) LayOutClipart(Program.path(), Options.ClipartClips);
   OldModal = SetModalRunner([this](QDialog& Dialog) {
     ModalsShown.append(Dialog.objectName());
+    // The save-project dialog answers as a user who typed a name or cancelled.
+    if (auto* Save = qobject_cast<TFormSaveProject*>(&Dialog)) {
+      if (SaveFileAnswer.isEmpty()) return int(QDialog::Rejected);
+      Save->EditFile->setText(SaveFileAnswer);
+      Save->ChkSaveFiles->setChecked(SaveFilesAnswer);
+      return int(QDialog::Accepted);
+    }
     return ModalAnswer;
   });
   OldQuestion = SetQuestionRunner([this](const TQuestion& Question) {

@@ -22,6 +22,7 @@ namespace lumivox::test {
 
 struct TProgramFolderOptions {
   bool Templates = true;  // false: an empty catalogue
+  int ClipartClips = 0;   // more than 0: clip art in resources/ (see LayOutClipart)
 };
 
 class TMainWindowFixture {
@@ -47,7 +48,10 @@ public:
   QStringList UrlsOpened;
   // Answers of the file choices.
   QString OpenFileAnswer;
+  // The save-project dialog: its file name (empty: cancelled) and whether
+  // media files are saved with the project.
   QString SaveFileAnswer;
+  bool SaveFilesAnswer = false;
 
 private:
   QTemporaryDir Program;

@@ -1,4 +1,4 @@
-#include "movie/adpcm.h"
+#include "movie/media/adpcm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "movie/amf0.h"
+#include "movie/media/amf0.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "media_test_util.h"
-#include "movie/flv_data.h"
+#include "movie/media/flv_data.h"
 
 namespace lumivox {
 namespace {

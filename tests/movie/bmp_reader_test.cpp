@@ -1,4 +1,4 @@
-#include "movie/bmp_reader.h"
+#include "movie/media/bmp_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "movie/image_errors.h"
+#include "movie/media/image_errors.h"
 #include "swf/stream.h"
 #include "tests/movie/image_test_util.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "emf_test_writer.h"
-#include "movie/emf_device_context.h"
+#include "movie/metafile/emf_device_context.h"
 
 namespace lumivox::test {
 namespace {

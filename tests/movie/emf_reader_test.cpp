@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "emf_test_writer.h"
-#include "movie/emf_reader.h"
+#include "movie/metafile/emf_reader.h"
 
 namespace lumivox::test {
 namespace {

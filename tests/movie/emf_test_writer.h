@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "movie/emf_reader.h"
+#include "movie/metafile/emf_reader.h"
 
 namespace lumivox::test {
 

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "emf_test_writer.h"
-#include "movie/flash_canvas.h"
+#include "movie/metafile/flash_canvas.h"
 #include "movie/flash_image.h"
 #include "movie/flash_movie.h"
 #include "movie/flash_shape.h"

@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "emf_test_writer.h"
-#include "movie/flash_canvas.h"
+#include "movie/metafile/flash_canvas.h"
 #include "movie/flash_movie.h"
 #include "movie/flash_shape.h"
 #include "movie_test_util.h"

@@ -8,11 +8,11 @@
 #include <cmath>
 
 #include "emf_test_writer.h"
-#include "movie/flash_canvas.h"
+#include "movie/metafile/flash_canvas.h"
 #include "movie/flash_font.h"
 #include "movie/flash_movie.h"
 #include "movie/flash_text.h"
-#include "movie/font_reader.h"
+#include "movie/media/font_reader.h"
 #include "movie_test_util.h"
 
 namespace lumivox::test {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "movie/image_errors.h"
-#include "movie/jpeg_size.h"
-#include "movie/lossless_bitmap.h"
+#include "movie/media/image_errors.h"
+#include "movie/media/jpeg_size.h"
+#include "movie/media/lossless_bitmap.h"
 #include "swf/bits_engine.h"
 #include "tests/movie/image_test_util.h"
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "movie/bmp_reader.h"
+#include "movie/media/bmp_reader.h"
 #include "movie/flash_image.h"
 #include "movie/flash_movie.h"
 #include "movie_test_util.h"

@@ -1,9 +1,9 @@
-#include "movie/flv_data.h"
+#include "movie/media/flv_data.h"
 
 #include <gtest/gtest.h>
 
 #include "media_test_util.h"
-#include "movie/mpeg_audio.h"
+#include "movie/media/mpeg_audio.h"
 
 namespace lumivox {
 namespace {

@@ -1,6 +1,6 @@
 // The font reader against fontTools (outlines, advances, metrics) and, for a
 // CFF face, against FreeType's own rasterisation of the original outline.
-#include "movie/font_reader.h"
+#include "movie/media/font_reader.h"
 
 #include <gtest/gtest.h>
 

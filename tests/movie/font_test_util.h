@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "movie/font_reader.h"
+#include "movie/media/font_reader.h"
 #include "movie_test_util.h"
 
 namespace lumivox::test {

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "movie/bmp_reader.h"
+#include "movie/media/bmp_reader.h"
 #include "swf/stream.h"
 #include "tests/movie/media_test_util.h"
 

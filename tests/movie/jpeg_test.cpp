@@ -4,10 +4,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "movie/image_errors.h"
-#include "movie/jpeg_decoder.h"
-#include "movie/jpeg_encoder.h"
-#include "movie/jpeg_size.h"
+#include "movie/media/image_errors.h"
+#include "movie/media/jpeg_decoder.h"
+#include "movie/media/jpeg_encoder.h"
+#include "movie/media/jpeg_size.h"
 #include "swf/stream.h"
 #include "tests/movie/image_test_util.h"
 

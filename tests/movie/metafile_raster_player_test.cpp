@@ -1,15 +1,15 @@
 // The raster fall-back's player: fixtures played record by record onto the
 // software rasteriser and compared with the independent renderings beside
 // them on 4 x 4-pixel cells.
-#include "movie/metafile_raster_player.h"
+#include "movie/metafile/metafile_raster_player.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "movie/emf_device_context.h"
-#include "movie/emf_reader.h"
+#include "movie/metafile/emf_device_context.h"
+#include "movie/metafile/emf_reader.h"
 #include "tests/movie/image_test_util.h"
 
 namespace lumivox::test {

@@ -10,7 +10,7 @@
 #include "movie/flash_text.h"
 #include "movie/compile_context.h"
 #include "movie/flash_place_object.h"
-#include "movie/movie_xml_files.h"
+#include "movie/xml/movie_xml_files.h"
 #include "emf_test_writer.h"
 #include "media_test_util.h"
 #include "movie_test_util.h"

@@ -1,4 +1,4 @@
-#include "movie/mp3_block_scheduler.h"
+#include "movie/media/mp3_block_scheduler.h"
 
 #include <gtest/gtest.h>
 

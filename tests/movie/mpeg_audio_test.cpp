@@ -1,9 +1,9 @@
-#include "movie/mpeg_audio.h"
+#include "movie/media/mpeg_audio.h"
 
 #include <gtest/gtest.h>
 
 #include "media_test_util.h"
-#include "movie/wav_reader.h"
+#include "movie/media/wav_reader.h"
 
 namespace lumivox {
 namespace {

@@ -1,7 +1,7 @@
 // The software rasteriser of the metafile raster fall-back: raster operation
 // truth tables, fill rules, pixel inclusion, pens, blits, text, the size cap,
 // and polygon fills compared with Pillow's.
-#include "movie/raster_canvas.h"
+#include "movie/metafile/raster_canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // WAVs at rates SWF does not carry are converted to the nearest SWF rate;
 // FFmpeg's own resampler (swr) on the same file is the yardstick.
-#include "movie/resampler.h"
+#include "movie/media/resampler.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "media_test_util.h"
-#include "movie/wav_reader.h"
+#include "movie/media/wav_reader.h"
 
 namespace lumivox {
 namespace {

@@ -1,4 +1,4 @@
-#include "movie/riff_reader.h"
+#include "movie/media/riff_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "movie/sound_data.h"
+#include "movie/media/sound_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "movie/wav_reader.h"
+#include "movie/media/wav_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include <set>
 #include <string>
 
-#include "movie/emf_reader.h"
-#include "movie/flash_canvas.h"
+#include "movie/metafile/emf_reader.h"
+#include "movie/metafile/flash_canvas.h"
 #include "movie/flash_movie.h"
 #include "player_test_util.h"
 #include "swf/stream.h"

@@ -66,6 +66,27 @@ TEST(TemplateBuildTest, TheBlockComesFirstInAScriptOfItsOwn) {
   EXPECT_EQ(Codes, (std::vector<int>{0x88, 0x96, 0x1D}));  // ConstantPool, Push, SetVariable
 }
 
+// A picture placeholder: a JPEG bitmap and a sprite showing it, found by
+// their export names and, placed by its IDStr, by an instance name.
+TEST(TemplateBuildTest, PlaceholderGivesAnExportedBitmapAndSprite) {
+  QTemporaryDir Dir;
+  const TBuild Build = BuildDescription(
+      Dir,
+      GoodParams + "<Placeholder Bitmap=\"Pf_Image\" Sprite=\"Pf_ImageMovie\" IDStr=\"pic\" Width=\"30\" Height=\"20\"/>"
+                   "<Place IDStr=\"pic\" Depth=\"1\" Name=\"Bg.Pic\"/>",
+      "stop();");
+  ASSERT_EQ(Build.Status, 0) << Build.Errors;
+  TSWFStreamReader Reader(Build.Out.toStdString());
+  Reader.ParseTags(true, true);
+  const TSWFObject* Bitmap = Reader.FindObjectByName("Pf_Image");
+  const TSWFObject* Sprite = Reader.FindObjectByName("Pf_ImageMovie");
+  ASSERT_NE(Bitmap, nullptr);
+  ASSERT_NE(Sprite, nullptr);
+  EXPECT_EQ(Bitmap->TagID, 21);  // DefineBitsJPEG2
+  EXPECT_EQ(Sprite->TagID, 39);  // DefineSprite
+  EXPECT_EQ(Reader.FindObjectByName("Bg.Pic"), Sprite);
+}
+
 TEST(TemplateBuildTest, FailuresNameTheirReasonAndLeaveNoFile) {
   struct TCase {
     std::string Params, Script, Reason;
@@ -77,6 +98,9 @@ TEST(TemplateBuildTest, FailuresNameTheirReasonAndLeaveNoFile) {
       {"<ParamsDefine><Txt.Speed default=\"3\" type=\"bool\" caption=\"\"/></ParamsDefine>", "stop();",
        "Txt.Speed has no caption"},
       {GoodParams, "var add = 1;", "Parse Error in line: 1"},
+      {GoodParams + "<Placeholder Sprite=\"Pf_ImageMovie\"/>", "stop();", "\"Bitmap\" (its export name) is missing"},
+      {GoodParams + "<Placeholder Bitmap=\"Pf_Image\" Width=\"0\"/>", "stop();", "must be between 1 and 4000"},
+      {GoodParams + "<Placeholder Bitmap=\"Pf_Image\" Color=\"blue\"/>", "stop();", "\"Color\" must be 0xRRGGBB"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Reason);

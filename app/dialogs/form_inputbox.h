@@ -1,0 +1,33 @@
+#pragma once
+// The name of a new font style.
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace lumivox {
+
+class TTntCustomIniFile;
+
+class TFormInputbox : public QDialog {
+  Q_OBJECT
+
+public:
+  explicit TFormInputbox(const QString& LanguageFile, QWidget* Parent = nullptr);
+  void ApplyLanguage(const TTntCustomIniFile& Language);
+
+  // The caller's preparation: empty text, OK disabled.
+  void Reset();
+  // The name the caller takes after OK: the text without surrounding blanks.
+  QString InputText() const;
+
+  void EditInputChange();
+
+  QLabel* LblInputFontName = nullptr;
+  QLineEdit* EditInput = nullptr;
+  QPushButton* BtnOk = nullptr;
+  QPushButton* BtnCancel = nullptr;
+};
+
+}  // namespace lumivox

@@ -1,0 +1,385 @@
+#include "movie/media/font_reader.h"
+
+#include <fontconfig/fontconfig.h>
+#include <fontconfig/fcfreetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "movie/flash_edges.h"
+#include "swf/codepage.h"
+#include "swf/errors.h"
+
+namespace lumivox {
+
+// ---------------------------------------------------------------------------
+// Finding the face
+
+namespace {
+
+struct TFcPattern {
+  FcPattern* P;
+  explicit TFcPattern(FcPattern* AP) : P(AP) {}
+  ~TFcPattern() {
+    if (P) FcPatternDestroy(P);
+  }
+  TFcPattern(const TFcPattern&) = delete;
+  TFcPattern& operator=(const TFcPattern&) = delete;
+};
+
+std::string PatternString(FcPattern* P, const char* Object) {
+  FcChar8* S = nullptr;
+  if (FcPatternGetString(P, Object, 0, &S) != FcResultMatch || !S) return {};
+  return reinterpret_cast<const char*>(S);
+}
+
+int PatternInteger(FcPattern* P, const char* Object, int Default) {
+  int V = Default;
+  FcPatternGetInteger(P, Object, 0, &V);
+  return V;
+}
+
+// A configuration of our own, released at exit (the library's shared one
+// never is).
+class TFontConfig {
+ public:
+  TFontConfig() : Config(FcInitLoadConfigAndFonts()) {}
+  ~TFontConfig() {
+    if (Config) FcConfigDestroy(Config);
+  }
+  TFontConfig(const TFontConfig&) = delete;
+  TFontConfig& operator=(const TFontConfig&) = delete;
+  FcConfig* Get() const {
+    if (!Config) throw ELumivoxError("The installed fonts cannot be listed: fontconfig has no configuration");
+    return Config;
+  }
+
+ private:
+  FcConfig* Config;
+};
+
+TFontFace MatchFace(FcConfig* Config, const std::string& Name, bool Bold, bool Italic) {
+  TFcPattern Request(FcPatternCreate());
+  if (!Request.P) throw ELumivoxError("Out of memory while looking for the font \"" + Name + "\"");
+  std::string Family = CodePageToUtf8(Name);
+  if (!Family.empty()) FcPatternAddString(Request.P, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
+  FcPatternAddInteger(Request.P, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(Request.P, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(Request.P, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(Config, Request.P, FcMatchPattern);
+  FcDefaultSubstitute(Request.P);
+  FcResult Result = FcResultNoMatch;
+  TFcPattern Match(FcFontMatch(Config, Request.P, &Result));
+  TFontFace Face;
+  if (Match.P) Face.FileName = PatternString(Match.P, FC_FILE);
+  if (Face.FileName.empty()) throw ELumivoxError("No installed font can stand for \"" + Name + "\"");
+  Face.Index = PatternInteger(Match.P, FC_INDEX, 0);
+  Face.Family = PatternString(Match.P, FC_FAMILY);
+  // The match carries the style asked for once the configuration has chosen
+  // to synthesise it; the face's own style comes from the file.
+  int Count = 0;
+  TFcPattern Own(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(Face.FileName.c_str()),
+                                 static_cast<unsigned>(Face.Index), nullptr, &Count));
+  FcPattern* Style = Own.P ? Own.P : Match.P;
+  Face.SyntheticBold = Bold && PatternInteger(Style, FC_WEIGHT, FC_WEIGHT_REGULAR) < FC_WEIGHT_DEMIBOLD;
+  Face.SyntheticItalic = Italic && PatternInteger(Style, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN;
+  return Face;
+}
+
+}  // namespace
+
+TFontFace FindFontFace(const std::string& Name, bool Bold, bool Italic) {
+  static std::mutex Lock;
+  static std::map<std::tuple<std::string, bool, bool>, TFontFace> Cache;
+  std::lock_guard<std::mutex> Guard(Lock);
+  auto Key = std::make_tuple(Name, Bold, Italic);
+  auto It = Cache.find(Key);
+  if (It != Cache.end()) return It->second;
+  static TFontConfig Config;
+  TFontFace Face = MatchFace(Config.Get(), Name, Bold, Italic);
+  Cache.emplace(Key, Face);
+  return Face;
+}
+
+// ---------------------------------------------------------------------------
+// Reading glyphs
+
+namespace {
+
+// The slant FreeType gives faces without an italic (about 12 degrees), 16.16.
+constexpr FT_Fixed SyntheticSlant = 0x0366A;
+
+std::string FreeTypeError(FT_Error Code) {
+  const char* Text = FT_Error_String(Code);
+  char Hex[16];
+  std::snprintf(Hex, sizeof Hex, "0x%02X", static_cast<unsigned>(Code));
+  return Text ? std::string(Text) + " (" + Hex + ")" : std::string("FreeType error ") + Hex;
+}
+
+// 26.6 to whole units, halves to even.
+int32_t Whole(FT_Pos V) { return static_cast<int32_t>(std::nearbyint(static_cast<double>(V) / 64.0)); }
+
+TPoint Whole(const FT_Vector* V) { return {Whole(V->x), Whole(V->y)}; }
+
+// The outline as FreeType decomposes it: moves, lines, quadratic and cubic
+// curves, kept until the whole outline has been read.
+struct TOutlineOp {
+  enum TKind { Move, Line, Conic, Cubic } Kind;
+  TPoint P[3];
+};
+
+struct TOutlineSink {
+  std::vector<TOutlineOp> Ops;
+
+  static int Add(void* User, TOutlineOp::TKind Kind, const FT_Vector* A, const FT_Vector* B = nullptr,
+                 const FT_Vector* C = nullptr) {
+    TOutlineOp Op{Kind, {Whole(A), B ? Whole(B) : TPoint{}, C ? Whole(C) : TPoint{}}};
+    static_cast<TOutlineSink*>(User)->Ops.push_back(Op);
+    return 0;
+  }
+  static int MoveTo(const FT_Vector* To, void* User) { return Add(User, TOutlineOp::Move, To); }
+  static int LineTo(const FT_Vector* To, void* User) { return Add(User, TOutlineOp::Line, To); }
+  static int ConicTo(const FT_Vector* Control, const FT_Vector* To, void* User) {
+    return Add(User, TOutlineOp::Conic, Control, To);
+  }
+  static int CubicTo(const FT_Vector* Control1, const FT_Vector* Control2, const FT_Vector* To, void* User) {
+    return Add(User, TOutlineOp::Cubic, Control1, Control2, To);
+  }
+
+  // Each contour starts with a move and is closed before the next one.
+  void Draw(TFlashEdges& Edges) const {
+    bool Started = false;
+    for (const auto& Op : Ops) {
+      switch (Op.Kind) {
+        case TOutlineOp::Move:
+          if (Started) Edges.CloseShape();
+          Started = true;
+          Edges.MoveTo(Op.P[0].X, Op.P[0].Y);
+          break;
+        case TOutlineOp::Line:
+          Edges.LineTo(Op.P[0].X, Op.P[0].Y);
+          break;
+        case TOutlineOp::Conic:
+          Edges.CurveTo(Op.P[0].X, Op.P[0].Y, Op.P[1].X, Op.P[1].Y);
+          break;
+        case TOutlineOp::Cubic:
+          Edges.CubicBezierTo(Op.P[0], Op.P[1], Op.P[2], 2);
+          break;
+      }
+    }
+    if (Started) Edges.CloseShape();
+  }
+};
+
+// Reverses the direction of every contour, keeping its first point first (a
+// contour must not start on a cubic control point).
+void ReverseContours(FT_Outline& Outline) {
+  int First = 0;
+  for (int C = 0; C < Outline.n_contours; ++C) {
+    int Last = Outline.contours[C];
+    if (Last < First || Last >= Outline.n_points) return;
+    std::reverse(Outline.points + First + 1, Outline.points + Last + 1);
+    std::reverse(Outline.tags + First + 1, Outline.tags + Last + 1);
+    First = Last + 1;
+  }
+}
+
+int32_t Scale(int64_t FontUnits, int UnitsPerEm) {
+  return static_cast<int32_t>(std::nearbyint(static_cast<double>(FontUnits) * TFontReader::EmUnits / UnitsPerEm));
+}
+
+}  // namespace
+
+struct TFontReader::TImpl {
+  TFontFace Face;
+  std::vector<uint8_t> Data;  // the font file when it is read from memory
+  FT_Library Library = nullptr;
+  FT_Face FTFace = nullptr;
+  bool Symbol = false;  // only a symbol character map: characters sit at 0xF000 + code
+  FT_Pos BoldStrength = 0;  // 26.6
+  std::unordered_map<char32_t, int32_t> Advances;
+  std::unordered_map<uint32_t, char32_t> GlyphChars;  // made on first need
+  bool GlyphCharsRead = false;
+
+  ~TImpl() {
+    if (FTFace) FT_Done_Face(FTFace);
+    if (Library) FT_Done_FreeType(Library);
+  }
+
+  std::string Label() const { return Data.empty() ? "\"" + Face.FileName + "\"" : std::string("in memory"); }
+
+  void Open() {
+    if (FT_Error E = FT_Init_FreeType(&Library)) throw ELumivoxError("Cannot start FreeType: " + FreeTypeError(E));
+    FT_Error E = Data.empty() ? FT_New_Face(Library, Face.FileName.c_str(), Face.Index, &FTFace)
+                              : FT_New_Memory_Face(Library, Data.data(), static_cast<FT_Long>(Data.size()),
+                                                   Face.Index, &FTFace);
+    if (E) {
+      FTFace = nullptr;
+      throw ELumivoxError("Cannot read the font file " + Label() + ": " + FreeTypeError(E));
+    }
+    if (!FT_IS_SCALABLE(FTFace) || FTFace->units_per_EM == 0) {
+      throw ELumivoxError("The font file " + Label() + " has no outlines");
+    }
+    if (FT_Select_Charmap(FTFace, FT_ENCODING_UNICODE) != 0) {
+      Symbol = FT_Select_Charmap(FTFace, FT_ENCODING_MS_SYMBOL) == 0;
+    }
+    // An em of 1024 pixels: outlines come in 1024ths of the em, 26.6.
+    if (FT_Error Err = FT_Set_Char_Size(FTFace, 0, EmUnits * 64, 72, 72)) {
+      throw ELumivoxError("Cannot scale the font " + Label() + ": " + FreeTypeError(Err));
+    }
+    if (Face.SyntheticBold) BoldStrength = EmUnits * 64 / 24;
+  }
+
+  FT_UInt GlyphIndex(char32_t Code) const {
+    FT_UInt Index = FT_Get_Char_Index(FTFace, Code);
+    if (Index == 0 && Symbol && Code < 0x100) Index = FT_Get_Char_Index(FTFace, 0xF000 + Code);
+    return Index;
+  }
+
+  // Loads the glyph into the face's slot with the synthetic styles applied;
+  // false when FreeType cannot load it.
+  bool Load(char32_t Code) {
+    if (FT_Load_Glyph(FTFace, GlyphIndex(Code), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
+    FT_GlyphSlot Slot = FTFace->glyph;
+    if (Slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+    if (Face.SyntheticItalic) {
+      FT_Matrix Shear{0x10000, SyntheticSlant, 0, 0x10000};
+      FT_Outline_Transform(&Slot->outline, &Shear);
+    }
+    if (BoldStrength) FT_Outline_EmboldenXY(&Slot->outline, BoldStrength, BoldStrength);
+    return true;
+  }
+
+  int32_t LoadedAdvance() const {
+    // The linear advance is 16.16 and unrounded.
+    return static_cast<int32_t>(
+        std::nearbyint(static_cast<double>(FTFace->glyph->linearHoriAdvance + BoldStrength * 1024) / 65536.0));
+  }
+};
+
+TFontReader::TFontReader(const TFontFace& Face) : Impl(std::make_unique<TImpl>()) {
+  Impl->Face = Face;
+  Impl->Open();
+}
+
+TFontReader::TFontReader(std::vector<uint8_t> FontData, int Index) : Impl(std::make_unique<TImpl>()) {
+  if (FontData.empty()) throw ELumivoxError("The font file is empty");
+  Impl->Data = std::move(FontData);
+  Impl->Face.Index = Index;
+  Impl->Open();
+  if (Impl->FTFace->family_name) Impl->Face.Family = Impl->FTFace->family_name;
+}
+
+TFontReader::TFontReader(const std::string& Name, bool Bold, bool Italic)
+    : TFontReader(FindFontFace(Name, Bold, Italic)) {}
+
+TFontReader::~TFontReader() = default;
+
+const TFontFace& TFontReader::Face() const { return Impl->Face; }
+
+bool TFontReader::IsSymbolFont() const { return Impl->Symbol; }
+
+TFontMetrics TFontReader::Metrics() const {
+  FT_Face F = Impl->FTFace;
+  int64_t Ascent = F->ascender, Descent = -F->descender;
+  auto* OS2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(F, FT_SFNT_OS2));
+  auto* HHea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(F, FT_SFNT_HHEA));
+  if (OS2 && OS2->version != 0xFFFF) {
+    Ascent = OS2->usWinAscent;
+    Descent = OS2->usWinDescent;
+  } else if (HHea) {
+    Ascent = HHea->Ascender;
+    Descent = -HHea->Descender;
+  }
+  TFontMetrics M;
+  M.Ascent = Scale(Ascent, F->units_per_EM);
+  M.Descent = Scale(Descent, F->units_per_EM);
+  M.Leading = std::max(0, M.Ascent + M.Descent - EmUnits);
+  return M;
+}
+
+TFontDecorations TFontReader::Decorations() const {
+  FT_Face F = Impl->FTFace;
+  const int Em = F->units_per_EM > 0 ? F->units_per_EM : 1024;
+  TFontDecorations D;
+  D.UnderlinePosition = Scale(F->underline_position, Em);
+  D.UnderlineThickness = Scale(F->underline_thickness, Em);
+  auto* OS2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(F, FT_SFNT_OS2));
+  if (OS2 && OS2->version != 0xFFFF) {
+    D.AverageWidth = Scale(OS2->xAvgCharWidth, Em);
+    D.StrikeoutPosition = Scale(OS2->yStrikeoutPosition, Em);
+    D.StrikeoutThickness = Scale(OS2->yStrikeoutSize, Em);
+  }
+  if (D.UnderlineThickness <= 0) D.UnderlineThickness = EmUnits / 20;
+  if (D.UnderlinePosition == 0) D.UnderlinePosition = -EmUnits / 10;
+  if (D.StrikeoutThickness <= 0) D.StrikeoutThickness = D.UnderlineThickness;
+  if (D.StrikeoutPosition == 0) D.StrikeoutPosition = EmUnits / 4;
+  return D;
+}
+
+char32_t TFontReader::CharOfGlyph(uint32_t GlyphIndex) {
+  if (!Impl->GlyphCharsRead) {
+    Impl->GlyphCharsRead = true;
+    FT_UInt Glyph = 0;
+    for (FT_ULong C = FT_Get_First_Char(Impl->FTFace, &Glyph); Glyph != 0;
+         C = FT_Get_Next_Char(Impl->FTFace, C, &Glyph)) {
+      Impl->GlyphChars.emplace(Glyph, static_cast<char32_t>(C));  // the lowest character wins
+    }
+  }
+  auto It = Impl->GlyphChars.find(GlyphIndex);
+  return It == Impl->GlyphChars.end() ? 0 : It->second;
+}
+
+int32_t TFontReader::Advance(char32_t Code) {
+  auto It = Impl->Advances.find(Code);
+  if (It != Impl->Advances.end()) return It->second;
+  int32_t A = Impl->Load(Code) ? Impl->LoadedAdvance() : 0;
+  Impl->Advances.emplace(Code, A);
+  return A;
+}
+
+int32_t TFontReader::LoadGlyph(char32_t Code, TFlashEdges& Edges) {
+  if (!Impl->Load(Code)) return 0;
+  FT_Outline& Outline = Impl->FTFace->glyph->outline;
+  // Outer contours run clockwise (Y up) as in TrueType, also in CFF faces.
+  if (FT_Outline_Get_Orientation(&Outline) == FT_ORIENTATION_POSTSCRIPT) ReverseContours(Outline);
+  FT_Outline_Funcs Funcs{};
+  Funcs.move_to = &TOutlineSink::MoveTo;
+  Funcs.line_to = &TOutlineSink::LineTo;
+  Funcs.conic_to = &TOutlineSink::ConicTo;
+  Funcs.cubic_to = &TOutlineSink::CubicTo;
+  TOutlineSink Sink;
+  // A malformed outline draws nothing rather than half a glyph.
+  if (FT_Outline_Decompose(&Outline, &Funcs, &Sink) != 0) return 0;
+  Sink.Draw(Edges);
+  Edges.Mirror(false, true);
+  int32_t A = Impl->LoadedAdvance();
+  Impl->Advances.emplace(Code, A);
+  return A;
+}
+
+TPoint TFontReader::MeasureText(std::u16string_view Text) {
+  int64_t Width = 0;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    char32_t C = Text[I];
+    bool High = C >= 0xD800 && C < 0xDC00;
+    if (High && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] < 0xE000) {
+      C = 0x10000 + ((C - 0xD800) << 10) + (Text[++I] - 0xDC00);
+    }
+    Width += Advance(C);
+  }
+  TFontMetrics M = Metrics();
+  return {static_cast<int32_t>(std::clamp<int64_t>(Width, INT32_MIN, INT32_MAX)), M.Ascent + M.Descent};
+}
+
+}  // namespace lumivox

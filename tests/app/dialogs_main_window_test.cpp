@@ -1,0 +1,221 @@
+// The dialogs where the main window calls them: saving a project, the
+// image of a background parameter, and the clip-art button.
+#include "app/dialogs/form_add_image.h"
+#include "app/dialogs/form_clipart.h"
+#include "app/dialogs/form_font_option.h"
+#include "app/dialogs/form_input_text.h"
+#include "app/dialogs/form_inputbox.h"
+#include "app/dialogs/form_save_project.h"
+#include "app/dialogs/form_select_image.h"
+#include "app/language/language_apply.h"
+#include "app/language/language_settings.h"
+#include "app/mainwindow/form_main.h"
+#include "app/mainwindow/param_grid.h"
+#include "app/mainwindow/program_windows.h"
+#include "compose/file_paths.h"
+#include "tests/app/main_window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <optional>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace lumivox {
+namespace {
+
+using test::TMainWindowFixture;
+
+QString ReadText(const QString& File) {
+  QFile In(File);
+  return In.open(QIODevice::ReadOnly) ? QString::fromUtf8(In.readAll()) : QString();
+}
+
+QString SavePicture(TMainWindowFixture& F, const QString& Name) {
+  QImage Picture(40, 30, QImage::Format_RGB32);
+  Picture.fill(Qt::green);
+  const QString File = F.Path(Name);
+  EXPECT_TRUE(Picture.save(File));
+  return File;
+}
+
+TEST(DialogsInTheMainWindow, SaveProjectWritesTheNamedFileWithItsMediaFolderWhenAsked) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  Main.ChkBgImage->setChecked(true);
+  Main.AddBackgroundImage(SavePicture(F, "pic.png"));
+  F.SaveFileAnswer = F.Path("banner.ini");
+  F.SaveFilesAnswer = true;
+  ASSERT_TRUE(Main.mnuSaveProjectClick());
+  EXPECT_EQ(F.ModalsShown, QStringList({"FormSaveProject"}));
+  const QString Text = ReadText(F.Path("banner.ini"));
+  EXPECT_TRUE(Text.contains("SAVEIMAGES=1")) << Text.toStdString();
+  EXPECT_TRUE(Text.contains("STR_BGIMAGE0=banner_files\\pic.png")) << Text.toStdString();
+  EXPECT_TRUE(QFile::exists(F.Path("banner_files/pic.png")));
+
+  F.SaveFilesAnswer = false;
+  F.SaveFileAnswer = F.Path("plain.ini");
+  ASSERT_TRUE(Main.mnuSaveProjectClick());
+  EXPECT_TRUE(ReadText(F.Path("plain.ini")).contains("SAVEIMAGES=0"));
+  EXPECT_FALSE(QDir(F.Path("plain_files")).exists());
+}
+
+TEST(DialogsInTheMainWindow, SaveProjectWritesNothingForBlanksOrCancel) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  F.SaveFileAnswer = "   ";
+  EXPECT_FALSE(Main.mnuSaveProjectClick());
+  F.SaveFileAnswer.clear();
+  EXPECT_FALSE(Main.mnuSaveProjectClick());
+  EXPECT_EQ(F.ModalsShown.size(), 2);
+  EXPECT_TRUE(QDir(F.Path(".")).entryList(QDir::Files).isEmpty());
+}
+
+TEST(DialogsInTheMainWindow, SaveProjectDialogKeepsItsNameAndChoiceBetweenSaves) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  TFormSaveProject& Dialog = *F.Windows().FormSaveProject;
+  EXPECT_TRUE(Dialog.ChkSaveFiles->isChecked()) << "checked at creation";
+  F.SaveFileAnswer = F.Path("kept.ini");
+  ASSERT_TRUE(Main.mnuSaveProjectClick());
+  // The caller does not reset it: the next save starts with what it showed last.
+  EXPECT_EQ(Dialog.EditFile->text(), F.Path("kept.ini"));
+  EXPECT_FALSE(Dialog.ChkSaveFiles->isChecked());
+}
+
+// The image row of a background template opens the select-image dialog.
+class BackgroundImageParam : public testing::Test {
+protected:
+  void SetUp() override {
+    Main = &*F.Start().FormMain;
+    Main->SelectBgTemplate(Main->FindTemplateNode(Main->TreeBg, "Nature", "rain.swf"), false);
+    for (int Row = 0; Row < Main->lstBgParams->RowCount(); ++Row) {
+      if (auto* Holder = Main->lstBgParams->cellWidget(Row, 1)) {
+        if (auto* Browse = Holder->findChild<QToolButton*>()) {
+          ImageRow = Row;
+          Button = Browse;
+        }
+      }
+    }
+    ASSERT_NE(Button, nullptr) << "the fixture template has an image parameter";
+    SetModalRunner([this](QDialog& Dialog) {
+      auto* Select = qobject_cast<TFormSelectImage*>(&Dialog);
+      if (!Select) return int(QDialog::Rejected);
+      Prepared.append(Select->SelectedFile);
+      if (!Answer) return int(QDialog::Rejected);
+      Select->SelectedFile = *Answer;
+      return int(QDialog::Accepted);
+    });
+  }
+
+  QString ParamValue() {
+    const TEffectTemplate* Rain = Main->Catalogue().FindTemplate(TTemplateKind::Background, u"Nature", u"rain.swf");
+    for (const TTemplateParam& Param : Rain->Params) {
+      if (Param.ParamType == u"imagefile") return QString::fromStdU16String(Param.Value);
+    }
+    return "no image parameter";
+  }
+
+  TMainWindowFixture F;
+  TFormMain* Main = nullptr;
+  int ImageRow = -1;
+  QToolButton* Button = nullptr;
+  std::optional<QString> Answer;
+  QStringList Prepared;
+};
+
+TEST_F(BackgroundImageParam, OkStoresTheChosenFileCancelKeepsItAndRemoveClearsIt) {
+  // Inside the program folder the value is relative to it.
+  const QString Inside = QDir(F.ProgramFolder()).filePath("pictures/sky.png");
+  QDir().mkpath(QFileInfo(Inside).path());
+  QImage(8, 8, QImage::Format_RGB32).save(Inside);
+  Answer = Inside;
+  Button->click();
+  EXPECT_EQ(Main->lstBgParams->ValueAt(ImageRow), "pictures\\sky.png");
+  EXPECT_EQ(ParamValue(), "pictures\\sky.png");
+  EXPECT_EQ(Prepared.value(0), QString()) << "an empty value opens the dialog without a file";
+
+  // The next choice starts from the current value resolved against the program folder.
+  Answer.reset();
+  Button->click();
+  EXPECT_EQ(QDir::cleanPath(Prepared.value(1)), QDir::cleanPath(Inside));
+  EXPECT_EQ(ParamValue(), "pictures\\sky.png") << "cancel changes nothing";
+
+  const QString Outside = SavePicture(F, "outside.png");
+  Answer = Outside;
+  Button->click();
+  EXPECT_EQ(ParamValue(), QString::fromStdU16String(ToStoredPath(Outside.toStdU16String())));
+
+  Answer = QString();
+  Button->click();
+  EXPECT_EQ(ParamValue(), "") << "removing the selection clears the parameter";
+  EXPECT_EQ(Main->lstBgParams->ValueAt(ImageRow), "");
+}
+
+TEST(DialogsInTheMainWindow, TheClipartButtonShowsWithBackgroundImagesAndAddsTheSelectedClip) {
+  TMainWindowFixture F({.ClipartClips = 3});
+  TFormMain& Main = *F.Start().FormMain;
+  Main.ChkBgImage->setChecked(true);
+  EXPECT_FALSE(Main.BtnBgImageAddClipart->isHidden());
+  EXPECT_TRUE(Main.BtnBgImageAddClipart->isEnabled());
+  F.ModalAnswer = QDialog::Accepted;
+  F.Windows().FormClipart->SelectThumbnail(2);
+  Main.BtnBgImageAddClipart->click();
+  EXPECT_EQ(F.ModalsShown, QStringList({"FormClipart"}));
+  ASSERT_EQ(Main.Project().BgImages.size(), 1u);
+  EXPECT_EQ(Main.Project().BgImages[0]->FileName, u"resources\\Animals\\clip3.swf");
+  EXPECT_EQ(Main.lstBgImage->topLevelItemCount(), 1);
+
+  // Cancel adds nothing.
+  F.ModalAnswer = QDialog::Rejected;
+  Main.BtnBgImageAddClipart->click();
+  EXPECT_EQ(Main.Project().BgImages.size(), 1u);
+}
+
+TEST(DialogsInTheMainWindow, OkInTheClipartDialogWithNothingSelectedAddsNothing) {
+  // An empty category, and no category at all.
+  for (int Clips : {3, 0}) {
+    TMainWindowFixture F({.ClipartClips = Clips});
+    TFormMain& Main = *F.Start().FormMain;
+    Main.ChkBgImage->setChecked(true);
+    TFormClipart& Clipart = *F.Windows().FormClipart;
+    if (Clips > 0) Clipart.CmbFolder->setCurrentText("Empty");
+    ASSERT_EQ(Clipart.SelectedIndex, -1);
+    F.ModalAnswer = QDialog::Accepted;
+    Main.BtnBgImageAddClipart->click();
+    EXPECT_EQ(F.ModalsShown, QStringList({"FormClipart"}));
+    EXPECT_TRUE(Main.Project().BgImages.empty()) << Clips;
+    EXPECT_EQ(Main.lstBgImage->topLevelItemCount(), 0) << Clips;
+  }
+}
+
+TEST(DialogsInTheMainWindow, AChangeOfLanguageReachesEveryDialog) {
+  TMainWindowFixture F;
+  TProgramWindows& Windows = F.Start();
+  Windows.FormMain->SelectLanguage("Deutsch");
+  const auto German = OpenLanguageFile(QDir(F.ProgramFolder()).filePath("languages/Deutsch.ini"));
+  const std::pair<QWidget*, TLanguageWindow> Dialogs[] = {
+      {Windows.FormInputText.get(), TLanguageWindow::InputText},
+      {Windows.FormInputbox.get(), TLanguageWindow::Inputbox},
+      {Windows.FormFontOption.get(), TLanguageWindow::FontOption},
+      {Windows.FormClipart.get(), TLanguageWindow::Clipart},
+      {Windows.FormSelectImage.get(), TLanguageWindow::SelectImage},
+      {Windows.FormAddImage.get(), TLanguageWindow::AddImage},
+      {Windows.FormSaveProject.get(), TLanguageWindow::SaveProject},
+  };
+  for (const auto& [Dialog, Which] : Dialogs) {
+    EXPECT_TRUE(CheckLanguageTexts(*Dialog, Which, *German).empty()) << Dialog->objectName().toStdString();
+  }
+  EXPECT_EQ(Windows.FormSaveProject->BtnBrowse->text(), "Durchsuchen");
+}
+
+}  // namespace
+}  // namespace lumivox
