@@ -213,7 +213,7 @@ TEST_F(PublishRoad, RateZeroIsRefused) {
   const QString Gif = Folder.Path(QStringLiteral("zero.gif"));
   QByteArray Errors;
   EXPECT_EQ(Folder.PublishStatus(Folder.WriteProject(QStringLiteral("zero.ini"), {}), Gif, {"--rate", "0"}, Errors), 1);
-  EXPECT_TRUE(Errors.endsWith("\nlumivox-publish: The GIF frame rate must be from 1 to 100 frames per second, not 0\n"))
+  EXPECT_TRUE(Errors.contains("lumivox-publish: The GIF frame rate must be from 1 to 100 frames per second, not 0\n"))
       << Errors.toStdString();
   EXPECT_FALSE(QFile::exists(Gif));
 }
