@@ -111,9 +111,6 @@ constexpr TOperator Operators[] = {
     {"&", TOK_BITAND, 0},     {"^", TOK_BITXOR, 0},     {"|", TOK_BITOR, 0}, {"!", TOK_NOT, 0},
 };
 
-// UTF-16 units as the user's code page spells them.
-std::string EncodeUnits(const std::u16string& Units) { return Utf16ToCodePage(Units); }
-
 // The value of Digits hexadecimal digits at Body[At], or -1.
 long HexDigits(std::string_view Body, std::size_t At, std::size_t Digits) {
   if (At + Digits > Body.size()) return -1;
@@ -193,7 +190,7 @@ void Unescape(std::string_view Body, std::string& Out) {
             I += 6;
           }
         }
-        Out += EncodeUnits(Units);
+        Out += Utf16ToCodePage(Units);  // as the user's code page spells it
         break;
       }
       default: Out += E; break;

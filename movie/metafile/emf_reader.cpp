@@ -35,6 +35,21 @@ bool LooksLikeWMF(std::span<const uint8_t> D) {
   return (Type == 1 || Type == 2) && HeaderWords == 9 && (Version == 0x0100 || Version == 0x0300);
 }
 
+// Whether the EMF+ records of one comment (after its "EMF+" mark) draw:
+// Clear to DrawString, and DrawDriverString.
+bool EMFPlusCommentDraws(std::span<const uint8_t> Records) {
+  constexpr uint16_t FirstDrawing = 0x4009, LastDrawing = 0x401C, DrawDriverString = 0x4036;
+  uint64_t At = 0;
+  while (At + 12 <= Records.size()) {
+    const uint16_t Type = Get16(Records.data() + At);
+    const uint32_t Size = Get32(Records.data() + At + 4);
+    if ((Type >= FirstDrawing && Type <= LastDrawing) || Type == DrawDriverString) return true;
+    if (Size < 12 || Size > Records.size() - At) return false;
+    At += Size;
+  }
+  return false;
+}
+
 // The drawing record types as ranges of EMR numbers.
 constexpr std::array<std::array<uint32_t, 2>, 13> DrawingTypes = {{{2, 8}, {15, 15}, {41, 47}, {53, 56}, {62, 66},
                                                                   {71, 74}, {76, 79}, {81, 81}, {83, 92}, {96, 97},
@@ -134,25 +149,31 @@ TEMFFile TEMFFile::FromBytes(std::vector<uint8_t> Bytes) {
 
   // Records follow one another until EOF or until one's size cannot be
   // trusted: nothing after it can be found.
-  bool PlusSeen = false, PlusDual = true;
+  bool PlusSeen = false, PlusDual = true, PlusDraws = false, EMFDraws = false;
   uint64_t At = 0;
   while (At + 8 <= D.size()) {
     const uint32_t Type = Get32(D.data() + At), Size = Get32(D.data() + At + 4);
     if (Size < 8 || Size % 4 != 0 || Size > D.size() - At) break;
     File.Entries.push_back({Type, static_cast<uint32_t>(At), Size});
-    if (Type == emr::GDICOMMENT && !PlusSeen && Size >= 16 && Get32(D.data() + At + 12) == EMFPlusIdentifier) {
-      PlusSeen = true;
-      File.EMFPlus = true;
+    EMFDraws = EMFDraws || IsDrawingRecordType(Type);
+    if (Type == emr::GDICOMMENT && Size >= 16 && Get32(D.data() + At + 12) == EMFPlusIdentifier) {
       // The first EMF+ record is its header; its flags tell dual files apart.
-      if (Size >= 16 + 12 && Get16(D.data() + At + 16) == EMFPlusHeaderType) {
+      if (!PlusSeen && Size >= 16 + 12 && Get16(D.data() + At + 16) == EMFPlusHeaderType) {
         PlusDual = (Get16(D.data() + At + 18) & EMFPlusDualFlag) != 0;
       }
+      PlusSeen = true;
+      File.EMFPlus = true;
+      PlusDraws = PlusDraws || EMFPlusCommentDraws(D.subspan(At + 16, Size - 16));
     }
     At += Size;
     if (Type == emr::EOF_) break;
   }
   if (PlusSeen && !PlusDual) {
     throw EEMFError("This is an EMF+-only metafile; only files with EMF records (EMF or EMF+ dual) can be converted");
+  }
+  if (PlusDraws && !EMFDraws) {
+    throw EEMFError("This metafile draws only in EMF+ records, which cannot be converted; only its EMF records "
+                    "can, and it has none that draw");
   }
   File.Data = std::make_shared<const std::vector<uint8_t>>(std::move(Bytes));
   return File;
