@@ -44,6 +44,12 @@ std::string TIncludeResolver::Resolve(const std::string& Name) const {
   throw EActionCompileError("Include file \"" + Relative + "\" not found.");
 }
 
+void TIncludeResolver::CheckSourceSize(std::size_t Before, std::size_t Size, const std::string& Place) {
+  if (Size <= MaxSourceSize && Before <= MaxSourceSize - Size) return;
+  throw EActionCompileError("Script too large: " + std::to_string(Before + Size) + " bytes of source" + Place +
+                            ", at most " + std::to_string(MaxSourceSize) + " bytes are compiled");
+}
+
 std::string TIncludeResolver::ReadFile(const std::string& Path, const std::string& Name) {
   std::ifstream In(Path, std::ios::binary);
   std::error_code Error;

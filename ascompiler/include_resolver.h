@@ -19,7 +19,13 @@ public:
   // The whole file; bounded by MaxIncludeFileSize.
   static std::string ReadFile(const std::string& Path, const std::string& Name);
 
-  static constexpr std::size_t MaxIncludeFileSize = 64u << 20;
+  // One parse compiles at most this much source text, included files counted:
+  // memory and time grow with it (about 70 bytes and 2 microseconds per byte),
+  // and no script of a banner comes near it.
+  static constexpr std::size_t MaxSourceSize = 4u << 20;
+  static constexpr std::size_t MaxIncludeFileSize = MaxSourceSize;
+  // Throws when a source of Size bytes, after Before bytes already read, is too large.
+  static void CheckSourceSize(std::size_t Before, std::size_t Size, const std::string& Place);
 
 private:
   std::vector<std::string> Folders;

@@ -1,6 +1,7 @@
 #include "ascompiler/movie_compile_context.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -11,6 +12,7 @@
 #include "ascompiler/declaration_nodes.h"
 #include "ascompiler/event_handler_generation.h"
 #include "ascompiler/expression_nodes.h"
+#include "ascompiler/include_resolver.h"
 #include "movie/flash_action_script.h"
 #include "swf/action_list.h"
 #include "swf/bits_engine.h"
@@ -23,6 +25,8 @@ namespace {
 std::string ReadAll(TStream& Source) {
   std::string Text;
   const uint64_t Size = Source.GetSize() - Source.GetPosition();
+  // Refused before it is copied.
+  TIncludeResolver::CheckSourceSize(0, static_cast<std::size_t>(std::min<uint64_t>(Size, SIZE_MAX)), "");
   Text.resize(static_cast<std::size_t>(Size));
   Text.resize(Source.Read(Text.data(), Text.size()));
   return Text;
@@ -133,6 +137,7 @@ void TMovieCompileContext::CompileClasses(TCompileUnit& Unit) {
 
 void TMovieCompileContext::CompileScript(TStream& Source, TFlashActionScript& Script) {
   TCompileUnit Unit;
+  Compiler.SwfVersion = Movie.GetVersion();
   Compiler.Parse(Unit, ReadAll(Source));
   CompileClasses(Unit);
   KeepCapturedNamesOutOfRegisters(Unit);
@@ -170,6 +175,7 @@ void TMovieCompileContext::CompileClipEventScript(TStream& Source, TFlashPlaceOb
 // hoisted and their frame waits counted like any other's.
 void TMovieCompileContext::CompileHandlers(TStream& Source, THandlerTarget& Target) {
   TCompileUnit Unit;
+  Compiler.SwfVersion = Movie.GetVersion();
   Compiler.Parse(Unit, ReadAll(Source));
   // Handlers may use classes from the class path as frame scripts do.
   CompileClasses(Unit);

@@ -27,6 +27,7 @@ void TParser::Run(std::string_view Source) {
     TScanner& Scanner;
     ~TKeepNames() { Unit.KeepFileNames(Scanner.TakeFileNames()); }
   } Keep{Unit, Scanner};
+  Scanner.RequireUtf8Strings(Context.SwfVersion >= 6);
   Scanner.Start(Source);
   int Result = as_yyparse(*this);
   if (Result == 1) Fail("Parse Error");
@@ -191,6 +192,7 @@ TParseTreeNode* TParser::NameLvalue(TStrId Name) {
   if (Name == TStringTable::ThisId || Name == TStringTable::SuperId || Name == TStringTable::ArgumentsId) {
     At->UseSpecial(Name == TStringTable::ThisId ? snThis : Name == TStringTable::SuperId ? snSuper : snArguments);
     Node->Resolved = true;
+    if (Name == TStringTable::ThisId) KeepEnclosingVariablesByName(At);
     return Node;
   }
   TIdentInfo* Entry = At->Lookup(Name, 0);
@@ -226,6 +228,14 @@ void TParser::KeepVariablesByName(bool Enclosing) {
     static_cast<TIdentTable*>(At)->ReachedByName = true;
     if (!Enclosing) return;
   }
+}
+
+// A function called by its plain name from another function's activation
+// gets that activation as "this", so this.x reads the variable x there.
+void TParser::KeepEnclosingVariablesByName(TIdentTable* At) {
+  if (!At || At->Kind != skFunction) return;
+  for (TBaseIdentTable* Outer = At->Parent; Outer && Outer->Kind == skFunction; Outer = Outer->Parent)
+    static_cast<TIdentTable*>(Outer)->ReachedByName = true;
 }
 
 TParseTreeNode* TParser::With(TParseTreeNode* Object, TParseTreeNode* Statement) {

@@ -119,6 +119,8 @@ private:
   // The innermost function's variables (with Enclosing, every enclosing
   // function's too) are reached by name.
   void KeepVariablesByName(bool Enclosing);
+  // The variables of the functions around At are reached by name.
+  void KeepEnclosingVariablesByName(TIdentTable* At);
 
   TCompileContext& Context;
   TCompileUnit& Unit;

@@ -111,8 +111,49 @@ constexpr TOperator Operators[] = {
     {"&", TOK_BITAND, 0},     {"^", TOK_BITXOR, 0},     {"|", TOK_BITOR, 0}, {"!", TOK_NOT, 0},
 };
 
-// A character code as the user's code page spells it.
-std::string EncodeChar(unsigned Code) { return Utf16ToCodePage(std::u16string(1, static_cast<char16_t>(Code))); }
+// The value of Digits hexadecimal digits at Body[At], or -1.
+long HexDigits(std::string_view Body, std::size_t At, std::size_t Digits) {
+  if (At + Digits > Body.size()) return -1;
+  long Code = 0;
+  for (std::size_t K = 0; K < Digits; ++K) {
+    const int H = HexValue(static_cast<unsigned char>(Body[At + K]));
+    if (H < 0) return -1;
+    Code = Code * 16 + H;
+  }
+  return Code;
+}
+
+bool IsHighSurrogate(long Code) { return Code >= 0xD800 && Code < 0xDC00; }
+bool IsLowSurrogate(long Code) { return Code >= 0xDC00 && Code < 0xE000; }
+
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view Text) {
+  for (std::size_t I = 0; I < Text.size();) {
+    const unsigned char C = static_cast<unsigned char>(Text[I]);
+    if (C < 0x80) {
+      ++I;
+      continue;
+    }
+    std::size_t Extra;
+    unsigned char Low = 0x80, High = 0xBF;  // the range of the second byte
+    if (C >= 0xC2 && C <= 0xDF) Extra = 1;
+    else if (C == 0xE0) Extra = 2, Low = 0xA0;
+    else if (C == 0xED) Extra = 2, High = 0x9F;
+    else if (C >= 0xE1 && C <= 0xEF) Extra = 2;
+    else if (C == 0xF0) Extra = 3, Low = 0x90;
+    else if (C == 0xF4) Extra = 3, High = 0x8F;
+    else if (C >= 0xF1 && C <= 0xF3) Extra = 3;
+    else return false;
+    if (I + Extra >= Text.size()) return false;
+    const unsigned char Second = static_cast<unsigned char>(Text[I + 1]);
+    if (Second < Low || Second > High) return false;
+    for (std::size_t K = 2; K <= Extra; ++K)
+      if ((static_cast<unsigned char>(Text[I + K]) & 0xC0) != 0x80) return false;
+    I += Extra + 1;
+  }
+  return true;
+}
 
 // String literal body without its quotes: backslash escapes resolved.
 void Unescape(std::string_view Body, std::string& Out) {
@@ -133,20 +174,23 @@ void Unescape(std::string_view Body, std::string& Out) {
       case 'r': Out += '\r'; break;
       case 'x':
       case 'u': {
-        std::size_t Digits = E == 'x' ? 2 : 4;
-        unsigned Code = 0;
-        bool Valid = I + Digits < Body.size();
-        for (std::size_t K = 1; Valid && K <= Digits; ++K) {
-          int H = HexValue(static_cast<unsigned char>(Body[I + K]));
-          Valid = H >= 0;
-          Code = Code * 16 + static_cast<unsigned>(Valid ? H : 0);
-        }
-        if (!Valid) {
+        const std::size_t Digits = E == 'x' ? 2 : 4;
+        const long Code = HexDigits(Body, I + 1, Digits);
+        if (Code < 0) {
           Out += E;
           break;
         }
-        Out += EncodeChar(Code);
         I += Digits;
+        std::u16string Units(1, static_cast<char16_t>(Code));
+        // A pair of escapes may spell one character beyond the first 64K.
+        if (IsHighSurrogate(Code) && Body.substr(I + 1, 2) == "\\u") {
+          const long Next = HexDigits(Body, I + 3, 4);
+          if (IsLowSurrogate(Next)) {
+            Units += static_cast<char16_t>(Next);
+            I += 6;
+          }
+        }
+        Out += Utf16ToCodePage(Units);  // as the user's code page spells it
         break;
       }
       default: Out += E; break;
@@ -173,6 +217,8 @@ void TScanner::Start(std::string_view Source) {
   Sources.clear();
   Listings.clear();
   LineStart = true;
+  AfterDot = false;
+  SourceBytes = 0;
   PushSource({}, Source, nullptr, {});
 }
 
@@ -182,6 +228,9 @@ void TScanner::PushSource(std::string Owned, std::string_view View, const std::s
     Source.Owned = std::make_unique<std::string>(std::move(Owned));
     View = *Source.Owned;
   }
+  TIncludeResolver::CheckSourceSize(SourceBytes, View.size(),
+                                    Name ? " with \"" + *Name + "\" included" + PlaceText(Position()) : "");
+  SourceBytes += View.size();
   Source.Text = View;
   Source.Name = Name;
   Source.Path = std::move(Path);
@@ -256,7 +305,7 @@ int TScanner::TakeAssignOp(std::size_t Length, int Op, TSemValue& Value) {
   return Take(Length, TOK_ASSIGNOP);
 }
 
-int TScanner::Next(TSemValue& Value) {
+int TScanner::Scan(TSemValue& Value) {
   for (;;) {
     int C = Peek(0);
     if (C < 0) return 0;
@@ -397,9 +446,12 @@ int TScanner::ScanString(int Quote, TSemValue& Value) {
       ++I;
     }
   }
+  const TSourcePos Start = Position();
   Advance(1);
   Unescape(Text(I - 1), UnescapeBuffer);
   Advance(I);
+  if (StringsMustBeUtf8 && !IsValidUtf8(UnescapeBuffer))
+    throw EActionCompileError("String literal is not valid UTF-8" + PlaceText(Start));
   Value.Id = Strings.Intern(UnescapeBuffer);
   return TOK_STRING;
 }
@@ -508,7 +560,7 @@ int TScanner::ScanWord(TSemValue& Value) {
   std::size_t Length = 1;
   while (IsNameStart(Peek(Length)) || IsDigit(Peek(Length))) ++Length;
   const std::string& Word = Text(Length);
-  auto Keyword = Keywords().find(Word);
+  auto Keyword = AfterDot ? Keywords().end() : Keywords().find(Word);
   if (Keyword == Keywords().end()) {
     Advance(Length);
     Value.Id = Strings.Intern(Word);

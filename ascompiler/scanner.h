@@ -24,7 +24,14 @@ public:
   // EActionCompileError when it holds a NUL byte.
   void Start(std::string_view Source);
   // The next token (0 at the end of all input) with its value in Value.
-  int Next(TSemValue& Value);
+  int Next(TSemValue& Value) {
+    const int Token = Scan(Value);
+    AfterDot = Token == '.';
+    return Token;
+  }
+  // SWF 6 and later movies read strings as UTF-8: a literal that is not
+  // valid UTF-8 is then an error at its place.
+  void RequireUtf8Strings(bool Require) { StringsMustBeUtf8 = Require; }
 
   // The place reached: after the last character read.
   TSourcePos Position() const;
@@ -64,6 +71,7 @@ private:
   void Include(const std::string& Name);
   [[noreturn]] void Fail(const std::string& What) const;
 
+  int Scan(TSemValue& Value);
   // Consumes Length characters and returns the token.
   int Take(std::size_t Length, int Token);
   int TakeAssignOp(std::size_t Length, int Op, TSemValue& Value);
@@ -81,6 +89,10 @@ private:
   const TIncludeResolver* Includes;
   std::vector<TSource> Sources;  // back() is being read; the others resume after it
   bool LineStart = true;
+  // After "." every word is a member name, also an operator word (point.add).
+  bool AfterDot = false;
+  bool StringsMustBeUtf8 = false;
+  std::size_t SourceBytes = 0;  // of the main source and every file it included
   std::vector<std::string> Listings;
   std::vector<std::unique_ptr<std::string>> FileNames;
   std::string TextBuffer;

@@ -1,8 +1,8 @@
 // Speed of the ActionScript compiler over generated sources: parsing alone
 // (the baseline) and the whole compile from source to finished action lists,
 // for frame scripts of 1,000, 20,000 and 64,000 lines and a class library of
-// 50 classes; whether the time per line stays flat as scripts grow; and the
-// peak memory of one compile, measured in a fresh child process.
+// 50 classes; whether the time per line stays flat as scripts grow, cold and
+// warm; and the peak memory of one compile, measured in a fresh child process.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -193,7 +194,9 @@ double SecondsToCompile(const std::string& Source, int Times) {
 }
 
 // Time per line of a 64,000-line script over that of a 1,000-line one, the
-// small one compiled 64 times so both cover the same number of lines.
+// small one compiled 64 times so both cover the same number of lines. Cold:
+// the first compile of each size counts, with the memory the process touches
+// for the first time.
 void CompileTimePerLineGrowth(benchmark::State& State) {
   RegisterActionScriptCompiler();
   const std::string Small = Script(1000), Large = Script(64000);
@@ -203,6 +206,37 @@ void CompileTimePerLineGrowth(benchmark::State& State) {
     LargeSeconds += SecondsToCompile(Large, 1);
   }
   State.counters["64k/1k per line"] = LargeSeconds / SmallSeconds;
+}
+
+double SecondsToParse(const std::string& Source, int Times) {
+  const double Start = CpuSeconds();
+  for (int I = 0; I < Times; ++I) {
+    TCompileContext Context;
+    TCompileUnit Unit;
+    Context.Parse(Unit, Source);
+    benchmark::DoNotOptimize(Unit.Root);
+  }
+  return CpuSeconds() - Start;
+}
+
+// The same ratio warm: each size runs once untimed, then the fastest of five
+// rounds counts, so what is measured is the compiler's own work per line,
+// not the first touch of fresh memory. Parsing alone and whole compiles.
+void TimePerLineGrowthWarm(benchmark::State& State, double (*Seconds)(const std::string&, int)) {
+  RegisterActionScriptCompiler();
+  const std::string Small = Script(1000), Large = Script(64000);
+  double Ratio = 0;
+  for (auto _ : State) {
+    Seconds(Small, 64);
+    Seconds(Large, 1);
+    double SmallBest = 1e30, LargeBest = 1e30;
+    for (int Round = 0; Round < 5; ++Round) {
+      SmallBest = std::min(SmallBest, Seconds(Small, 64));
+      LargeBest = std::min(LargeBest, Seconds(Large, 1));
+    }
+    Ratio = LargeBest / SmallBest;
+  }
+  State.counters["64k/1k per line"] = Ratio;
 }
 
 // The high-water mark of this process's resident memory, in kilobytes.
@@ -275,6 +309,8 @@ BENCHMARK(ParseScript)->Arg(1000)->Arg(20000)->Arg(64000)->Unit(benchmark::kMill
 BENCHMARK(CompileScript)->Arg(1000)->Arg(20000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CompileClassLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(CompileTimePerLineGrowth)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TimePerLineGrowthWarm, parse, SecondsToParse)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TimePerLineGrowthWarm, compile, SecondsToCompile)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PeakMemory, frame_script, "script")->Arg(20000)->Arg(64000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PeakMemory, class_library, "classes")->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

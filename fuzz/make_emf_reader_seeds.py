@@ -43,6 +43,20 @@ seeds = {
         rec(37, "I", 3), rec(22, "I", 24),
         rec(84, "4iIffiiIIIiiiiI", 0, 0, 0, 0, 1, 0.0, 0.0, 10, 30, 2, 76, 0, 0, 0, 0, 0, 0) + b"",
         rec(75, "II8I4i", 48, 5, 32, 1, 1, 16, 0, 0, 99, 99, 0, 0, 60, 60)),
+    # Lines between points a billion pixels apart, stroked and filled, also
+    # through the raster fall-back: the work must follow the record count.
+    "far_lines.emf": emf(
+        rec(4, "4iI" + "ii" * 6, 0, 0, 0, 0, 6, -2 ** 30, -2 ** 30, 2 ** 30, 2 ** 30, -2 ** 30, 2 ** 30,
+            2 ** 30, -2 ** 30, 0, 0, 2 ** 30, 0),
+        rec(39, "IIII", 1, 0, 0x00FF00, 0), rec(37, "I", 1),
+        rec(3, "4iI" + "ii" * 3, 0, 0, 0, 0, 3, -2 ** 30, -2 ** 30, 2 ** 30, 2 ** 30, -2 ** 30, 2 ** 30),
+        rec(42, "4i", -2 ** 30, -2 ** 30, 2 ** 30, 50), rec(20, "i", 7),
+        rec(27, "ii", -2 ** 30, 10), rec(54, "ii", 2 ** 30, 90), rec(41, "iiIff", 50, 50, 2 ** 30, 0.0, 180.0)),
+    # A bitmap whose header claims 8192 x 8192 pixels of 32 bits in a record
+    # of 232 bytes.
+    "big_dib.emf": emf(
+        rec(81, "4iiiiiiiIIIIIIii" + "IiiHHIIiiII" + "B" * 112, 0, 0, 0, 0, 0, 0, 0, 0, 8192, 8192, 80, 40, 120,
+            112, 0, 0xCC0020, 100, 100, 40, 8192, 8192, 1, 32, 0, 0, 0, 0, 0, 0, *([0] * 112))),
 }
 
 os.makedirs(os.path.join(HERE, "seeds", "emf_reader"), exist_ok=True)

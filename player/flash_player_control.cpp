@@ -84,6 +84,9 @@ void TFlashPlayerControl::StartPage() {
   Profile->setUrlRequestInterceptor(new TPlayerRequestFilter(PageFolder(), Profile));
   const QUrl PageUrl = QUrl::fromLocalFile(PageFolder() + "/player.html");
   auto* NewPage = new TPlayerPage(Profile, PageUrl, View);
+  NewPage->OnRefusedNavigation = [this](const QUrl& Url) {
+    emit NavigationRequest(Url.toString(QUrl::FullyEncoded), QString());
+  };
   QWebEngineSettings* Settings = NewPage->settings();
   Settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
   Settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
@@ -180,6 +183,7 @@ void TFlashPlayerControl::LoadMovieData(std::vector<uint8_t> Bytes) {
                       {"muted", Muted},
                       {"frameCommand", QString::fromLatin1(FrameReportCommand.data(), FrameReportCommand.size())}};
   if (Background.isValid()) Options["background"] = Background.name(QColor::HexRgb);
+  if (!FlashVars.isEmpty()) Options["flashVars"] = FlashVars;
   const QByteArray Base64 =
       QByteArray::fromRawData(reinterpret_cast<const char*>(Movie.Bytes.data()), static_cast<qsizetype>(Movie.Bytes.size()))
           .toBase64();
@@ -238,6 +242,8 @@ void TFlashPlayerControl::HandleReport(const QVariant& Json) {
       const QString Command = Event.at(1).toString();
       if (Command.compare("quit", Qt::CaseInsensitive) == 0) Quit = true;
       emit FSCommand(Command, Event.at(2).toString());
+    } else if (Kind == "navigate") {
+      emit NavigationRequest(Event.at(1).toString(), Event.at(2).toString());
     } else if (Kind == "loaded") {
       if (Event.at(1).toInt() != Serial) continue;
       State = ReadyStateComplete;
@@ -326,6 +332,11 @@ void TFlashPlayerControl::MouseRelease(QPoint At) {
   RequireMovie();
   RunScript(QString("lumivox.mouse('pointerup', %1, %2)").arg(At.x()).arg(At.y()), ScriptAnswerMs);
   if (Stepping) Poll();
+}
+
+void TFlashPlayerControl::Click(QPoint At) {
+  MousePress(At);
+  MouseRelease(At);
 }
 
 }  // namespace lumivox

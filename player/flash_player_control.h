@@ -71,6 +71,9 @@ public:
   void SetSizeToMovie(bool On) { SizeToMovie = On; }
   // Ruffle stops a script that runs longer than this.
   void SetScriptTimeLimit(int Seconds) { ScriptSeconds = Seconds; }
+  // Variables handed to the movie's main timeline, as a page's FlashVars
+  // ("clickTAG=http%3A%2F%2F..."; URL-encoded pairs joined by "&").
+  void SetFlashVars(const QString& Vars) { FlashVars = Vars; }
 
   void SetStepMode(bool On);
   bool StepMode() const { return Stepping; }
@@ -86,6 +89,9 @@ public:
   // point of the movie when the view has the movie's size.
   void MousePress(QPoint At);
   void MouseRelease(QPoint At);
+  // A press and a release at the same point, as a quick click: the movie's
+  // press and release handlers run before this returns.
+  void Click(QPoint At);
 
   // Delivers what the page reported since the last call (step mode does so
   // itself; real-time mode polls).
@@ -97,6 +103,9 @@ signals:
   void FrameChanged(int Frame);
   void Loaded();
   void LoadFailed(const QString& Message);
+  // The movie asked to open Url in the window Target ("" for the player's
+  // own window, as getURL without a target). Nothing is opened.
+  void NavigationRequest(const QString& Url, const QString& Target);
 
 private:
   QVariant RunScript(const QString& Script, int TimeoutMs);
@@ -117,6 +126,7 @@ private:
   bool SizeToMovie = false;
   bool Stepping = false;
   int ScriptSeconds = 15;
+  QString FlashVars;
 
   int Serial = 0;
   int State = ReadyStateLoading;

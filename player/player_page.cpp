@@ -26,7 +26,12 @@ TPlayerPage::TPlayerPage(QWebEngineProfile* Profile, const QUrl& APageUrl, QObje
     : QWebEnginePage(Profile, Parent), PageUrl(APageUrl) {}
 
 bool TPlayerPage::acceptNavigationRequest(const QUrl& Url, NavigationType, bool IsMainFrame) {
-  return IsMainFrame && Url == PageUrl;
+  if (IsMainFrame && Url == PageUrl && !PageRequested) {
+    PageRequested = true;
+    return true;
+  }
+  if (IsMainFrame && OnRefusedNavigation) OnRefusedNavigation(Url);
+  return false;
 }
 
 }  // namespace lumivox

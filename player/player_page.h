@@ -4,6 +4,7 @@
 // the page may therefore only ever show the player and read the player's
 // own files. Every other load and every navigation away is refused.
 #include <QString>
+#include <functional>
 #include <QWebEnginePage>
 #include <QWebEngineUrlRequestInterceptor>
 
@@ -24,11 +25,18 @@ class TPlayerPage : public QWebEnginePage {
 public:
   TPlayerPage(QWebEngineProfile* Profile, const QUrl& PageUrl, QObject* Parent);
 
+  // Called with the address of every navigation of the page that was
+  // refused: a movie's request to open a page in the player's own window.
+  std::function<void(const QUrl&)> OnRefusedNavigation;
+
 protected:
   bool acceptNavigationRequest(const QUrl& Url, NavigationType Type, bool IsMainFrame) override;
 
 private:
   QUrl PageUrl;
+  // The page is loaded once; a movie asking for the page again would reload
+  // it and lose the player.
+  bool PageRequested = false;
 };
 
 }  // namespace lumivox

@@ -5,10 +5,13 @@
 // template's parameter list written as XML; it becomes the assignment
 // ParamsDefine = "<ParamsDefine>...</ParamsDefine>" in a frame script of its
 // own, ahead of every other script, which is where the catalogue looks for
-// it. A "Placeholder" element adds a picture placeholder
-// (tools/template_placeholder.h). The built file is read back the way the
-// catalogue reads it, and the build fails when the block is missing or its
-// parameters do not read.
+// it. A "Placeholder" element adds a one-colour picture placeholder
+// (tools/template_placeholder.h); <Export IDStr="NAME" Name="EXPORT"/>
+// exports a character of the description under a name, so a placeholder can
+// show a real picture (an "Image" of the description). Files that the
+// description names are relative to its folder. The built file is read back
+// the way the catalogue reads it, and the build fails when the block is
+// missing or its parameters do not read.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -46,6 +49,19 @@ std::string ParamsDefineStatement(const pugi::xml_node& Node) {
   return Statement;
 }
 
+// <Export IDStr="NAME" Name="EXPORT"/>: the character named NAME earlier in
+// the description is exported as EXPORT.
+void ExportCharacter(lumivox::TFlashMovie& Movie, const lumivox::TXMLNode& Node) {
+  const std::string IdName = Node.attribute("IDStr").value();
+  const std::string ExportName = Node.attribute("Name").value();
+  const int Id = Movie.FindCharacterId(IdName);
+  if (Id < 0 || ExportName.empty()) {
+    throw std::runtime_error("<Export> needs the IDStr of a character defined before it and a Name (\"" + IdName +
+                             "\")");
+  }
+  Movie.ExportAsset(ExportName, static_cast<uint16_t>(Id));
+}
+
 std::string CompileLogText(lumivox::TFlashMovie& Movie) {
   const auto& Log = Movie.CompileLog();
   return std::string(reinterpret_cast<const char*>(Log.Memory()), Log.GetSize());
@@ -65,6 +81,8 @@ int main(int argc, char** argv) {
     else return Usage();
   }
   if (Source.empty() || Out.empty()) return Usage();
+  Source = fs::absolute(Source).string();
+  Out = fs::absolute(Out).string();
 
   try {
     lumivox::RegisterActionScriptCompiler();
@@ -72,8 +90,10 @@ int main(int argc, char** argv) {
     // Includes resolve against the description's own folder first, then the
     // shared engines.
     auto* Context = Movie.CompileContext();
-    Context->AddIncludePath(fs::absolute(Source).parent_path().string());
-    for (const auto& Dir : Includes) Context->AddIncludePath(Dir);
+    Context->AddIncludePath(fs::path(Source).parent_path().string());
+    for (const auto& Dir : Includes) Context->AddIncludePath(fs::absolute(Dir).string());
+    // Pictures and other files of the description sit beside it.
+    fs::current_path(fs::path(Source).parent_path());
 
     int ParamsDefineCount = 0;
     bool FramesSeen = false;
@@ -83,6 +103,11 @@ int main(int argc, char** argv) {
       if (Name == "Placeholder") {
         Process = false;
         lumivox::AddPicturePlaceholder(M, Node);
+        return;
+      }
+      if (Name == "Export") {
+        Process = false;
+        ExportCharacter(M, Node);
         return;
       }
       if (Name != "ParamsDefine") return;

@@ -42,4 +42,14 @@ class TEMFPath {
   void EnsureFigure(TPointF Start);
 };
 
+// Whether every point of the path (control points included) lies in Box.
+bool PathInside(const TEMFPath& Path, const TRectF& Box);
+
+// The path cut to Box. Every edge costs one record per few thousand pixels
+// of its length, so edges far beyond the picture are not kept: a stroke
+// moves past them, a fill runs along the box's side instead (which keeps its
+// area inside the box as it was). Curves that reach out of the box are split
+// until each piece lies inside it or wholly beyond one of its sides.
+TEMFPath ClipPathToBox(const TEMFPath& Path, const TRectF& Box, bool Fill);
+
 }  // namespace lumivox

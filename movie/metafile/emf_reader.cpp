@@ -35,6 +35,21 @@ bool LooksLikeWMF(std::span<const uint8_t> D) {
   return (Type == 1 || Type == 2) && HeaderWords == 9 && (Version == 0x0100 || Version == 0x0300);
 }
 
+// Whether the EMF+ records of one comment (after its "EMF+" mark) draw:
+// Clear to DrawString, and DrawDriverString.
+bool EMFPlusCommentDraws(std::span<const uint8_t> Records) {
+  constexpr uint16_t FirstDrawing = 0x4009, LastDrawing = 0x401C, DrawDriverString = 0x4036;
+  uint64_t At = 0;
+  while (At + 12 <= Records.size()) {
+    const uint16_t Type = Get16(Records.data() + At);
+    const uint32_t Size = Get32(Records.data() + At + 4);
+    if ((Type >= FirstDrawing && Type <= LastDrawing) || Type == DrawDriverString) return true;
+    if (Size < 12 || Size > Records.size() - At) return false;
+    At += Size;
+  }
+  return false;
+}
+
 // The drawing record types as ranges of EMR numbers.
 constexpr std::array<std::array<uint32_t, 2>, 13> DrawingTypes = {{{2, 8}, {15, 15}, {41, 47}, {53, 56}, {62, 66},
                                                                   {71, 74}, {76, 79}, {81, 81}, {83, 92}, {96, 97},
@@ -134,25 +149,31 @@ TEMFFile TEMFFile::FromBytes(std::vector<uint8_t> Bytes) {
 
   // Records follow one another until EOF or until one's size cannot be
   // trusted: nothing after it can be found.
-  bool PlusSeen = false, PlusDual = true;
+  bool PlusSeen = false, PlusDual = true, PlusDraws = false, EMFDraws = false;
   uint64_t At = 0;
   while (At + 8 <= D.size()) {
     const uint32_t Type = Get32(D.data() + At), Size = Get32(D.data() + At + 4);
     if (Size < 8 || Size % 4 != 0 || Size > D.size() - At) break;
     File.Entries.push_back({Type, static_cast<uint32_t>(At), Size});
-    if (Type == emr::GDICOMMENT && !PlusSeen && Size >= 16 && Get32(D.data() + At + 12) == EMFPlusIdentifier) {
-      PlusSeen = true;
-      File.EMFPlus = true;
+    EMFDraws = EMFDraws || IsDrawingRecordType(Type);
+    if (Type == emr::GDICOMMENT && Size >= 16 && Get32(D.data() + At + 12) == EMFPlusIdentifier) {
       // The first EMF+ record is its header; its flags tell dual files apart.
-      if (Size >= 16 + 12 && Get16(D.data() + At + 16) == EMFPlusHeaderType) {
+      if (!PlusSeen && Size >= 16 + 12 && Get16(D.data() + At + 16) == EMFPlusHeaderType) {
         PlusDual = (Get16(D.data() + At + 18) & EMFPlusDualFlag) != 0;
       }
+      PlusSeen = true;
+      File.EMFPlus = true;
+      PlusDraws = PlusDraws || EMFPlusCommentDraws(D.subspan(At + 16, Size - 16));
     }
     At += Size;
     if (Type == emr::EOF_) break;
   }
   if (PlusSeen && !PlusDual) {
     throw EEMFError("This is an EMF+-only metafile; only files with EMF records (EMF or EMF+ dual) can be converted");
+  }
+  if (PlusDraws && !EMFDraws) {
+    throw EEMFError("This metafile draws only in EMF+ records, which cannot be converted; only its EMF records "
+                    "can, and it has none that draw");
   }
   File.Data = std::make_shared<const std::vector<uint8_t>>(std::move(Bytes));
   return File;
@@ -335,7 +356,31 @@ TEMRText ReadSmallTextOut(const TEMFRecord& R) {
 
 namespace {
 
-constexpr uint32_t BI_JPEG = 4, BI_PNG = 5;
+constexpr uint32_t BI_RLE8 = 1, BI_RLE4 = 2, BI_JPEG = 4, BI_PNG = 5;
+// Run-length bits may stand for many pixels each, but not for more than this.
+constexpr uint64_t MaxPixelsPerRunLengthByte = 2048;
+
+// A bitmap's size comes from its header, its pixels from the bits beside it:
+// a header claiming more pixels than the bits can hold is refused before
+// anything of that size is allocated.
+void RequireBitsCarried(const TEMFRecord& R, const TEMFDib& Dib, uint16_t BitCount, uint64_t Carried) {
+  if (Dib.Width <= 0 || Dib.Height == 0) return;  // the BMP reader names these
+  const uint64_t Width = static_cast<uint64_t>(Dib.Width);
+  const uint64_t Rows = static_cast<uint64_t>(std::llabs(int64_t{Dib.Height}));
+  uint64_t Needed = 0;
+  if (Dib.Compression == BI_RLE8 || Dib.Compression == BI_RLE4) {
+    if (Width * Rows <= (Carried + 2) * MaxPixelsPerRunLengthByte) return;
+    Needed = Width * Rows / MaxPixelsPerRunLengthByte;
+  } else {
+    const uint64_t Stride = (Width * std::max<uint16_t>(BitCount, 1) + 31) / 32 * 4;
+    // The last row needs no padding.
+    Needed = Stride * (Rows - 1) + (Width * std::max<uint16_t>(BitCount, 1) + 7) / 8;
+    if (Carried >= Needed) return;
+  }
+  throw EEMFRecordError("A bitmap of " + std::to_string(Width) + " x " + std::to_string(Rows) + " pixels at " +
+                        std::to_string(BitCount) + " bits needs " + std::to_string(Needed) + " bytes, but record " +
+                        std::to_string(R.Type) + " carries " + std::to_string(Carried));
+}
 
 void Put16(std::vector<uint8_t>& Out, uint16_t V) {
   Out.push_back(static_cast<uint8_t>(V));
@@ -369,6 +414,7 @@ TEMFDib ReadDib(const TEMFRecord& R, uint32_t OffBmi, uint32_t CbBmi, uint32_t O
     Dib.Compressed.assign(Bits.begin(), Bits.end());
     return Dib;
   }
+  RequireBitsCarried(R, Dib, HeaderSize == 12 ? Get16(Info.data() + 10) : Get16(Info.data() + 14), Bits.size());
   // A BMP file in memory around the record's header and bits, read by the
   // movie's BMP reader.
   std::vector<uint8_t> File;

@@ -23,12 +23,16 @@ constexpr uint32_t ROP_NOP = 0xAA0029, ROP_BLACKNESS = 0x42, ROP_SRCCOPY = 0xCC0
 constexpr int R2_COPYPEN = 13;
 // Coordinates beyond this many pixels are held at it: twips stay far inside 32 bits.
 constexpr double MaxCoordinate = 1 << 22;
-// Exclusion masks cover this far around the picture.
-constexpr double Everywhere = 1 << 20;
 // Winding fills give each outer sub-path a fill style of its own, up to this many.
 constexpr int MaxWindingStyles = 63;
 // Dash patterns repeated more often than this along one outline are drawn solid.
 constexpr double MaxDashes = 20000;
+// Geometry is kept this many pixels (of the movie) around the frame, and the
+// frame's own size again; beyond, it could only be seen on a larger stage.
+constexpr double VisibleMargin = 8192;
+// Half the side of the largest work box: an edge across it needs at most a
+// hundred or so edge records.
+constexpr double MaxWorkHalfSide = 1 << 17;
 
 int32_t Twips(double Pixels) {
   return static_cast<int32_t>(std::nearbyint(std::clamp(Pixels, -MaxCoordinate, MaxCoordinate) * 20));
@@ -46,6 +50,25 @@ double SignedArea(const std::vector<TEMFPath::TNode>& Nodes, size_t From, size_t
 }
 
 bool IsBlit(uint32_t Type) { return Type == emr::BITBLT || Type == emr::STRETCHBLT || Type == emr::STRETCHDIBITS; }
+
+// Records whose geometry the device context builds: their drawn area comes
+// from it, not from a bounds field (which many of them lack).
+bool BuildsGeometry(uint32_t Type) {
+  return (Type >= emr::POLYBEZIER && Type <= emr::POLYPOLYGON) ||
+         (Type >= emr::POLYBEZIER16 && Type <= emr::POLYDRAW16) || (Type >= emr::ANGLEARC && Type <= emr::PIE) ||
+         Type == emr::LINETO || Type == emr::ARCTO || Type == emr::POLYDRAW || Type == emr::FILLPATH ||
+         Type == emr::STROKEANDFILLPATH || Type == emr::STROKEPATH;
+}
+
+// Drawing records of the other kinds that keep their device bounds (inclusive)
+// at offset 8.
+bool HasBoundsField(uint32_t Type) {
+  return (Type >= emr::FILLRGN && Type <= emr::PAINTRGN) || (Type >= emr::BITBLT && Type <= emr::STRETCHDIBITS) ||
+         Type == emr::EXTTEXTOUTA || Type == emr::EXTTEXTOUTW || Type == emr::ALPHABLEND ||
+         Type == emr::TRANSPARENTBLT || Type == emr::GRADIENTFILL || Type == 97;  // GLSBOUNDEDRECORD
+}
+
+constexpr uint32_t EMR_EXTFLOODFILL = 53;
 
 // Raster operations that overwrite the destination without reading it.
 bool ReplacesDestination(uint32_t Rop) {
@@ -68,7 +91,8 @@ void TFlashCanvas::Reset() {
   Buffered.clear();
   NeedsRaster = RasterActive = false;
   ScaleX = ScaleY = 1;
-  FramePx = {};
+  FramePx = WorkBox = {};
+  RasterRecord = false;
   RootContainer = Current = nullptr;
   RootX = RootY = 0;
   OpenClips.clear();
@@ -168,6 +192,13 @@ void TFlashCanvas::DrawMetafile(const TRect& Rect, const TEMFFile& Metafile, boo
     if (W > 0 && RW > 0) ScaleX = RW / W;
     if (H > 0 && RH > 0) ScaleY = RH / H;
   }
+  // The work box: the frame, its size again and the margin on every side,
+  // capped around the frame's centre.
+  const double Side = std::max({FramePx.Right - FramePx.Left, FramePx.Bottom - FramePx.Top, 0.0});
+  const double Reach = std::min(Side * 1.5 + VisibleMargin / std::min({1.0, ScaleX, ScaleY}), MaxWorkHalfSide);
+  const double CX = std::clamp((FramePx.Left + FramePx.Right) / 2, -MaxCoordinate / 2, MaxCoordinate / 2);
+  const double CY = std::clamp((FramePx.Top + FramePx.Bottom) / 2, -MaxCoordinate / 2, MaxCoordinate / 2);
+  WorkBox = {CX - Reach, CY - Reach, CX + Reach, CY + Reach};
   PreScan();
   RasterActive = NeedsRaster && RasterFallback && (Options & 1);
   PlayMetafile();
@@ -275,8 +306,10 @@ void TFlashCanvas::OpenClip(std::shared_ptr<const TClipMask> Mask) {
   TEMFPath Area;
   if (Mask->Inverse) {
     // Everything but the parts: a rectangle with them as holes.
-    TEMFDeviceContext::AddDeviceRect(Area, {-int32_t(Everywhere), -int32_t(Everywhere), int32_t(Everywhere),
-                                            int32_t(Everywhere)});
+    Area.Nodes = {{{WorkBox.Left, WorkBox.Top}, TEMFPath::PT_MOVETO},
+                  {{WorkBox.Right, WorkBox.Top}, TEMFPath::PT_LINETO},
+                  {{WorkBox.Right, WorkBox.Bottom}, TEMFPath::PT_LINETO},
+                  {{WorkBox.Left, WorkBox.Bottom}, TEMFPath::PT_LINETO | TEMFPath::PT_CLOSEFIGURE}};
   }
   for (const TEMFPath& Part : Mask->Parts) {
     if (Mask->Inverse) {
@@ -293,7 +326,8 @@ void TFlashCanvas::OpenClip(std::shared_ptr<const TClipMask> Mask) {
     auto Shape = std::make_unique<TFlashShape>(Movie);
     Shape->OwnUnits = true;
     Shape->Edges().SetUnitsFactor(1);
-    DrawEdges(*Shape, Area, true, false);
+    TEMFPath Scratch;
+    DrawEdges(*Shape, Bounded(Area, true, Scratch), true, false);
     Shape->SetSolidColor(0x000000);
     PlaceIn(MaskSprite, Movie->AddShape(std::move(Shape)));
   }
@@ -397,13 +431,22 @@ bool TFlashCanvas::ApplyStroke(TFlashShape& Shape, const TEMFPath& Path) {
   return true;
 }
 
-TFlashShape* TFlashCanvas::AddPathShape(const TEMFPath& Path, bool Fill, bool Stroke, bool ForceClose) {
-  if (Path.Empty() || !Movie) return nullptr;
+const TEMFPath& TFlashCanvas::Bounded(const TEMFPath& Path, bool Fill, TEMFPath& Scratch) const {
+  if (PathInside(Path, WorkBox)) return Path;
+  Scratch = ClipPathToBox(Path, WorkBox, Fill);
+  return Scratch;
+}
+
+TFlashShape* TFlashCanvas::AddPathShape(const TEMFPath& Whole, bool Fill, bool Stroke, bool ForceClose) {
+  if (Whole.Empty() || !Movie) return nullptr;
   const TGDIHandleBrush* B = DC.Brush();
   const TGDIHandlePen* P = DC.Pen();
   const bool HasFill = Fill && B && !(B->Kind == TGDIHandleInfo::KindBrush && B->Style == gdi::BS_NULL);
   const bool HasStroke = Stroke && P && P->Style != gdi::PS_NULL;
   if (!HasFill && !HasStroke) return nullptr;
+  TEMFPath Scratch;
+  const TEMFPath& Path = Bounded(Whole, HasFill || ForceClose, Scratch);
+  if (Path.Empty()) return nullptr;
   auto Shape = std::make_unique<TFlashShape>(Movie);
   Shape->OwnUnits = true;
   Shape->Edges().SetUnitsFactor(1);
@@ -426,6 +469,10 @@ TFlashShape* TFlashCanvas::AddPathShape(const TEMFPath& Path, bool Fill, bool St
 
 void TFlashCanvas::DrawPath(const TEMFPath& Path, bool Fill, bool Stroke) {
   if (DC.InPath()) return;  // the geometry went into the path
+  if (RasterRecord) {
+    if (!Path.Empty()) DrawRasterArea(PathArea(Path, Stroke));
+    return;
+  }
   if (TFlashShape* S = AddPathShape(Path, Fill, Stroke)) PlaceVisual(S);
 }
 
@@ -439,8 +486,39 @@ void TFlashCanvas::FlushChain() {
 
 // --- Records
 
+TRectF TFlashCanvas::PathArea(const TEMFPath& Path, bool Stroke) const {
+  const TRectF B = Path.Bounds();
+  const TGDIHandlePen* P = DC.Pen();
+  // The system lights the pixel right of and below a coordinate; wider pens
+  // reach half their width beyond it.
+  const double Half = Stroke && P && P->Style != gdi::PS_NULL ? std::max(0.0, (P->Width - 1) / 2) : 0;
+  return {B.Left - Half, B.Top - Half, B.Right + Half + 1, B.Bottom + Half + 1};
+}
+
+TRectF TFlashCanvas::RecordArea(const TEMFRecord& R) const {
+  if (R.Type == emr::SETPIXELV) {
+    const TPointF P = DC.LPtoDP(R.Point(8));
+    return {std::floor(P.X), std::floor(P.Y), std::floor(P.X) + 1, std::floor(P.Y) + 1};
+  }
+  if (R.Type == emr::SMALLTEXTOUT) {
+    const TEMRText T = ReadSmallTextOut(R);
+    if (!T.HasRect) return FramePx;
+    const TPointF A = DC.LPtoDP(TPoint{T.Rect.Left, T.Rect.Top}), B = DC.LPtoDP(TPoint{T.Rect.Right, T.Rect.Bottom});
+    return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X) + 1, std::max(A.Y, B.Y) + 1};
+  }
+  // A flood fill may reach anywhere.
+  if (R.Type == EMR_EXTFLOODFILL) return FramePx;
+  if (!HasBoundsField(R.Type)) return {};
+  const TRect B = R.Rect(8);
+  return {double(B.Left), double(B.Top), double(B.Right) + 1, double(B.Bottom) + 1};
+}
+
 void TFlashCanvas::Convert(const TEMFRecord& R, const TObjMFRecord& Info) {
-  if (RasterActive && Info.UseRaster) return DrawRasterArea(R);
+  // Records taken from the raster picture still move the current position
+  // and add to an open path as drawn ones do; their area comes from their
+  // geometry where the device context builds one.
+  RasterRecord = RasterActive && Info.UseRaster;
+  if (RasterRecord && !BuildsGeometry(R.Type)) return DrawRasterArea(RecordArea(R));
   TEMFPath Out;
   TEMFPath& Target = DC.Target(Out);
   const auto Points = [&](bool Short) { return ReadPolyPoints(R, Short); };
@@ -503,6 +581,10 @@ void TFlashCanvas::Convert(const TEMFRecord& R, const TObjMFRecord& Info) {
     case emr::LINETO: {
       const TPoint P = R.Point(8);
       if (DC.InPath()) return DC.AddLineTo(Target, P);
+      if (RasterRecord) {
+        DC.AddLineTo(Out, P);
+        return DrawPath(Out, false, true);
+      }
       if (!ChainOpen) {
         Chain = {};
         ChainOpen = true;
@@ -532,6 +614,7 @@ void TFlashCanvas::Convert(const TEMFRecord& R, const TObjMFRecord& Info) {
       if (!Path) return;
       const TEMFPath Copy = *Path;
       DC.DropPath();
+      if (RasterRecord) return DrawRasterArea(PathArea(Copy, R.Type != emr::FILLPATH));
       if (TFlashShape* S = AddPathShape(Copy, R.Type != emr::STROKEPATH, R.Type != emr::FILLPATH)) PlaceVisual(S);
       return;
     }

@@ -43,9 +43,11 @@ class TFSpriteCanvas : public TFlashSprite {
 // in pixels, scaled by Scale (1, or below 1 for pictures too large to keep
 // whole), and the background colour (0x00BBGGRR); then PlayRecord for every
 // record in order, after the device context took the record in; Picture
-// then holds what all records so far drew. Records marked for raster work
-// become rectangles filled with their area of that picture. Without a
-// fall-back such records are converted as vectors.
+// then holds what all records so far drew, PictureScale() of its pixels to
+// a pixel of the reference bitmap (below 1 when the fall-back keeps a
+// smaller picture). Records marked for raster work become rectangles filled
+// with their area of that picture. Without a fall-back such records are
+// converted as vectors.
 class TMetafileRasterFallback {
  public:
   virtual ~TMetafileRasterFallback() = default;
@@ -58,6 +60,7 @@ class TMetafileRasterFallback {
   virtual void Begin(int32_t Width, int32_t Height, double Scale, uint32_t Background) = 0;
   virtual void PlayRecord(const TEMFRecord& Record, const TEMFDeviceContext& DC) = 0;
   virtual const TBMPReader& Picture() const = 0;
+  virtual double PictureScale() const { return 1; }
 };
 
 class TFlashCanvas {
@@ -116,6 +119,10 @@ class TFlashCanvas {
   bool RasterActive = false;
   double ScaleX = 1, ScaleY = 1;
   TRectF FramePx;
+  // Geometry is cut to this box (device pixels) around the frame.
+  TRectF WorkBox;
+  // The record being converted is taken from the raster picture.
+  bool RasterRecord = false;
   int32_t RootX = 0, RootY = 0;  // twips of the root's placement
   uint16_t WindingStyles = 1;     // fill styles the shape being drawn names
   TFSpriteCanvas* RootContainer = nullptr;
@@ -160,7 +167,15 @@ class TFlashCanvas {
   bool ApplyFill(TFlashShape& Shape);
   bool ApplyStroke(TFlashShape& Shape, const TEMFPath& Path);
   void DrawPath(const TEMFPath& Path, bool Fill, bool Stroke);
-  void DrawRasterArea(const TEMFRecord& R);
+  // The path, or its part inside the work box (kept in Scratch).
+  const TEMFPath& Bounded(const TEMFPath& Path, bool Fill, TEMFPath& Scratch) const;
+  // The device pixels a path covers, stroked with the current pen or not.
+  TRectF PathArea(const TEMFPath& Path, bool Stroke) const;
+  // The device pixels a record without geometry of its own covers, from its
+  // bounds; empty for records that give none.
+  TRectF RecordArea(const TEMFRecord& R) const;
+  // Area (device pixels) cut from the raster picture and placed.
+  void DrawRasterArea(const TRectF& Area);
 
   // --- Bitmaps and regions (flash_canvas_bitmaps.cpp)
   void ConvertBlit(const TEMFRecord& R, const TObjMFRecord& Info);
@@ -172,6 +187,7 @@ class TFlashCanvas {
 
   // --- Text (flash_canvas_text.cpp)
   void ConvertText(const TEMFRecord& R);
+  void DrawOpaqueRectangle(const TEMRText& T);
   TFlashFont* CurrentFont(const TLogFont& Font);
 };
 

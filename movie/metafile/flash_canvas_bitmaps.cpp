@@ -226,19 +226,26 @@ void TFlashCanvas::ConvertBlit(const TEMFRecord& R, const TObjMFRecord&) {
   }
 }
 
-void TFlashCanvas::DrawRasterArea(const TEMFRecord& R) {
-  // The record's bounds (device pixels, inclusive) cut from the fall-back's picture.
-  const TRect Bounds = R.Rect(8);
+void TFlashCanvas::DrawRasterArea(const TRectF& Area) {
+  // The picture's pixels over the area: the picture may be smaller than the
+  // frame, and its part is then placed stretched over the area it covers.
   const TBMPReader& Picture = RasterFallback->Picture();
-  const int32_t X = static_cast<int32_t>(std::clamp(std::floor(Bounds.Left - FramePx.Left), -1e9, 1e9));
-  const int32_t Y = static_cast<int32_t>(std::clamp(std::floor(Bounds.Top - FramePx.Top), -1e9, 1e9));
-  const auto Side = [](int32_t From, int32_t To) {
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{To} - From + 1, 0, INT32_MAX));
+  const double Scale = RasterFallback->PictureScale();
+  if (!(Scale > 0) || !(Area.Right > Area.Left) || !(Area.Bottom > Area.Top)) return;
+  const auto Pixel = [&](double V, double Origin, int32_t Size, bool Up) {
+    const double P = (V - Origin) * Scale;
+    return static_cast<int32_t>(std::clamp(Up ? std::ceil(P) : std::floor(P), 0.0, double(Size)));
   };
-  auto Part = Crop(Picture, X, Y, Side(Bounds.Left, Bounds.Right), Side(Bounds.Top, Bounds.Bottom), false, false);
+  const int32_t X0 = Pixel(Area.Left, FramePx.Left, Picture.Width(), false);
+  const int32_t X1 = Pixel(Area.Right, FramePx.Left, Picture.Width(), true);
+  const int32_t Y0 = Pixel(Area.Top, FramePx.Top, Picture.RowCount(), false);
+  const int32_t Y1 = Pixel(Area.Bottom, FramePx.Top, Picture.RowCount(), true);
+  auto Part = Crop(Picture, X0, Y0, X1 - X0, Y1 - Y0, false, false);
   if (!Part) return;
-  const double L = X + FramePx.Left, T = Y + FramePx.Top;
-  PlacePicture(*Part, {L, T, L + Part->Width(), T + Part->RowCount()}, false);
+  PlacePicture(*Part,
+               {FramePx.Left + X0 / Scale, FramePx.Top + Y0 / Scale, FramePx.Left + X1 / Scale,
+                FramePx.Top + Y1 / Scale},
+               false);
 }
 
 TFlashImage* TFlashCanvas::PatternImage(const TGDIHandleBrush& Brush) {

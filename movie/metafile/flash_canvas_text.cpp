@@ -104,10 +104,30 @@ TFlashFont* TFlashCanvas::CurrentFont(const TLogFont& Font) {
   return Found;
 }
 
+// The opaque rectangle of a text that draws no characters: the background
+// colour over the record's rectangle.
+void TFlashCanvas::DrawOpaqueRectangle(const TEMRText& T) {
+  if (!(T.Options & ETO_OPAQUE) || !T.HasRect) return;
+  const TPointF A = DC.LPtoDP(TPoint{T.Rect.Left, T.Rect.Top}), B = DC.LPtoDP(TPoint{T.Rect.Right, T.Rect.Bottom});
+  TEMFPath Box;
+  Box.Nodes = {{{std::min(A.X, B.X), std::min(A.Y, B.Y)}, TEMFPath::PT_MOVETO},
+               {{std::max(A.X, B.X), std::min(A.Y, B.Y)}, TEMFPath::PT_LINETO},
+               {{std::max(A.X, B.X), std::max(A.Y, B.Y)}, TEMFPath::PT_LINETO},
+               {{std::min(A.X, B.X), std::max(A.Y, B.Y)}, TEMFPath::PT_LINETO | TEMFPath::PT_CLOSEFIGURE}};
+  auto Solid = std::make_shared<TGDIHandleBrush>();
+  Solid->Color = DC.State.BkColor;
+  auto Kept = DC.State.Brush;
+  DC.State.Brush = Solid;
+  TFlashShape* S = AddPathShape(Box, true, false);
+  DC.State.Brush = Kept;
+  if (S) PlaceVisual(S);
+}
+
 void TFlashCanvas::ConvertText(const TEMFRecord& R) {
-  const TGDIHandleFont* LogicalFont = DC.Font();
-  if (!LogicalFont || !Movie) return;
+  if (!Movie) return;
   const TEMRText T = R.Type == emr::SMALLTEXTOUT ? ReadSmallTextOut(R) : ReadExtTextOut(R);
+  const TGDIHandleFont* LogicalFont = DC.Font();
+  if (!LogicalFont) return DrawOpaqueRectangle(T);
   const TLogFont& LF = LogicalFont->LogFont;
   const uint32_t Align = DC.State.TextAlign;
 
@@ -118,7 +138,7 @@ void TFlashCanvas::ConvertText(const TEMFRecord& R) {
   const double Mapped = DC.MapHeight(std::fabs(double(LF.Height == 0 ? -16 : LF.Height)));
   const int32_t Cell = std::max(1, Font->Ascent + Font->Descent);
   const double Em = LF.Height > 0 ? Mapped * 1024 / Cell : Mapped;
-  if (!(Em > 0) || Em >= MaxFontPixels) return;
+  if (!(Em > 0) || Em >= MaxFontPixels) return DrawOpaqueRectangle(T);
 
   auto& Kept = FontReaders[Font];
   if (!Kept) Kept = std::make_unique<TFontReader>(Font->Face());
@@ -209,7 +229,12 @@ void TFlashCanvas::ConvertText(const TEMFRecord& R) {
   };
   // The record's rectangle, relative to the reference point: opaque and clipping.
   if (T.HasRect && T.Rect.Right > T.Rect.Left && T.Rect.Bottom > T.Rect.Top && (T.Options & (ETO_OPAQUE | ETO_CLIPPED))) {
-    const TPointF A = DC.LPtoDP(TPoint{T.Rect.Left, T.Rect.Top}), B = DC.LPtoDP(TPoint{T.Rect.Right, T.Rect.Bottom});
+    // Held inside the work box: a rectangle's part beyond it is never seen.
+    const auto Held = [&](TPointF P) {
+      return TPointF{std::clamp(P.X, WorkBox.Left, WorkBox.Right), std::clamp(P.Y, WorkBox.Top, WorkBox.Bottom)};
+    };
+    const TPointF A = Held(DC.LPtoDP(TPoint{T.Rect.Left, T.Rect.Top}));
+    const TPointF B = Held(DC.LPtoDP(TPoint{T.Rect.Right, T.Rect.Bottom}));
     const TEMFPath Box = RectPath(std::min(A.X, B.X) - Reference.X, std::min(A.Y, B.Y) - Reference.Y,
                                   std::max(A.X, B.X) - Reference.X, std::max(A.Y, B.Y) - Reference.Y);
     if (T.Options & ETO_OPAQUE) Wrapper->PlaceObject(FilledShape(Box, DC.State.BkColor), 3);

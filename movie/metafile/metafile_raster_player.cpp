@@ -50,7 +50,9 @@ void TMetafileRasterPlayer::SetMapping(double OffsetX, double OffsetY, double Sc
 
 void TMetafileRasterPlayer::Begin(int32_t Width, int32_t Height, double Scale, uint32_t Background) {
   // The canvas keeps its own cap; a caller's scale below 1 shrinks as well.
+  BeginScale = 1;
   if (Scale > 0 && Scale < 1) {
+    BeginScale = Scale;
     SX *= Scale;
     SY *= Scale;
     Width = std::max(1, static_cast<int32_t>(std::ceil(Width * Scale)));
@@ -358,10 +360,19 @@ void TMetafileRasterPlayer::DrawBlit(const TEMFRecord& R, const TEMFDeviceContex
 
 void TMetafileRasterPlayer::DrawText(const TEMFRecord& R, const TEMFDeviceContext& DC) {
   if (DC.InPath()) return;
-  const TGDIHandleFont* Font = DC.Font();
-  if (!Font) return;
   const TEMRText T = R.Type == emr::SMALLTEXTOUT ? ReadSmallTextOut(R) : ReadExtTextOut(R);
-  if (T.Chars.empty()) return;
+  // The opaque rectangle is painted whether or not there are characters to
+  // draw over it (a common way to fill a rectangle).
+  Raster->SetRop2(rop2::R2_COPYPEN);
+  const bool Opaque = (T.Options & 2) && T.HasRect;  // ETO_OPAQUE
+  if (Opaque) {
+    const TRasterPoint A = Map(DC.LPtoDP(TPoint{T.Rect.Left, T.Rect.Top}));
+    const TRasterPoint B = Map(DC.LPtoDP(TPoint{T.Rect.Right, T.Rect.Bottom}));
+    Raster->FillPolygon({{{A.X, A.Y}, {B.X, A.Y}, {B.X, B.Y}, {A.X, B.Y}}}, TRasterFillMode::Winding,
+                        TRasterBrush::Solid(Pixel(DC.State.BkColor)));
+  }
+  const TGDIHandleFont* Font = DC.Font();
+  if (!Font || T.Chars.empty()) return;
   const TLogFont& L = Font->LogFont;
   TRasterText Text;
   Text.FontName = L.FaceName;
@@ -404,13 +415,7 @@ void TMetafileRasterPlayer::DrawText(const TEMFRecord& R, const TEMFDeviceContex
   const double Cos = std::cos(Radians), Sin = std::sin(Radians);
   Text.X = P.X + Dx * Cos + Dy * Sin;
   Text.Y = P.Y - Dx * Sin + Dy * Cos;
-  Raster->SetRop2(rop2::R2_COPYPEN);
-  if ((T.Options & 2) && T.HasRect) {  // ETO_OPAQUE
-    const TRasterPoint A = Map(DC.LPtoDP(TPoint{T.Rect.Left, T.Rect.Top}));
-    const TRasterPoint B = Map(DC.LPtoDP(TPoint{T.Rect.Right, T.Rect.Bottom}));
-    Raster->FillPolygon({{{A.X, A.Y}, {B.X, A.Y}, {B.X, B.Y}, {A.X, B.Y}}}, TRasterFillMode::Winding,
-                        TRasterBrush::Solid(Pixel(DC.State.BkColor)));
-  } else if (DC.State.BkMode != 1 && Text.Angle == 0) {
+  if (!Opaque && DC.State.BkMode != 1 && Text.Angle == 0) {
     const double Top = Text.Y - Ascent * Em, Bottom = Text.Y + Descent * Em;
     Raster->FillPolygon({{{Text.X, Top}, {Text.X + Width, Top}, {Text.X + Width, Bottom}, {Text.X, Bottom}}},
                         TRasterFillMode::Winding, TRasterBrush::Solid(Pixel(DC.State.BkColor)));
@@ -418,30 +423,25 @@ void TMetafileRasterPlayer::DrawText(const TEMFRecord& R, const TEMFDeviceContex
   Raster->DrawText(Text);
 }
 
+double TMetafileRasterPlayer::PictureScale() const { return Raster ? BeginScale * Raster->Scale() : 1; }
+
 const TBMPReader& TMetafileRasterPlayer::Picture() const {
   if (!Raster) return Bitmap;
-  const int W = Raster->Width(), H = Raster->Height();
+  const int W = Raster->PixelWidth(), H = Raster->PixelHeight();
   // Only what changed since the last picture is copied, so that asking once
   // per record stays linear in the records.
   TRasterCanvas::TArea Area = Raster->TakeChangedArea();
   if (NeedFullCopy || Bitmap.Width() != W || Bitmap.RowCount() != H || Bitmap.BitCount() != 24) {
     if (Bitmap.Width() != W || Bitmap.RowCount() != H || Bitmap.BitCount() != 24) Bitmap.SetSize(W, H, 24);
-    Area = {0, 0, Raster->PixelWidth(), Raster->PixelHeight()};
+    Area = {0, 0, W, H};
     NeedFullCopy = false;
   }
-  if (Area.Right <= Area.Left || Area.Bottom <= Area.Top) return Bitmap;
-  // Nearest neighbour from the (possibly smaller) buffer up to the picture's
-  // size: the picture pixels whose buffer pixel lies in the area.
-  const double Scale = Raster->Scale();
-  const int X0 = std::max(0, static_cast<int>(std::floor(Area.Left / Scale)) - 1);
-  const int X1 = std::min(W, static_cast<int>(std::ceil(Area.Right / Scale)) + 1);
-  const int Y0 = std::max(0, static_cast<int>(std::floor(Area.Top / Scale)) - 1);
-  const int Y1 = std::min(H, static_cast<int>(std::ceil(Area.Bottom / Scale)) + 1);
+  const int X0 = std::max(0, Area.Left), X1 = std::min(W, Area.Right);
+  const int Y0 = std::max(0, Area.Top), Y1 = std::min(H, Area.Bottom);
   for (int Y = Y0; Y < Y1; ++Y) {
-    const int Sy = std::min(Raster->PixelHeight() - 1, static_cast<int>(Y * Scale));
     uint8_t* Row = Bitmap.Row(Bitmap.IsBottomUp() ? H - 1 - Y : Y);
     for (int X = X0; X < X1; ++X) {
-      const uint32_t V = Raster->Pixel(std::min(Raster->PixelWidth() - 1, static_cast<int>(X * Scale)), Sy);
+      const uint32_t V = Raster->Pixel(X, Y);
       Row[X * 3] = static_cast<uint8_t>(V);
       Row[X * 3 + 1] = static_cast<uint8_t>(V >> 8);
       Row[X * 3 + 2] = static_cast<uint8_t>(V >> 16);

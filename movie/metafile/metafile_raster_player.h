@@ -24,9 +24,10 @@ class TMetafileRasterPlayer : public TMetafileRasterFallback {
   void SetFrameOrigin(double X, double Y) override { SetMapping(X, Y, 1, 1); }
   void Begin(int32_t Width, int32_t Height, double Scale, uint32_t Background) override;
   void PlayRecord(const TEMFRecord& Record, const TEMFDeviceContext& DC) override;
-  // The picture at its requested size (stretched back up when the canvas
-  // had to render it smaller).
+  // The picture as rendered: smaller than requested when the request was
+  // larger than the rasteriser keeps (PictureScale() below 1).
   const TBMPReader& Picture() const override;
+  double PictureScale() const override;
 
   const TRasterCanvas* Canvas() const { return Raster.get(); }
 
@@ -37,6 +38,7 @@ class TMetafileRasterPlayer : public TMetafileRasterFallback {
   };
   std::unique_ptr<TRasterCanvas> Raster;
   double OffX = 0, OffY = 0, SX = 1, SY = 1;
+  double BeginScale = 1;  // the scale Begin was asked for
   mutable TBMPReader Bitmap;
   mutable bool NeedFullCopy = true;
   TClipList ClipInForce;  // the clipping the canvas's mask was made for

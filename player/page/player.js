@@ -6,7 +6,8 @@
 //
 // The host calls window.lumivox.* through runJavaScript and collects what
 // happened (trace lines, fscommands, frame reports, load results) with
-// lumivox.take(), in the order it happened.
+// lumivox.take(), in the order it happened, and the movie's requests to open
+// a web page (which nothing here ever opens).
 (function () {
   const browserRaf = window.requestAnimationFrame.bind(window);
   const realNow = performance.now.bind(performance);
@@ -40,6 +41,14 @@
   };
   performance.now = function () {
     return clockMs + runawayMs();
+  };
+  // A movie's getURL to another window reaches the page as window.open. The
+  // host reports it instead: a preview or a test must never open anything.
+  // (Same-window requests become navigations, which the host refuses and
+  // reports itself.)
+  window.open = function (url, target) {
+    report("navigate", url === undefined ? "" : String(url), target === undefined ? "" : String(target));
+    return null;
   };
 
   function runFrameCallbacks() {
@@ -156,6 +165,7 @@
         logLevel: "error",
       };
       if (options.background) config.backgroundColor = options.background;
+      if (options.flashVars) config.parameters = options.flashVars;
       api
         .load(config)
         .then(() => {

@@ -78,6 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
                "pool 'a'\nDefineFunction2 f() r1 end L2\npush c0\nDefineLocal2\nDefineFunction2 g() r1 end L1\npush c0\nGetVariable\nReturn\nL1:\nL2:\n"},
         TShape{"function f(v) { set(\"v\", 2); return v; }",
                "pool 'v'\nDefineFunction2 f(v=r0) r1 end L1\npush c0 2\nSetVariable\npush c0\nGetVariable\nReturn\nL1:\n"},
+        // An inner function called by name gets the activation as "this":
+        // this.v must find v there, so the outer function keeps it named.
+        TShape{"function f() { var v = 1; var g = function () { return this.v; }; }",
+               "pool 'v' 'g'\nDefineFunction2 f() r1 end L2\npush c0 1\nDefineLocal\npush c1\n"
+               "DefineFunction2 () r2 end L1\npush r1 c0\nGetMember\nReturn\nL1:\nDefineLocal\nL2:\n"},
         // Deleting a member keeps registers.
         TShape{"function f(o) { return delete o.x; }",
                "pool 'x'\nDefineFunction2 f(o=r1) r2 end L1\npush r1 c0\nDelete\nReturn\nL1:\n"},

@@ -119,6 +119,8 @@ const TDumpCase GroupingCases[] = {
     {"x = \"abc\".length; y = \"a,b\".split(\",\");", "(program (= x (. \"abc\" length)) (= y (call (. \"a,b\" split) \",\")))"},
     {"o = {\"k\": 1, 'q r': 2, 3: x, 1.5: y, k2: function () {}};", "(program (= o {k: 1 q r: 2 3: x 1.5: y k2: (function () -)}))"},
     {"{\"k\": 1};", "(program {k: 1})"},
+    // Operator words and keywords as member names.
+    {"p = a.add(b).or; a.lt = a.new;", "(program (= p (. (call (. a add) b) or)) (= (. a lt) (. a new)))"},
     // Unary plus; Infinity.
     {"x = +a - +\"2\";", "(program (= x (- (+ a) (+ \"2\"))))"},
     {"x = 1e309;", "(program (= x inf))"},

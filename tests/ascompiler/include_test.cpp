@@ -109,6 +109,24 @@ TEST_F(Includes, FailedParseLeavesNothingForTheNext) {
   EXPECT_EQ(DumpWith("g();"), "(program (call g))");
 }
 
+// Included files count towards the bound of one script's source.
+TEST_F(Includes, SourceIsBoundedWithItsIncludes) {
+  const std::size_t Max = TIncludeResolver::MaxSourceSize;
+  EXPECT_EQ(DumpWith(std::string(Max - 4, ' ') + "f();"), "(program (call f))");
+  EXPECT_EQ(DumpWith(std::string(Max - 3, ' ') + "f();"),
+            "error: Script too large: " + std::to_string(Max + 1) + " bytes of source, at most " +
+                std::to_string(Max) + " bytes are compiled");
+  const std::string Main = "f();\n#include \"half.as\"\n#include \"rest.as\"\n";
+  Folder.Write("half.as", std::string(Max / 2, ' '));
+  Folder.Write("rest.as", std::string(Max / 2 - Main.size(), ' '));
+  EXPECT_EQ(DumpWith(Main), "(program (call f))");
+  Folder.Write("rest.as", std::string(Max / 2 - Main.size() + 1, ' '));
+  EXPECT_EQ(DumpWith(Main),
+            "error: Script too large: " + std::to_string(Max + 1) +
+                " bytes of source with \"rest.as\" included in line: 3 pos: 19, at most " + std::to_string(Max) +
+                " bytes are compiled");
+}
+
 TEST(IncludePath, MustExist) {
   TCompileContext Context;
   try {

@@ -41,6 +41,8 @@ const TTokenCase TokenCases[] = {
      "IFFRAMELOADED id:iframeloaded TELLTARGET ONCLIPEVENT INSTANCEOF"},
     // "$" is a letter of names, also first.
     {"$version a$b _$1 $", "id:$version id:a$b id:_$1 id:$"},
+    // After "." every word is a member name, also across white space and comments.
+    {"p.add q.and r . /* c */ or s.new add", "id:p . id:add id:q . id:and id:r . id:or id:s . id:new SADD"},
     {"null undefined true false var", "NULL UNDEFINED TRUE FALSE VAR"},
     // "function get " and "function set " are single tokens only with white space after get/set.
     {"function get width()", "FUNCTION_GET id:width ( )"},
@@ -111,6 +113,48 @@ TEST(Scanner, EscapesAreEncodedInTheUserCodePage) {
   TCodePageScope Latin(TCodePage::Windows1252);
   EXPECT_EQ(Tokens(R"("\u00e9\u20AC")"), "str:\xE9\x80");
 }
+
+TEST(Scanner, EscapedSurrogatePairIsOneCharacter) {
+  TCodePageScope Utf8(TCodePage::Utf8);
+  EXPECT_EQ(Tokens(R"("\uD834\uDD1E")"), "str:\xF0\x9D\x84\x9E");
+}
+
+struct TUtf8Case {
+  const char* Literal;  // between the quotes
+  bool Valid;
+};
+
+void PrintTo(const TUtf8Case& Case, std::ostream* Out) { *Out << testing::PrintToString(std::string(Case.Literal)); }
+
+class StringLiteralUtf8 : public testing::TestWithParam<TUtf8Case> {};
+
+// SWF 6 and later movies read every string as UTF-8.
+TEST_P(StringLiteralUtf8, IsCheckedForSwf6AndLater) {
+  TCodePageScope Utf8(TCodePage::Utf8);
+  const std::string Source = "x = 1;\n  y = \"" + std::string(GetParam().Literal) + "\";";
+  TCompileContext Context;
+  EXPECT_EQ(ErrorOf(Source, &Context),
+            GetParam().Valid ? "(accepted)" : "String literal is not valid UTF-8 in line: 2 pos: 7");
+  Context.SwfVersion = 5;
+  EXPECT_EQ(ErrorOf(Source, &Context), "(accepted)");
+}
+
+const TUtf8Case Utf8Cases[] = {
+    {"plain", true},
+    {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9D\x84\x9E", true},
+    {"\\u00e9\\uD834\\uDD1E", true},
+    {"caf\xE9", false},          // a Windows-1252 byte
+    {"\x80", false},             // a stray continuation byte
+    {"\xC0\x80", false},        // overlong
+    {"\xE0\x9F\xBF", false},    // overlong
+    {"\xED\xA0\x80", false},    // a surrogate
+    {"\\uD800", false},          // a lone surrogate escape
+    {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+    {"\xE2\x82", false},         // cut short
+    {"\xF5\x80\x80\x80", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, StringLiteralUtf8, testing::ValuesIn(Utf8Cases));
 
 TEST(Scanner, NulByteIsAnInvalidCharacter) {
   TStringTable Strings;

@@ -21,7 +21,6 @@ const std::map<std::string, std::string>& ExpectedRejections() {
   static const std::map<std::string, std::string> Rejected = [] {
     std::map<std::string, std::string> List = {
         {"object-watch-segv.as", "parameter named 'new' (a keyword)"},
-        {"point.as", "member named 'add' (a keyword)"},
         {"trace_properties.as", "C preprocessor '#if'"},
     };
     // Every source that includes trace_properties.as fails in it.

@@ -70,6 +70,43 @@ TEST(EMFReader, EMFPlusOnlyIsRefusedDualIsRead) {
   EXPECT_EQ(F.Record(2).Type, emr::RECTANGLE);
 }
 
+// A GDI comment holding one EMF+ FillRects record: a solid rectangle.
+std::vector<uint8_t> PlusFillRects() {
+  TEMFRecordBuilder R(emr::GDICOMMENT);
+  R.U32(40).U32(0x2B464D45);
+  R.U16(0x400A).U16(0x8000).U32(36).U32(24);  // EmfPlusFillRects, solid colour
+  R.U32(0xFFFF0000).U32(1).F32(0).F32(0).F32(10).F32(10);
+  return R.Finish();
+}
+
+// A dual file that draws only in its EMF+ records would convert to nothing
+// at all: it is refused with a message saying why.
+TEST(EMFReader, DualFileDrawingOnlyInEMFPlusIsRefused) {
+  const std::string Refused =
+      "EEMFError: This metafile draws only in EMF+ records, which cannot be converted; only its EMF records can, "
+      "and it has none that draw";
+  struct Case {
+    std::string Name;
+    TEMFWriter W;
+    std::string Expected;
+  };
+  std::vector<Case> Cases;
+  Cases.push_back({"EMF+ drawing only", TEMFWriter(), Refused});
+  Cases.back().W.Add(PlusComment(1)).Add(PlusFillRects());
+  Cases.push_back({"EMF+ drawing in the header's comment", TEMFWriter(), Refused});
+  auto Joined = PlusComment(1);
+  const auto Fill = PlusFillRects();
+  Joined.insert(Joined.end(), Fill.begin() + 16, Fill.end());
+  Joined[4] = uint8_t(Joined.size());  // record size
+  Joined[8] = uint8_t(Joined.size() - 12);  // data size
+  Cases.back().W.Add(Joined);
+  Cases.push_back({"EMF+ and EMF drawing", TEMFWriter(), "no error"});
+  Cases.back().W.Add(PlusComment(1)).Add(PlusFillRects()).Rectangle(0, 0, 10, 10);
+  Cases.push_back({"no drawing at all", TEMFWriter(), "no error"});
+  Cases.back().W.Add(PlusComment(1));
+  for (const auto& C : Cases) EXPECT_EQ(ErrorOf([&] { C.W.File(); }), C.Expected) << C.Name;
+}
+
 TEST(EMFReader, HeaderFieldsAndRecordFraming) {
   TEMFWriter W(200, 100, 7);
   W.Rectangle(1, 2, 3, 4);
@@ -118,6 +155,17 @@ TEST(EMFReader, CountsAndOffsetsStayInsideTheRecord) {
       TEMFRecordBuilder(emr::GRADIENTFILL).Rect(0, 0, 0, 0).U32(0x10000000).U32(1).U32(0).Finish();
   const auto GradientIndex = TEMFRecordBuilder(emr::GRADIENTFILL).Rect(0, 0, 0, 0).U32(1).U32(1).U32(0)
                                  .I32(0).I32(0).U16(0).U16(0).U16(0).U16(0).U32(0).U32(5).Finish();
+  // STRETCHDIBITS of 232 bytes whose header claims 8192 x 8192 pixels of 32
+  // bits (256 MiB) and of run-length bits (4 bytes for 64 million pixels).
+  const auto BigDib = [](uint32_t Compression, uint16_t BitCount, uint32_t BitsSize) {
+    TEMFRecordBuilder R(emr::STRETCHDIBITS);
+    R.Rect(0, 0, 0, 0).I32(0).I32(0).I32(0).I32(0).I32(8192).I32(8192).U32(80).U32(40).U32(120).U32(BitsSize);
+    R.U32(0).U32(0xCC0020).I32(8192).I32(8192);
+    R.U32(40).I32(8192).I32(8192).U16(1).U16(BitCount).U32(Compression).U32(0).U32(0).U32(0).U32(0).U32(0);
+    for (uint32_t I = 0; I < BitsSize; ++I) R.U8(0);
+    return R.Finish();
+  };
+  const auto Dib32 = BigDib(0, 32, 112), DibRle = BigDib(1, 8, 4);
   const auto Pen = TEMFRecordBuilder(emr::EXTCREATEPEN).U32(1).U32(0).U32(0).U32(0).U32(0).U32(0).U32(1).U32(0)
                        .U32(0).U32(0).U32(0xFFFFFFFF).Finish();
 
@@ -146,6 +194,10 @@ TEST(EMFReader, CountsAndOffsetsStayInsideTheRecord) {
        "EEMFRecordError: Record 118 of 36 bytes has no room for 4294967296 bytes at offset 36"},
       {"gradient index", [&] { ReadGradientFill(View(emr::GRADIENTFILL, GradientIndex)); },
        "EEMFRecordError: A gradient names vertex 5 of 1"},
+      {"bitmap bigger than its bits", [&] { ReadDib(View(emr::STRETCHDIBITS, Dib32), 80, 40, 120, 112); },
+       "EEMFRecordError: A bitmap of 8192 x 8192 pixels at 32 bits needs 268435456 bytes, but record 81 carries 112"},
+      {"run lengths too short", [&] { ReadDib(View(emr::STRETCHDIBITS, DibRle), 80, 40, 120, 4); },
+       "EEMFRecordError: A bitmap of 8192 x 8192 pixels at 8 bits needs 32768 bytes, but record 81 carries 4"},
       {"pen dashes", [&] { ReadCreatePen(View(emr::EXTCREATEPEN, Pen), Index); },
        "EEMFRecordError: Record 95 of 52 bytes has no room for 17179869180 bytes at offset 52"},
   };

@@ -3,6 +3,7 @@
 // fall-back's hook.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "emf_test_writer.h"
@@ -95,7 +96,7 @@ struct TRun {
     EXPECT_EQ(Canvas.SkippedRecords(), std::vector<std::string>{});
     Canvas.Place(1);
   }
-  std::vector<TFlashPlaceObject*> Placements(TFlashSprite* S) const {
+  static std::vector<TFlashPlaceObject*> Placements(TFlashSprite* S) {
     std::vector<TFlashPlaceObject*> Out;
     for (const auto& O : S->ControlTags()) {
       if (auto* P = dynamic_cast<TFlashPlaceObject*>(O.get())) Out.push_back(P);
@@ -253,6 +254,59 @@ TEST(FlashCanvasBitmaps, XorDrawingGoesThroughTheRasterFallback) {
   EXPECT_EQ(S->Bounds().XMin, 5 * 20);
 }
 
+// Records drawn through the raster picture cover the area of their geometry
+// on the device: the boxes of ELLIPSE to PIE are logical units (here 10 to a
+// pixel), LINETO and ANGLEARC have no bounds at all, and each moves the
+// current position for the next as drawn records do.
+TEST(FlashCanvasBitmaps, RasterAreasComeFromTheMappedGeometry) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::vector<uint8_t>> Records;
+    double Left, Top, Right, Bottom;  // the geometry's device pixels
+  };
+  const auto Box = [](uint32_t Type, std::vector<int32_t> Tail = {}) {
+    TEMFRecordBuilder R(Type);
+    R.Rect(100, 200, 500, 600);
+    for (int32_t V : Tail) R.I32(V);
+    return R.Finish();
+  };
+  const auto Move = [](int32_t X, int32_t Y) { return TEMFRecordBuilder(emr::MOVETOEX).I32(X).I32(Y).Finish(); };
+  const auto Line = [](int32_t X, int32_t Y) { return TEMFRecordBuilder(emr::LINETO).I32(X).I32(Y).Finish(); };
+  const auto AngleArc = TEMFRecordBuilder(emr::ANGLEARC).I32(300).I32(400).U32(100).F32(0).F32(90).Finish();
+  const std::vector<TCase> Cases = {
+      {"ELLIPSE", {Box(emr::ELLIPSE)}, 10, 20, 50, 60},
+      {"RECTANGLE", {Box(emr::RECTANGLE)}, 10, 20, 50, 60},
+      {"ROUNDRECT", {Box(emr::ROUNDRECT, {100, 100})}, 10, 20, 50, 60},
+      // The quarter from the right (50, 40) up to the top (30, 20); the pie adds the centre (30, 40).
+      {"ARC", {Box(emr::ARC, {500, 400, 300, 200})}, 30, 20, 50, 40},
+      {"CHORD", {Box(emr::CHORD, {500, 400, 300, 200})}, 30, 20, 50, 40},
+      {"PIE", {Box(emr::PIE, {500, 400, 300, 200})}, 30, 20, 50, 40},
+      {"LINETO", {Move(100, 200), Line(500, 600)}, 10, 20, 50, 60},
+      // From the current position (40, 40), a quarter turn up to (30, 30).
+      {"ANGLEARC", {Move(400, 400), AngleArc}, 30, 30, 40, 40},
+      // The second line starts where the first ended: a vertical line at x = 50.
+      {"LINETO after LINETO", {Move(100, 200), Line(500, 200), Line(500, 600)}, 50, 20, 50, 60},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TEMFWriter W(100, 100);
+    W.Simple(emr::SETMAPMODE, {8}).Simple(emr::SETWINDOWEXTEX, {1000, 1000}).Simple(emr::SETVIEWPORTEXTEX, {100, 100});
+    W.Simple(emr::SETROP2, {4});  // R2_NOTCOPYPEN
+    for (const auto& R : C.Records) W.Add(R);
+    TRun Run(W, std::make_unique<TGreenFallback>());
+    ASSERT_TRUE(Run.RasterNeeded);
+    const auto Placed = Run.Placements(Run.Root);
+    ASSERT_FALSE(Placed.empty());
+    auto* S = dynamic_cast<TFlashShape*>(Placed.back()->Visual);
+    ASSERT_NE(S, nullptr);
+    // A 1-pixel pen lights the pixels right of and below the geometry.
+    EXPECT_EQ(S->Bounds().XMin, std::floor(C.Left) * 20);
+    EXPECT_EQ(S->Bounds().YMin, std::floor(C.Top) * 20);
+    EXPECT_EQ(S->Bounds().XMax, std::ceil(C.Right + 1) * 20);
+    EXPECT_EQ(S->Bounds().YMax, std::ceil(C.Bottom + 1) * 20);
+  }
+}
+
 // Stretched, the picture stays in the frame's own pixels: the areas cut from
 // it match the records, and the root's placement does the stretching.
 TEST(FlashCanvasBitmaps, StretchedRasterPictureKeepsTheFrameSize) {
@@ -310,6 +364,39 @@ TEST(FlashCanvasBitmaps, HugeFrameWithRasterWorkIsCapped) {
   Canvas.DrawMetafile({0, 0, 200, 200}, File, false);
   Canvas.Place(1);
   EXPECT_NO_THROW(Movie.BuildBodyStream());
+}
+
+// An A4 page on a 1,200 dpi device with one XOR line: the picture is more
+// pixels than a bitmap may have, so the fall-back renders it smaller and the
+// part cut from it is placed stretched over the line's area.
+TEST(FlashCanvasBitmaps, RasterPictureAboveTheCapIsPlacedScaled) {
+  TEMFWriter W(794, 1123);  // the frame of an A4 page
+  W.Simple(emr::SETROP2, {7}).Simple(emr::MOVETOEX, {1000, 1000}).Simple(emr::LINETO, {9000, 13000});
+  auto Bytes = W.Bytes();
+  const auto Put = [&](size_t At, uint32_t V) {
+    for (int I = 0; I < 4; ++I) Bytes[At + I] = uint8_t(V >> (8 * I));
+  };
+  Put(72, 9922), Put(76, 14032), Put(80, 210), Put(84, 297);  // the device: 1,200 dpi
+  const TEMFFile File = TEMFFile::FromBytes(Bytes);
+  TFlashMovie Movie{0, 0, 400, 400, 12, true};
+  TFlashCanvas Canvas{&Movie};
+  Canvas.DrawMetafile({0, 0, 400, 400}, File, false);
+  EXPECT_EQ(Canvas.SkippedRecords(), std::vector<std::string>{});
+  ASSERT_EQ(Movie.ImageList().Count(), 1u);
+  const TFlashImage& Image = *Movie.ImageList().LastTyped();
+  auto* S = dynamic_cast<TFlashShape*>(TRun::Placements(Canvas.Root()).at(0)->Visual);
+  ASSERT_NE(S, nullptr);
+  const TSWFRect& B = S->Bounds();
+  // The line's area within a pixel of the smaller picture (about 3 device pixels).
+  EXPECT_NEAR(B.XMin / 20.0, 1000, 3);
+  EXPECT_NEAR(B.YMin / 20.0, 1000, 3);
+  EXPECT_NEAR(B.XMax / 20.0, 9001, 3);
+  EXPECT_NEAR(B.YMax / 20.0, 13001, 3);
+  // A picture a third of the size in each direction, stretched by its fill.
+  EXPECT_LT(uint64_t{Image.GetWidth()} * Image.GetHeight(), uint64_t{1} << 24);
+  EXPECT_NEAR(double(B.XMax - B.XMin) / 20 / Image.GetWidth(), double(B.YMax - B.YMin) / 20 / Image.GetHeight(), 0.01);
+  EXPECT_GT(double(B.XMax - B.XMin) / 20 / Image.GetWidth(), 2.5);
+  ASSERT_NE(Canvas.Place(1), nullptr);
 }
 
 }  // namespace

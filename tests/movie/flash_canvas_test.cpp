@@ -11,6 +11,7 @@
 #include "movie/flash_movie.h"
 #include "movie/flash_shape.h"
 #include "movie_test_util.h"
+#include "path_test_util.h"
 
 namespace lumivox::test {
 namespace {
@@ -265,8 +266,8 @@ TEST(FlashCanvas, DashedPens) {
     int32_t Size;
     bool Dashed;
   };
-  // A dashed outline far too long for its pattern is drawn solid.
-  for (const Case C : {Case{1, 50, true}, Case{2, 50, true}, Case{0, 50, false}, Case{1, 1 << 30, false}}) {
+  // Only the part of an outline near the picture is kept, and dashed.
+  for (const Case C : {Case{1, 50, true}, Case{2, 50, true}, Case{0, 50, false}, Case{1, 1 << 30, true}}) {
     TEMFWriter W;
     W.CreatePen(1, C.Style, 1, 0xFF).Select(1).Rectangle(0, 0, C.Size, C.Size);
     TConverted Run(W);
@@ -275,6 +276,57 @@ TEST(FlashCanvas, DashedPens) {
     EXPECT_EQ(S->HasDashes(), C.Dashed) << C.Style << " " << C.Size;
     EXPECT_EQ(S->LineStyles.size(), 1u);
   }
+  // A dashed outline far too long for its pattern is drawn solid: 4,000
+  // diagonals of the frame, 560,000 pixels of 24-pixel dashes.
+  std::vector<std::pair<int16_t, int16_t>> Zigzag;
+  for (int I = 0; I < 4000; ++I) Zigzag.push_back({int16_t(I % 2 ? 100 : 0), int16_t(I % 2 ? 100 : 0)});
+  TEMFWriter W;
+  W.CreatePen(1, 1, 1, 0xFF).Select(1).Poly16(emr::POLYLINE16, Zigzag);
+  TConverted Run(W);
+  TFlashShape* S = ShapeAt(Run.Root, 1);
+  ASSERT_NE(S, nullptr);
+  EXPECT_FALSE(S->HasDashes());
+}
+
+// Each edge record holds at most 65,535 twips, so a line between points a
+// billion pixels apart would take thousands: only what lies near the picture
+// is kept, a few records a point however far apart they are, and what shows
+// inside the frame is unchanged.
+TEST(FlashCanvas, FarApartPointsCostEdgesByTheInputNotTheDistance) {
+  const int32_t Far = 2000000000;
+  std::vector<std::pair<int32_t, int32_t>> Zigzag;
+  for (int I = 0; I < 400; ++I) Zigzag.push_back(I % 2 ? std::make_pair(Far, Far) : std::make_pair(-Far, -Far));
+  TEMFWriter W;
+  W.Poly32(emr::POLYLINE, Zigzag);
+  W.CreateBrush(1, 0, 0x0000FF).Select(1).Simple(emr::SELECTOBJECT, {int32_t(0x80000008)});  // no pen
+  W.Poly32(emr::POLYGON, {{-Far, -Far}, {Far, Far}, {-Far, Far}});  // below the diagonal
+  TConverted Run(W);
+  TFlashShape* Line = ShapeAt(Run.Root, 1);
+  TFlashShape* Fill = ShapeAt(Run.Root, 2);
+  ASSERT_NE(Line, nullptr);
+  ASSERT_NE(Fill, nullptr);
+  EXPECT_LT(Line->Edges().Records.size(), 10 * Zigzag.size());
+  EXPECT_LT(Fill->Edges().Records.size(), 100u);
+  // The line still crosses the frame corner to corner, and the fill covers
+  // the half below its diagonal.
+  EXPECT_LT(Line->Bounds().XMin, 0);
+  EXPECT_GT(Line->Bounds().XMax, 100 * 20);
+  const auto Edges = AbsoluteEdges(Fill->Edges().Records);
+  const auto Inside = [&](double X, double Y) {
+    int Crossings = 0;
+    for (const TAbsEdge& E : Edges) {
+      if ((E.From.Y > Y) != (E.To.Y > Y) &&
+          X < E.From.X + (E.To.X - E.From.X) * (Y - E.From.Y) / (E.To.Y - E.From.Y)) {
+        ++Crossings;
+      }
+    }
+    return Crossings % 2 == 1;
+  };
+  EXPECT_TRUE(Inside(20 * 20, 80 * 20));
+  EXPECT_TRUE(Inside(1 * 20, 99 * 20));
+  EXPECT_FALSE(Inside(80 * 20, 20 * 20));
+  EXPECT_FALSE(Inside(99 * 20, 1 * 20));
+  ExpectSoundStructure(*Run.Movie);
 }
 
 TEST(FlashCanvas, DeletedBrushKeepsFillingWhileSelected) {

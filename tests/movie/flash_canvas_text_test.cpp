@@ -11,6 +11,7 @@
 #include "movie/metafile/flash_canvas.h"
 #include "movie/flash_font.h"
 #include "movie/flash_movie.h"
+#include "movie/flash_shape.h"
 #include "movie/flash_text.h"
 #include "movie/media/font_reader.h"
 #include "movie_test_util.h"
@@ -225,6 +226,56 @@ TEST(FlashCanvasText, UnderlineAndOpaqueClippedRectangle) {
   ASSERT_NE(TextSprite, nullptr);
   EXPECT_EQ(TTextRun::Placements(TextSprite).size(), 3u);
   EXPECT_EQ(ErrorLines(CheckSWF(BuildMovie(Run.Movie))), std::vector<std::string>{});
+}
+
+// Solid shapes anywhere under a sprite: colour and bounds in the sprite's
+// twips (placements only translate here).
+struct TSolidArea {
+  uint32_t Color;
+  int32_t XMin, YMin, XMax, YMax;
+  bool operator==(const TSolidArea&) const = default;
+};
+
+void CollectSolids(TFlashSprite* S, int32_t DX, int32_t DY, std::vector<TSolidArea>& Out) {
+  for (TFlashPlaceObject* P : TTextRun::Placements(S)) {
+    const auto& M = P->PlaceTag->GetMatrix();
+    const int32_t X = DX + M.TranslateX, Y = DY + M.TranslateY;
+    if (auto* Inner = dynamic_cast<TFlashSprite*>(P->Visual)) CollectSolids(Inner, X, Y, Out);
+    auto* Shape = dynamic_cast<TFlashShape*>(P->Visual);
+    if (!Shape || Shape->FillStyles.empty()) continue;
+    const auto* Fill = dynamic_cast<const TSWFColorFill*>(Shape->FillStyles[0].get());
+    if (!Fill) continue;
+    const TSWFRect& B = Shape->Bounds();
+    Out.push_back({uint32_t(Fill->Color.R) | uint32_t(Fill->Color.G) << 8 | uint32_t(Fill->Color.B) << 16,
+                   B.XMin + X, B.YMin + Y, B.XMax + X, B.YMax + Y});
+  }
+}
+
+// ETO_OPAQUE paints its rectangle in the background colour even when there
+// is nothing to write over it: no characters, or a font too large to draw.
+TEST(FlashCanvasText, OpaqueRectangleWithoutCharacters) {
+  const auto Opaque = [](const std::u16string& S) {
+    TEMFRecordBuilder R(emr::EXTTEXTOUTW);
+    R.Rect(10, 10, 39, 29).U32(1).F32(0).F32(0).I32(10).I32(10).U32(uint32_t(S.size())).U32(S.empty() ? 0 : 76);
+    R.U32(2).Rect(10, 10, 40, 30).U32(0);
+    for (char16_t C : S) R.U16(C);
+    return R.Finish();
+  };
+  struct TCase {
+    const char* Name;
+    int32_t Height;
+    std::u16string Text;
+  };
+  for (const TCase& C : {TCase{"no characters", -20, u""}, TCase{"font too large", -5000, u"big"}}) {
+    SCOPED_TRACE(C.Name);
+    TEMFWriter W;
+    W.Add(Font(1, C.Height)).Select(1).Simple(emr::SETBKCOLOR, {0x00FF00}).Add(Opaque(C.Text));
+    TTextRun Run(W);
+    ASSERT_NE(Run.Root, nullptr);
+    std::vector<TSolidArea> Solids;
+    CollectSolids(Run.Root, 0, 0, Solids);
+    EXPECT_EQ(Solids, (std::vector<TSolidArea>{{0x00FF00, 200, 200, 800, 600}}));
+  }
 }
 
 }  // namespace

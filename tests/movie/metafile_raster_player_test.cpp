@@ -119,6 +119,9 @@ const TCase Cases[] = {
     {"world_transform", "libreoffice", 0.90},
     {"lines_arcs", "libreoffice", 0.83},
     {"text_layout", "libreoffice", 0.84},
+    {"raster_lines", "libreoffice", 0.87},
+    {"raster_mapped_shapes", "libreoffice", 0.87},
+    {"text_opaque_empty", "libreoffice", 0.95},
 };
 
 TEST(MetafileRasterPlayer, FixturesLookLikeTheirReferences) {

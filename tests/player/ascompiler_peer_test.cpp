@@ -124,11 +124,11 @@ TEST_F(PeerCompilerTest, TraceOutputMatchesThePeerMovies) {
       "button-properties camera-properties external-interface-properties function-properties "
       "global-variable-properties gradient-bevel-filter-properties key-properties "
       "microphone-properties moviecliploader-properties number-construct point-properties "
-      "point shared-object-properties sound-properties string-valueof";
+      "shared-object-properties sound-properties string-valueof";
   EXPECT_EQ(Failed.join(' ').toStdString(), ExpectedNotCompiled);
-  EXPECT_EQ(Compiled, 73);
-  EXPECT_EQ(Identical, 58);
-  EXPECT_EQ(MatchingReference, 33);
+  EXPECT_EQ(Compiled, 74);
+  EXPECT_EQ(Identical, 59);
+  EXPECT_EQ(MatchingReference, 34);
 }
 
 }  // namespace

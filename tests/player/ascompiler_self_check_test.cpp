@@ -247,6 +247,29 @@ function del(x) { var before = typeof x; delete x; return before + " " + typeof 
 trace(del(1));)",
      {"local param", "member local", "outer", "2", "number undefined"}},
 
+    // An inner function called by its plain name runs with the activation
+    // it was found on as "this".
+    {"InnerFunctionThisIsTheActivation",
+     R"(a = "timeline";
+function test(p) {
+  var a = "local";
+  var getRef = function () { return this.a + " " + this.p; };
+  function named() { return this.a; }
+  return getRef() + " " + named();
+}
+trace(test("param"));
+function plain() { var a = "kept"; var f = function () { return a; }; return f(); }
+trace(plain());)",
+     {"local param local", "kept"}},
+
+    // Operator words and keywords name members after ".".
+    {"MembersNamedByOperatorWords",
+     R"(var p = {x: 1};
+p.add = function (q) { return this.x + q; };
+p.and = "and"; p.lt = "lt"; p["new"] = "new";
+trace(p.add(2) + " " + p.and + p.lt + p.new);)",
+     {"3 andltnew"}},
+
     // Each line tells two neighbouring precedence levels apart: swapped, it
     // traces something else.
     {"OperatorPrecedenceByValue",

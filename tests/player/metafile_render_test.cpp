@@ -45,6 +45,9 @@ const TMetafileFixture Fixtures[] = {
     {"rop2_xor", TReference::LibreOffice, 0.82},
     {"text_layout", TReference::LibreOffice, 0.84},
     {"world_transform", TReference::LibreOffice, 0.89},
+    {"raster_lines", TReference::LibreOffice, 0.87},
+    {"raster_mapped_shapes", TReference::LibreOffice, 0.87},
+    {"text_opaque_empty", TReference::LibreOffice, 0.95},
 };
 
 // Fixtures neither reference draws correctly.

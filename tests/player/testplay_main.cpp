@@ -2,19 +2,31 @@
 // trace line, so that tests can check what a movie does.
 //
 //   lumivox-testplay FILE.swf... [--frames N] [--png-dir DIR] [--png-frames LIST]
-//                    [--timeout SECONDS] [--print-frames]
+//                    [--timeout SECONDS] [--print-frames] [--click X,Y@STEP]...
+//                    [--flashvars VARS]
 //
 // Each movie plays for at most N frames (10 by default) or until it calls
 // fscommand("quit"). With more than one file, "== FILE" heads each movie's
 // lines. Frames go to DIR/<name>-<frame>.png (all frames, or those in the
 // comma-separated LIST). With --print-frames, "frame N" follows each step: the
-// main timeline's current frame, counted from 0. Exit status: 0 all movies played, 1 one failed
-// (the reason on standard error), 2 wrong arguments.
+// main timeline's current frame, counted from 0. --click delivers a mouse
+// click at the movie's pixel X,Y after step STEP (counted from 0, like the
+// PNG frames; the click's scripts run then, what they start shows with the
+// next step); it may be given more than once. With --print-frames,
+// "click X,Y frame N" follows each click. --flashvars hands the movie
+// variables as a page would ("clickTAG=http%3A%2F%2Fexample.com%2F").
+// A request of the movie to open a web page prints "navigate URL (TARGET)"
+// (TARGET empty for the player's own window); nothing is opened.
+// Exit status: 0 all movies played, 1 one failed (the reason on standard
+// error), 2 wrong arguments.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMultiMap>
+#include <QPoint>
 #include <QSet>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,13 +44,15 @@ struct TOptions {
   QSet<int> PngFrames;  // empty: all
   int TimeoutSeconds = 10;
   bool PrintFrames = false;
+  QMultiMap<int, QPoint> Clicks;  // by the step after which they come
+  QString FlashVars;
 };
 
 int Usage(const char* Message) {
   std::fprintf(stderr, "lumivox-testplay: %s\n", Message);
   std::fprintf(stderr,
                "usage: lumivox-testplay FILE.swf... [--frames N] [--png-dir DIR] [--png-frames LIST] "
-               "[--timeout SECONDS] [--print-frames]\n");
+               "[--timeout SECONDS] [--print-frames] [--click X,Y@STEP]... [--flashvars VARS]\n");
   return 2;
 }
 
@@ -46,6 +60,19 @@ bool ParsePositive(const QString& Text, int& Value) {
   bool Ok = false;
   Value = Text.toInt(&Ok);
   return Ok && Value > 0;
+}
+
+// "X,Y@STEP", all three whole numbers not below 0.
+bool ParseClick(const QString& Text, TOptions& Options) {
+  const QStringList PointAndStep = Text.split('@');
+  if (PointAndStep.size() != 2) return false;
+  const QStringList XY = PointAndStep[0].split(',');
+  if (XY.size() != 2) return false;
+  bool OkX = false, OkY = false, OkStep = false;
+  const int X = XY[0].toInt(&OkX), Y = XY[1].toInt(&OkY), Step = PointAndStep[1].toInt(&OkStep);
+  if (!OkX || !OkY || !OkStep || X < 0 || Y < 0 || Step < 0) return false;
+  Options.Clicks.insert(Step, QPoint(X, Y));
+  return true;
 }
 
 bool ParseOptions(const QStringList& Args, TOptions& Options, const char*& Error) {
@@ -81,6 +108,17 @@ bool ParseOptions(const QStringList& Args, TOptions& Options, const char*& Error
       }
     } else if (Arg == "--print-frames") {
       Options.PrintFrames = true;
+    } else if (Arg == "--click") {
+      if (!HasValue || !ParseClick(Args[++I], Options)) {
+        Error = "--click takes X,Y@STEP (pixels of the movie, the step counted from 0)";
+        return false;
+      }
+    } else if (Arg == "--flashvars") {
+      if (!HasValue) {
+        Error = "--flashvars takes the variables as name=value pairs joined by &";
+        return false;
+      }
+      Options.FlashVars = Args[++I];
     } else if (Arg.startsWith("--")) {
       Error = "unknown option";
       return false;
@@ -116,9 +154,18 @@ void PlayMovie(lumivox::TFlashPlayerControl& Player, const QString& File, const 
     }
     Player.Step();
     if (Options.PrintFrames) PrintLine(QString("frame %1").arg(Player.CurrentFrame()));
-    if (Options.PngDir.isEmpty() || (!Options.PngFrames.isEmpty() && !Options.PngFrames.contains(Frame))) continue;
-    const QString Png = QDir(Options.PngDir).filePath(QString("%1-%2.png").arg(Base).arg(Frame));
-    if (!Player.PaintFrame().save(Png)) throw lumivox::EPlayerError("Cannot write " + Png.toStdString());
+    if (!Options.PngDir.isEmpty() && (Options.PngFrames.isEmpty() || Options.PngFrames.contains(Frame))) {
+      const QString Png = QDir(Options.PngDir).filePath(QString("%1-%2.png").arg(Base).arg(Frame));
+      if (!Player.PaintFrame().save(Png)) throw lumivox::EPlayerError("Cannot write " + Png.toStdString());
+    }
+    // Earliest given first.
+    QList<QPoint> Points = Options.Clicks.values(Frame);
+    std::reverse(Points.begin(), Points.end());
+    for (const QPoint& At : Points) {
+      Player.Click(At);
+      // A click's script may move the timeline before the next step.
+      if (Options.PrintFrames) PrintLine(QString("click %1,%2 frame %3").arg(At.x()).arg(At.y()).arg(Player.CurrentFrame()));
+    }
   }
 }
 
@@ -143,8 +190,11 @@ int main(int argc, char** argv) {
   Player.SetSizeToMovie(true);
   Player.SetMuted(true);
   Player.SetScriptTimeLimit(Options.TimeoutSeconds);
+  Player.SetFlashVars(Options.FlashVars);
   Player.show();
   QObject::connect(&Player, &lumivox::TFlashPlayerControl::Trace, [](const QString& Text) { PrintLine(Text); });
+  QObject::connect(&Player, &lumivox::TFlashPlayerControl::NavigationRequest,
+                   [](const QString& Url, const QString& Target) { PrintLine("navigate " + Url + " (" + Target + ")"); });
 
   int Status = 0;
   for (const QString& File : Options.Files) {

@@ -157,6 +157,21 @@ TAlphaCheck CheckAlpha(const QImage& Frame, const QRect& Box, const QImage& Pict
   return C;
 }
 
+// Pixels of two frames of one size that differ in some channel by more
+// than a little.
+int PixelsUnlikeImage(const QImage& A, const QImage& B) {
+  int Count = 0;
+  for (int Y = 0; Y < A.height(); ++Y) {
+    for (int X = 0; X < A.width(); ++X) {
+      const QRgb P = A.pixel(X, Y), Q = B.pixel(X, Y);
+      if (std::abs(qRed(P) - qRed(Q)) > 8 || std::abs(qGreen(P) - qGreen(Q)) > 8 || std::abs(qBlue(P) - qBlue(Q)) > 8) {
+        ++Count;
+      }
+    }
+  }
+  return Count;
+}
+
 class ImageTemplatePlayTest : public PlayerTest, public testing::WithParamInterface<TTemplateFile> {
 protected:
   int EnterFrames() const { return DefaultInteger(GetParam(), u"Img.EnterTime", 0); }
@@ -226,8 +241,12 @@ const QRect PictureBox(20, 30, 60, 40);
 
 class ImageProtocolTest : public ImageTemplatePlayTest {
 protected:
-  TProtocolRun PlayProtocol(bool Static, int Alpha, int Steps) {
+  // Choice: a parameter's name and the value it gets instead of its default.
+  TProtocolRun PlayProtocol(bool Static, int Alpha, int Steps, const std::pair<std::u16string, std::u16string>& Choice = {}) {
     const auto Project = MakeProject(GetParam(), {PhotoItem}, Static, Alpha);
+    for (TTemplateParam& P : Project->Items[0]->Effect->Params) {
+      if (P.Name == Choice.first) P.Value = Choice.second;
+    }
     const std::u16string Params = ImageEffectParamsValue(Project->Snapshot, 0, PictureBox.left(), PictureBox.top());
     THarnessMovie H;
     H.TemplatePath = GetParam().Path;
@@ -281,6 +300,37 @@ TEST_P(ImageProtocolTest, StaticItemEntersAndStaysHalfTransparent) {
   // Half of 0xD02020 over white.
   const QImage& Last = Run.Frames.back();
   EXPECT_GT(PixelsLike(Last, PictureBox.adjusted(2, 2, -2, -2), 0xE88F8F, 10), 56 * 36 * 95 / 100);
+}
+
+// Every choice of every pick-list parameter animates its own way and ends
+// with the picture at home: a choice whose text the effect misspells falls
+// back to the default's motion, and two entrances then look the same.
+TEST_P(ImageProtocolTest, EveryChoiceEntersItsOwnWayAndEndsAtHome) {
+  const auto Effect = ReadDefaultEffect(GetParam());
+  int Lists = 0;
+  for (const TTemplateParam& P : Effect->Params) {
+    if (P.ParamType != u"selection") continue;
+    ++Lists;
+    const QStringList Choices = QString::fromStdU16String(P.Selection).split(';', Qt::SkipEmptyParts);
+    EXPECT_GE(Choices.size(), 2);
+    std::vector<QImage> Entrances;
+    for (const QString& Choice : Choices) {
+      SCOPED_TRACE(Choice.toStdString());
+      const TProtocolRun Run = PlayProtocol(false, 100, EnterFrames() + StayFrames + LeaveFrames() + 20,
+                                            {P.Name, Choice.toStdU16String()});
+      EXPECT_GE(Run.EndStep, 1);
+      const QImage& Entering = Run.Frames.at(static_cast<size_t>(1 + EnterFrames() / 2));
+      const QImage& Stay = Run.Frames.at(static_cast<size_t>(1 + EnterFrames() + StayFrames / 2));
+      EXPECT_GT(PixelsLike(Stay, PictureBox.adjusted(2, 2, -2, -2), PictureRgb), 56 * 36 * 95 / 100);
+      EXPECT_LT(PixelsLike(Entering, PictureBox.adjusted(2, 2, -2, -2), PictureRgb), 56 * 36 * 95 / 100)
+          << "no entrance";
+      for (const QImage& Other : Entrances) {
+        EXPECT_GT(PixelsUnlikeImage(Other, Entering), 100) << "the same entrance as an earlier choice";
+      }
+      Entrances.push_back(Entering);
+    }
+  }
+  if (Lists == 0) GTEST_SKIP() << "no pick list";
 }
 
 std::string Name(const testing::TestParamInfo<TTemplateFile>& Info) { return TemplateTestName(Info.param); }

@@ -69,6 +69,7 @@ std::unique_ptr<TEffectTemplate> ReadDefaultEffect(const TTemplateFile& File) {
     Param.Value = Param.DefaultValue = U16(P.attribute("default").value());
     Param.ParamType = U16(P.attribute("type").value());
     Param.Caption = U16(P.attribute("caption").value());
+    Param.Selection = U16(P.attribute("selection").value());
     Effect->Params.push_back(Param);
   }
   return Effect;

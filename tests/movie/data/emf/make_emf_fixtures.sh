@@ -132,3 +132,6 @@ for line in open(work + "/sizes"):
     print(f"{name} {100.0 * good / total:.1f} {worst:.0f}")
 PY
 cat references.txt
+
+# ---- records drawn through the raster picture (written by their own script) ----
+/usr/bin/python3 make_emf_canvas_fixtures.py

@@ -1,0 +1,77 @@
+// lumivox-movie-build SOURCE.xml -o OUT.swf
+//
+// Builds one movie from its XML movie description, the way the clip art
+// beside the program is made. Files that the description names are relative
+// to its folder. The build fails when the description does not load or a
+// script in it does not compile; the written file is read back with our SWF
+// reader, which must find every tag it holds.
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "ascompiler/movie_compile_context.h"
+#include "movie/flash_movie.h"
+#include "swf/stream_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Usage() {
+  std::cerr << "usage: lumivox-movie-build SOURCE.xml -o OUT.swf\n";
+  return 2;
+}
+
+// The problem with a written file, or an empty text: tags our reader does
+// not know, or no frame at all.
+std::string CheckMovieFile(const std::string& FileName) {
+  lumivox::TSWFStreamReader Reader(FileName);
+  Reader.ParseTags(true, false);
+  if (Reader.GetFrameCount() < 1) return "the movie has no frame";
+  for (const auto& Info : Reader.TagList) {
+    if (dynamic_cast<const lumivox::TSWFByteCodeTag*>(Info->Obj)) return "the movie holds a tag that does not read back";
+  }
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string Source, Out;
+  for (int I = 1; I < argc; ++I) {
+    const std::string A = argv[I];
+    if (A == "-o" && I + 1 < argc) Out = argv[++I];
+    else if (!A.empty() && A[0] != '-' && Source.empty()) Source = A;
+    else return Usage();
+  }
+  if (Source.empty() || Out.empty()) return Usage();
+  Source = fs::absolute(Source).string();
+  Out = fs::absolute(Out).string();
+  try {
+    lumivox::RegisterActionScriptCompiler();
+    lumivox::TFlashMovie Movie(0, 0, 20, 20, 12);
+    fs::current_path(fs::path(Source).parent_path());
+    const bool Loaded = Movie.LoadFromXMLFile(Source, true);
+    const auto& Log = Movie.CompileLog();
+    if (!Loaded || Log.GetSize() > 0) {
+      std::cerr << Source << ": the description does not build\n";
+      std::cerr.write(reinterpret_cast<const char*>(Log.Memory()), static_cast<std::streamsize>(Log.GetSize()));
+      return 1;
+    }
+    Movie.BuildBodyStream();
+    fs::create_directories(fs::path(Out).parent_path());
+    Movie.SaveToFile(Out);
+    const std::string Problem = CheckMovieFile(Out);
+    if (!Problem.empty()) {
+      fs::remove(Out);
+      std::cerr << Source << ": " << Problem << "\n";
+      return 1;
+    }
+  } catch (const std::exception& E) {
+    std::cerr << Source << ": " << E.what() << "\n";
+    fs::remove(Out);
+    return 1;
+  }
+  return 0;
+}
