@@ -5,6 +5,7 @@
 // warm; and the peak memory of one compile, measured in a fresh child process.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -222,7 +223,12 @@ double SecondsToParse(const std::string& Source, int Times) {
 // The same ratio warm: each size runs once untimed, then the fastest of five
 // rounds counts, so what is measured is the compiler's own work per line,
 // not the first touch of fresh memory. Parsing alone and whole compiles.
+// The allocator keeps what it has (no trimming, no mapping of its own for
+// blocks below 32 MiB): otherwise every large compile maps and faults in its
+// memory again. It runs after the in-process benchmarks for that reason.
 void TimePerLineGrowthWarm(benchmark::State& State, double (*Seconds)(const std::string&, int)) {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   RegisterActionScriptCompiler();
   const std::string Small = Script(1000), Large = Script(64000);
   double Ratio = 0;
@@ -235,6 +241,8 @@ void TimePerLineGrowthWarm(benchmark::State& State, double (*Seconds)(const std:
       LargeBest = std::min(LargeBest, Seconds(Large, 1));
     }
     Ratio = LargeBest / SmallBest;
+    State.counters["1k x64 ms"] = SmallBest * 1e3;
+    State.counters["64k ms"] = LargeBest * 1e3;
   }
   State.counters["64k/1k per line"] = Ratio;
 }

@@ -13,6 +13,7 @@
 #include "app/shell/modal_runner.h"
 #include "app/shell/program_settings.h"
 #include "app/shell/url_opener.h"
+#include "app/stageitems/stage_item_list.h"
 #include "compose/file_paths.h"
 
 #include <QAction>
@@ -117,6 +118,9 @@ TFormMain::TFormMain(const QString& Folder, QWidget* Parent)
   Choices.SaveFile = [](QWidget* Owner, const QString& Start, const QString& Filter) {
     return QFileDialog::getSaveFileName(Owner, QString(), Start, Filter);
   };
+  Dialogs = StandardItemDialogs([this](QWidget* Owner, const QString& Start, const QString& Filter) {
+    return Choices.OpenFile(Owner, Start, Filter);
+  });
   Choices.PickColor = [](QWidget* Owner, TColor& Color) {
     QColor Chosen = QColorDialog::getColor(QColor(ColorRed(Color), ColorGreen(Color), ColorBlue(Color)), Owner);
     if (!Chosen.isValid()) return false;
@@ -142,6 +146,7 @@ TFormMain::TFormMain(const QString& Folder, QWidget* Parent)
   Counts[BgTemplateSlot] = ScanEffectTemplates(TTemplateKind::Background);
   Counts[ImageTemplateSlot] = ScanEffectTemplates(TTemplateKind::Image);
   Counts[TextTemplateSlot] = ScanEffectTemplates(TTemplateKind::Text);
+  FillItemCombos();
   for (QComboBox* Box : {CmbURLTargetOnClose, CmbURLTargetOnClick}) Box->addItems(LinkTargets);
   CmbClickTAGOnClickObject->addItems({QStringLiteral("_level0"), QStringLiteral("_root")});
   CmbClickTAGOnClickObject->setCurrentIndex(0);
@@ -184,7 +189,10 @@ TFormMain::TFormMain(const QString& Folder, QWidget* Parent)
 
 TFormMain::~TFormMain() = default;
 
-void TFormMain::AttachPeers(TMainWindowPeers NewPeers) { Peers = std::move(NewPeers); }
+void TFormMain::AttachPeers(TMainWindowPeers NewPeers) {
+  Peers = std::move(NewPeers);
+  UseDialogWindows(Dialogs, Peers.InputText, Peers.Inputbox, Peers.FontOption, Peers.AddImage);
+}
 
 void TFormMain::BuildWindow() {
   setWindowIcon(QIcon(ProgramPicture(64)));
@@ -704,8 +712,11 @@ QWidget* TFormMain::BuildTextPage() {
   auto* ItemGrid = new QGridLayout(Items);
   LbxText = new QListWidget(Items);
   LbxText->setObjectName(QStringLiteral("LbxText"));
-  LbxText->setMinimumHeight(160);
-  ItemGrid->addWidget(LbxText, 0, 0, 6, 1);
+  LbxText->setItemDelegate(new TStageItemDelegate(LbxText));
+  LbxText->setSelectionMode(QAbstractItemView::SingleSelection);
+  LbxText->setMinimumHeight(120);
+  LbxText->setMaximumHeight(150);
+  ItemGrid->addWidget(LbxText, 0, 0, 5, 1);
   BtnAddText = NewPush("BtnAddText", Items);
   BtnAddImage = NewPush("BtnAddImage", Items);
   BtnAddSWF = NewPush("BtnAddSWF", Items);
@@ -713,42 +724,24 @@ QWidget* TFormMain::BuildTextPage() {
   ItemGrid->addWidget(BtnAddImage, 1, 1);
   ItemGrid->addWidget(BtnAddSWF, 2, 1);
   auto* Moves = new QHBoxLayout;
-  Moves->addWidget(NewIconButton("BtnUpText", Items, QStringLiteral("go-up"), QStyle::SP_ArrowUp));
-  Moves->addWidget(NewIconButton("BtnDownText", Items, QStringLiteral("go-down"), QStyle::SP_ArrowDown));
-  Moves->addWidget(NewIconButton("BtnDelText", Items, QStringLiteral("list-remove"), QStyle::SP_TrashIcon));
+  BtnUpText = NewIconButton("BtnUpText", Items, QStringLiteral("go-up"), QStyle::SP_ArrowUp);
+  BtnDownText = NewIconButton("BtnDownText", Items, QStringLiteral("go-down"), QStyle::SP_ArrowDown);
+  BtnDelText = NewIconButton("BtnDelText", Items, QStringLiteral("list-remove"), QStyle::SP_TrashIcon);
+  Moves->addWidget(BtnUpText);
+  Moves->addWidget(BtnDownText);
+  Moves->addWidget(BtnDelText);
   Moves->addStretch(1);
   ItemGrid->addLayout(Moves, 3, 1);
-  ItemGrid->setRowStretch(5, 1);
+  ItemGrid->setRowStretch(4, 1);
   ItemGrid->setColumnStretch(0, 1);
   ChkDisplayOneByOne = NewCheck("ChkDisplayOneByOne", Items);
-  ItemGrid->addWidget(ChkDisplayOneByOne, 6, 0, 1, 2);
-  Layout->addWidget(Items, 1);
+  ItemGrid->addWidget(ChkDisplayOneByOne, 5, 0, 1, 2);
+  Layout->addWidget(Items);
 
-  // The item pages hold the text and image effect trees; they show once an
-  // item is selected.
-  auto* PageTextParams = new QTabWidget(Tab);
-  PageTextParams->setObjectName(QStringLiteral("PageTextParams"));
-  auto* TabTextEffect = new QWidget;
-  TabTextEffect->setObjectName(QStringLiteral("TabTextEffect"));
-  auto* TextEffectLayout = new QVBoxLayout(TabTextEffect);
-  TextEffectLayout->addWidget(NewLabel("LblTextEffect", TabTextEffect));
-  TreeTextEffect = NewEffectTree("TreeTextEffect", TabTextEffect);
-  TextEffectLayout->addWidget(TreeTextEffect);
-  PageTextParams->addTab(TabTextEffect, QString());
-  PageTextParams->hide();
-  Layout->addWidget(PageTextParams);
-
-  auto* PageImageParams = new QTabWidget(Tab);
-  PageImageParams->setObjectName(QStringLiteral("PageImageParams"));
-  auto* TabImageEffect = new QWidget;
-  TabImageEffect->setObjectName(QStringLiteral("TabImageEffect"));
-  auto* ImageEffectLayout = new QVBoxLayout(TabImageEffect);
-  ImageEffectLayout->addWidget(NewLabel("LblImageEffect", TabImageEffect));
-  TreeImageEffect = NewEffectTree("TreeImageEffect", TabImageEffect);
-  ImageEffectLayout->addWidget(TreeImageEffect);
-  PageImageParams->addTab(TabImageEffect, QString());
-  PageImageParams->hide();
-  Layout->addWidget(PageImageParams);
+  // The pages of the selected item; hidden while none is selected.
+  Layout->addWidget(BuildTextItemPage(Tab), 1);
+  Layout->addWidget(BuildImageItemPage(Tab), 1);
+  Layout->addStretch(0);
   return Tab;
 }
 
@@ -892,6 +885,7 @@ int TFormMain::CurrentPage() const { return Pages->currentIndex(); }
 void TFormMain::LoadLanguage(const QString& FileName) {
   LoadMainWindowLanguage(*this, FileName, Counts);
   UpdateAddItemButtons();
+  UpdateImageTabCaption();
 }
 
 void TFormMain::SelectLanguage(const QString& Name) {
@@ -900,6 +894,7 @@ void TFormMain::SelectLanguage(const QString& Name) {
   std::unique_ptr<TTntMemIniFile> Language = OpenLanguageFile(FileName);
   LoadMainWindowLanguage(*this, *Language, Counts);
   UpdateAddItemButtons();
+  UpdateImageTabCaption();
   for (const auto& Routine : Peers.LanguageRoutines) Routine(*Language);
 }
 

@@ -13,6 +13,7 @@
 
 #include "compose/banner_project.h"
 #include "app/language/language_apply.h"
+#include "app/stageitems/item_dialogs.h"
 #include "compose/template_catalogue.h"
 
 class QAbstractButton;
@@ -34,6 +35,9 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QListWidget;
+class QSpinBox;
+class QTabWidget;
+class QTextEdit;
 
 namespace lumivox {
 
@@ -52,6 +56,7 @@ class TFormAddImage;
 class TFormSaveProject;
 class TTntCustomIniFile;
 class TParamGrid;
+class TFlashPlayerControl;
 
 // The windows the main window uses besides itself.
 struct TMainWindowPeers {
@@ -164,6 +169,45 @@ public:
   void mnuAboutClick();
   void BtnUpdateClick();
 
+  // Stage items and their pages.
+  TItemDialogs& ItemDialogs() { return Dialogs; }
+  void BtnAddTextClick();
+  void BtnAddImageClick();
+  void BtnAddSWFClick();
+  void BtnDelTextClick();
+  void BtnUpTextClick();
+  void BtnDownTextClick();
+  void LbxTextClick();
+  // The item of the selected list entry, or null.
+  TStageItem* SelectedItem() const;
+  int SelectedItemIndex() const;
+  int LastItemIndex() const { return FLastItemIndex; }
+  void ShowStageItem(TStageItem* Item);
+  // The item pages written back into the selected item.
+  void UpdateTextOption();
+  void ApplyItemEnablingRules();
+  void BtnSelectClick();
+  // The text and image effect trees and grids.
+  void TreeTextEffectChange();
+  void TreeImageEffectChange();
+  void TextParamEdited(int Row, const QString& Value);
+  void ImageParamEdited(int Row, const QString& Value);
+  // The rich-text editor and the font styles.
+  void XmlToRichText(const std::u16string& Xml);
+  std::u16string RichTextToXml() const;
+  void RETextChange();
+  void RETextSelectionChange();
+  void CmbFontFormatChange();
+  void BtnAddFontFormatClick();
+  void BtnEditFontFormatClick();
+  void BtnDelFontFormatClick();
+  // The selected item's text shown again with the styles as they are now
+  // (the style editor's preview), and a preview asked for.
+  void PreviewFontStyle();
+  int FocusTarget() const { return FFocusTarget; }
+  // Width in pixels of Text in the face and size of "default".
+  int TextWidth(const QString& Text) const;
+
   static QIcon ThemeIcon(bool HoldsSelection);
   static QIcon TemplateIcon(bool Multiple);
 
@@ -215,6 +259,38 @@ private:
   void CmbBgImagePositionChange();
   void ChkDisplayOneByOneClick(bool ByUser);
   void RefreshItemList();
+  // Stage items.
+  QWidget* BuildTextItemPage(QWidget* Parent);
+  QWidget* BuildImageItemPage(QWidget* Parent);
+  QWidget* BuildTextFontTab();
+  QWidget* BuildTextEffectTab();
+  QWidget* BuildTextPositionTab();
+  QWidget* BuildTextURLTab();
+  QWidget* BuildTextTimingTab();
+  QWidget* BuildImageTab();
+  QWidget* BuildImageEffectTab();
+  QWidget* BuildImageURLTab();
+  QWidget* BuildImageTimingTab();
+  void FillItemCombos();
+  void ConnectItemHandlers();
+  void ConnectFontStyleHandlers();
+  void ItemPageChanged();
+  std::unique_ptr<TEffectTemplate> NewItemEffect(TTemplateKind Kind) const;
+  void AppendStageItem(std::unique_ptr<TStageItem> Item, const QString& Entry);
+  void AddImageItem(bool AddSwf);
+  void MoveStageItem(int Delta);
+  void SelectEntry(int Index);
+  void HideItemPages();
+  void ShowImageItem(TStageItem& Item);
+  void ShowTextItem(TStageItem& Item);
+  void SelectItemEffectNode(QTreeWidget* Tree, const TEffectTemplate* Effect);
+  void ShowItemFile(const QString& File, bool Swf);
+  void UpdateImageTabCaption();
+  void UpdateTextAreaBackground();
+  TFlashPlayerControl* SwfPreviewPlayer();
+  void FillFontFormatCombo(int Selected);
+  void StoreEditorText();
+  void ItemEffectChange(QTreeWidget* Tree, bool ImageTree);
   void RefreshTreeIcons(QTreeWidget* Tree);
   void UpdateAddItemButtons();
 
@@ -242,6 +318,16 @@ private:
   bool FillingSCColor = false;
   bool FillingPreloaderColors = false;
   bool SelectingBgEffects = false;
+  bool FillingItem = false;
+  bool FillingRichText = false;
+  bool FillingTextParams = false;
+  bool FillingImageParams = false;
+  int FFocusTarget = 0;
+  int FLastItemIndex = -1;
+  QTreeWidgetItem* LastTextEffectNode = nullptr;
+  QTreeWidgetItem* LastImageEffectNode = nullptr;
+  TItemDialogs Dialogs;
+  TFlashPlayerControl* SwfPlayer = nullptr;
 
 public:
   // Controls, by their design names (the language tables address them so).
@@ -347,14 +433,128 @@ public:
   QToolButton* BtnBgEffectUp = nullptr;
   QToolButton* BtnBgEffectDown = nullptr;
 
-  // Texts, images and SWF (the item pages come with the stage items).
+  // Texts, images and SWF.
   QListWidget* LbxText = nullptr;
   QPushButton* BtnAddText = nullptr;
   QPushButton* BtnAddImage = nullptr;
   QPushButton* BtnAddSWF = nullptr;
+  QToolButton* BtnUpText = nullptr;
+  QToolButton* BtnDownText = nullptr;
+  QToolButton* BtnDelText = nullptr;
   QCheckBox* ChkDisplayOneByOne = nullptr;
+  QTabWidget* PageTextParams = nullptr;
+  QTabWidget* PageImageParams = nullptr;
+
+  // Text item: font tab.
+  QWidget* TabTextFont = nullptr;
+  QCheckBox* ChkSetTextAreaBgColor = nullptr;
+  QComboBox* CmbFontFormat = nullptr;
+  QToolButton* BtnAddFontFormat = nullptr;
+  QToolButton* BtnEditFontFormat = nullptr;
+  QToolButton* BtnDelFontFormat = nullptr;
+  QTextEdit* REText = nullptr;
+  // Text item: effect tab.
+  QWidget* TabTextEffect = nullptr;
   QTreeWidget* TreeTextEffect = nullptr;
+  QLabel* LblTextEffectParams = nullptr;
+  TParamGrid* lstTextEffectParams = nullptr;
+  // Text item: position tab.
+  QWidget* TabTextPosition = nullptr;
+  QRadioButton* RdoTextAlignRelative = nullptr;
+  QRadioButton* RdoTextAlignAbsolute = nullptr;
+  QLabel* LblHorzAlign = nullptr;
+  QComboBox* CmbHorzAlign = nullptr;
+  QLabel* LblHorzAdjust = nullptr;
+  TBMSpinEdit* SpinEditHorzAdjust = nullptr;
+  QLabel* LblVertAlign = nullptr;
+  QComboBox* CmbVertAlign = nullptr;
+  QLabel* LblVertAdjust = nullptr;
+  TBMSpinEdit* SpinEditVertAdjust = nullptr;
+  QLabel* LblAlignLeft = nullptr;
+  TBMSpinEdit* SpinEditAlignLeft = nullptr;
+  QLabel* LblAlignTop = nullptr;
+  TBMSpinEdit* SpinEditAlignTop = nullptr;
+  TBMSpinEdit* SpinEditTextRotation = nullptr;
+  QSpinBox* UpDownLineSpace = nullptr;
+  QComboBox* CmbLineAlign = nullptr;
+  // Text item: link tab.
+  QWidget* TabTextURL = nullptr;
+  QCheckBox* ChkURLReplay = nullptr;
+  QCheckBox* ChkURL = nullptr;
+  QGroupBox* GbxTextURL = nullptr;
+  QRadioButton* RdoTextURL = nullptr;
+  QRadioButton* RdoTextClickTAG = nullptr;
+  QLineEdit* EditTextURL = nullptr;
+  QLabel* LblTextURLTarget = nullptr;
+  QComboBox* CmbTextURLTarget = nullptr;
+  // Text item: timing tab.
+  QWidget* TabTiming = nullptr;
+  QRadioButton* RdoDynamicText = nullptr;
+  QRadioButton* RdoStaticText = nullptr;
+  QGroupBox* GbxTimingEnter = nullptr;
+  QGroupBox* GbxTimingDuration = nullptr;
+  QGroupBox* GbxTimingLeave = nullptr;
+  QLabel* LblStageEnter = nullptr;
+  TBMSpinEdit* SpinEditStageEnter = nullptr;
+  QCheckBox* ChkRemovePreviousStages = nullptr;
+  QLabel* LblStageDelayAfterPrev = nullptr;
+  TBMSpinEdit* SpinEditStageAfterPrev = nullptr;
+  QCheckBox* ChkSkipEnterAction = nullptr;
+  QCheckBox* ChkLinesSyncEnter = nullptr;
+  QLabel* LblStageDuration = nullptr;
+  TBMSpinEdit* SpinEditStageDuration = nullptr;
+  QCheckBox* ChkSkipLeaveAction = nullptr;
+  QCheckBox* ChkLinesSyncLeave = nullptr;
+  QCheckBox* ChkLeaveFromBegin = nullptr;
+  QCheckBox* ChkKeepTextAfterStage = nullptr;
+
+  // Image or SWF item: file tab.
+  QWidget* TabImage = nullptr;
+  QLabel* LblSelectedFile = nullptr;
+  QPushButton* BtnSelect = nullptr;
+  QLabel* ImageEnPreview = nullptr;
+  QWidget* PanelFlashPlayer = nullptr;
+  QLabel* LblImagePosSize = nullptr;
+  QComboBox* CmbImagePosSize = nullptr;
+  QLabel* LblImageLeft = nullptr;
+  TBMSpinEdit* SpinEditImageLeft = nullptr;
+  QLabel* LblImageTop = nullptr;
+  TBMSpinEdit* SpinEditImageTop = nullptr;
+  QLabel* LblImageScale = nullptr;
+  TBMSpinEdit* SpinEditImageScale = nullptr;
+  QLabel* LblImageRotate = nullptr;
+  TBMSpinEdit* SpinEditImageRotate = nullptr;
+  TBMSpinEdit* SpinEditImageAlpha = nullptr;
+  // Image item: effect tab.
+  QWidget* TabImageEffect = nullptr;
   QTreeWidget* TreeImageEffect = nullptr;
+  QLabel* LblImageEffectParams = nullptr;
+  TParamGrid* lstImageEffectParams = nullptr;
+  // Image item: link tab.
+  QWidget* TabImageURL = nullptr;
+  QCheckBox* ChkImageURLReplay = nullptr;
+  QCheckBox* ChkImageURL = nullptr;
+  QGroupBox* GbxImageURL = nullptr;
+  QRadioButton* RdoImageURL = nullptr;
+  QRadioButton* RdoImageClickTAG = nullptr;
+  QLineEdit* EditImageURL = nullptr;
+  QLabel* LblImageURLTarget = nullptr;
+  QComboBox* CmbImageURLTarget = nullptr;
+  // Image item: timing tab.
+  QWidget* TabImageTiming = nullptr;
+  QRadioButton* RdoDynamicImage = nullptr;
+  QRadioButton* RdoStaticImage = nullptr;
+  QGroupBox* GbxImageTimingEnter = nullptr;
+  QGroupBox* GbxImageTimingDuration = nullptr;
+  QGroupBox* GbxImageTimingLeave = nullptr;
+  QLabel* LblImageStageEnter = nullptr;
+  TBMSpinEdit* SpinEditImageStageEnter = nullptr;
+  QCheckBox* ChkImageRemovePreviousStages = nullptr;
+  QLabel* LblImageStageDelayAfterPrev = nullptr;
+  TBMSpinEdit* SpinEditImageStageAfterPrev = nullptr;
+  QLabel* LblImageStageDuration = nullptr;
+  TBMSpinEdit* SpinEditImageStageDuration = nullptr;
+  QCheckBox* ChkImageKeepTextAfterStage = nullptr;
 
   // Web links.
   QCheckBox* ChkURLOnClose = nullptr;

@@ -135,10 +135,10 @@ int TFormMain::ScanEffectTemplates(TTemplateKind Kind) {
     break;
   }
   RefreshTreeIcons(Tree);
-  if (Kind == TTemplateKind::Background) {
-    ShowTemplateParams(Kind, NodeTemplate(Tree->currentItem()));
-    RebuildBgEffectRows();
-  }
+  ShowTemplateParams(Kind, NodeTemplate(Tree->currentItem()));
+  if (Kind == TTemplateKind::Background) RebuildBgEffectRows();
+  if (Kind == TTemplateKind::Text) LastTextEffectNode = Tree->currentItem();
+  if (Kind == TTemplateKind::Image) LastImageEffectNode = Tree->currentItem();
   return Count;
 }
 
@@ -157,14 +157,22 @@ void TFormMain::RefreshTreeIcons(QTreeWidget* Tree) {
 }
 
 void TFormMain::ShowTemplateParams(TTemplateKind Kind, TEffectTemplate* Template) {
-  if (Kind != TTemplateKind::Background) return;
-  FillingBgParams = true;
-  if (Template) {
-    lstBgParams->ShowRows(ParamRows(*Template, Kind));
-  } else {
-    lstBgParams->Clear();
+  TParamGrid* Grid = lstBgParams;
+  bool* Guard = &FillingBgParams;
+  if (Kind == TTemplateKind::Text) {
+    Grid = lstTextEffectParams;
+    Guard = &FillingTextParams;
+  } else if (Kind == TTemplateKind::Image) {
+    Grid = lstImageEffectParams;
+    Guard = &FillingImageParams;
   }
-  FillingBgParams = false;
+  *Guard = true;
+  if (Template) {
+    Grid->ShowRows(ParamRows(*Template, Kind));
+  } else {
+    Grid->Clear();
+  }
+  *Guard = false;
 }
 
 QTreeWidgetItem* TFormMain::FindTemplateNode(QTreeWidget* Tree, const QString& Theme, const QString& Template) const {

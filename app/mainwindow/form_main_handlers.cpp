@@ -152,6 +152,7 @@ void TFormMain::ConnectHandlers() {
   ConnectBackgroundHandlers();
   ConnectBgEffectHandlers();
   ConnectURLHandlers();
+  ConnectItemHandlers();
   connect(ChkDisplayOneByOne, &QCheckBox::clicked, this, [this] { ChkDisplayOneByOneClick(true); });
 }
 
@@ -314,6 +315,8 @@ void TFormMain::BtnBrowseSoundClick() {
 void TFormMain::ChkDisplayOneByOneClick(bool ByUser) {
   const bool On = ChkDisplayOneByOne->isChecked();
   ChangeProject([On](TBannerProject& P) { P.DisplayOneByOne = On; });
+  ApplyItemEnablingRules();
+  // A click that checks the box tells what one-by-one display means.
   if (ByUser && On && Peers.OneByOneAlert) ExecModal(*Peers.OneByOneAlert);
 }
 
@@ -426,27 +429,6 @@ void TFormMain::CmbBgImagePositionChange() {
   if (!Image || FillingControls) return;
   Image->Position = std::max(CmbBgImagePosition->currentIndex(), 0);
   MarkPreviewDirty();
-}
-
-// Stage items (the item pages come later; the list mirrors the model).
-
-void TFormMain::RefreshItemList() {
-  LbxText->clear();
-  for (const auto& Item : FProject->Items) {
-    QString Shown;
-    if (Item->IsImage) {
-      Shown = QFileInfo(QString::fromStdU16String(ToNativePath(Item->ImageFile))).fileName();
-    } else {
-      try {
-        for (const std::u16string& Line : FormattedTextPlainLines(Item->FormattedText))
-          Shown += QString::fromStdU16String(Line) + u' ';
-      } catch (const std::exception&) {
-        Shown = QString::fromStdU16String(Item->FormattedText);
-      }
-    }
-    LbxText->addItem(Shown.simplified());
-  }
-  if (LbxText->count() > 0) LbxText->setCurrentRow(LbxText->count() - 1);
 }
 
 void TFormMain::UpdateAddItemButtons() {

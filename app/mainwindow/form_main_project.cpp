@@ -116,8 +116,9 @@ void TFormMain::FillControlsFromProject() {
   FillBgImageList(static_cast<int>(P.BgImages.size()) - 1);
   FillBgEffectsFromProject();
 
-  RefreshItemList();
   ChkDisplayOneByOne->setChecked(P.DisplayOneByOne);
+  FillFontFormatCombo(static_cast<int>(P.FontStyles.size()) - 1);
+  RefreshItemList();
   ChkURLOnClose->setChecked(P.UrlOnClose);
   SetRadio(RdoClickTagOnClose, P.UrlOnCloseKind == UrlKindClickTag);
   SetRadio(RdoURLOnClose, P.UrlOnCloseKind != UrlKindClickTag);

@@ -356,31 +356,7 @@ TEMRText ReadSmallTextOut(const TEMFRecord& R) {
 
 namespace {
 
-constexpr uint32_t BI_RLE8 = 1, BI_RLE4 = 2, BI_JPEG = 4, BI_PNG = 5;
-// Run-length bits may stand for many pixels each, but not for more than this.
-constexpr uint64_t MaxPixelsPerRunLengthByte = 2048;
-
-// A bitmap's size comes from its header, its pixels from the bits beside it:
-// a header claiming more pixels than the bits can hold is refused before
-// anything of that size is allocated.
-void RequireBitsCarried(const TEMFRecord& R, const TEMFDib& Dib, uint16_t BitCount, uint64_t Carried) {
-  if (Dib.Width <= 0 || Dib.Height == 0) return;  // the BMP reader names these
-  const uint64_t Width = static_cast<uint64_t>(Dib.Width);
-  const uint64_t Rows = static_cast<uint64_t>(std::llabs(int64_t{Dib.Height}));
-  uint64_t Needed = 0;
-  if (Dib.Compression == BI_RLE8 || Dib.Compression == BI_RLE4) {
-    if (Width * Rows <= (Carried + 2) * MaxPixelsPerRunLengthByte) return;
-    Needed = Width * Rows / MaxPixelsPerRunLengthByte;
-  } else {
-    const uint64_t Stride = (Width * std::max<uint16_t>(BitCount, 1) + 31) / 32 * 4;
-    // The last row needs no padding.
-    Needed = Stride * (Rows - 1) + (Width * std::max<uint16_t>(BitCount, 1) + 7) / 8;
-    if (Carried >= Needed) return;
-  }
-  throw EEMFRecordError("A bitmap of " + std::to_string(Width) + " x " + std::to_string(Rows) + " pixels at " +
-                        std::to_string(BitCount) + " bits needs " + std::to_string(Needed) + " bytes, but record " +
-                        std::to_string(R.Type) + " carries " + std::to_string(Carried));
-}
+constexpr uint32_t BI_JPEG = 4, BI_PNG = 5;
 
 void Put16(std::vector<uint8_t>& Out, uint16_t V) {
   Out.push_back(static_cast<uint8_t>(V));
@@ -414,7 +390,6 @@ TEMFDib ReadDib(const TEMFRecord& R, uint32_t OffBmi, uint32_t CbBmi, uint32_t O
     Dib.Compressed.assign(Bits.begin(), Bits.end());
     return Dib;
   }
-  RequireBitsCarried(R, Dib, HeaderSize == 12 ? Get16(Info.data() + 10) : Get16(Info.data() + 14), Bits.size());
   // A BMP file in memory around the record's header and bits, read by the
   // movie's BMP reader.
   std::vector<uint8_t> File;

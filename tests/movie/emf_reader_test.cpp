@@ -157,15 +157,16 @@ TEST(EMFReader, CountsAndOffsetsStayInsideTheRecord) {
                                  .I32(0).I32(0).U16(0).U16(0).U16(0).U16(0).U32(0).U32(5).Finish();
   // STRETCHDIBITS of 232 bytes whose header claims 8192 x 8192 pixels of 32
   // bits (256 MiB) and of run-length bits (4 bytes for 64 million pixels).
-  const auto BigDib = [](uint32_t Compression, uint16_t BitCount, uint32_t BitsSize) {
+  const auto BigDib = [](uint32_t Compression, uint16_t BitCount, uint32_t Colors, uint32_t BitsSize) {
     TEMFRecordBuilder R(emr::STRETCHDIBITS);
-    R.Rect(0, 0, 0, 0).I32(0).I32(0).I32(0).I32(0).I32(8192).I32(8192).U32(80).U32(40).U32(120).U32(BitsSize);
-    R.U32(0).U32(0xCC0020).I32(8192).I32(8192);
-    R.U32(40).I32(8192).I32(8192).U16(1).U16(BitCount).U32(Compression).U32(0).U32(0).U32(0).U32(0).U32(0);
-    for (uint32_t I = 0; I < BitsSize; ++I) R.U8(0);
+    const uint32_t CbBmi = 40 + 4 * Colors;
+    R.Rect(0, 0, 0, 0).I32(0).I32(0).I32(0).I32(0).I32(8192).I32(8192).U32(80).U32(CbBmi).U32(80 + CbBmi);
+    R.U32(BitsSize).U32(0).U32(0xCC0020).I32(8192).I32(8192);
+    R.U32(40).I32(8192).I32(8192).U16(1).U16(BitCount).U32(Compression).U32(0).U32(0).U32(0).U32(Colors).U32(0);
+    for (uint32_t I = 0; I < 4 * Colors + BitsSize; ++I) R.U8(0);
     return R.Finish();
   };
-  const auto Dib32 = BigDib(0, 32, 112), DibRle = BigDib(1, 8, 4);
+  const auto Dib32 = BigDib(0, 32, 0, 112), DibRle = BigDib(1, 8, 1, 4);
   const auto Pen = TEMFRecordBuilder(emr::EXTCREATEPEN).U32(1).U32(0).U32(0).U32(0).U32(0).U32(0).U32(1).U32(0)
                        .U32(0).U32(0).U32(0xFFFFFFFF).Finish();
 
@@ -195,9 +196,11 @@ TEST(EMFReader, CountsAndOffsetsStayInsideTheRecord) {
       {"gradient index", [&] { ReadGradientFill(View(emr::GRADIENTFILL, GradientIndex)); },
        "EEMFRecordError: A gradient names vertex 5 of 1"},
       {"bitmap bigger than its bits", [&] { ReadDib(View(emr::STRETCHDIBITS, Dib32), 80, 40, 120, 112); },
-       "EEMFRecordError: A bitmap of 8192 x 8192 pixels at 32 bits needs 268435456 bytes, but record 81 carries 112"},
-      {"run lengths too short", [&] { ReadDib(View(emr::STRETCHDIBITS, DibRle), 80, 40, 120, 4); },
-       "EEMFRecordError: A bitmap of 8192 x 8192 pixels at 8 bits needs 32768 bytes, but record 81 carries 4"},
+       "EEMFRecordError: A bitmap in record 81 cannot be read: BMP size 8192 x 8192 needs 268435456 bytes of "
+       "pixels, more than its 112 bytes of data can hold"},
+      {"run lengths too short", [&] { ReadDib(View(emr::STRETCHDIBITS, DibRle), 80, 44, 124, 4); },
+       "EEMFRecordError: A bitmap in record 81 cannot be read: BMP size 8192 x 8192 needs 67108864 bytes of "
+       "pixels, more than its 4 bytes of data can hold"},
       {"pen dashes", [&] { ReadCreatePen(View(emr::EXTCREATEPEN, Pen), Index); },
        "EEMFRecordError: Record 95 of 52 bytes has no room for 17179869180 bytes at offset 52"},
   };
