@@ -406,15 +406,13 @@ private:
     Place->ColorTransform().SetAddA(-255);
     TFlashActionScript& A = *Place->ReleaseScript();
     if (S.UrlOnClickKind == UrlKindClickTag) {
-      if (S.ClickTagObject.empty()) {
-        A.Push({To8Bit(S.ClickTagArgument)});
-        A.GetVariable();
-      } else {
-        A.Push({To8Bit(S.ClickTagObject)});
-        A.GetVariable();
-        A.Push({To8Bit(S.ClickTagArgument)});
-        A.GetMember();
-      }
+      // A clip event runs in the clip's own scope, where a bare variable
+      // is always undefined: without an object the variable is the movie's,
+      // where a page's FlashVars land.
+      A.Push({To8Bit(S.ClickTagObject.empty() ? std::u16string(u"_level0") : S.ClickTagObject)});
+      A.GetVariable();
+      A.Push({To8Bit(S.ClickTagArgument)});
+      A.GetMember();
       A.Push({To8Bit(S.UrlOnClickTarget)});
       A.GetURL2(false, false, 0);
     } else if (!S.UrlOnClickAddress.empty()) {

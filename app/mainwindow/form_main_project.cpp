@@ -4,6 +4,7 @@
 
 #include "app/controls/bm_spin_edit.h"
 #include "app/controls/color_button.h"
+#include "app/dialogs/form_font_option.h"
 #include "app/dialogs/form_save_project.h"
 #include "app/language/main_window_language.h"
 #include "app/mainwindow/param_grid.h"
@@ -348,6 +349,11 @@ void TFormMain::PreviewTimerTimer() {
   FPreviewDirty = false;
   ActionPreviewExecute();
   ShowPreviewWindow();
+  // While the style editor is open, the keyboard stays with it.
+  if (FFocusTarget == 1 && Peers.FontOption) {
+    Peers.FontOption->activateWindow();
+    return;
+  }
   activateWindow();
 }
 

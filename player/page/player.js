@@ -42,6 +42,106 @@
   performance.now = function () {
     return clockMs + runawayMs();
   };
+  // Sound in step mode. Ruffle holds a timeline until its stream sound has
+  // caught up, and a sound device plays in real time (or, without one, not
+  // at all): stepped frames would wait for good. A movie loaded in step mode
+  // therefore plays into a silent stand-in for the audio context whose clock
+  // is the page's; each step ends the buffers whose time has come, as a
+  // device would. Real-time mode keeps the real context and the sound.
+  const RealAudioContext = window.AudioContext;
+  let silentContexts = [];
+
+  function silentBuffer(channels, length, rate) {
+    const data = [];
+    for (let i = 0; i < channels; i++) data.push(new Float32Array(length));
+    return {
+      numberOfChannels: channels,
+      length: length,
+      sampleRate: rate,
+      duration: length / rate,
+      getChannelData: (i) => data[i],
+      copyToChannel: (source, i, start) => data[i].set(source.subarray(0, length - (start || 0)), start || 0),
+      copyFromChannel: () => {},
+    };
+  }
+
+  function silentContext() {
+    const startMs = clockMs;
+    const sources = [];
+    const context = Object.create(RealAudioContext.prototype);
+    // While a buffer's end is handled, the time is that end, so that the
+    // next buffer follows without a gap however long the step.
+    let endingAt = -1;
+    Object.defineProperties(context, {
+      currentTime: { get: () => (endingAt >= 0 ? endingAt : (clockMs - startMs) / 1000) },
+      sampleRate: { value: 44100 },
+      state: { value: "running" },
+      destination: { value: { connect() {}, disconnect() {} } },
+    });
+    context.resume = () => Promise.resolve();
+    context.suspend = () => Promise.resolve();
+    context.close = () => Promise.resolve();
+    context.createBuffer = silentBuffer;
+    context.createBufferSource = () => {
+      const source = {
+        buffer: null,
+        onended: null,
+        endsAt: 0,
+        connect: (node) => node,
+        disconnect() {},
+        start(when) {
+          source.endsAt = Math.max(when || 0, context.currentTime) + (source.buffer ? source.buffer.duration : 0);
+          sources.push(source);
+        },
+        stop() {
+          const at = sources.indexOf(source);
+          if (at >= 0) sources.splice(at, 1);
+        },
+      };
+      return source;
+    };
+    const now = () => (clockMs - startMs) / 1000;
+    const endAt = (time, handler) => {
+      endingAt = time;
+      try {
+        handler();
+      } finally {
+        endingAt = -1;
+      }
+    };
+    silentContexts.push({ sources, now, endAt });
+    return context;
+  }
+
+  // Ends, in time order, every buffer due by now (an ended buffer's handler
+  // usually starts the next one).
+  function endDueSounds() {
+    for (const { sources, now, endAt } of silentContexts) {
+      for (let guard = 0; guard < 10000; guard++) {
+        let due = -1;
+        for (let i = 0; i < sources.length; i++) {
+          if (sources[i].endsAt <= now() && (due < 0 || sources[i].endsAt < sources[due].endsAt)) due = i;
+        }
+        if (due < 0) break;
+        const source = sources.splice(due, 1)[0];
+        if (!source.onended) continue;
+        try {
+          endAt(source.endsAt, source.onended);
+        } catch (e) {
+          report("error", String(e));
+        }
+      }
+    }
+  }
+
+  if (RealAudioContext) {
+    const SteppedAudioContext = function AudioContext(...args) {
+      return stepMode ? silentContext() : new RealAudioContext(...args);
+    };
+    SteppedAudioContext.prototype = RealAudioContext.prototype;
+    window.AudioContext = SteppedAudioContext;
+  }
+
   // A movie's getURL to another window reaches the page as window.open. The
   // host reports it instead: a preview or a test must never open anything.
   // (Same-window requests become navigations, which the host refuses and
@@ -111,6 +211,7 @@
   }
 
   function unload() {
+    silentContexts = [];
     if (player) player.remove();
     player = null;
     api = null;
@@ -204,6 +305,7 @@
       clockMs += ms;
       stepStartedMs = realNow();
       try {
+        endDueSounds();
         runFrameCallbacks();
       } finally {
         stepStartedMs = -1;

@@ -3,6 +3,7 @@
 // effect with a changed parameter, a picture with an image effect and a
 // link, a background effect; the composed movie read by npm swf-parser;
 // saved with its pictures and opened again in a fresh window.
+#include "app/controls/bm_spin_edit.h"
 #include "app/controls/color_button.h"
 #include "app/dialogs/form_add_image.h"
 #include "app/dialogs/form_font_option.h"
@@ -13,9 +14,13 @@
 #include "app/mainwindow/param_grid.h"
 #include "app/mainwindow/program_windows.h"
 #include "app/shell/modal_runner.h"
+#include "app/windows/info_windows.h"
+#include "player/flash_player_control.h"
+#include "compose/compose_movie.h"
 #include "compose/template_params.h"
 #include "tests/app/external_tools.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/compose/fixtures/fixture_templates.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +37,9 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTest>
 #include <QTreeWidget>
+#include <QElapsedTimer>
 
 namespace lumivox {
 namespace {
@@ -69,7 +76,24 @@ QString Sorted(const QString& Text) {
   return QString(Chars.constData(), Chars.size());
 }
 
-QByteArray ReadBytes(const QString& File) {
+int PixelsNear(const QImage& Frame, QRgb Colour) {
+  int Count = 0;
+  for (int Y = 0; Y < Frame.height(); ++Y) {
+    for (int X = 0; X < Frame.width(); ++X) {
+      const QRgb P = Frame.pixel(X, Y);
+      if (std::abs(qRed(P) - qRed(Colour)) < 24 && std::abs(qGreen(P) - qGreen(Colour)) < 24 &&
+          std::abs(qBlue(P) - qBlue(Colour)) < 24)
+        ++Count;
+    }
+  }
+  return Count;
+}
+
+// The window's project composed as the preview composes it, into a file of
+// the test's own (the work folder's preview file is shared by every program
+// running on the machine).
+QByteArray Composed(TFormMain& Window, const QString& File) {
+  ComposeMovie(BuildSnapshot(Window.Project(), Window.Catalogue(), u""), File.toStdU16String(), "");
   QFile In(File);
   return In.open(QIODevice::ReadOnly) ? In.readAll() : QByteArray();
 }
@@ -131,6 +155,10 @@ TEST(StageItemsEndToEnd, ABannerMadeInTheWindowSavedAndOpenedAgain) {
   };
   W.BtnAddImage->click();
   ASSERT_EQ(W.Project().Items.size(), 2u);
+  // In the corner, so that the text's square stays in sight.
+  W.CmbImagePosSize->setCurrentIndex(ImagePosCustom);
+  W.SpinEditImageLeft->SetValue(10);
+  W.SpinEditImageTop->SetValue(10);
   W.ChkImageURL->click();
   W.EditImageURL->setText("https://example.test/sale");
   EXPECT_EQ(QString::fromStdU16String(W.Project().Items[1]->UrlAddress), "https://example.test/sale");
@@ -139,16 +167,33 @@ TEST(StageItemsEndToEnd, ABannerMadeInTheWindowSavedAndOpenedAgain) {
   W.SelectBgTemplate(W.FindTemplateNode(W.TreeBg, "Space", "stars.swf"), false);
 
   // The preview embeds both styles' fonts with the characters each shows.
-  ASSERT_TRUE(W.ActionPreviewExecute()) << W.LastPreviewError().toStdString();
-  const QByteArray First = ReadBytes(W.PreviewFile());
+  const QByteArray First = Composed(W, F.Path("first.swf"));
   ASSERT_FALSE(First.isEmpty());
-  const QMap<QString, QString> Fonts = EmbeddedFonts(W.PreviewFile());
+  const QMap<QString, QString> Fonts = EmbeddedFonts(F.Path("first.swf"));
   // Each style's font goes by its face (the style editor chose one installed).
   const QString DefaultFace = QString::fromStdU16String(W.Project().FontStyles[0]->FontName);
   const QString TitleFace = QString::fromStdU16String(W.Project().FontStyles[1]->FontName);
   ASSERT_NE(DefaultFace, TitleFace);
   EXPECT_EQ(Sorted(Fonts.value(DefaultFace)), Sorted("Big all week")) << Fonts.keys().join(',').toStdString();
   EXPECT_EQ(Sorted(Fonts.value(TitleFace)), Sorted("sale")) << Fonts.keys().join(',').toStdString();
+
+  // The preview plays both items: the text effect's square and the picture.
+  ASSERT_TRUE(W.ActionPreviewExecute()) << W.LastPreviewError().toStdString();
+  Windows.FormPreview->show();
+  TFlashPlayerControl& Player = *Windows.FormPreview->Player();
+  ASSERT_TRUE(Player.WaitReady()) << Player.LastError().toStdString();
+  int Text = 0;
+  int Photo = 0;
+  QElapsedTimer Clock;
+  Clock.start();
+  while (Clock.elapsed() < 10000 && (Text < 100 || Photo < 1000)) {
+    QTest::qWait(100);
+    const QImage Frame = Player.PaintFrame();
+    Text = std::max(Text, PixelsNear(Frame, test::FixtureItemRGB | 0xFF000000));
+    Photo = std::max(Photo, PixelsNear(Frame, qRgb(0x10, 0xC0, 0x30)));
+  }
+  EXPECT_GE(Text, 100);
+  EXPECT_GE(Photo, 1000);
 
   // Saved with its pictures, then opened in a fresh window: the same movie.
   User = [&](QDialog&) {
@@ -162,8 +207,7 @@ TEST(StageItemsEndToEnd, ABannerMadeInTheWindowSavedAndOpenedAgain) {
   TProgramWindows Again(F.ProgramFolder());
   Again.FormMain->LoadProject(F.Path("sale.ini"));
   ASSERT_EQ(Again.FormMain->LbxText->count(), 2);
-  ASSERT_TRUE(Again.FormMain->ActionPreviewExecute()) << Again.FormMain->LastPreviewError().toStdString();
-  EXPECT_TRUE(ReadBytes(Again.FormMain->PreviewFile()) == First);
+  EXPECT_TRUE(Composed(*Again.FormMain, F.Path("again.swf")) == First);
   SetModalRunner(Old);
 }
 

@@ -223,21 +223,20 @@ TTestMovie SoundMovie() {
   return Movie;
 }
 
-// Web Audio ends a sound by its own clock: in step mode the end is noticed
-// at the first frame after the sound's real duration has passed.
-TEST_F(PlayerTest, AttachedSoundReportsItsEndOnRealTime) {
+// In step mode a sound ends by the steps' clock, whatever the time it takes
+// to step: 0.2 s after it starts, at the first step past it.
+TEST_F(PlayerTest, AttachedSoundReportsItsEndOnTheStepsClock) {
   Load(SoundMovie().Bytes());
   Player().Step();
   EXPECT_EQ(Traces, QStringList{"200"});
-  QElapsedTimer Clock;
-  Clock.start();
-  while (!Traces.contains("complete") && Clock.elapsed() < 5000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  int Steps = 1;
+  while (!Traces.contains("complete") && Steps < 12) {
     Player().Step();
+    ++Steps;
   }
   const QStringList Expected = {"200", "complete"};
   EXPECT_EQ(Traces, Expected);
-  EXPECT_GE(Clock.elapsed(), 100);
+  EXPECT_EQ(Steps, 4);
 }
 
 }  // namespace

@@ -1,0 +1,246 @@
+// Links and sound of composed banners, played in the test player (Ruffle,
+// step mode): a click on the click area or on a linked stage item reaches
+// the player as a request to open a page (reported, never opened), a replay
+// link sends the banner back to "loopstart", and a banner with a WAV sound
+// plays on time.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <cmath>
+#include <fstream>
+
+#include "compose/compose_movie.h"
+#include "compose_test_util.h"
+#include "movie/flash_movie.h"
+#include "movie/flash_shape.h"
+#include "swf/codepage.h"
+#include "tests/compose/fixtures/outside_checks.h"
+
+#ifdef LUMIVOX_TESTPLAY
+#include "ascompiler/movie_compile_context.h"
+#endif
+
+namespace lumivox::test {
+namespace {
+
+#ifdef LUMIVOX_TESTPLAY
+
+struct TPlayed {
+  std::vector<int> Frames;               // the main timeline's frame after each step
+  std::vector<int> AfterClicks;          // the frame right after each click
+  std::vector<std::string> Navigations;  // "URL (TARGET)"
+  std::vector<std::string> Traces;       // everything else
+};
+
+TPlayed Play(const std::string& File, int Steps, std::vector<std::string> Args = {}) {
+  Args.insert(Args.end(), {"--print-frames", "--frames", std::to_string(Steps), "--timeout", "60"});
+  TPlayed Out;
+  for (const std::string& Line : RunTestPlayer(File, Args)) {
+    if (Line.rfind("frame ", 0) == 0) {
+      Out.Frames.push_back(std::stoi(Line.substr(6)));
+    } else if (Line.rfind("click ", 0) == 0) {
+      Out.AfterClicks.push_back(std::stoi(Line.substr(Line.rfind(' ') + 1)));
+    } else if (Line.rfind("navigate ", 0) == 0) {
+      Out.Navigations.push_back(Line.substr(9));
+    } else {
+      Out.Traces.push_back(Line);
+    }
+  }
+  return Out;
+}
+
+std::string Compose(TTestProject& P, const TTempFolder& Temp, const std::string& Name = "banner.swf") {
+  const std::string Out = Temp.Path(Name);
+  ComposeMovie(P.Snapshot, Utf8ToUtf16(Out), "");
+  return Out;
+}
+
+// Steps (counted from 1) at which the timeline shows Frame, from step From on.
+std::vector<int> StepsAt(const std::vector<int>& Frames, int Frame, int From = 1) {
+  std::vector<int> Steps;
+  for (size_t I = static_cast<size_t>(From - 1); I < Frames.size(); ++I) {
+    if (Frames[I] == Frame) Steps.push_back(static_cast<int>(I) + 1);
+  }
+  return Steps;
+}
+
+std::string ClickAt(int X, int Y, int AfterStep) {
+  return std::to_string(X) + "," + std::to_string(Y) + "@" + std::to_string(AfterStep - 1);
+}
+
+// A banner without items shows "loopstart" (frame 2) from its third step
+// on; the click area covers the stage on a red background.
+TEST(BannerLinksPlay, AClickOnTheClickAreaOpensTheClickLinkWithItsTarget) {
+  struct TCase {
+    int32_t Kind;
+    std::u16string Address, Target, Object, Argument;
+    std::string FlashVars, Expected;
+  };
+  const TCase Cases[] = {
+      {UrlKindAddress, u"http://example.com/click", u"_blank", u"", u"", "", "http://example.com/click (_blank)"},
+      {UrlKindClickTag, u"http://example.com/unused", u"_top", u"_level0", u"clickTAG",
+       "clickTAG=http%3A%2F%2Ftag.example%2Fland%3Fid%3D7", "http://tag.example/land?id=7 (_top)"},
+      // Without an object the variable is still the movie's, not the click
+      // area's own.
+      {UrlKindClickTag, u"", u"_self", u"", u"myTag", "myTag=http%3A%2F%2Ftag.example%2Fown",
+       "http://tag.example/own (_self)"},
+      // No target: the player's own window, which the page refuses to leave.
+      {UrlKindAddress, u"http://example.com/same", u"", u"", u"", "", "http://example.com/same ()"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Expected);
+    TTestProject P;
+    P.Snapshot.DisplayOneByOne = true;
+    P.Snapshot.SolidColor = MakeColor(255, 0, 0);
+    P.Snapshot.UrlOnClick = true;
+    P.Snapshot.UrlOnClickKind = C.Kind;
+    P.Snapshot.UrlOnClickAddress = C.Address;
+    P.Snapshot.UrlOnClickTarget = C.Target;
+    P.Snapshot.ClickTagObject = C.Object;
+    P.Snapshot.ClickTagArgument = C.Argument;
+    TTempFolder Temp;
+    std::vector<std::string> Args = {"--click", ClickAt(200, 150, 5), "--png-dir", Temp.Path("png"),
+                                     "--png-frames", "3"};
+    if (!C.FlashVars.empty()) Args.insert(Args.end(), {"--flashvars", C.FlashVars});
+    const TPlayed Run = Play(Compose(P, Temp), 12, Args);
+    EXPECT_EQ(Run.Navigations, std::vector<std::string>{C.Expected});
+    // The page stayed: the banner went on playing to the last step (its
+    // loop end returns to "loopstart" within the step that reaches it).
+    ASSERT_EQ(Run.Frames.size(), 12u);
+    EXPECT_EQ(std::vector<int>(Run.Frames.begin() + 2, Run.Frames.end()), std::vector<int>(10, 2));
+    // The area is invisible: the stage shows its own colour under it.
+    const QImage Frame(QString::fromStdString(Temp.Path("png/banner-3.png")));
+    EXPECT_EQ(Frame.pixelColor(200, 150), QColor(255, 0, 0));
+  }
+}
+
+// A 3-frame SWF clip of 200 x 150 pixels in blue; Script (when given) is its
+// first frame's ActionScript.
+void WriteClip(const std::string& File, const std::string& Script = {}) {
+  TFlashMovie M(0, 0, 200 * 20, 150 * 20, 10);
+  M.SetVersion(8);
+  M.SetUsePixels(true);
+  TFlashShape* Box = M.AddRectangle(0, 0, 200, 150);
+  Box->SetSolidColor(TSWFRGBARec{0, 0, 255, 255});
+  M.PlaceObject(Box, 1);
+  if (!Script.empty()) {
+    RegisterActionScriptCompiler();
+    if (!M.FrameScript().CompileString(Script)) throw std::runtime_error("the clip's script does not compile");
+  }
+  for (int I = 0; I < 3; ++I) M.ShowFrame();
+  M.BuildBodyStream();
+  M.SaveToFile(File);
+}
+
+// One-by-one: "loopstart" is frame 2, the item waits in frame 3 (its wrapper
+// shows the clip, centred, from its own fourth frame on), the loop ends in 4.
+TEST(BannerLinksPlay, AClickOnALinkedSwfItemOpensItsLinkAndAReplayLinkRestartsTheLoop) {
+  struct TCase {
+    bool Replay, Enabled;
+    int32_t Kind;
+    std::vector<std::string> Expected;
+  };
+  const TCase Cases[] = {
+      {true, false, UrlKindAddress, {}},
+      {true, true, UrlKindAddress, {"http://example.com/item (_blank)"}},
+      {false, true, UrlKindAddress, {"http://example.com/item (_blank)"}},
+      {false, true, UrlKindClickTag, {"http://tag.example/item (_blank)"}},
+      {false, false, UrlKindAddress, {}},
+  };
+  TProgramFolder Folder;
+  WriteClip(Folder.Path("media/clip.swf"));
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Replay) + " " + std::to_string(C.Enabled) + " " + std::to_string(C.Kind));
+    TTestProject P;
+    P.Snapshot.DisplayOneByOne = true;
+    TStageItem* Item = P.AddImage(u"media\\clip.swf", nullptr);
+    Item->StageDuration = 3;  // 30 frames: the item outlasts the run
+    Item->UrlReplay = C.Replay;
+    Item->UrlEnabled = C.Enabled;
+    Item->UrlKind = C.Kind;
+    Item->UrlAddress = u"http://example.com/item";
+    Item->UrlTarget = u"_blank";
+    TTempFolder Temp;
+    const TPlayed Run = Play(Compose(P, Temp), 16,
+                             {"--click", ClickAt(200, 150, 10), "--flashvars", "clickTAG=http%3A%2F%2Ftag.example%2Fitem"});
+    EXPECT_EQ(Run.Navigations, C.Expected);
+    ASSERT_EQ(Run.Frames.size(), 16u);
+    ASSERT_EQ(StepsAt(Run.Frames, 3).front(), 4);
+    // Up to the click the banner waits for its item.
+    EXPECT_EQ(StepsAt(Run.Frames, 3, 4).size() >= 7, true);
+    // A replay link sends the banner to "loopstart" at once; it plays on to
+    // the item's frame and waits there again.
+    EXPECT_EQ(Run.AfterClicks, std::vector<int>{C.Replay ? 2 : 3});
+    EXPECT_EQ(std::vector<int>(Run.Frames.begin() + 10, Run.Frames.end()), std::vector<int>(6, 3));
+  }
+}
+
+// A mono 16-bit PCM WAV file of a 440 Hz tone.
+void WriteToneWav(const std::string& File, double Seconds, int Rate = 22050) {
+  const auto Samples = static_cast<uint32_t>(Seconds * Rate);
+  const uint32_t DataBytes = Samples * 2;
+  std::ofstream Out(File, std::ios::binary);
+  const auto U32 = [&](uint32_t V) { Out.write(reinterpret_cast<const char*>(&V), 4); };
+  const auto U16 = [&](uint16_t V) { Out.write(reinterpret_cast<const char*>(&V), 2); };
+  Out.write("RIFF", 4);
+  U32(36 + DataBytes);
+  Out.write("WAVEfmt ", 8);
+  U32(16);
+  U16(1);  // PCM
+  U16(1);  // mono
+  U32(static_cast<uint32_t>(Rate));
+  U32(static_cast<uint32_t>(Rate) * 2);
+  U16(2);
+  U16(16);
+  Out.write("data", 4);
+  U32(DataBytes);
+  for (uint32_t I = 0; I < Samples; ++I) {
+    U16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * I / Rate))));
+  }
+  if (!Out) throw std::runtime_error("cannot write " + File);
+}
+
+// Timed mode, three clips entering 0.5 s apart.
+void AddTimedClips(TTestProject& P, const std::string& ClipFile) {
+  for (int I = 0; I < 3; ++I) {
+    TStageItem* Item = P.AddImage(Utf8ToUtf16(ClipFile), nullptr);
+    Item->StageDuration = 1;
+    Item->StageEnter = 0.5f * static_cast<float>(I);
+    Item->KeepText = true;
+  }
+}
+
+TEST(BannerLinksPlay, ABannerWithAWavSoundPlaysOnTimeAndItsScriptsHaveTheSound) {
+  TProgramFolder Folder;
+  WriteToneWav(Folder.Path("media/tone.wav"), 3);
+  WriteClip(Folder.Path("media/probe.swf"),
+            "var s = _level0.moviesound; trace(\"sound \" + (s instanceof Sound) + \" \" + s.duration);");
+  TTempFolder Temp;
+  const auto Banner = [&](bool Sound, const std::string& Name) {
+    TTestProject P;
+    P.Snapshot.Sound = Sound;
+    P.Snapshot.SoundFile = Sound ? Utf8ToUtf16(Folder.Path("media/tone.wav")) : u"";
+    P.Snapshot.SoundLoop = true;
+    P.Snapshot.SoundLoopCount = 2;
+    AddTimedClips(P, "media\\probe.swf");
+    return Play(Compose(P, Temp, Name), 40);
+  };
+  const TPlayed Silent = Banner(false, "silent.swf");
+  const TPlayed Sounding = Banner(true, "sound.swf");
+  // The silent banner's own course: items enter at frames 3, 8 and 13, the
+  // last one's end plays the loop end, which returns to "loopstart".
+  ASSERT_EQ(Silent.Frames.size(), 40u);
+  ASSERT_EQ(StepsAt(Silent.Frames, 13).front(), 14);
+  ASSERT_FALSE(StepsAt(Silent.Frames, 2, 15).empty());
+  EXPECT_EQ(Sounding.Frames, Silent.Frames);
+  // The sound is there for scripts: 3 s in the banner's Sound object.
+  ASSERT_FALSE(Sounding.Traces.empty());
+  EXPECT_EQ(Sounding.Traces.front(), "sound true 3000");
+  EXPECT_EQ(Silent.Traces.front(), "sound false undefined");
+}
+
+#endif
+
+}  // namespace
+}  // namespace lumivox::test
