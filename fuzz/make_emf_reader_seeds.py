@@ -52,6 +52,10 @@ seeds = {
         rec(3, "4iI" + "ii" * 3, 0, 0, 0, 0, 3, -2 ** 30, -2 ** 30, 2 ** 30, 2 ** 30, -2 ** 30, 2 ** 30),
         rec(42, "4i", -2 ** 30, -2 ** 30, 2 ** 30, 50), rec(20, "i", 7),
         rec(27, "ii", -2 ** 30, 10), rec(54, "ii", 2 ** 30, 90), rec(41, "iiIff", 50, 50, 2 ** 30, 0.0, 180.0)),
+    # A pen as wide as a width can be, drawing through the raster fall-back.
+    "wide_pen_raster.emf": emf(
+        rec(38, "IIiiI", 1, 0, 2 ** 31 - 1, 0, 0xFF), rec(37, "I", 1), rec(20, "i", 7),
+        poly16(87, [(10, 10), (60, 40)])),
     # A bitmap whose header claims 8192 x 8192 pixels of 32 bits in a record
     # of 232 bytes.
     "big_dib.emf": emf(

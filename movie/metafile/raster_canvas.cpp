@@ -111,7 +111,8 @@ void AddOriented(std::vector<TRasterContour>& Out, TRasterContour C) {
 }
 
 TRasterContour Circle(TRasterPoint Centre, double Radius) {
-  const int Segments = std::clamp(static_cast<int>(std::ceil(std::numbers::pi * Radius)), 8, 256);
+  // Clamped before the conversion: a pen may be wider than an int counts.
+  const int Segments = static_cast<int>(std::clamp(std::ceil(std::numbers::pi * Radius), 8.0, 256.0));
   TRasterContour C;
   C.reserve(Segments);
   for (int I = 0; I < Segments; ++I) {

@@ -72,6 +72,8 @@ TEST(RichText, FormattedTextIntoTheEditorAndBack) {
       {"style names match without case", Doc(Line(R(u"BIG", u"x"))), "x", "1", Doc(Line(R(u"big", u"x")))},
       {"an unknown style shows as default", Doc(Line(R(u"gone", u"x"))), "x", "0",
        Doc(Line(R(u"default", u"x")))},
+      {"a line break inside a run keeps the lines in place", Doc(Line(R(u"default", u"a&#10;b")) + Line(R(u"red", u"c"))),
+       "a b\nc", "000|2", Doc(Line(R(u"default", u"a b")) + Line(R(u"red", u"c")))},
       {"runs without text are passed over", Doc(Line(R(u"big", u"") + R(u"red", u"y"))), "y", "2",
        Doc(Line(R(u"red", u"y")))},
       {"another document element gives an empty editor", u"<Other><Txt.StrLine>" + R(u"big", u"x") + u"</Txt.StrLine></Other>",

@@ -284,6 +284,11 @@ TEST(RasterCanvasPen, WidePenCapsAndJoins) {
   EXPECT_EQ(Round.Pixel(8, 20), Black);   // the cap reaches 3 pixels past the end
   EXPECT_EQ(Round.Pixel(6, 20), White);
   EXPECT_EQ(Round.Pixel(8, 17), White);   // but rounded
+  // A pen wider than an int counts (a metafile's width of 2^31 - 1): its
+  // round caps still cover the picture.
+  TRasterCanvas Huge(20, 20, White);
+  Huge.StrokePolyline({{10, 10}, {11, 10}}, false, TRasterPen{Black, 2147483647.0});
+  EXPECT_EQ(CountPixels(Huge, Black), 400);
 }
 
 // The pieces of a wide line overlap; filled as one outline, XOR still hits
