@@ -163,7 +163,7 @@ void TFlashPlayerControl::LoadMovie(const QString& FileName) {
 }
 
 void TFlashPlayerControl::LoadMovieData(std::vector<uint8_t> Bytes) {
-  TPlayableMovie Movie = InstrumentFrameReports(std::move(Bytes));
+  TPlayableMovie Movie = InstrumentFrameReports(std::move(Bytes), StreamSoundsOff);
   WaitPageReady();
   Serial = 0;
   State = ReadyStateLoading;
@@ -175,6 +175,8 @@ void TFlashPlayerControl::LoadMovieData(std::vector<uint8_t> Bytes) {
   Rate = Movie.FrameRate;
   Quit = false;
   FirstStep = true;
+  FrameReported = false;
+  ReportsFrames = Movie.ReportsFrames;
   if (SizeToMovie) resize(MovieWidth, MovieHeight);
   QJsonObject Options{{"width", MovieWidth},
                       {"height", MovieHeight},
@@ -237,6 +239,7 @@ void TFlashPlayerControl::HandleReport(const QVariant& Json) {
       emit Trace(Event.at(1).toString());
     } else if (Kind == "frame") {
       Frame = Event.at(1).toInt();
+      FrameReported = true;
       emit FrameChanged(Frame);
     } else if (Kind == "fscommand") {
       const QString Command = Event.at(1).toString();
@@ -286,33 +289,88 @@ void TFlashPlayerControl::SetStepMode(bool On) {
   if (!On && Serial != 0) PollTimer->start();
 }
 
+void TFlashPlayerControl::SetFirstStepPhase(double Fraction) {
+  FirstStepPhase = Fraction > 0 && Fraction < 1 ? Fraction : 0.5;
+}
+
+double TFlashPlayerControl::FrameInterval() const { return 1000.0 / (Rate > 0 ? Rate : 12.0); }
+
+void TFlashPlayerControl::StepClock(double Ms) {
+  // A script loop may hold a step until Ruffle's limit stops it.
+  const int Limit = ScriptAnswerMs + ScriptSeconds * 1000;
+  HandleReport(RunScript(QString("lumivox.step(%1)").arg(Ms, 0, 'g', 17), Limit));
+  if (PageBroken) throw EPlayerError(Utf8(Error));
+}
+
 void TFlashPlayerControl::Step(int Count) {
   RequireMovie();
   if (!Stepping) throw EPlayerError("The player is not in step mode");
   if (State != ReadyStateComplete) throw EPlayerError("The movie is not loaded yet");
-  const double Interval = 1000.0 / (Rate > 0 ? Rate : 12.0);
-  // A script loop may hold a step until Ruffle's limit stops it.
-  const int Limit = ScriptAnswerMs + ScriptSeconds * 1000;
+  const double Interval = FrameInterval();
   for (int I = 0; I < Count; ++I) {
     if (FirstStep) {
       // Ruffle's first tick only takes the time; a frame then runs each
-      // time a whole interval has passed. Starting half an interval ahead
-      // keeps every later step mid-frame, so that rounding of the clock
-      // never drops or doubles a frame.
-      HandleReport(RunScript("lumivox.step(0)", Limit));
+      // time a whole interval has passed. Starting part of an interval
+      // (half by default) ahead keeps every later step inside a frame, so
+      // that rounding of the clock never drops or doubles a frame.
+      StepClock(0);
       FirstStep = false;
-      HandleReport(RunScript(QString("lumivox.step(%1)").arg(Interval * 1.5, 0, 'g', 17), Limit));
-      if (PageBroken) throw EPlayerError(Utf8(Error));
+      StepClock(Interval * (1 + FirstStepPhase));
+      WaitFirstFrame(Interval);
       continue;
     }
-    HandleReport(RunScript(QString("lumivox.step(%1)").arg(Interval, 0, 'g', 17), Limit));
-    if (PageBroken) throw EPlayerError(Utf8(Error));
+    StepClock(Interval);
   }
+}
+
+void TFlashPlayerControl::WaitFirstFrame(double Interval) {
+  // The player reads a movie a bounded number of tags per frame it runs and
+  // runs frame 0 only once all its tags are read: until then it shows the
+  // bare stage. Each further interval reads on; the clock's phase within a
+  // frame stays as the first step set it.
+  // A frame 0 that never ends (a script the player stops) shows what it has
+  // after a bound; FrameShown() then says so.
+  constexpr int MaxSteps = 1000;
+  QElapsedTimer Clock;
+  Clock.start();
+  for (int Steps = 0; !FrameReported && ReportsFrames && Steps < MaxSteps; ++Steps) {
+    if (Clock.elapsed() > ScriptAnswerMs) break;
+    StepClock(Interval);
+  }
+}
+
+void TFlashPlayerControl::Advance(double Ms) {
+  if (FirstStep) {
+    Step(1);
+    return;
+  }
+  RequireMovie();
+  if (!(Ms > 0)) return;
+  if (!Stepping) throw EPlayerError("The player is not in step mode");
+  const double Interval = FrameInterval();
+  while (Ms > Interval) {
+    StepClock(Interval);
+    Ms -= Interval;
+  }
+  StepClock(Ms);
 }
 
 QImage TFlashPlayerControl::PaintFrame() {
   RequireMovie();
-  const QByteArray Pixels = RunScript("lumivox.capture()", ScriptAnswerMs).toByteArray();
+  // A view sized to the movie takes its size asynchronously: until Ruffle
+  // draws at it, the canvas holds a stale picture. A tick without time
+  // draws the same frame again at the new size.
+  const QString Script = QString("lumivox.capture(%1)").arg(SizeToMovie ? "true" : "false");
+  QElapsedTimer Clock;
+  Clock.start();
+  QVariant Answer = RunScript(Script, ScriptAnswerMs);
+  while (Answer.typeId() == QMetaType::QString) {
+    if (Clock.elapsed() > ScriptAnswerMs) throw EPlayerError("The player did not take the movie's size in time");
+    PumpFor(5);
+    if (!FirstStep) StepClock(0);
+    Answer = RunScript(Script, ScriptAnswerMs);
+  }
+  const QByteArray Pixels = Answer.toByteArray();
   const qsizetype Expected = static_cast<qsizetype>(MovieWidth) * MovieHeight * 4;
   if (Pixels.size() != Expected) throw EPlayerError("The player has no picture to paint yet");
   QImage Image(MovieWidth, MovieHeight, QImage::Format_RGBA8888);

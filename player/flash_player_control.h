@@ -55,6 +55,9 @@ public:
   int CurrentFrame() const { return Frame; }
   QSize MovieSize() const { return QSize(MovieWidth, MovieHeight); }
   double FrameRate() const { return Rate; }
+  // The main timeline has run a frame since the load (always true for a
+  // movie whose frames cannot be followed).
+  bool FrameShown() const { return FrameReported || !ReportsFrames; }
   // The movie called fscommand("quit").
   bool QuitRequested() const { return Quit; }
 
@@ -71,18 +74,34 @@ public:
   void SetSizeToMovie(bool On) { SizeToMovie = On; }
   // Ruffle stops a script that runs longer than this.
   void SetScriptTimeLimit(int Seconds) { ScriptSeconds = Seconds; }
+  // Leaves the movie's stream sounds out of what the player gets (from the
+  // next load): the player would hold the timeline to its audio clock, which
+  // runs in real time whatever the step clock says.
+  void SetStreamSoundsOff(bool Off) { StreamSoundsOff = Off; }
   // Variables handed to the movie's main timeline, as a page's FlashVars
-  // ("clickTAG=http%3A%2F%2F..."; URL-encoded pairs joined by "&").
+  // ("clickTAG=http%3A%2F%2F..."; URL-encoded pairs joined by "&"), from
+  // the next load.
   void SetFlashVars(const QString& Vars) { FlashVars = Vars; }
 
   void SetStepMode(bool On);
   bool StepMode() const { return Stepping; }
   // Step mode: advances the clock by Count frame intervals; the first step
-  // after a load shows frame 0. Raises EPlayerError without a loaded movie
+  // after a load shows frame 0, drawn: while the player is still reading
+  // the movie's first frame it keeps stepping until that frame has run. Raises EPlayerError without a loaded movie
   // or when the page does not answer in time.
   void Step(int Count = 1);
+  // Where the first step leaves the clock within frame 0, as a fraction of
+  // the frame interval (read at the first step; 0.5 unless set). A capture at
+  // another rate than the movie's chooses it so that no step ends exactly on
+  // a frame's start, where rounding would decide.
+  void SetFirstStepPhase(double Fraction);
+  // Step mode: moves the clock by Ms milliseconds, in pieces of at most one
+  // frame interval, as the player runs only a few frames per tick. The first
+  // call after a load is the first step (frame 0) whatever Ms is.
+  void Advance(double Ms);
 
-  // The picture the player shows, at the movie's size (RGBA).
+  // The picture the player shows, at the movie's size (RGBA). Sized to the
+  // movie, the control waits until the player draws at that size.
   QImage PaintFrame();
 
   // A mouse button press and release at a point of the view (pixels): a
@@ -109,6 +128,9 @@ signals:
 
 private:
   QVariant RunScript(const QString& Script, int TimeoutMs);
+  void StepClock(double Ms);
+  void WaitFirstFrame(double Interval);
+  double FrameInterval() const;
   void HandleReport(const QVariant& Json);
   void StartPage();
   void RequireMovie() const;
@@ -125,6 +147,7 @@ private:
   bool Muted = false;
   bool SizeToMovie = false;
   bool Stepping = false;
+  bool StreamSoundsOff = false;
   int ScriptSeconds = 15;
   QString FlashVars;
 
@@ -138,6 +161,9 @@ private:
   double Rate = 0;
   bool Quit = false;
   bool FirstStep = true;
+  double FirstStepPhase = 0.5;
+  bool ReportsFrames = false;
+  bool FrameReported = false;  // the main timeline reported a frame since the load
 };
 
 }  // namespace lumivox

@@ -6,6 +6,8 @@
 
 #include "player/player_errors.h"
 #include "swf/action_tags.h"
+#include "swf/errors.h"
+#include "swf/swf_object.h"
 #include "swf/stream_reader.h"
 
 namespace lumivox {
@@ -13,6 +15,60 @@ namespace lumivox {
 namespace {
 
 constexpr uint16_t ShowFrameTagID = 1;
+constexpr uint16_t SoundStreamHeadTagID = 18;
+constexpr uint16_t SoundStreamBlockTagID = 19;
+constexpr uint16_t DefineSpriteTagID = 39;
+constexpr uint16_t SoundStreamHead2TagID = 45;
+constexpr uint16_t FileAttributesTagID = 69;
+constexpr uint8_t ActionScript3Flag = 0x08;
+
+bool IsStreamSoundTag(uint16_t TagID) {
+  return TagID == SoundStreamHeadTagID || TagID == SoundStreamBlockTagID || TagID == SoundStreamHead2TagID;
+}
+
+// A sprite's body without its stream-sound tags: the sprite id and frame
+// count, then its control tags. Bytes past a cut-off tag header or body are
+// kept as they were, so the player sees the same damage.
+std::vector<uint8_t> SpriteWithoutStreamSounds(const uint8_t* Body, size_t Size) {
+  std::vector<uint8_t> Out;
+  Out.reserve(Size);
+  const size_t HeadSize = std::min<size_t>(Size, 4);
+  Out.insert(Out.end(), Body, Body + HeadSize);
+  size_t Pos = HeadSize;
+  while (Pos < Size) {
+    TMemoryStream HeaderView(Body + Pos, Size - Pos);
+    TBitsEngine BE(HeaderView);
+    TTagHeader Header;
+    try {
+      Header = ReadTagHeader(BE);
+    } catch (const ESWFReadError&) {
+      break;
+    }
+    const size_t End = std::min<uint64_t>(Pos + static_cast<uint64_t>(HeaderView.GetPosition()) + Header.BodySize, Size);
+    if (!IsStreamSoundTag(Header.TagID)) Out.insert(Out.end(), Body + Pos, Body + End);
+    Pos = End;
+    if (Header.TagID == 0) break;
+  }
+  Out.insert(Out.end(), Body + Pos, Body + Size);
+  return Out;
+}
+
+// Copies one top-level tag, leaving out stream sounds when asked.
+void CopyTag(TMemoryStream& Out, const TSWFTagInfo& Info, const uint8_t* Tag, size_t Size, bool WithoutStreamSounds) {
+  if (!WithoutStreamSounds) {
+    Out.Write(Tag, Size);
+    return;
+  }
+  if (IsStreamSoundTag(Info.TagID)) return;
+  const size_t HeaderSize = static_cast<size_t>(Info.GetFullSize() - Info.BodySize);
+  if (Info.TagID != DefineSpriteTagID || Size < HeaderSize) {
+    Out.Write(Tag, Size);
+    return;
+  }
+  const std::vector<uint8_t> Sprite = SpriteWithoutStreamSounds(Tag + HeaderSize, Size - HeaderSize);
+  WriteTagHeader(Out, DefineSpriteTagID, static_cast<uint32_t>(Sprite.size()), true);
+  Out.Write(Sprite.data(), Sprite.size());
+}
 // Canvas sizes beyond this are refused by the browser engine; a header that
 // claims more is shown cut.
 constexpr int MaxStageSide = 8192;
@@ -30,7 +86,7 @@ int StageSide(int32_t Twips) {
 
 }  // namespace
 
-TPlayableMovie InstrumentFrameReports(std::vector<uint8_t>&& FileBytes) {
+TPlayableMovie InstrumentFrameReports(std::vector<uint8_t>&& FileBytes, bool WithoutStreamSounds) {
   TSWFStreamReader Reader;
   Reader.LoadFromBytes(std::move(FileBytes));
   if (!Reader.SignatureValid) throw EPlayerError("Not an SWF movie (no FWS or CWS signature)");
@@ -51,16 +107,22 @@ TPlayableMovie InstrumentFrameReports(std::vector<uint8_t>&& FileBytes) {
   Reader.WriteHeader(Out, 0);
   TBitsEngine BE(Out);
   int Frame = 0;
+  bool ActionScript3 = false;
   uint64_t Copied = 0;  // body bytes already written
   for (const auto& Info : Reader.TagList) {
     if (Info->TagID == ShowFrameTagID) WriteFrameReport(BE, Frame++);
     const uint64_t End = std::min<uint64_t>(Info->Position + Info->GetFullSize(), Body.GetSize());
-    Out.Write(Body.Memory() + Info->Position, static_cast<size_t>(End - Info->Position));
+    const uint64_t BodyStart = Info->Position + Info->GetFullSize() - Info->BodySize;
+    if (Info->TagID == FileAttributesTagID && BodyStart < End) {
+      ActionScript3 = (Body.Memory()[BodyStart] & ActionScript3Flag) != 0;
+    }
+    CopyTag(Out, *Info, Body.Memory() + Info->Position, static_cast<size_t>(End - Info->Position), WithoutStreamSounds);
     Copied = End;
   }
   // A cut-off tag header at the end goes to the player as it was.
   if (Copied < Body.GetSize()) Out.Write(Body.Memory() + Copied, static_cast<size_t>(Body.GetSize() - Copied));
 
+  Movie.ReportsFrames = Frame > 0 && !ActionScript3;
   Movie.Bytes = Out.TakeBytes();
   const auto Length = static_cast<uint32_t>(std::min<size_t>(Movie.Bytes.size(), 0xFFFFFFFFu));
   for (int I = 0; I < 4; ++I) Movie.Bytes[4 + I] = static_cast<uint8_t>(Length >> (8 * I));

@@ -19,10 +19,18 @@ struct TPlayableMovie {
   int Height = 0;
   double FrameRate = 0;
   int TotalFrames = 0;  // as the header says
+  // The main timeline reports its frames: it has at least one, and is no
+  // ActionScript 3 movie (which ignores the reports' AS1/2 actions).
+  bool ReportsFrames = false;
 };
 
 // Raises EPlayerError for bytes that are no SWF movie and ESWFReadError for a
 // movie whose compressed body or header is broken.
-TPlayableMovie InstrumentFrameReports(std::vector<uint8_t>&& FileBytes);
+//
+// WithoutStreamSounds leaves out the stream sounds of the main timeline and
+// of every sprite (their heads and blocks). The player holds a timeline with
+// a stream sound to its audio clock, which runs in real time; a capture that
+// steps its own clock must not be held back by it, and needs no sound.
+TPlayableMovie InstrumentFrameReports(std::vector<uint8_t>&& FileBytes, bool WithoutStreamSounds = false);
 
 }  // namespace lumivox

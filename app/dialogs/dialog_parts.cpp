@@ -2,6 +2,7 @@
 
 #include "app/controls/bm_spin_edit.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
@@ -32,6 +33,17 @@ private:
 };
 
 }  // namespace
+
+void CentreOn(QWidget& Dialog, const QWidget& Owner) {
+  const QRect Frame = Dialog.frameGeometry();
+  Dialog.move(Owner.frameGeometry().center() - QPoint(Frame.width() / 2, Frame.height() / 2));
+}
+
+void TCentredDialog::showEvent(QShowEvent* Event) {
+  QWidget* Owner = QApplication::activeWindow();
+  if (Owner && Owner != this && !Owner->isAncestorOf(this)) CentreOn(*this, *Owner);
+  QDialog::showEvent(Event);
+}
 
 QString ChooseExistingFile(QWidget* Owner, const QString& Folder, const QString& Filter) {
   return QFileDialog::getOpenFileName(Owner, QString(), Folder, Filter, nullptr, QFileDialog::ReadOnly);

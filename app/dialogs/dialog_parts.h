@@ -1,12 +1,12 @@
 #pragma once
 // Pieces the dialogs share: their frame, labels, button rows, the timing
 // spin edits and the file choosers that tests replace.
+#include <QDialog>
 #include <QSize>
 #include <QString>
 #include <functional>
 #include <initializer_list>
 
-class QDialog;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -15,6 +15,19 @@ class QWidget;
 namespace lumivox {
 
 class TBMSpinEdit;
+
+// A dialog that shows itself centred on the window that opened it (the
+// active window when it is shown).
+class TCentredDialog : public QDialog {
+public:
+  using QDialog::QDialog;
+
+protected:
+  void showEvent(QShowEvent* Event) override;
+};
+
+// Moves Dialog so that its centre lies on Owner's centre.
+void CentreOn(QWidget& Dialog, const QWidget& Owner);
 
 // Chooses a file starting in Folder with a Qt filter ("Name (*.a *.b);;...");
 // an empty text when cancelled.

@@ -29,7 +29,7 @@ constexpr QSize PreviewSize(308, 239);
 const QString ImageFileFilter = QStringLiteral("Image files (*.bmp *.jpg *.jpeg *.gif *.png);;All files (*)");
 const QString SWFFileFilter = QStringLiteral("SWF files (*.swf);;All files (*)");
 
-TFormAddImage::TFormAddImage(const QString& LanguageFile, QWidget* Parent) : QDialog(Parent) {
+TFormAddImage::TFormAddImage(const QString& LanguageFile, QWidget* Parent) : TCentredDialog(Parent) {
   PrepareDialog(this, "FormAddImage");
   auto* Layout = new QVBoxLayout(this);
 

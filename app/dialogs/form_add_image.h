@@ -17,7 +17,7 @@ class TFlashPlayerControl;
 class TImagePreview;
 class TTntCustomIniFile;
 
-class TFormAddImage : public QDialog {
+class TFormAddImage : public TCentredDialog {
   Q_OBJECT
 
 public:

@@ -37,7 +37,7 @@ QStringList SortedEntries(const QString& Folder, QDir::Filters Filters) {
 }  // namespace
 
 TFormClipart::TFormClipart(const QString& LanguageFile, const QString& Folder, QWidget* Parent)
-    : QDialog(Parent), ProgramFolder(Folder) {
+    : TCentredDialog(Parent), ProgramFolder(Folder) {
   PrepareDialog(this, "FormClipart");
   auto* Layout = new QVBoxLayout(this);
   auto* Top = new QHBoxLayout;
@@ -177,7 +177,7 @@ void TFormClipart::ShowThumbsInBrowser() {
 
 void TFormClipart::showEvent(QShowEvent* Event) {
   Browser();
-  QDialog::showEvent(Event);
+  TCentredDialog::showEvent(Event);
 }
 
 }  // namespace lumivox

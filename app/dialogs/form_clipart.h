@@ -3,6 +3,8 @@
 // "resources" in the program folder; every clip of the chosen category
 // plays in a thumbnail, and a click selects it.
 #include <QDialog>
+
+#include "app/dialogs/dialog_parts.h"
 #include <QStringList>
 #include <vector>
 
@@ -17,7 +19,7 @@ namespace lumivox {
 
 class TTntCustomIniFile;
 
-class TFormClipart : public QDialog {
+class TFormClipart : public TCentredDialog {
   Q_OBJECT
 
 public:

@@ -88,7 +88,7 @@ void AddLabelled(QGridLayout* Grid, int Row, int Column, QLabel* Label, QWidget*
 
 }  // namespace
 
-TFormFontOption::TFormFontOption(const QString& LanguageFile, QWidget* Parent) : QDialog(Parent) {
+TFormFontOption::TFormFontOption(const QString& LanguageFile, QWidget* Parent) : TCentredDialog(Parent) {
   PrepareDialog(this, "FormFontOption");
   auto* Layout = new QVBoxLayout(this);
 

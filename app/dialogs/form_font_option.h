@@ -2,6 +2,8 @@
 // The editor of one font style. It writes every change straight into the
 // style it was given; the caller keeps a copy to restore on Cancel.
 #include <QDialog>
+
+#include "app/dialogs/dialog_parts.h"
 #include <functional>
 
 class QButtonGroup;
@@ -19,7 +21,7 @@ class TColorButton;
 class TTntCustomIniFile;
 struct TFontFormat;
 
-class TFormFontOption : public QDialog {
+class TFormFontOption : public TCentredDialog {
   Q_OBJECT
 
 public:

@@ -21,7 +21,7 @@ constexpr QSize DesignedSize(517, 417);
 
 }  // namespace
 
-TFormInputText::TFormInputText(const QString& LanguageFile, QWidget* Parent) : QDialog(Parent) {
+TFormInputText::TFormInputText(const QString& LanguageFile, QWidget* Parent) : TCentredDialog(Parent) {
   PrepareDialog(this, "FormInputText");
   auto* Layout = new QVBoxLayout(this);
   MemoText = new QPlainTextEdit(this);

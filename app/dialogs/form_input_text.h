@@ -1,6 +1,8 @@
 #pragma once
 // The text of a new text item with its first timing choices.
 #include <QDialog>
+
+#include "app/dialogs/dialog_parts.h"
 #include <QStringList>
 
 class QGroupBox;
@@ -14,7 +16,7 @@ namespace lumivox {
 class TBMSpinEdit;
 class TTntCustomIniFile;
 
-class TFormInputText : public QDialog {
+class TFormInputText : public TCentredDialog {
   Q_OBJECT
 
 public:

@@ -11,7 +11,7 @@
 
 namespace lumivox {
 
-TFormInputbox::TFormInputbox(const QString& LanguageFile, QWidget* Parent) : QDialog(Parent) {
+TFormInputbox::TFormInputbox(const QString& LanguageFile, QWidget* Parent) : TCentredDialog(Parent) {
   PrepareDialog(this, "FormInputbox");
   auto* Layout = new QVBoxLayout(this);
   LblInputFontName = NewDialogLabel("LblInputFontName", this);

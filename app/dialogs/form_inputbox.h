@@ -2,6 +2,8 @@
 // The name of a new font style.
 #include <QDialog>
 
+#include "app/dialogs/dialog_parts.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -10,7 +12,7 @@ namespace lumivox {
 
 class TTntCustomIniFile;
 
-class TFormInputbox : public QDialog {
+class TFormInputbox : public TCentredDialog {
   Q_OBJECT
 
 public:

@@ -34,7 +34,7 @@ QString ChooseProjectFileToSave(QWidget* Owner, const QString& Folder, const QSt
 }
 
 TFormSaveProject::TFormSaveProject(const QString& LanguageFile, QWidget* Parent)
-    : QDialog(Parent), SaveFile(ChooseProjectFileToSave) {
+    : TCentredDialog(Parent), SaveFile(ChooseProjectFileToSave) {
   PrepareDialog(this, "FormSaveProject");
   auto* Grid = new QGridLayout(this);
   LblFile = NewDialogLabel("LblFile", this);

@@ -13,7 +13,7 @@ namespace lumivox {
 
 class TTntCustomIniFile;
 
-class TFormSaveProject : public QDialog {
+class TFormSaveProject : public TCentredDialog {
   Q_OBJECT
 
 public:

@@ -54,6 +54,8 @@ class TFormClipart;
 class TFormSelectImage;
 class TFormAddImage;
 class TFormSaveProject;
+class TFormPublish;
+class TFormPublishImage;
 class TTntCustomIniFile;
 class TParamGrid;
 class TFlashPlayerControl;
@@ -71,6 +73,8 @@ struct TMainWindowPeers {
   TFormSelectImage* SelectImage = nullptr;
   TFormAddImage* AddImage = nullptr;
   TFormSaveProject* SaveProject = nullptr;
+  TFormPublish* Publish = nullptr;
+  TFormPublishImage* PublishImage = nullptr;
   // Every other window's language routine, run after the main window's on a
   // change of language, in order.
   std::vector<std::function<void(const TTntCustomIniFile&)>> LanguageRoutines;
@@ -166,6 +170,9 @@ public:
   void BgImageMove(int Delta);
 
   void BtnBrowseSoundClick();
+  // Publishing: the options window, the file, then the publish road.
+  void BtnPublishClick();
+  bool Publishing() const { return FPublishing; }
   void mnuAboutClick();
   void BtnUpdateClick();
 
@@ -310,6 +317,8 @@ private:
   int Previews = 0;
 
   bool FFirstActivate = true;
+  bool FPublishing = false;
+  QString LastPublishFolder;
   bool FPreviewDirty = false;
   bool FLoadingProject = false;
   bool FillingControls = false;

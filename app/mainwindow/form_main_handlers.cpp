@@ -146,6 +146,7 @@ void TFormMain::ConnectHandlers() {
   });
   connect(ChkRememberPreview, &QCheckBox::clicked, this, [](bool On) { SetRememberPreview(On); });
   connect(BtnExit, &QToolButton::clicked, this, &QWidget::close);
+  connect(BtnPublish, &QPushButton::clicked, this, &TFormMain::BtnPublishClick);
   connect(BtnCopyHTML, &QPushButton::clicked, this,
           [this] { QApplication::clipboard()->setText(MemoPublishHTML->toPlainText()); });
   ConnectLayoutHandlers();

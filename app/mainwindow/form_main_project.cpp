@@ -234,7 +234,8 @@ void TFormMain::FormClose() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* Event) {
-  if (!FormCloseQuery()) {
+  // A capture runs inside this window's handler: the window stays until it ends.
+  if (FPublishing || !FormCloseQuery()) {
     Event->ignore();
     return;
   }

@@ -10,6 +10,7 @@
 #include "app/language/language_settings.h"
 #include "app/mainwindow/form_main.h"
 #include "app/windows/info_windows.h"
+#include "app/windows/publish_windows.h"
 #include "player/flash_player_control.h"
 
 #include <QDir>
@@ -26,7 +27,9 @@ TProgramWindows::TProgramWindows(const QString& ProgramFolder) {
   FormInputText = std::make_unique<TFormInputText>(Language, Owner);
   FormInputbox = std::make_unique<TFormInputbox>(Language, Owner);
   FormFontOption = std::make_unique<TFormFontOption>(Language, Owner);
+  FormPublish = std::make_unique<TFormPublish>(Language, Owner);
   FormPreview = std::make_unique<TFormPreview>(Language, Owner);
+  FormPublishImage = std::make_unique<TFormPublishImage>(Language, Owner);
   FormCheckUpdate = std::make_unique<TFormCheckUpdate>(Language, Owner);
   FormUpdate = std::make_unique<TFormUpdate>(Language, FormCheckUpdate.get(), Owner);
   FormAbout = std::make_unique<TFormAbout>(Language, Owner);
@@ -49,6 +52,10 @@ TProgramWindows::TProgramWindows(const QString& ProgramFolder) {
   Peers.SelectImage = FormSelectImage.get();
   Peers.AddImage = FormAddImage.get();
   Peers.SaveProject = FormSaveProject.get();
+  Peers.Publish = FormPublish.get();
+  Peers.PublishImage = FormPublishImage.get();
+  TFormPublish* Publish = FormPublish.get();
+  TFormPublishImage* PublishImage = FormPublishImage.get();
   TFormPreview* Preview = FormPreview.get();
   TFormUpdate* Update = FormUpdate.get();
   TFormCheckUpdate* CheckUpdate = FormCheckUpdate.get();
@@ -66,7 +73,9 @@ TProgramWindows::TProgramWindows(const QString& ProgramFolder) {
       [InputText](const TTntCustomIniFile& L) { InputText->ApplyLanguage(L); },
       [Inputbox](const TTntCustomIniFile& L) { Inputbox->ApplyLanguage(L); },
       [FontOption](const TTntCustomIniFile& L) { FontOption->ApplyLanguage(L); },
+      [Publish](const TTntCustomIniFile& L) { Publish->ApplyLanguage(L); },
       [Preview](const TTntCustomIniFile& L) { Preview->ApplyLanguage(L); },
+      [PublishImage](const TTntCustomIniFile& L) { PublishImage->ApplyLanguage(L); },
       [Update](const TTntCustomIniFile& L) { Update->ApplyLanguage(L); },
       [CheckUpdate](const TTntCustomIniFile& L) { CheckUpdate->ApplyLanguage(L); },
       [About](const TTntCustomIniFile& L) { About->ApplyLanguage(L); },
@@ -89,7 +98,9 @@ TProgramWindows::~TProgramWindows() {
   FormAbout.reset();
   FormUpdate.reset();
   FormCheckUpdate.reset();
+  FormPublishImage.reset();
   FormPreview.reset();
+  FormPublish.reset();
   FormFontOption.reset();
   FormInputbox.reset();
   FormInputText.reset();

@@ -20,6 +20,8 @@ class TFormClipart;
 class TFormSelectImage;
 class TFormAddImage;
 class TFormSaveProject;
+class TFormPublish;
+class TFormPublishImage;
 
 struct TProgramWindows {
   // Creates every window for the program folder ProgramFolder and wires the
@@ -31,7 +33,9 @@ struct TProgramWindows {
   std::unique_ptr<TFormInputText> FormInputText;
   std::unique_ptr<TFormInputbox> FormInputbox;
   std::unique_ptr<TFormFontOption> FormFontOption;
+  std::unique_ptr<TFormPublish> FormPublish;
   std::unique_ptr<TFormPreview> FormPreview;
+  std::unique_ptr<TFormPublishImage> FormPublishImage;
   std::unique_ptr<TFormCheckUpdate> FormCheckUpdate;
   std::unique_ptr<TFormUpdate> FormUpdate;
   std::unique_ptr<TFormAbout> FormAbout;

@@ -330,11 +330,20 @@
     },
 
     // The current picture at the movie's size: RGBA rows in an ArrayBuffer
-    // (the host receives it as bytes).
-    capture() {
+    // (the host receives it as bytes). With exact set, the view must show
+    // the movie at its own size: until the page has taken the view's new
+    // size and Ruffle has drawn at it, the answer is "pending" (a picture
+    // scaled from a stale canvas would be wrong).
+    capture(exact) {
       const source = canvas();
       if (!movie || !source) return null;
       const { width, height } = movie;
+      if (exact) {
+        const ratio = window.devicePixelRatio || 1;
+        const laidOut = source.clientWidth === width && source.clientHeight === height;
+        const drawn = source.width === Math.round(width * ratio) && source.height === Math.round(height * ratio);
+        if (!laidOut || !drawn) return "pending";
+      }
       if (source.width === width && source.height === height) {
         const own = source.getContext("2d");
         if (own) return own.getImageData(0, 0, width, height).data.buffer;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +34,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 namespace lumivox {
@@ -149,6 +151,19 @@ TEST_F(InputTextDialog, TheHelpLinkOpensTheTimingPage) {
   ASSERT_EQ(Opened.size(), 1);
   EXPECT_EQ(Opened[0], TimingHelpUrl());
   EXPECT_EQ(Dialog.LblHelp->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(InputTextDialog, ShowsCentredOnTheWindowThatOpensIt) {
+  QWidget Owner;
+  Owner.setGeometry(200, 150, 900, 700);
+  Owner.show();
+  QApplication::setActiveWindow(&Owner);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Owner));
+  TFormInputText Dialog{QString()};
+  Dialog.show();
+  EXPECT_LE((Dialog.frameGeometry().center() - Owner.frameGeometry().center()).manhattanLength(), 2)
+      << Dialog.frameGeometry().center().x() << "," << Dialog.frameGeometry().center().y();
+  Dialog.hide();
 }
 
 // Input box ----------------------------------------------------------------

@@ -1,0 +1,83 @@
+// The Publish button: the options window, a file of the chosen kind, then
+// the publish road with the capture window showing its frames.
+#include "app/mainwindow/form_main.h"
+
+#include "app/controls/bm_spin_edit.h"
+#include "app/publish/publish_road.h"
+#include "app/shell/modal_runner.h"
+#include "app/shell/url_opener.h"
+#include "app/windows/publish_windows.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <algorithm>
+#include <cmath>
+
+namespace lumivox {
+namespace {
+
+struct TSaveKind {
+  QString Filter;
+  QString Extension;
+};
+
+TSaveKind SaveKind(TPublishKind Kind) {
+  switch (Kind) {
+    case TPublishKind::Gif:
+      return {QStringLiteral("GIF image(*.gif)"), QStringLiteral("gif")};
+    case TPublishKind::Avi:
+      return {QStringLiteral("AVI video(*.avi)"), QStringLiteral("avi")};
+    case TPublishKind::Swf:
+      break;
+  }
+  return {QStringLiteral("Flash movie(*.swf)"), QStringLiteral("swf")};
+}
+
+}  // namespace
+
+void TFormMain::BtnPublishClick() {
+  TFormPublish* Options = Peers.Publish;
+  TFormPublishImage* Capture = Peers.PublishImage;
+  if (!Options || !Capture || FPublishing) return;
+  const int MovieRate = static_cast<int>(std::nearbyint(EditFrameRate->Value()));
+  Options->EditFrameRate->setValue(std::clamp(MovieRate, MinPublishRate, MaxPublishRate));
+  if (ExecModal(*Options) != QDialog::Accepted) return;
+
+  TPublishRequest Request;
+  Request.Kind = Options->Kind();
+  const TSaveKind Save = SaveKind(Request.Kind);
+  QString File = Choices.SaveFile(this, LastPublishFolder, Save.Filter).trimmed();
+  if (File.isEmpty()) return;
+  if (QFileInfo(File).suffix().isEmpty()) File += QStringLiteral(".") + Save.Extension;
+  LastPublishFolder = QFileInfo(File).path();
+  Request.OutFile = File;
+  Request.GifRate = Options->EditFrameRate->value();
+  Request.VideoRate = Options->EditVideoFrameRate->value();
+  Request.HtmlFile = Options->ChkHTMLFile->isChecked();
+  Request.Mobile = Options->ChkMobileDevices->isChecked();
+
+  FPublishing = true;
+  BtnPublish->setEnabled(false);
+  TPublishResult Result;
+  QString Error;
+  try {
+    Result = Publish(*FProject, FCatalogue, Request, *Capture);
+  } catch (const std::exception& E) {
+    Error = QString::fromUtf8(E.what());
+  }
+  BtnPublish->setEnabled(true);
+  FPublishing = false;
+  if (!Error.isEmpty()) {
+    ShowMessage(this, QMessageBox::Critical, Error);
+    return;
+  }
+  LblPublishFileList->setText(Result.FileList);
+  MemoPublishHTML->setPlainText(Result.EmbedCode);
+  if (Options->ChkBrowseOutputFolder->isChecked()) OpenUrl(QUrl::fromLocalFile(QFileInfo(File).absolutePath()));
+}
+
+}  // namespace lumivox

@@ -1,0 +1,158 @@
+#include "app/publish/publish_road.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryFile>
+#include <algorithm>
+
+#include "app/publish/avi_writer.h"
+#include "app/publish/gif_writer.h"
+#include "compose/banner_project.h"
+#include "compose/compose_movie.h"
+#include "compose/file_paths.h"
+#include "swf/errors.h"
+
+namespace lumivox {
+
+namespace {
+
+constexpr QRgb GifTransparentColor = 0xFFFFFFFF;  // white
+
+// Runs CaptureFinished however the capture ends.
+class TCaptureScope {
+public:
+  explicit TCaptureScope(TCaptureObserver& AObserver) : Observer(AObserver) {}
+  ~TCaptureScope() { Observer.CaptureFinished(); }
+  TCaptureScope(const TCaptureScope&) = delete;
+  TCaptureScope& operator=(const TCaptureScope&) = delete;
+
+private:
+  TCaptureObserver& Observer;
+};
+
+void CheckRate(int Rate, const char* What) {
+  if (Rate >= MinPublishRate && Rate <= MaxPublishRate) return;
+  throw ELumivoxError(std::string("The ") + What + " must be from 1 to 100 frames per second, not " +
+                      std::to_string(Rate));
+}
+
+bool HasDynamicItems(const TProjectSnapshot& Snapshot) {
+  return std::any_of(Snapshot.Items.begin(), Snapshot.Items.end(),
+                     [](const TStageItem* Item) { return Item && !Item->StaticText; });
+}
+
+QString WithSuffix(const QString& File, const QString& Suffix) {
+  const QFileInfo Info(File);
+  return Info.dir().filePath(Info.completeBaseName() + Suffix);
+}
+
+// The work movie of a capture: in the work folder, under a name no other
+// file has, so neither the preview nor a published file is overwritten.
+std::unique_ptr<QTemporaryFile> NewWorkMovie() {
+  const QString Folder = QString::fromStdU16String(GetDataFolder());
+  auto File = std::make_unique<QTemporaryFile>(QDir(Folder).filePath(QStringLiteral("capture-XXXXXX.swf")));
+  if (!File->open()) {
+    throw ELumivoxError("Cannot create a work file in " + Folder.toStdString() + ": " + File->errorString().toStdString());
+  }
+  File->close();
+  return File;
+}
+
+template <class TSink>
+int RunCapture(TFrameCapture& Capture, TCaptureObserver& Observer, TSink Sink) {
+  Capture.Start();
+  QImage Frame;
+  while (Capture.TakeFrame(Frame)) {
+    Sink(Frame);
+    if (Observer.FrameTaken(Capture.FrameCount())) break;
+  }
+  return Capture.FrameCount();
+}
+
+}  // namespace
+
+std::string RandomFontPrefix() {
+  return "Font" + std::to_string(QRandomGenerator::global()->bounded(32768));
+}
+
+int PublishImageOrVideo(const TBannerProject& Project, const TTemplateLookup& Catalogue, TPublishKind Kind,
+                        const QString& OutFile, bool ForMobile, const TPublishRequest& Request,
+                        TCaptureObserver& Observer) {
+  const bool Video = Kind == TPublishKind::Avi;
+  const int Rate = Video ? Request.VideoRate : Request.GifRate;
+  CheckRate(Rate, Video ? "video frame rate" : "GIF frame rate");
+
+  TProjectSnapshot Snapshot = BuildSnapshot(Project, Catalogue, u"");
+  const int GifLoops = Snapshot.Loop ? Snapshot.LoopCount - 1 : -1;
+  // The work movie plays its items once and stops at its end script.
+  Snapshot.Loop = true;
+  Snapshot.LoopCount = 1;
+  Snapshot.Preloader = false;
+  Snapshot.PreloaderTemplate = nullptr;
+  const std::unique_ptr<QTemporaryFile> WorkMovie = NewWorkMovie();
+  ComposeMovie(Snapshot, WorkMovie->fileName().toStdU16String(), "");
+
+  TCaptureJob Job;
+  Job.MovieFile = WorkMovie->fileName();
+  Job.Width = Snapshot.Width;
+  Job.Height = Snapshot.Height;
+  Job.FrameRate = Rate;
+  Job.DynamicItems = HasDynamicItems(Snapshot);
+  Job.MaxSeconds = Request.MaxCaptureSeconds;
+  const bool Transparent = Snapshot.BgColorType == BgColorTransparent;
+
+  TCaptureScope Scope(Observer);
+  Observer.CaptureStarted(Kind, ForMobile, Job.Width, Job.Height);
+  TFrameCapture Capture(Observer.Player(), Job);
+  if (Video) {
+    TAviWriter Avi(OutFile, Job.Width, Job.Height, Rate);
+    const int Frames = RunCapture(Capture, Observer, [&Avi](const QImage& Frame) { Avi.AddFrame(Frame); });
+    Avi.Close();
+    return Frames;
+  }
+  TGifWriter Gif(OutFile, Job.Width, Job.Height);
+  const std::optional<QRgb> TransparentColor = Transparent ? std::optional<QRgb>(GifTransparentColor) : std::nullopt;
+  const int DelayMs = 1000 / Rate;
+  const int Frames = RunCapture(Capture, Observer, [&](const QImage& Frame) {
+    AddGifFrame(Gif, Frame, TransparentColor, GifLoops, DelayMs);
+  });
+  Gif.Close();
+  return Frames;
+}
+
+TPublishResult Publish(const TBannerProject& Project, const TTemplateLookup& Catalogue, const TPublishRequest& Request,
+                       TCaptureObserver& Observer) {
+  if (Request.OutFile.isEmpty()) throw ELumivoxError("No file to publish to");
+  CheckRate(Request.GifRate, "GIF frame rate");
+  if (Request.Kind == TPublishKind::Avi) CheckRate(Request.VideoRate, "video frame rate");
+
+  TPublishResult Result;
+  const QString Name = QFileInfo(Request.OutFile).fileName();
+  if (Request.Kind != TPublishKind::Swf) {
+    PublishImageOrVideo(Project, Catalogue, Request.Kind, Request.OutFile, false, Request, Observer);
+    if (Request.Kind == TPublishKind::Avi) return Result;
+    Result.FileList = Name;
+  } else {
+    const std::string FontPrefix = RandomFontPrefix();
+    const TProjectSnapshot Snapshot = BuildSnapshot(Project, Catalogue, QString::fromStdString(FontPrefix).toStdU16String());
+    ComposeMovie(Snapshot, Request.OutFile.toStdU16String(), FontPrefix);
+    Result.FileList = Name;
+    if (Request.Mobile) {
+      const QString Gif = WithSuffix(Request.OutFile, QStringLiteral(".gif"));
+      PublishImageOrVideo(Project, Catalogue, TPublishKind::Gif, Gif, true, Request, Observer);
+      Result.FileList += QStringLiteral(", ") + QFileInfo(Gif).fileName();
+    }
+  }
+
+  const QString Url = Project.UrlOnClick ? QString::fromStdU16String(Project.UrlOnClickAddress) : QString();
+  const QString Target = Project.UrlOnClick ? QString::fromStdU16String(Project.UrlOnClickTarget) : QString();
+  Result.EmbedCode = BuildEmbedCode(Name, true, Project.Width, Project.Height, Request.Mobile, Request.Kind, Url, Target);
+  if (Request.HtmlFile) {
+    Result.HtmlPage = WithSuffix(Request.OutFile, QStringLiteral(".html"));
+    WriteHtmlPage(Result.HtmlPage, Result.EmbedCode);
+  }
+  return Result;
+}
+
+}  // namespace lumivox

@@ -1,0 +1,66 @@
+#pragma once
+// Publishing without windows: the banner composed into the chosen file, the
+// GIF or AVI made by frame capture, the GIF beside an SWF for devices
+// without a Flash player, the embedding code and the HTML page. The main
+// window and the command-line tool run the same road; what a capture shows
+// while it runs is the caller's.
+#include <QString>
+#include <string>
+
+#include "app/publish/embed_code.h"
+#include "app/publish/frame_capture.h"
+
+namespace lumivox {
+
+class TFlashPlayerControl;
+class TTemplateLookup;
+struct TBannerProject;
+
+inline constexpr int MinPublishRate = 1;
+inline constexpr int MaxPublishRate = 100;
+
+struct TPublishRequest {
+  TPublishKind Kind = TPublishKind::Swf;
+  QString OutFile;
+  int GifRate = 24;    // frames per second of GIF captures
+  int VideoRate = 24;  // frames per second of the AVI
+  bool HtmlFile = true;
+  bool Mobile = true;  // SWF: a GIF beside it, and the code that falls back to it
+  int MaxCaptureSeconds = DefaultMaxCaptureSeconds;
+};
+
+struct TPublishResult {
+  QString FileList;   // the names of the files made, ", " between them
+  QString EmbedCode;  // empty for a video
+  QString HtmlPage;   // the page written, or empty
+};
+
+// The capture's side in a window (or none): the player it plays in, and
+// what it shows before, during and after.
+class TCaptureObserver {
+public:
+  virtual ~TCaptureObserver() = default;
+  virtual TFlashPlayerControl& Player() = 0;
+  virtual void CaptureStarted(TPublishKind Kind, bool ForMobile, int Width, int Height) = 0;
+  // After every frame; answers true to stop the capture there.
+  virtual bool FrameTaken(int Count) = 0;
+  virtual void CaptureFinished() = 0;
+};
+
+// "Font" followed by a random number from 0 to 32767.
+std::string RandomFontPrefix();
+
+// A GIF (Kind Gif) or AVI (Kind Avi) of the project in OutFile, captured
+// from a work movie of its own that plays the items once. GIFs are taken at
+// the GIF rate, videos at the video rate. Answers the frames taken.
+int PublishImageOrVideo(const TBannerProject& Project, const TTemplateLookup& Catalogue, TPublishKind Kind,
+                        const QString& OutFile, bool ForMobile, const TPublishRequest& Request,
+                        TCaptureObserver& Observer);
+
+// The whole road for a request whose file was chosen. Raises ELumivoxError
+// (or a subclass) with the reason; a rate outside 1..100 is refused before
+// anything is written.
+TPublishResult Publish(const TBannerProject& Project, const TTemplateLookup& Catalogue, const TPublishRequest& Request,
+                       TCaptureObserver& Observer);
+
+}  // namespace lumivox

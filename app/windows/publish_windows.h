@@ -1,0 +1,81 @@
+#pragma once
+// The publish options window and the capture window. Both are created once
+// at start-up and reused; controls carry their design names, which the
+// language tables address.
+#include <QDialog>
+#include <QString>
+#include <QWidget>
+
+#include "app/publish/publish_road.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace lumivox {
+
+class TFlashPlayerControl;
+class TTntCustomIniFile;
+
+class TFormPublish : public QDialog {
+  Q_OBJECT
+public:
+  explicit TFormPublish(const QString& LanguageFile, QWidget* Parent = nullptr);
+  void ApplyLanguage(const TTntCustomIniFile& Language);
+
+  // Enabling by the kind chosen (the click handler of the three kinds).
+  void RdoPublishSWFClick();
+  TPublishKind Kind() const;
+
+  QRadioButton* RdoPublishSWF = nullptr;
+  QRadioButton* RdoPublishGIF = nullptr;
+  QRadioButton* RdoPublishAVI = nullptr;
+  QLabel* LblFrameRate = nullptr;
+  QSpinBox* EditFrameRate = nullptr;
+  QLabel* LblVideoFrameRate = nullptr;
+  QSpinBox* EditVideoFrameRate = nullptr;
+  QCheckBox* ChkHTMLFile = nullptr;
+  QCheckBox* ChkMobileDevices = nullptr;
+  QCheckBox* ChkBrowseOutputFolder = nullptr;
+  QPushButton* BtnOk = nullptr;
+  QPushButton* BtnCancel = nullptr;
+};
+
+// The capture window: a tool window on top holding the player at the
+// movie's size and the Stop button; its caption counts the frames.
+class TFormPublishImage : public QWidget, public TCaptureObserver {
+  Q_OBJECT
+public:
+  explicit TFormPublishImage(const QString& LanguageFile, QWidget* Parent = nullptr);
+  ~TFormPublishImage() override;
+  void ApplyLanguage(const TTntCustomIniFile& Language);
+
+  // TCaptureObserver. The player is made on the first capture.
+  TFlashPlayerControl& Player() override;
+  void CaptureStarted(TPublishKind Kind, bool ForMobile, int Width, int Height) override;
+  bool FrameTaken(int Count) override;
+  void CaptureFinished() override;
+
+  void BtnStopClick() { StopRequested = true; }
+  bool Capturing() const { return Running; }
+
+  QFrame* PanelPlayer = nullptr;
+  QWidget* PanelBottom = nullptr;
+  QPushButton* BtnStop = nullptr;
+
+signals:
+  // After every frame (window tests act here, as a person would).
+  void FrameCaptured(int Count);
+
+private:
+  QString CaptionPrefix;
+  TFlashPlayerControl* FlashPlayerImage = nullptr;
+  bool StopRequested = false;
+  bool Running = false;
+};
+
+}  // namespace lumivox

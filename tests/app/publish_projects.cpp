@@ -1,0 +1,197 @@
+#include "tests/app/publish_projects.h"
+
+#include "external_tools.h"
+
+#include "compose/banner_project.h"
+#include "compose/formatted_text.h"
+#include "compose/project_file.h"
+#include "compose/template_catalogue.h"
+#include "tests/compose/fixtures/fixture_templates.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <stdexcept>
+
+namespace lumivox::test {
+namespace {
+
+QString ToolsFolder() { return QFileInfo(QStringLiteral(LUMIVOX_PUBLISH_TOOL)).path(); }
+
+std::unique_ptr<TStageItem> TextItem(const TTemplateCatalogue& Catalogue, int Left, int Top, float Enter, float Duration) {
+  auto Item = NewStageItem(0, false);
+  Item->Effect = CloneTemplate(Catalogue.FindTemplate(TTemplateKind::Text, u"Basic", u"fade.swf"));
+  Item->FormattedText = PlainLinesToFormattedText({u"Item"});
+  Item->AlignRelative = false;
+  Item->AlignLeft = Left;
+  Item->AlignTop = Top;
+  Item->StageEnter = Enter;
+  Item->StageDuration = Duration;
+  return Item;
+}
+
+void SetEnvironment(QProcess& Process, const QString& Home) {
+  QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+  Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  Environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+  // The work folder lies under the documents folder: keep it out of the user's.
+  if (!Home.isEmpty()) Environment.insert(QStringLiteral("HOME"), Home);
+  Environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+  Process.setProcessEnvironment(Environment);
+}
+
+QByteArray Run(const QString& Program, const QStringList& Arguments, const QString& Home) {
+  QProcess Process;
+  SetEnvironment(Process, Home);
+  Process.start(Program, Arguments);
+  if (!Process.waitForFinished(300000) || Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != 0) {
+    throw std::runtime_error((Program + " " + Arguments.join(' ') + " failed: ").toStdString() +
+                             Process.readAllStandardError().toStdString());
+  }
+  return Process.readAllStandardOutput();
+}
+
+}  // namespace
+
+TPublishFolder::TPublishFolder() {
+  const QDir Folder(Program.path());
+  QDir().mkpath(Folder.filePath(QStringLiteral("text/Basic")));
+  TFixtureTemplate Fixture;
+  Fixture.Kind = TFixtureKind::Text;
+  Fixture.Label = "fade";
+  WriteFixtureTemplate(Folder.filePath(QStringLiteral("text/Basic/fade.swf")).toStdString(), Fixture);
+}
+
+QString TPublishFolder::WriteProject(const QString& Name, const TPublishProject& Spec) const {
+  TTemplateCatalogue Catalogue;
+  Catalogue.Scan(Program.path().toStdString());
+  TBannerProject Project;
+  Project.Width = Spec.Width;
+  Project.Height = Spec.Height;
+  Project.FrameRate = 24;
+  Project.BgColorType = Spec.Transparent ? BgColorTransparent : BgColorSolid;
+  Project.SolidColor = MakeColor(0x20, 0x40, 0xC0);
+  Project.AddBgEffect = false;
+  Project.Loop = Spec.Loop;
+  Project.LoopCount = Spec.LoopCount;
+  Project.DisplayOneByOne = Spec.OneByOne;
+  if (Spec.ClickLink) {
+    Project.UrlOnClick = true;
+    Project.UrlOnClickAddress = u"https://example.com/?a=1&b=\"2\"";
+    Project.UrlOnClickTarget = u"_blank";
+  }
+  if (Spec.OneByOne) {
+    Project.Items.push_back(TextItem(Catalogue, 0, 0, 0, 0.5f));
+    Project.Items.push_back(TextItem(Catalogue, 60, 40, 0, 0.5f));
+    Project.Items.back()->StageDelay = 0.25f;
+  } else {
+    Project.Items.push_back(TextItem(Catalogue, 0, 0, 0, 0.5f));
+    Project.Items.push_back(TextItem(Catalogue, 60, 40, 0.25f, 0.5f));
+    Project.Items.push_back(TextItem(Catalogue, 120, 60, 0.5f, 0.5f));
+  }
+  const QString Path = Work.filePath(Name);
+  SaveProject(Project, Catalogue, Path.toStdU16String(), false);
+  return Path;
+}
+
+QByteArray TPublishFolder::Publish(const QString& ProjectFile, const QString& OutFile, const QStringList& Options) const {
+  return Run(QStringLiteral(LUMIVOX_PUBLISH_TOOL),
+             QStringList{ProjectFile, OutFile, QStringLiteral("--program-folder"), Program.path()} + Options, Home.path());
+}
+
+int TPublishFolder::PublishStatus(const QString& ProjectFile, const QString& OutFile, const QStringList& Options,
+                                  QByteArray& Errors) const {
+  QProcess Process;
+  SetEnvironment(Process, Home.path());
+  Process.start(QStringLiteral(LUMIVOX_PUBLISH_TOOL),
+                QStringList{ProjectFile, OutFile, QStringLiteral("--program-folder"), Program.path()} + Options);
+  if (!Process.waitForFinished(300000) || Process.exitStatus() != QProcess::NormalExit) return -1;
+  Errors = Process.readAllStandardError();
+  return Process.exitCode();
+}
+
+QString TPublishFolder::WorkFolder() const {
+  return QDir(Home.path()).filePath(QStringLiteral("Documents/Zarn Software/Lumivox"));
+}
+
+void TPublishFolder::Compose(const QString& ProjectFile, const QString& OutFile) const {
+  Run(ToolsFolder() + QStringLiteral("/lumivox-compose"),
+      {ProjectFile, OutFile, QStringLiteral("--program-folder"), Program.path()}, Home.path());
+}
+
+std::vector<int> TPublishFolder::PlayedFrames(const QString& Movie, int Steps) const {
+  const QByteArray Output = Run(ToolsFolder() + QStringLiteral("/lumivox-testplay"),
+                                {Movie, QStringLiteral("--print-frames"), QStringLiteral("--frames"),
+                                 QString::number(Steps), QStringLiteral("--timeout"), QStringLiteral("60")},
+                                Home.path());
+  std::vector<int> Frames;
+  for (const QByteArray& Line : Output.split('\n')) {
+    if (Line.startsWith("frame ")) Frames.push_back(Line.mid(6).toInt());
+  }
+  return Frames;
+}
+
+QImage TPublishFolder::PlayedPicture(const QString& Movie, int Frame) const {
+  const QString Folder = Work.filePath(QStringLiteral("played"));
+  Run(ToolsFolder() + QStringLiteral("/lumivox-testplay"),
+      {Movie, QStringLiteral("--frames"), QString::number(Frame + 1), QStringLiteral("--png-dir"), Folder,
+       QStringLiteral("--png-frames"), QString::number(Frame)},
+      Home.path());
+  return QImage(QDir(Folder).filePath(QFileInfo(Movie).completeBaseName() + QStringLiteral("-%1.png").arg(Frame)));
+}
+
+int SwfFrameCount(const QString& File) {
+  QFile In(File);
+  if (!In.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray Bytes = In.read(64);
+  if (Bytes.size() < 9 || Bytes[0] != 'F') return -1;  // uncompressed only
+  const QByteArray Body = Bytes.mid(8);
+  const int Bits = static_cast<uint8_t>(Body[0]) >> 3;
+  const int RectBytes = (5 + 4 * Bits + 7) / 8;
+  if (Body.size() < RectBytes + 4) return -1;
+  const auto Byte = [&](int I) { return static_cast<uint8_t>(Body[RectBytes + I]); };
+  return Byte(2) | (Byte(3) << 8);
+}
+
+QByteArray PillowGifInfo(const QString& Gif) {
+  const QString Script = QStringLiteral(R"(
+import json, sys
+from PIL import Image
+im = Image.open(sys.argv[1])
+frames = []
+for i in range(im.n_frames):
+    im.seek(i)
+    frames.append({"duration": im.info.get("duration"), "transparency": im.info.get("transparency"),
+                   "disposal": getattr(im, "disposal_method", None)})
+im.seek(0)
+print(json.dumps({"size": list(im.size), "n_frames": im.n_frames, "loop": im.info.get("loop", "none"),
+                  "frames": frames}))
+)");
+  TToolResult Result = RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), Script, Gif});
+  if (Result.ExitCode != 0) throw std::runtime_error("Pillow: " + Result.Errors.toStdString());
+  return Result.Output;
+}
+
+QByteArray FfprobeVideo(const QString& File) {
+  TToolResult Result = RunTool(QStringLiteral("ffprobe"),
+                               {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                                "stream=codec_name,codec_tag_string,pix_fmt,width,height,r_frame_rate,nb_read_frames",
+                                "-of", "json", File});
+  if (Result.ExitCode != 0) throw std::runtime_error("ffprobe: " + Result.Errors.toStdString());
+  return Result.Output;
+}
+
+QImage FfmpegFrame(const QString& File, int Index, int Width, int Height) {
+  TToolResult Result = RunTool(QStringLiteral("ffmpeg"),
+                               {"-v", "error", "-i", File, "-vf", QStringLiteral("select=eq(n\\,%1)").arg(Index),
+                                "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+  if (Result.ExitCode != 0 || Result.Output.size() != Width * Height * 3) {
+    throw std::runtime_error("ffmpeg: " + Result.Errors.toStdString());
+  }
+  QImage Image(Width, Height, QImage::Format_RGB888);
+  for (int Y = 0; Y < Height; ++Y) memcpy(Image.scanLine(Y), Result.Output.constData() + Y * Width * 3, size_t(Width) * 3);
+  return Image;
+}
+
+}  // namespace lumivox::test

@@ -1,0 +1,66 @@
+#pragma once
+// Projects to publish in tests: a program folder with fixture templates and
+// two banners saved as project files, and the tools that run them.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace lumivox::test {
+
+struct TPublishProject {
+  int Width = 201;  // odd on purpose
+  int Height = 100;
+  bool OneByOne = false;
+  bool Transparent = false;
+  bool Loop = true;
+  int LoopCount = 1;
+  bool ClickLink = false;
+};
+
+class TPublishFolder {
+public:
+  TPublishFolder();
+  QString ProgramFolder() const { return Program.path(); }
+  QString Path(const QString& Name) const { return Work.filePath(Name); }
+
+  // A 3-item timed banner on a solid blue background (OneByOne false), or a
+  // 2-item one-by-one banner (OneByOne true); items show a red square at
+  // their place, the first at the top left corner.
+  QString WriteProject(const QString& Name, const TPublishProject& Project) const;
+
+  // lumivox-publish with the program folder; its standard output. Raises
+  // std::runtime_error with its standard error when it fails.
+  QByteArray Publish(const QString& ProjectFile, const QString& OutFile, const QStringList& Options) const;
+  // The same, answering the exit status and standard error instead.
+  int PublishStatus(const QString& ProjectFile, const QString& OutFile, const QStringList& Options,
+                    QByteArray& Errors) const;
+  // The work folder of the tools run here (under their home folder).
+  QString WorkFolder() const;
+  // lumivox-compose of the project into OutFile.
+  void Compose(const QString& ProjectFile, const QString& OutFile) const;
+  // lumivox-testplay's main-timeline frame after each of Steps steps.
+  std::vector<int> PlayedFrames(const QString& Movie, int Steps) const;
+  // lumivox-testplay's picture of frame Frame (0-based).
+  QImage PlayedPicture(const QString& Movie, int Frame) const;
+
+private:
+  QTemporaryDir Program;
+  QTemporaryDir Work;
+  QTemporaryDir Home;
+};
+
+// The frame count in an uncompressed SWF file's header, -1 for another file.
+int SwfFrameCount(const QString& File);
+
+// Pillow's reading of a GIF: size, frames, loop, and per frame its duration,
+// transparency index and disposal, as JSON.
+QByteArray PillowGifInfo(const QString& Gif);
+// ffprobe's reading of the first video stream, as JSON.
+QByteArray FfprobeVideo(const QString& File);
+// Frame Index of a video decoded by FFmpeg, as RGB.
+QImage FfmpegFrame(const QString& File, int Index, int Width, int Height);
+
+}  // namespace lumivox::test
