@@ -314,7 +314,11 @@ void TMetafileRasterPlayer::DrawBlit(const TEMFRecord& R, const TEMFDeviceContex
   }
   // The destination corners mapped: mirrored mappings give negative sizes.
   const TRasterPoint A = Map(DC.LPtoDP(TPoint{X, Y}));
-  const TRasterPoint B = Map(DC.LPtoDP(TPoint{X + W, Y + (H == 0 ? 1 : H)}));
+  // Far corners held in range: a record's position and size are outside input.
+  const auto Far = [](int32_t From, int64_t Size) {
+    return static_cast<int32_t>(std::clamp<int64_t>(From + Size, INT32_MIN, INT32_MAX));
+  };
+  const TRasterPoint B = Map(DC.LPtoDP(TPoint{Far(X, W), Far(Y, H == 0 ? 1 : H)}));
   TRasterImage Source;
   if (CbBmi > 0 && CbBits > 0) {
     TEMFDib Dib = ReadDib(R, OffBmi, CbBmi, OffBits, CbBits);
