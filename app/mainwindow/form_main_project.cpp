@@ -135,13 +135,7 @@ void TFormMain::FillControlsFromProject() {
 }
 
 void TFormMain::FillBgEffectsFromProject() {
-  TBannerProject& P = *FProject;
-  // A project without background effects shows the first template chosen,
-  // which is what the banner then composes.
-  if (P.BgEffectRows.empty()) {
-    if (const TEffectTemplate* First = FCatalogue.FirstTemplate(TTemplateKind::Background))
-      P.BgEffectRows.push_back({First->Theme, First->Template});
-  }
+  const TBannerProject& P = *FProject;
   SelectingBgEffects = true;
   ChkAddBgEffect->setChecked(P.AddBgEffect);
   ChkBgEffectMultiple->setChecked(P.BgEffectMultiple);
@@ -158,6 +152,9 @@ void TFormMain::FillBgEffectsFromProject() {
                            P.BgEffectMultiple ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
     Last = Node;
   }
+  // A project without background effects shows the first template selected
+  // but keeps it out of the project: the file names none, so none is composed.
+  if (P.BgEffectRows.empty()) Last = SelectFirstBgTemplate();
   SelectingBgEffects = false;
   RefreshTreeIcons(TreeBg);
   ShowTemplateParams(TTemplateKind::Background, NodeTemplate(Last));
@@ -336,8 +333,15 @@ void TFormMain::ShowPreviewWindow() {
   }
 }
 
+bool TFormMain::PreviewOnRequest() {
+  if (ActionPreviewExecute()) return true;
+  // Asked for by the user: the reason must not hide in the status line.
+  ShowMessage(this, QMessageBox::Critical, LblStatus->text());
+  return false;
+}
+
 void TFormMain::BtnPreviewClick() {
-  ActionPreviewExecute();
+  PreviewOnRequest();
   ShowPreviewWindow();
   if (Peers.Preview) {
     Peers.Preview->raise();

@@ -527,6 +527,29 @@ TEST(StageItems, TheEditorWritesTheItemAndTheStyleComboFollowsTheSelection) {
   EXPECT_EQ(T.W().LbxText->currentItem()->text(), "abcd&");
 }
 
+// Selecting a text item puts the caret after its first character, and the
+// style list shows that character's style, whatever was chosen before.
+TEST(StageItems, TheStyleListShowsTheStyleOfTheSelectedItemsFirstCharacter) {
+  TItemWindow T;
+  T.StyleName = "big";
+  T.W().BtnAddFontFormat->click();
+  T.AddText({"ab"});
+  T.SelectText(0, 1);
+  T.ChooseStyle(1);  // "a" is big
+  T.AddText({"cd"});
+  T.SelectText(1, 2);
+  T.ChooseStyle(1);  // "d" is big, "c" stays default
+  const std::pair<int, const char*> Selections[] = {{0, "big"}, {1, "default"}, {0, "big"}, {1, "default"}};
+  for (const auto& [Row, Style] : Selections) {
+    T.W().LbxText->setCurrentRow(Row);
+    EXPECT_EQ(T.W().REText->textCursor().position(), 1) << Row;
+    EXPECT_EQ(T.W().CmbFontFormat->currentText(), Style) << Row;
+  }
+  // A new item shows its own first character's style too.
+  T.AddText({"ef"});
+  EXPECT_EQ(T.W().CmbFontFormat->currentText(), "default");
+}
+
 TEST(StageItems, TheDialogWindowsAnswerTheHandlers) {
   TMainWindowFixture F;
   TProgramWindows& Windows = F.Start();
