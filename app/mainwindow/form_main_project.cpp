@@ -167,7 +167,7 @@ void TFormMain::FillBgEffectsFromProject() {
 void TFormMain::ShowPreviewAfterLoad() {
   if (!Peers.Preview) return;
   if (!Peers.Preview->isVisible()) {
-    Peers.Preview->move(DefaultPreviewPlace());
+    Peers.Preview->MoveFrameTo(DefaultPreviewPlace());
     Peers.Preview->show();
   } else if (Peers.Preview->isMinimized()) {
     Peers.Preview->showNormal();
@@ -225,7 +225,9 @@ void TFormMain::FormClose() {
   PreviewTimer->stop();
   if (ChkRememberPreview->isChecked() && Peers.Preview) {
     SetRememberPreview(true);
-    SetPreviewPos(Peers.Preview->x(), Peers.Preview->y());
+    // The frame's place: restoring puts the frame back there.
+    const QPoint Frame = Peers.Preview->frameGeometry().topLeft();
+    SetPreviewPos(Frame.x(), Frame.y());
   }
   if (Peers.Preview) Peers.Preview->hide();
 }
@@ -316,7 +318,7 @@ void TFormMain::PlacePreviewWindow() {
     } catch (const ESettingsError& Error) {
       LblStatus->setText(QString::fromUtf8(Error.what()));
     }
-    Peers.Preview->move(X < 1 || Y < 1 ? DefaultPreviewPlace() : QPoint(X, Y));
+    Peers.Preview->MoveFrameTo(X < 1 || Y < 1 ? DefaultPreviewPlace() : QPoint(X, Y));
     Peers.Preview->show();
     return;
   }
@@ -326,7 +328,7 @@ void TFormMain::PlacePreviewWindow() {
 void TFormMain::ShowPreviewWindow() {
   if (!Peers.Preview) return;
   if (Peers.Preview->isHidden()) {
-    Peers.Preview->move(DefaultPreviewPlace());
+    Peers.Preview->MoveFrameTo(DefaultPreviewPlace());
     Peers.Preview->show();
   } else if (Peers.Preview->isMinimized()) {
     Peers.Preview->showNormal();

@@ -486,6 +486,37 @@ TEST(MainWindow, AStoredPreviewPlaceBelowOneMeansTheDefaultPlace) {
   }
 }
 
+// "Remember position of preview window": the stored place is the frame's,
+// and the next start puts the frame back there, also when the preview's
+// window exists before it is placed (as a player may make it).
+TEST(MainWindow, ThePreviewFrameComesBackWhereItWasLeft) {
+  TMainWindowFixture F;
+  F.SetSetting("AutoUpdate", false);
+  F.SetSetting("AutoPreview", false);
+  F.QuestionAnswer = QMessageBox::No;
+  const QPoint Left(612, 45);
+  for (int Start = 0; Start < 2; ++Start) {
+    TProgramWindows& Windows = F.Start();
+    TFormPreview& Preview = *Windows.FormPreview;
+    if (Start > 0) Preview.winId();
+    Windows.FormMain->move(200, 300);
+    Windows.FormMain->show();
+    Windows.FormMain->FormActivate();
+    QTest::qWait(100);
+    if (Start == 0) {
+      Preview.move(Left);  // the user drags it
+    } else {
+      EXPECT_EQ(Preview.frameGeometry().topLeft(), Left) << Start;
+    }
+    EXPECT_NE(Preview.geometry().topLeft(), Preview.frameGeometry().topLeft()) << "no frame to tell apart";
+    ASSERT_TRUE(Windows.FormMain->close());
+    int X = 0;
+    int Y = 0;
+    GetPreviewPos(X, Y);
+    EXPECT_EQ(QPoint(X, Y), Left) << Start;
+  }
+}
+
 TEST(MainWindow, TheUpdatePromptComesAfter15DaysNotAfter14) {
   for (int Days : {15, 14, 16}) {
     TMainWindowFixture F;
