@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QMainWindow>
 #include <QSettings>
@@ -161,18 +162,36 @@ void PumpFor(int Ms) {
   PumpUntil([&] { return NowNs() - Start > int64_t{Ms} * 1000000; }, Ms + 1000);
 }
 
+// Notes when each watched window is hidden.
+class THideClock : public QObject {
+public:
+  explicit THideClock(std::initializer_list<QWidget*> Windows) {
+    for (QWidget* Window : Windows) Window->installEventFilter(this);
+    Left = static_cast<int>(Windows.size());
+  }
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Hide && static_cast<QWidget*>(Watched)->isWindow() && Left > 0 && --Left == 0) {
+      AllHidden = NowNs();
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+  int64_t AllHidden = 0;
+
+private:
+  int Left = 0;
+};
+
 // Closes Window from the event loop, as a click on its close button does,
-// and notes when the close began and how long until Visible() no longer
-// held; returns the event loop's result.
-int CloseFromEventLoop(QApplication& App, QWidget& Window, const std::function<bool()>& Visible, const char* Report) {
+// and notes when the close began and how long until every window of Hidden
+// was hidden; returns the event loop's result.
+int CloseFromEventLoop(QApplication& App, QWidget& Window, const THideClock& Hidden, const char* Report) {
   int64_t Closed = 0;
-  double HiddenMs = -1;
   QTimer::singleShot(0, &Window, [&] {
     Closed = NowNs();
     Window.close();
-    if (!Visible()) HiddenMs = static_cast<double>(NowNs() - Closed) / 1e6;
   });
   const int Result = App.exec();
+  const double HiddenMs = Hidden.AllHidden ? static_cast<double>(Hidden.AllHidden - Closed) / 1e6 : -1;
   std::ofstream(Report) << Closed << " " << HiddenMs << "\n";
   return Result;
 }
@@ -202,7 +221,8 @@ int RunChildMode(int Argc, char** Argv) {
     Player->LoadMovie(Movie);
     if (!Player->WaitReady()) return 4;
     PumpFor(PlayMs);
-    return CloseFromEventLoop(App, *Window, [&] { return Window->isVisible(); }, Report);
+    const THideClock Hidden({Window.get()});
+    return CloseFromEventLoop(App, *Window, Hidden, Report);
   }
   RegisterActionScriptCompiler();
   SetQuestionRunner([](const TQuestion&) { return QMessageBox::No; });
@@ -214,9 +234,8 @@ int RunChildMode(int Argc, char** Argv) {
     TFlashPlayerControl& Player = *Windows.FormPreview->Player();
     if (!PumpUntil([&] { return !Windows.FormMain->FirstActivate() && Player.ReadyState() == 4; }, 60000)) return 4;
     PumpFor(PlayMs);
-    Result = CloseFromEventLoop(
-        App, *Windows.FormMain,
-        [&] { return Windows.FormMain->isVisible() || Windows.FormPreview->isVisible(); }, Report);
+    const THideClock Hidden({Windows.FormMain.get(), Windows.FormPreview.get()});
+    Result = CloseFromEventLoop(App, *Windows.FormMain, Hidden, Report);
   }
   return Result;
 }

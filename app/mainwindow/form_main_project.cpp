@@ -223,13 +223,16 @@ bool TFormMain::FormCloseQuery() {
 
 void TFormMain::FormClose() {
   PreviewTimer->stop();
-  if (ChkRememberPreview->isChecked() && Peers.Preview) {
-    SetRememberPreview(true);
-    // The frame's place: restoring puts the frame back there.
-    const QPoint Frame = Peers.Preview->frameGeometry().topLeft();
-    SetPreviewPos(Frame.x(), Frame.y());
-  }
+  const bool StorePreview = ChkRememberPreview->isChecked() && Peers.Preview;
+  // The frame's place: restoring puts the frame back there.
+  const QPoint Frame = StorePreview ? Peers.Preview->frameGeometry().topLeft() : QPoint();
+  // The windows go first: writing the settings waits for the disk, and
+  // the rest of the exit happens out of sight.
   if (Peers.Preview) Peers.Preview->hide();
+  hide();
+  if (!StorePreview) return;
+  SetRememberPreview(true);
+  SetPreviewPos(Frame.x(), Frame.y());
 }
 
 void TFormMain::closeEvent(QCloseEvent* Event) {

@@ -61,8 +61,10 @@ void GetPreviewPos(int& X, int& Y) {
 }
 
 void SetPreviewPos(int X, int Y) {
-  Write("PreviewPosX", X);
-  Write("PreviewPosY", Y);
+  // One write of the file for the pair.
+  QSettings Settings = UserSettings();
+  Settings.setValue(QStringLiteral("PreviewPosX"), X);
+  Settings.setValue(QStringLiteral("PreviewPosY"), Y);
 }
 
 bool GetRememberPreview() { return ReadBool("RememberPreview", true); }

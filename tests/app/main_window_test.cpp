@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QEvent>
+#include <QMap>
 #include <QFile>
 #include <QProcess>
 #include <QMouseEvent>
@@ -39,6 +41,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <utility>
 
 namespace lumivox {
 namespace {
@@ -515,6 +518,44 @@ TEST(MainWindow, ThePreviewFrameComesBackWhereItWasLeft) {
     GetPreviewPos(X, Y);
     EXPECT_EQ(QPoint(X, Y), Left) << Start;
   }
+}
+
+// Writing the settings may wait for the disk: the windows go first, so the
+// program is gone from the screen at once, and the place is stored after.
+TEST(MainWindow, ClosingHidesTheWindowsBeforeItWritesTheSettings) {
+  using TPlace = std::pair<int, int>;
+  class TStoredAtHide : public QObject {
+  public:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+      if (Event->type() == QEvent::Hide && static_cast<QWidget*>(Watched)->isWindow()) {
+        TPlace Stored;
+        GetPreviewPos(Stored.first, Stored.second);
+        Seen.insert(Watched->objectName(), Stored);
+      }
+      return false;
+    }
+    QMap<QString, TPlace> Seen;  // window: the stored place when it hid
+  };
+  TMainWindowFixture F;
+  F.QuestionAnswer = QMessageBox::No;
+  TProgramWindows& Windows = F.Start();
+  TFormPreview& Preview = *Windows.FormPreview;
+  Windows.FormMain->show();
+  Preview.move(612, 45);
+  Preview.show();
+  QTest::qWait(100);
+  TStoredAtHide Watch;
+  Windows.FormMain->installEventFilter(&Watch);
+  Preview.installEventFilter(&Watch);
+  const QPoint Frame = Preview.frameGeometry().topLeft();
+  ASSERT_TRUE(Windows.FormMain->close());
+  const TPlace Unset(-1, -1);
+  EXPECT_EQ(Watch.Seen.value(Preview.objectName()), Unset);
+  EXPECT_EQ(Watch.Seen.value(Windows.FormMain->objectName()), Unset);
+  ASSERT_EQ(Watch.Seen.size(), 2);
+  TPlace Stored;
+  GetPreviewPos(Stored.first, Stored.second);
+  EXPECT_EQ(Stored, TPlace(Frame.x(), Frame.y()));
 }
 
 TEST(MainWindow, TheUpdatePromptComesAfter15DaysNotAfter14) {
