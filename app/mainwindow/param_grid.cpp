@@ -6,11 +6,15 @@
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
+#include <algorithm>
 
 namespace lumivox {
 namespace {
 
 constexpr int ValueColumn = 1;
+// The share of the width a long caption may take; the value keeps the rest.
+constexpr int KeyShareNumerator = 3;
+constexpr int KeyShareDenominator = 5;
 
 QIcon ColorSwatch(const QString& Value) {
   QPixmap Swatch(14, 14);
@@ -55,12 +59,21 @@ void TParamGrid::ShowRows(const std::vector<TParamRow>& Rows) {
     const TParamRow& ParamRow = Rows[Row];
     auto* Key = new QTableWidgetItem(QString::fromStdU16String(ParamRow.Caption));
     Key->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    Key->setToolTip(Key->text());  // a long caption is cut short in the cell
     setItem(Row, 0, Key);
     auto* Value = new QTableWidgetItem(QString::fromStdU16String(ParamRow.Value));
     setItem(Row, ValueColumn, Value);
     SetCellEditor(Row, ParamRow);
   }
   Filling = false;
+}
+
+void TParamGrid::resizeEvent(QResizeEvent* Event) {
+  QTableWidget::resizeEvent(Event);
+  // The key column fits its captions, but a long one must not push the
+  // values out of sight.
+  const int Share = viewport()->width() * KeyShareNumerator / KeyShareDenominator;
+  horizontalHeader()->setMaximumSectionSize(std::max(Share, horizontalHeader()->minimumSectionSize()));
 }
 
 QString TParamGrid::ValueAt(int Row) const {

@@ -33,6 +33,9 @@ public:
 signals:
   void ValueEdited(int Row, const QString& Value);
 
+protected:
+  void resizeEvent(QResizeEvent* Event) override;
+
 private:
   void SetCellEditor(int Row, const TParamRow& ParamRow);
   void SetColorCell(int Row, const QString& Value);
