@@ -12,13 +12,14 @@ namespace lumivox {
 
 namespace {
 
-// Characters with no ink that only steer layout: left out once the line is
-// ordered and joined.
+// Characters with no ink that only steer layout, and control characters:
+// left out once the line is ordered and joined.
 bool IsInvisible(char32_t C) {
   if (C >= 0xFE00 && C <= 0xFE0F) return true;    // variation selectors
   if (C >= 0xE0100 && C <= 0xE01EF) return true;  // variation selectors supplement
   if (C == 0x034F) return true;                   // combining grapheme joiner
-  return QChar::category(C) == QChar::Other_Format;
+  const QChar::Category Kind = QChar::category(C);
+  return Kind == QChar::Other_Format || Kind == QChar::Other_Control;
 }
 
 bool IsMark(char32_t C) {

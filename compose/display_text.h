@@ -22,7 +22,7 @@ struct TDisplayRun {
 
 // The runs of Line in display order; a run is split where the typed run
 // changes. Invisible format characters (bidirectional marks, joiners,
-// variation selectors) are left out.
+// variation selectors) and control characters are left out.
 std::vector<TDisplayRun> DisplayLine(const TTextLine& Line);
 
 // The clusters of a plain line (one run), as DisplayLine orders them.

@@ -22,7 +22,8 @@ public:
   // The code that stands for Cluster (one character, or a base and its
   // marks). A single character of 16 bits is its own code, unless it is a
   // private-use code given to another cluster before; 0 for an empty
-  // cluster, a lone surrogate, or when every private-use code is taken.
+  // cluster, a lone surrogate, U+0000 (itself), or when every private-use
+  // code is taken.
   char16_t CodeOf(std::u32string_view Cluster);
   // What Code stands for; empty when it stands for itself.
   std::u32string_view ClusterOf(char16_t Code) const;
