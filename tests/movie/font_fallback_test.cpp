@@ -39,7 +39,9 @@ TEST(CharCodes, GiveEachClusterOneCodeTheFontCanCarry) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     EXPECT_EQ(Codes.CodeOf(Case.Cluster), Case.Code);
-    if (Case.Code >= 0xE000 && Case.Cluster.size() > 1) EXPECT_EQ(Codes.ClusterOf(Case.Code), Case.Cluster);
+    if (Case.Code >= 0xE000 && Case.Cluster.size() > 1) {
+      EXPECT_EQ(Codes.ClusterOf(Case.Code), Case.Cluster);
+    }
   }
   EXPECT_EQ(Codes.ClusterOf(0xE005), U"");
   EXPECT_EQ(Codes.MapText(u"a\U0001F600\xDC00" u"b\uE000"), u"a\uE000b\uE002");
