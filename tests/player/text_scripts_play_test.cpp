@@ -212,7 +212,9 @@ TEST_F(TextScriptsPlayTest, LettersShowInTheOrderAnIndependentShaperDrawsThem) {
     EXPECT_GT(AsShaped, 0.8) << "typed order " << AsTyped;
     // Within a fifth of the shaper's width.
     EXPECT_NEAR(static_cast<double>(Ours.size()), static_cast<double>(Shaped.Raqm.size()), Shaped.Raqm.size() / 5.0);
-    if (Script.Reordered) EXPECT_GT(AsShaped, AsTyped + 0.1) << "typed order " << AsTyped;
+    if (Script.Reordered) {
+      EXPECT_GT(AsShaped, AsTyped + 0.1) << "typed order " << AsTyped;
+    }
   }
   SetProgramFolder(SavedFolder);
 }
