@@ -274,9 +274,12 @@ bool TFormMain::ActionPreviewExecute() {
   Clock.start();
   PreviewError.clear();
   const QString File = PreviewFile();
+  QStringList Messages;
   try {
     const TProjectSnapshot Snapshot = BuildSnapshot(*FProject, FCatalogue, u"");
-    ComposeMovie(Snapshot, File.toStdU16String(), "");
+    for (const std::string& Message : ComposeMovie(Snapshot, File.toStdU16String(), "")) {
+      Messages << QString::fromStdString(Message);
+    }
   } catch (const std::exception& Error) {
     PreviewError = QString::fromUtf8(Error.what());
   }
@@ -287,7 +290,9 @@ bool TFormMain::ActionPreviewExecute() {
     LblStatus->setText(tr("The preview could not be made: %1").arg(PreviewError));
     return false;
   }
-  LblStatus->clear();
+  // What the banner leaves out (characters no installed font draws) shows
+  // until the next preview.
+  LblStatus->setText(Messages.join(QLatin1Char(' ')));
   if (!Peers.Preview) return true;
   Peers.Preview->SetClientSize(FProject->Width, FProject->Height);
   TFlashPlayerControl* Player = Peers.Preview->Player();

@@ -77,6 +77,7 @@ void TFormMain::BtnPublishClick() {
     return;
   }
   LblPublishFileList->setText(Result.FileList);
+  LblStatus->setText(Result.Messages.join(QLatin1Char(' ')));
   MemoPublishHTML->setPlainText(Result.EmbedCode);
   if (Options->ChkBrowseOutputFolder->isChecked()) BrowseOutputFolder(QFileInfo(File).absolutePath());
 }
