@@ -12,9 +12,10 @@ if [ ! -f "$root/build/build.ninja" ]; then
   cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 fi
 ninja -C "$root/build" lumivox lumivox_templates lumivox-readme-pictures
-home="${TMPDIR:-/tmp}/lumivox-readme/home"
-rm -rf "$home"
+scratch="${TMPDIR:-/tmp}/lumivox-readme"
+home="$scratch/home"
+rm -rf "$scratch"
 mkdir -p "$home"
-trap 'rm -rf "$home"' EXIT
+trap 'rm -rf "$scratch"' EXIT
 HOME="$home" QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
   "$root/build/tools/lumivox-readme-pictures" "$root/build/app" "$root/docs/images"

@@ -5,10 +5,10 @@
 //
 // It starts the windows as the program does (offscreen), opens copies of
 // shipped example projects on the pages the README shows and writes
-// first-banner-background.png and first-banner-effect.png into OUT_FOLDER: the main window at its designed
-// size with the preview window beside it, reduced to a palette of 256
-// colours so that they stay small. scripts/make-readme-pictures.sh builds
-// and runs it.
+// first-banner-background.png and first-banner-effect.png into OUT_FOLDER:
+// the main window with the preview window beside it, reduced to a palette
+// of 256 colours so that they stay small. scripts/make-readme-pictures.sh
+// builds and runs it.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/program_windows.h"
@@ -155,7 +154,7 @@ bool DrawPictures(const QString& ProgramFolder, const QString& OutFolder) {
   if (!PreviewWindow.isVisible()) return Fail("no preview window");
   const QDir Out(OutFolder);
 
-  // Background: a colour, a photo and a sun effect.
+  // Background: a solid colour under a photo.
   if (!ShowExample(Main, PreviewWindow, ProgramFolder, QStringLiteral("Summer Sale"), BackgroundPage)) return false;
   if (!Save(Desktop(Main, PreviewWindow), Out.filePath(QStringLiteral("first-banner-background.png")))) return false;
 
