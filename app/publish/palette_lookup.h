@@ -1,0 +1,44 @@
+#pragma once
+// The nearest entry of a palette to a colour (least squared RGB distance,
+// the lower index on a tie), found among the few entries that can be
+// nearest anywhere in the colour's cell of a 16 × 16 × 16 grid.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace lumivox {
+
+class TPaletteLookup {
+public:
+  // Entries are 0x00RRGGBB; the entry Skip (the see-through one), when not
+  // -1, is never answered.
+  TPaletteLookup(const std::vector<uint32_t>& Palette, int Skip);
+
+  int Nearest(uint32_t Rgb);
+  // The squared distance from Rgb to its nearest entry.
+  int Distance(uint32_t Rgb);
+
+private:
+  static constexpr int CellBits = 4;
+  static constexpr int CellsPerAxis = 1 << CellBits;
+
+  struct TCell {
+    int First = -1;  // into Candidates; -1 until the cell is first used
+    int Count = 0;
+  };
+  struct TCached {
+    uint32_t Key = 0xFFFFFFFF;  // never a colour
+    int Index = 0;
+  };
+
+  const TCell& Cell(uint32_t Rgb);
+  int Search(uint32_t Rgb);
+
+  std::vector<uint32_t> Entries;  // colours by palette index
+  std::vector<int> Indices;       // palette indices that may be answered
+  std::vector<TCell> Cells;
+  std::vector<int> Candidates;
+  std::array<TCached, 4096> Cache{};
+};
+
+}  // namespace lumivox
