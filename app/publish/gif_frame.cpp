@@ -10,7 +10,7 @@ namespace {
 
 // A shared palette whose error on the frame's colours stays below this
 // (mean squared error per channel, in levels) serves the frame as it is.
-constexpr double ServesWell = 2.0;
+constexpr double ServesWell = 0.5;
 // Else it still serves when it is at most this much worse than a palette of
 // the frame's own, which would cost a colour table.
 constexpr double ServesNearly = 1.25;
@@ -22,19 +22,22 @@ struct TError {
 // Rounds a sum of sixteenths to whole levels, halves away from zero.
 int Sixteenths(int Value) { return Value >= 0 ? (Value + 8) / 16 : -((-Value + 8) / 16); }
 
-// The colours of the block's pixels that are not see-through; AnySeeThrough
-// tells whether some are.
-void Count(const std::vector<uint32_t>& Pixels, TColourHistogram& Colours, bool& AnySeeThrough) {
+// The colours of the block's pixels that are not see-through, each pixel
+// counted by its weight; AnySeeThrough tells whether some are.
+void Count(const std::vector<uint32_t>& Pixels, const std::vector<uint8_t>* Weights, TColourHistogram& Colours,
+           bool& AnySeeThrough) {
   AnySeeThrough = false;
+  auto WeightAt = [Weights](size_t I) -> uint32_t { return Weights ? (*Weights)[I] : 1; };
   size_t I = 0;
   while (I < Pixels.size()) {
     const uint32_t Pixel = Pixels[I];
+    uint32_t Sum = WeightAt(I);
     size_t End = I + 1;
-    while (End < Pixels.size() && Pixels[End] == Pixel) ++End;
+    for (; End < Pixels.size() && Pixels[End] == Pixel; ++End) Sum += WeightAt(End);
     if (Pixel == SeeThrough) {
       AnySeeThrough = true;
     } else {
-      Colours.Add(Pixel, static_cast<uint32_t>(End - I));
+      Colours.Add(Pixel, Sum);
     }
     I = End;
   }
@@ -78,6 +81,13 @@ void Dither(const std::vector<uint32_t>& Pixels, int Width, int Height, const st
       const uint32_t Original = Pixels[At];
       if (Original == SeeThrough) {
         Frame.Indices[At] = static_cast<uint8_t>(TransparentIndex);
+        continue;
+      }
+      // A colour the palette holds is shown exactly, and the error carried
+      // to it goes no further: flat areas stay flat beside dithered ones.
+      const int Own = Lookup.Exact(Original);
+      if (Own >= 0) {
+        Frame.Indices[At] = static_cast<uint8_t>(Own);
         continue;
       }
       // The colour with the error carried to it, in sixteenths of a level,
@@ -140,13 +150,13 @@ std::vector<uint32_t> TGlobalPalette::Table(uint32_t SeeThroughColor) const {
 }
 
 TGifFrame QuantizeBlock(const std::vector<uint32_t>& Pixels, int Width, int Height, TGlobalPalette* Global,
-                        uint32_t SeeThroughColor) {
+                        uint32_t SeeThroughColor, const std::vector<uint8_t>* Weights) {
   TGifFrame Frame;
   Frame.Width = Width;
   Frame.Height = Height;
   TColourHistogram Colours;
   bool AnySeeThrough = false;
-  Count(Pixels, Colours, AnySeeThrough);
+  Count(Pixels, Weights, Colours, AnySeeThrough);
   // A shared palette keeps its last entry see-through, so frames that share
   // it have 255 colours.
   const int Room = AnySeeThrough || Global ? 255 : 256;
@@ -205,7 +215,7 @@ TGifFrame QuantizeFrame(const QImage& Picture, std::optional<QRgb> ExactColor) {
       Pixels[size_t(Y) * size_t(Width) + size_t(X)] = Rgb == Exact ? SeeThrough : Rgb;
     }
   }
-  TGifFrame Frame = QuantizeBlock(Pixels, Width, Height, nullptr, ExactColor ? *ExactColor : 0);
+  TGifFrame Frame = QuantizeBlock(Pixels, Width, Height, nullptr, ExactColor ? *ExactColor : 0, nullptr);
   if (Frame.Palette.empty()) Frame.Palette = {0};  // an empty picture
   return Frame;
 }

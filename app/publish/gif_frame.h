@@ -59,7 +59,7 @@ private:
 // palette carries (the transparent colour, so readers that ignore
 // transparency show it).
 TGifFrame QuantizeBlock(const std::vector<uint32_t>& Pixels, int Width, int Height, TGlobalPalette* Global,
-                        uint32_t SeeThroughColor);
+                        uint32_t SeeThroughColor, const std::vector<uint8_t>* Weights);
 
 // A whole picture as one frame with a palette of its own; pixels of exactly
 // ExactColor, when given, are see-through, and no other pixel is.

@@ -79,13 +79,24 @@ TGifWriter::TGifWriter(const QString& FileName, int Width, int Height, const TGi
   int Error = 0;
   Gif = EGifOpen(&Output, WriteBytes, &Error);
   if (!Gif) throw ELumivoxError(std::string("Cannot start the GIF file: ") + GifErrorString(Error));
+  try {
+    WriteHeader();
+  } catch (...) {
+    CloseGif(Gif, nullptr);
+    Gif = nullptr;
+    throw;
+  }
+  Worker = std::thread([this] { Work(); });
+}
+
+void TGifWriter::WriteHeader() {
   EGifSetGifVersion(Gif, true);
   // The global table's colours are given out as frames need them and
   // written over this one when the file is finished.
   TColorMap Placeholder = MakeColorMap(std::vector<uint32_t>(GlobalTableEntries, 0));
-  Check(EGifPutScreenDesc(Gif, Width, Height, 8, 0, Placeholder.get()), "screen descriptor");
+  Check(EGifPutScreenDesc(Gif, FWidth, FHeight, 8, 0, Placeholder.get()), "screen descriptor");
   if (Options.Loops != 0) {
-    const int Count = Options.Loops < 0 ? 0 : Options.Loops;
+    const int Count = Options.Loops < 0 ? 0 : std::min(Options.Loops, 65535);
     const GifByteType Netscape[] = "NETSCAPE2.0";
     const GifByteType Loop[] = {1, GifByteType(Count & 0xFF), GifByteType((Count >> 8) & 0xFF)};
     Check(EGifPutExtensionLeader(Gif, APPLICATION_EXT_FUNC_CODE), "loop extension");
@@ -96,6 +107,12 @@ TGifWriter::TGifWriter(const QString& FileName, int Width, int Height, const TGi
 }
 
 TGifWriter::~TGifWriter() {
+  {
+    const std::lock_guard<std::mutex> Guard(Lock);
+    Aborting = true;
+  }
+  Changed.notify_all();
+  if (Worker.joinable()) Worker.join();
   if (Gif) CloseGif(Gif, nullptr);
   // An unfinished file is not committed: any earlier file stays.
 }
@@ -127,11 +144,44 @@ std::vector<uint32_t> TGifWriter::PixelsOf(const QImage& Bitmap) const {
 }
 
 void TGifWriter::AddGifFrame(const QImage& Bitmap) {
-  if (!Gif) throw ELumivoxError("The GIF file is closed");
+  if (Closed) throw ELumivoxError("The GIF file is closed");
   if (Bitmap.width() != FWidth || Bitmap.height() != FHeight) {
     throw ELumivoxError("A GIF frame must have the size of the picture");
   }
   TPicture Picture{Pictures++, PixelsOf(Bitmap)};
+  std::unique_lock<std::mutex> Guard(Lock);
+  Changed.wait(Guard, [this] { return Queue.size() < QueueLength || Failure; });
+  if (Failure) std::rethrow_exception(Failure);
+  Queue.push_back(std::move(Picture));
+  Changed.notify_all();
+}
+
+// The worker: takes the pictures in order, then writes the last frames once
+// Close asks for them; the first failure stops it and goes to the caller.
+void TGifWriter::Work() {
+  try {
+    for (;;) {
+      TPicture Picture;
+      {
+        std::unique_lock<std::mutex> Guard(Lock);
+        Changed.wait(Guard, [this] { return !Queue.empty() || Ending || Aborting; });
+        if (Aborting) return;
+        if (Queue.empty()) break;
+        Picture = std::move(Queue.front());
+        Queue.pop_front();
+      }
+      Changed.notify_all();
+      Take(std::move(Picture));
+    }
+    WriteLastFrames();
+  } catch (...) {
+    const std::lock_guard<std::mutex> Guard(Lock);
+    Failure = std::current_exception();
+    Changed.notify_all();
+  }
+}
+
+void TGifWriter::Take(TPicture Picture) {
   if (!Timing.Kept(Picture.Index)) {
     Tail = std::move(Picture);
     if (Next) FlushPending();
@@ -165,8 +215,9 @@ void TGifWriter::WriteFrame(TPicture& Picture, int64_t NextIndex, const TPicture
   QRect Rect = Canvas.Changes(Picture.Pixels) | Clear;
   if (Rect.isEmpty()) Rect = QRect(0, 0, 1, 1);  // nothing changed: one see-through pixel
 
+  const std::vector<uint8_t> Weights = Lasting(Picture, Ahead, Rect);
   TGifFrame Frame = QuantizeBlock(Canvas.Block(Picture.Pixels, Rect), Rect.width(), Rect.height(), &Global,
-                                  SeeThroughColor);
+                                  SeeThroughColor, &Weights);
   Frame.Left = Rect.left();
   Frame.Top = Rect.top();
   WriteControl(Timing.Delay(Picture.Index, NextIndex), Clear.isEmpty() ? DISPOSE_DO_NOT : DISPOSE_BACKGROUND,
@@ -176,6 +227,23 @@ void TGifWriter::WriteFrame(TPicture& Picture, int64_t NextIndex, const TPicture
 
   Canvas.Show(std::move(Picture.Pixels));
   if (!Clear.isEmpty()) Canvas.Clear(Rect);
+}
+
+// How much each pixel of Rect counts in the frame's colours: a pixel the
+// next picture changes again shows for one frame, one it keeps may show for
+// many, so its colour weighs more.
+std::vector<uint8_t> TGifWriter::Lasting(const TPicture& Picture, const TPicture* Ahead, const QRect& Rect) const {
+  constexpr uint8_t Lasts = 64;
+  std::vector<uint8_t> Weights;
+  Weights.reserve(size_t(Rect.width()) * size_t(Rect.height()));
+  for (int Y = Rect.top(); Y <= Rect.bottom(); ++Y) {
+    const size_t Row = size_t(Y) * size_t(FWidth);
+    for (int X = Rect.left(); X <= Rect.right(); ++X) {
+      const size_t At = Row + size_t(X);
+      Weights.push_back(Ahead && Ahead->Pixels[At] != Picture.Pixels[At] ? 1 : Lasts);
+    }
+  }
+  return Weights;
 }
 
 void TGifWriter::WriteControl(int DelayCs, int Disposal, int TransparentIndex) {
@@ -202,16 +270,26 @@ void TGifWriter::WriteImage(const TGifFrame& Frame) {
   Check(EGifPutLine(Gif, Pixels, static_cast<int>(Frame.Indices.size())), "frame");
 }
 
-void TGifWriter::Close() {
-  if (!Gif) return;
+void TGifWriter::WriteLastFrames() {
   if (Next) FlushPending();
-  if (Pending) {
-    // The capture ended on a skipped picture: it is the last thing shown.
-    if (Tail) Pending->Pixels = std::move(Tail->Pixels);
-    WriteFrame(*Pending, Pictures, nullptr, nullptr);
-    Pending.reset();
-    Tail.reset();
+  if (!Pending) return;
+  // The capture ended on a skipped picture: it is the last thing shown.
+  if (Tail) Pending->Pixels = std::move(Tail->Pixels);
+  WriteFrame(*Pending, Pictures, nullptr, nullptr);
+  Pending.reset();
+  Tail.reset();
+}
+
+void TGifWriter::Close() {
+  if (Closed) return;
+  Closed = true;
+  {
+    const std::lock_guard<std::mutex> Guard(Lock);
+    Ending = true;
   }
+  Changed.notify_all();
+  Worker.join();
+  if (Failure) std::rethrow_exception(Failure);
   int Error = 0;
   const int Result = CloseGif(Gif, &Error);
   Gif = nullptr;

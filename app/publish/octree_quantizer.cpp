@@ -8,9 +8,10 @@
 namespace lumivox {
 namespace {
 
-// Leaves six levels down stand for 4 × 4 × 4 colours: fine enough to start
-// from, and the tree stays small however many colours a frame has.
-constexpr int TreeDepth = 6;
+// Leaves eight levels down are single colours, so a colour many pixels
+// share keeps an entry of its own; with very many colours the leaves stand
+// for 4 × 4 × 4 colours six levels down, which keeps the tree small.
+constexpr size_t ExactLeavesUpTo = 32768;
 constexpr int RefineRounds = 2;
 
 int Red(uint32_t Rgb) { return (Rgb >> 16) & 0xFF; }
@@ -29,8 +30,10 @@ uint32_t Average(int64_t Red, int64_t Green, int64_t Blue, int64_t Pixels) {
 
 }  // namespace
 
-TOctreeQuantizer::TOctreeQuantizer(const std::vector<TColourCount>& Colours, int MaxColors) {
+TOctreeQuantizer::TOctreeQuantizer(const std::vector<TColourCount>& Colours, int MaxColors)
+    : TreeDepth(Colours.size() <= ExactLeavesUpTo ? 8 : 6) {
   MaxColors = std::clamp(MaxColors, 1, 256);
+  Nodes.reserve(Colours.size() * 2 + 4096);
   Nodes.emplace_back();  // the root
   for (const TColourCount& Colour : Colours) Insert(Colour);
   Reduce(MaxColors);

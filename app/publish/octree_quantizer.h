@@ -1,9 +1,9 @@
 #pragma once
-// Colour reduction for GIF frames: the colours of a frame go into an octree
-// six levels deep; the sibling leaves whose merging adds the least squared
-// error are merged until at most MaxColors leaves remain; their averages,
-// refined by moving every entry to the mean of the colours nearest to it,
-// form the palette.
+// Colour reduction for GIF frames: the colours of a frame, each with its
+// weight, go into an octree; the sibling leaves whose merging adds the
+// least squared error are merged until at most MaxColors leaves remain;
+// their averages, refined by moving every entry to the mean of the colours
+// nearest to it, form the palette.
 #include "app/publish/colour_histogram.h"
 
 #include <cstdint>
@@ -34,6 +34,7 @@ private:
   void CollectLeaves(int Node);
   void Refine(const std::vector<TColourCount>& Colours);
 
+  const int TreeDepth;
   std::vector<TNode> Nodes;
   int LeafCount = 0;
   std::vector<uint32_t> FPalette;

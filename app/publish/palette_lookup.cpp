@@ -23,10 +23,19 @@ int FarthestOnAxis(int Value, int Low, int High) { return std::max(Value - Low, 
 }  // namespace
 
 TPaletteLookup::TPaletteLookup(const std::vector<uint32_t>& Palette, int Skip)
-    : Entries(Palette), Cells(size_t(CellsPerAxis) * CellsPerAxis * CellsPerAxis) {
+    : Entries(Palette), Cells(size_t(CellsPerAxis) * CellsPerAxis * CellsPerAxis), Cache(16384) {
   for (int I = 0; I < static_cast<int>(Palette.size()); ++I) {
-    if (I != Skip) Indices.push_back(I);
+    if (I == Skip) continue;
+    Indices.push_back(I);
+    Sorted.push_back((Palette[size_t(I)] & 0xFFFFFF) << 8 | uint32_t(I));
   }
+  // A colour twice in the palette is found at its lower index.
+  std::sort(Sorted.begin(), Sorted.end());
+}
+
+int TPaletteLookup::Exact(uint32_t Rgb) const {
+  const auto Found = std::lower_bound(Sorted.begin(), Sorted.end(), (Rgb & 0xFFFFFF) << 8);
+  return Found != Sorted.end() && (*Found >> 8) == (Rgb & 0xFFFFFF) ? static_cast<int>(*Found & 0xFF) : -1;
 }
 
 const TPaletteLookup::TCell& TPaletteLookup::Cell(uint32_t Rgb) {
@@ -77,7 +86,7 @@ int TPaletteLookup::Search(uint32_t Rgb) {
 
 int TPaletteLookup::Nearest(uint32_t Rgb) {
   Rgb &= 0xFFFFFF;
-  TCached& Cached = Cache[(Rgb ^ (Rgb >> 12)) & (Cache.size() - 1)];
+  TCached& Cached = Cache[(Rgb ^ (Rgb >> 10) ^ (Rgb >> 17)) & (Cache.size() - 1)];
   if (Cached.Key != Rgb) {
     Cached.Key = Rgb;
     Cached.Index = Search(Rgb);

@@ -1,8 +1,7 @@
 #pragma once
 // The nearest entry of a palette to a colour (least squared RGB distance,
 // the lower index on a tie), found among the few entries that can be
-// nearest anywhere in the colour's cell of a 16 × 16 × 16 grid.
-#include <array>
+// nearest anywhere in the colour's cell of a 32 × 32 × 32 grid.
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +16,8 @@ public:
   int Nearest(uint32_t Rgb);
   // The squared distance from Rgb to its nearest entry.
   int Distance(uint32_t Rgb);
+  // The entry of exactly Rgb, -1 when there is none.
+  int Exact(uint32_t Rgb) const;
 
 private:
   static constexpr int CellBits = 4;
@@ -36,9 +37,10 @@ private:
 
   std::vector<uint32_t> Entries;  // colours by palette index
   std::vector<int> Indices;       // palette indices that may be answered
+  std::vector<uint32_t> Sorted;   // the answerable colours << 8 | index, ascending
   std::vector<TCell> Cells;
   std::vector<int> Candidates;
-  std::array<TCached, 4096> Cache{};
+  std::vector<TCached> Cache;  // a power of two long
 };
 
 }  // namespace lumivox
