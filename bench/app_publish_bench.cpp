@@ -35,7 +35,7 @@ namespace {
 
 constexpr int Rate = 24;
 constexpr int Seconds = 15;
-const char* const Examples[] = {"Seasons Greetings", "Photo Album"};
+const char* const Examples[] = {"Seasons Greetings", "Photo Album", "Summer Sale"};
 
 QString FramesFolder(const QString& Example) {
   return QDir(QStringLiteral(LUMIVOX_BENCH_DATA_DIR)).filePath(QStringLiteral("gif-frames/") + Example);
@@ -185,7 +185,7 @@ void BM_GifAgainstFfmpeg(benchmark::State& State) {
   State.counters["OursOverFfmpegTime"] = OursMs / TheirsMs;
   State.SetLabel(Example.toStdString());
 }
-BENCHMARK(BM_GifAgainstFfmpeg)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_GifAgainstFfmpeg)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 QImage BannerFrame(int Step) {
   QImage Image(400, 300, QImage::Format_RGB32);

@@ -63,22 +63,27 @@ const TPaletteLookup::TCell& TPaletteLookup::Cell(uint32_t Rgb) {
     const int Near = Squared(NearestOnAxis(Red(E), Low[0], Low[0] + Size - 1)) +
                      Squared(NearestOnAxis(Green(E), Low[1], Low[1] + Size - 1)) +
                      Squared(NearestOnAxis(Blue(E), Low[2], Low[2] + Size - 1));
-    if (Near <= Bound) Candidates.push_back(Index);
+    if (Near <= Bound) Candidates.push_back({Near, Index});
   }
+  // Nearest to the cell first, so a search can stop at the first candidate
+  // that cannot come closer than the best found.
+  std::sort(Candidates.begin() + Found.First, Candidates.end(),
+            [](const TCandidate& A, const TCandidate& B) { return A.Near != B.Near ? A.Near < B.Near : A.Index < B.Index; });
   Found.Count = static_cast<int>(Candidates.size()) - Found.First;
   return Found;
 }
 
 int TPaletteLookup::Search(uint32_t Rgb) {
   const TCell& Found = Cell(Rgb);
-  int Best = Found.Count > 0 ? Candidates[size_t(Found.First)] : 0;
+  int Best = 0;
   int BestDistance = std::numeric_limits<int>::max();
   for (int I = Found.First; I < Found.First + Found.Count; ++I) {
-    const int Index = Candidates[size_t(I)];
-    const int Distance = DistanceBetween(Rgb, Entries[size_t(Index)]);
-    if (Distance < BestDistance) {
+    const TCandidate& Candidate = Candidates[size_t(I)];
+    if (Candidate.Near > BestDistance) break;
+    const int Distance = DistanceBetween(Rgb, Entries[size_t(Candidate.Index)]);
+    if (Distance < BestDistance || (Distance == BestDistance && Candidate.Index < Best)) {
       BestDistance = Distance;
-      Best = Index;
+      Best = Candidate.Index;
     }
   }
   return Best;

@@ -27,6 +27,10 @@ private:
     int First = -1;  // into Candidates; -1 until the cell is first used
     int Count = 0;
   };
+  struct TCandidate {
+    int Near;  // the least squared distance from the cell to the entry
+    int Index;
+  };
   struct TCached {
     uint32_t Key = 0xFFFFFFFF;  // never a colour
     int Index = 0;
@@ -39,7 +43,7 @@ private:
   std::vector<int> Indices;       // palette indices that may be answered
   std::vector<uint32_t> Sorted;   // the answerable colours << 8 | index, ascending
   std::vector<TCell> Cells;
-  std::vector<int> Candidates;
+  std::vector<TCandidate> Candidates;
   std::vector<TCached> Cache;  // a power of two long
 };
 
