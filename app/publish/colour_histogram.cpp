@@ -30,7 +30,7 @@ int TColourHistogram::Find(uint32_t Rgb) const {
   }
 }
 
-void TColourHistogram::Add(uint32_t Rgb, uint32_t Count) {
+void TColourHistogram::Add(uint32_t Rgb, int64_t Count) {
   size_t At = Slot(Rgb);
   for (;; At = (At + 1) & (Slots.size() - 1)) {
     const int32_t Position = Slots[At];

@@ -9,7 +9,7 @@ namespace lumivox {
 
 struct TColourCount {
   uint32_t Rgb = 0;  // 0x00RRGGBB
-  uint32_t Count = 0;
+  int64_t Count = 0;  // pixels, or their weights
 };
 
 class TColourHistogram {
@@ -17,7 +17,7 @@ public:
   TColourHistogram();
 
   void Clear();
-  void Add(uint32_t Rgb, uint32_t Count = 1);
+  void Add(uint32_t Rgb, int64_t Count = 1);
   // The position of Rgb in Colours(), -1 when it is not there.
   int Find(uint32_t Rgb) const;
   // In the order of first appearance.

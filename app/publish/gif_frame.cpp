@@ -27,11 +27,11 @@ int Sixteenths(int Value) { return Value >= 0 ? (Value + 8) / 16 : -((-Value + 8
 void Count(const std::vector<uint32_t>& Pixels, const std::vector<uint8_t>* Weights, TColourHistogram& Colours,
            bool& AnySeeThrough) {
   AnySeeThrough = false;
-  auto WeightAt = [Weights](size_t I) -> uint32_t { return Weights ? (*Weights)[I] : 1; };
+  auto WeightAt = [Weights](size_t I) -> int64_t { return Weights ? (*Weights)[I] : 1; };
   size_t I = 0;
   while (I < Pixels.size()) {
     const uint32_t Pixel = Pixels[I];
-    uint32_t Sum = WeightAt(I);
+    int64_t Sum = WeightAt(I);
     size_t End = I + 1;
     for (; End < Pixels.size() && Pixels[End] == Pixel; ++End) Sum += WeightAt(End);
     if (Pixel == SeeThrough) {
@@ -47,8 +47,8 @@ void Count(const std::vector<uint32_t>& Pixels, const std::vector<uint8_t>* Weig
 double MeanError(const TColourHistogram& Colours, TPaletteLookup& Lookup) {
   double Sum = 0, Pixels = 0;
   for (const TColourCount& Colour : Colours.Colours()) {
-    Sum += static_cast<double>(Lookup.Distance(Colour.Rgb)) * Colour.Count;
-    Pixels += Colour.Count;
+    Sum += static_cast<double>(Lookup.Distance(Colour.Rgb)) * static_cast<double>(Colour.Count);
+    Pixels += static_cast<double>(Colour.Count);
   }
   return Pixels > 0 ? Sum / Pixels / 3 : 0;
 }

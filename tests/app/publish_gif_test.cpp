@@ -438,21 +438,28 @@ TEST(GifWriter, WrongSizesRatesAndUnwritableFilesAreReported) {
   }
 }
 
+// A file Name in Dir holding "old".
+QString OldFile(const QTemporaryDir& Dir, const char* Name) {
+  const QString Path = Dir.filePath(QString::fromLatin1(Name));
+  QFile Old(Path);
+  EXPECT_TRUE(Old.open(QIODevice::WriteOnly));
+  Old.write("old");
+  return Path;
+}
+
+QByteArray Contents(const QString& Path) {
+  QFile File(Path);
+  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
 TEST(GifWriter, AnUnfinishedCaptureLeavesTheOldFile) {
   QTemporaryDir Dir;
-  const QString Path = Dir.filePath(QStringLiteral("old.gif"));
-  {
-    QFile Old(Path);
-    ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
-    Old.write("old");
-  }
+  const QString Path = OldFile(Dir, "old.gif");
   {
     TGifWriter Gif(Path, 64, 48, TGifOptions{});
     Gif.AddGifFrame(Gradient());
   }  // never closed
-  QFile Old(Path);
-  ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
-  EXPECT_EQ(Old.readAll(), QByteArray("old"));
+  EXPECT_EQ(Contents(Path), QByteArray("old"));
 }
 
 // Files of this process may not grow past Bytes while it lives (as on a
@@ -480,12 +487,7 @@ private:
 
 TEST(GifWriter, AFullDiskIsReportedAndLeavesTheOldFile) {
   QTemporaryDir Dir;
-  const QString Path = Dir.filePath(QStringLiteral("full.gif"));
-  {
-    QFile Old(Path);
-    ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
-    Old.write("old");
-  }
+  const QString Path = OldFile(Dir, "full.gif");
   std::string Message;
   {
     TFileSizeLimit Limit(4096);
@@ -501,9 +503,7 @@ TEST(GifWriter, AFullDiskIsReportedAndLeavesTheOldFile) {
   }
   EXPECT_NE(Message.find("Cannot write the GIF"), std::string::npos) << Message;
   EXPECT_NE(Message.find("too large"), std::string::npos) << Message;  // EFBIG's reason
-  QFile Old(Path);
-  ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
-  EXPECT_EQ(Old.readAll(), QByteArray("old"));
+  EXPECT_EQ(Contents(Path), QByteArray("old"));
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("full.gif")}));
 }
 
