@@ -77,10 +77,10 @@ int CaptureToGif(const QString& Movie, const QString& Gif, std::vector<QImage>* 
   Job.DynamicItems = true;
   TFrameCapture Capture(Player(), Job);
   Capture.Start();
-  TGifWriter Writer(Gif, Width, Height);
+  TGifWriter Writer(Gif, Width, Height, TGifOptions{Rate});
   QImage Frame;
   while (Capture.TakeFrame(Frame)) {
-    AddGifFrame(Writer, Frame, std::nullopt, -1, 1000 / Rate);
+    Writer.AddGifFrame(Frame);
     if (Kept && Kept->size() < 48) Kept->push_back(Frame);
   }
   Writer.Close();
@@ -119,9 +119,9 @@ void BM_GifOfPngFrames(benchmark::State& State) {
   for (auto _ : State) {
     QElapsedTimer Clock;
     Clock.start();
-    TGifWriter Writer(Dir.filePath(QStringLiteral("ours.gif")), Width, Height);
+    TGifWriter Writer(Dir.filePath(QStringLiteral("ours.gif")), Width, Height, TGifOptions{Rate});
     for (int I = 0; I < Count; ++I) {
-      AddGifFrame(Writer, QImage(Dir.filePath(QStringLiteral("f%1.png").arg(I, 3, 10, QChar('0')))), std::nullopt, -1, 41);
+      Writer.AddGifFrame(QImage(Dir.filePath(QStringLiteral("f%1.png").arg(I, 3, 10, QChar('0')))));
     }
     Writer.Close();
     Ours += Clock.nsecsElapsed() / 1e6;

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ QString LinkOpening(const QString& Url, const QString& Target) {
 QString LinkClosing(const QString& Url) { return Url.isEmpty() ? QString() : QStringLiteral("</a>"); }
 
 QString ImageElement(const QString& FileName) {
-  return QStringLiteral("<img src=") + Quoted(FileName) + QStringLiteral(" border=\"0\" />");
+  return QStringLiteral("<img src=") + Quoted(UrlPathSegment(FileName)) + QStringLiteral(" border=\"0\" />");
 }
 
 // The name with its extension (the text after its last dot) made ".gif".
@@ -37,6 +38,13 @@ QString WithGifExtension(const QString& FileName) {
 }
 
 }  // namespace
+
+QString UrlPathSegment(const QString& FileName) {
+  // Sub-delimiters and "@" may stand in a segment as they are; ":" may not
+  // in the first segment of a relative address, "#", "?", "%" and "/" would
+  // end or change it.
+  return QString::fromLatin1(QUrl::toPercentEncoding(FileName, "!$&'()*+,;=@"));
+}
 
 QString HtmlAttribute(const QString& Text) {
   QString Escaped;
@@ -64,7 +72,7 @@ QString BuildEmbedCode(const QString& FileName, bool /*NoBackground*/, int Width
             ImageElement(WithGifExtension(FileName)) + LinkClosing(Url) + QStringLiteral("</div>") + CrLf +
             QStringLiteral("<div class=\"zarnflash-swf\" style=\"display:block;\">");
   }
-  Code += QStringLiteral("<embed src=") + Quoted(FileName) + QStringLiteral(" quality=\"high\"") +
+  Code += QStringLiteral("<embed src=") + Quoted(UrlPathSegment(FileName)) + QStringLiteral(" quality=\"high\"") +
           QStringLiteral(" type=\"application/x-shockwave-flash\"") + QStringLiteral(" wmode=\"transparent\"") +
           QStringLiteral(" width=\"") + QString::number(Width) + u'"' + QStringLiteral(" height=\"") +
           QString::number(Height) + u'"' + QStringLiteral(" pluginspage=") + Quoted(FlashPlayerDownloadPage) +

@@ -10,9 +10,15 @@ enum class TPublishKind { Swf = 0, Gif = 1, Avi = 2 };
 // Escapes a text for a double-quoted HTML attribute value.
 QString HtmlAttribute(const QString& Text);
 
-// FileName is the published file's name without its folder. NoBackground is
-// kept for callers and not used. Url and Target are the click link, empty
-// for none; every value placed in an attribute is escaped.
+// A file name as one segment of a relative address: every character that
+// is not plain in a path segment percent-encoded (UTF-8 for non-ASCII), so
+// a name with "#", "?", "%", ":" or a blank names the file.
+QString UrlPathSegment(const QString& FileName);
+
+// FileName is the published file's name without its folder; it goes into
+// the page as an address (UrlPathSegment). NoBackground is kept for callers
+// and not used. Url and Target are the click link, empty for none; every
+// value placed in an attribute is escaped.
 QString BuildEmbedCode(const QString& FileName, bool NoBackground, int Width, int Height, bool Mobile,
                        TPublishKind Kind, const QString& Url, const QString& Target);
 

@@ -1,159 +1,148 @@
 #include "app/publish/octree_quantizer.h"
 
+#include "app/publish/palette_lookup.h"
+
 #include <algorithm>
-#include <limits>
+#include <queue>
 
 namespace lumivox {
 namespace {
 
-constexpr int TreeDepth = 8;  // leaves at full depth hold exact colours
+// Leaves eight levels down are single colours, so a colour many pixels
+// share keeps an entry of its own; with very many colours the leaves stand
+// for 4 × 4 × 4 colours six levels down, which keeps the tree small.
+constexpr size_t ExactLeavesUpTo = 32768;
+constexpr int RefineRounds = 2;
 
 int Red(uint32_t Rgb) { return (Rgb >> 16) & 0xFF; }
 int Green(uint32_t Rgb) { return (Rgb >> 8) & 0xFF; }
 int Blue(uint32_t Rgb) { return Rgb & 0xFF; }
 
-}  // namespace
-
-TOctreeQuantizer::TOctreeQuantizer(const uint32_t* Pixels, size_t Count, int MaxColors,
-                                   std::optional<uint32_t> ExactColor)
-    : Reducible(TreeDepth), FExactColor(ExactColor) {
-  if (FExactColor) *FExactColor &= 0xFFFFFF;
-  MaxLeaves = std::clamp(MaxColors - (FExactColor ? 1 : 0), 1, 256);
-  Nodes.emplace_back();  // the root
-  bool ExactUsed = false;
-  // Runs of one colour, the common case in banners, are inserted once.
-  size_t I = 0;
-  while (I < Count) {
-    uint32_t Rgb = Pixels[I] & 0xFFFFFF;
-    size_t End = I + 1;
-    while (End < Count && (Pixels[End] & 0xFFFFFF) == Rgb) ++End;
-    if (FExactColor && Rgb == *FExactColor) {
-      ExactUsed = true;
-    } else {
-      Insert(Rgb, static_cast<int64_t>(End - I));
-      while (LeafCount > MaxLeaves) Reduce();
-    }
-    I = End;
-  }
-  BuildPalette(0);
-  if (FPalette.empty()) FPalette.push_back(0);  // a frame of the exact colour alone
-  if (ExactUsed) {
-    FExactIndex = static_cast<int>(FPalette.size());
-    FPalette.push_back(*FExactColor);
-  }
-}
-
-int TOctreeQuantizer::ChildSlot(uint32_t Rgb, int Level) {
-  int Shift = 7 - Level;
+int ChildSlot(uint32_t Rgb, int Level) {
+  const int Shift = 7 - Level;
   return ((Red(Rgb) >> Shift) & 1) << 2 | ((Green(Rgb) >> Shift) & 1) << 1 | ((Blue(Rgb) >> Shift) & 1);
 }
 
-void TOctreeQuantizer::Insert(uint32_t Rgb, int64_t Count) {
+uint32_t Average(int64_t Red, int64_t Green, int64_t Blue, int64_t Pixels) {
+  auto Mean = [Pixels](int64_t Sum) { return static_cast<uint32_t>(std::clamp<int64_t>((Sum + Pixels / 2) / Pixels, 0, 255)); };
+  return Mean(Red) << 16 | Mean(Green) << 8 | Mean(Blue);
+}
+
+}  // namespace
+
+TOctreeQuantizer::TOctreeQuantizer(const std::vector<TColourCount>& Colours, int MaxColors)
+    : TreeDepth(Colours.size() <= ExactLeavesUpTo ? 8 : 6) {
+  MaxColors = std::clamp(MaxColors, 1, 256);
+  Nodes.reserve(Colours.size() * 2 + 4096);
+  Nodes.emplace_back();  // the root
+  for (const TColourCount& Colour : Colours) Insert(Colour);
+  Reduce(MaxColors);
+  CollectLeaves(0);
+  if (FPalette.empty()) FPalette.push_back(0);
+  Refine(Colours);
+}
+
+void TOctreeQuantizer::Insert(const TColourCount& Colour) {
+  if (Colour.Count == 0) return;
   int Node = 0;
-  for (int Level = 0; !Nodes[Node].Leaf; ++Level) {
-    if (Level == TreeDepth) {
-      Nodes[Node].Leaf = true;
-      ++LeafCount;
-      break;
-    }
-    int Slot = ChildSlot(Rgb, Level);
-    int Child = Nodes[Node].Children[Slot];
+  for (int Level = 0;; ++Level) {
+    TNode& N = Nodes[size_t(Node)];
+    N.Red += int64_t{Red(Colour.Rgb)} * Colour.Count;
+    N.Green += int64_t{Green(Colour.Rgb)} * Colour.Count;
+    N.Blue += int64_t{Blue(Colour.Rgb)} * Colour.Count;
+    N.Pixels += Colour.Count;
+    if (Level == TreeDepth) return;
+    const int Slot = ChildSlot(Colour.Rgb, Level);
+    int Child = N.Children[Slot];
     if (Child < 0) {
-      Child = NewNode();
-      Nodes[Node].Children[Slot] = Child;
-      if (Level + 1 < TreeDepth) Reducible[Level + 1].push_back(Child);
+      Child = static_cast<int>(Nodes.size());
+      Nodes[size_t(Node)].Children[Slot] = Child;
+      Nodes.emplace_back();
+      TNode& New = Nodes.back();
+      New.Parent = Node;
+      if (Level + 1 == TreeDepth) {
+        New.Leaf = true;
+        ++LeafCount;
+      } else {
+        ++Nodes[size_t(Node)].InnerChildren;
+      }
     }
     Node = Child;
   }
-  TNode& Leaf = Nodes[Node];
-  Leaf.Red += int64_t{Red(Rgb)} * Count;
-  Leaf.Green += int64_t{Green(Rgb)} * Count;
-  Leaf.Blue += int64_t{Blue(Rgb)} * Count;
-  Leaf.Pixels += Count;
 }
 
-// Merged nodes are used again, so the tree stays small however many
-// colours the frame has.
-int TOctreeQuantizer::NewNode() {
-  if (FreeNodes.empty()) {
-    Nodes.emplace_back();
-    return static_cast<int>(Nodes.size() - 1);
-  }
-  int Node = FreeNodes.back();
-  FreeNodes.pop_back();
-  Nodes[Node] = TNode();
-  return Node;
+// The squared error that merging a node's leaves into one entry adds: the
+// spread of the leaves' means around the node's mean, weighted by pixels.
+double TOctreeQuantizer::MergeCost(int Node) const {
+  const TNode& N = Nodes[size_t(Node)];
+  auto Spread = [&](int64_t TNode::*Sum) {
+    double Within = 0;
+    for (int Child : N.Children) {
+      if (Child < 0) continue;
+      const TNode& C = Nodes[size_t(Child)];
+      Within += static_cast<double>(C.*Sum) * static_cast<double>(C.*Sum) / static_cast<double>(C.Pixels);
+    }
+    return Within - static_cast<double>(N.*Sum) * static_cast<double>(N.*Sum) / static_cast<double>(N.Pixels);
+  };
+  return Spread(&TNode::Red) + Spread(&TNode::Green) + Spread(&TNode::Blue);
 }
 
-// Folds the children of the most recent inner node of the deepest level into
-// it, making it one leaf.
-void TOctreeQuantizer::Reduce() {
-  int Level = TreeDepth - 1;
-  while (Level > 0 && Reducible[Level].empty()) --Level;
-  int Node;
-  if (Level == 0) {
-    Node = 0;
-  } else {
-    Node = Reducible[Level].back();
-    Reducible[Level].pop_back();
+void TOctreeQuantizer::Reduce(int MaxColors) {
+  using TCandidate = std::pair<double, int>;  // cost, node; the cheapest (then the lowest node) first
+  std::priority_queue<TCandidate, std::vector<TCandidate>, std::greater<>> Queue;
+  for (int Node = 0; Node < static_cast<int>(Nodes.size()); ++Node) {
+    const TNode& N = Nodes[size_t(Node)];
+    if (!N.Leaf && N.InnerChildren == 0 && N.Pixels > 0) Queue.emplace(MergeCost(Node), Node);
   }
-  TNode& Parent = Nodes[Node];
-  int Merged = 0;
-  for (int& Child : Parent.Children) {
-    if (Child < 0) continue;
-    const TNode& C = Nodes[Child];
-    Parent.Red += C.Red;
-    Parent.Green += C.Green;
-    Parent.Blue += C.Blue;
-    Parent.Pixels += C.Pixels;
-    if (C.Leaf) ++Merged;
-    FreeNodes.push_back(Child);
-    Child = -1;
+  while (LeafCount > MaxColors && !Queue.empty()) {
+    const int Node = Queue.top().second;
+    Queue.pop();
+    TNode& N = Nodes[size_t(Node)];
+    int Merged = 0;
+    for (int& Child : N.Children) {
+      if (Child < 0) continue;
+      ++Merged;
+      Child = -1;
+    }
+    N.Leaf = true;
+    LeafCount += 1 - Merged;
+    if (N.Parent >= 0 && --Nodes[size_t(N.Parent)].InnerChildren == 0) {
+      Queue.emplace(MergeCost(N.Parent), N.Parent);
+    }
   }
-  Parent.Leaf = true;
-  LeafCount += 1 - Merged;
 }
 
-void TOctreeQuantizer::BuildPalette(int Node) {
-  TNode& N = Nodes[Node];
+void TOctreeQuantizer::CollectLeaves(int Node) {
+  const TNode& N = Nodes[size_t(Node)];
   if (N.Leaf) {
-    if (N.Pixels == 0) return;
-    auto Average = [&](int64_t Sum) { return static_cast<uint32_t>((Sum + N.Pixels / 2) / N.Pixels); };
-    FPalette.push_back(Average(N.Red) << 16 | Average(N.Green) << 8 | Average(N.Blue));
+    if (N.Pixels > 0) FPalette.push_back(Average(N.Red, N.Green, N.Blue, N.Pixels));
     return;
   }
   for (int Child : N.Children) {
-    if (Child >= 0) BuildPalette(Child);
+    if (Child >= 0) CollectLeaves(Child);
   }
 }
 
-int TOctreeQuantizer::Nearest(uint32_t Rgb) const {
-  int Best = 0;
-  int BestDistance = std::numeric_limits<int>::max();
-  for (int I = 0; I < static_cast<int>(FPalette.size()); ++I) {
-    if (I == FExactIndex) continue;
-    int DR = Red(Rgb) - Red(FPalette[I]);
-    int DG = Green(Rgb) - Green(FPalette[I]);
-    int DB = Blue(Rgb) - Blue(FPalette[I]);
-    int Distance = DR * DR + DG * DG + DB * DB;
-    if (Distance < BestDistance) {
-      BestDistance = Distance;
-      Best = I;
+// Moves every entry to the mean of the colours nearest to it (Lloyd's
+// rounds): the leaves' cubes cut clusters apart, this puts them together.
+void TOctreeQuantizer::Refine(const std::vector<TColourCount>& Colours) {
+  struct TSum {
+    int64_t Red = 0, Green = 0, Blue = 0, Pixels = 0;
+  };
+  for (int Round = 0; Round < RefineRounds; ++Round) {
+    TPaletteLookup Lookup(FPalette, -1);
+    std::vector<TSum> Sums(FPalette.size());
+    for (const TColourCount& Colour : Colours) {
+      TSum& Sum = Sums[size_t(Lookup.Nearest(Colour.Rgb))];
+      Sum.Red += int64_t{Red(Colour.Rgb)} * Colour.Count;
+      Sum.Green += int64_t{Green(Colour.Rgb)} * Colour.Count;
+      Sum.Blue += int64_t{Blue(Colour.Rgb)} * Colour.Count;
+      Sum.Pixels += Colour.Count;
+    }
+    for (size_t I = 0; I < FPalette.size(); ++I) {
+      if (Sums[I].Pixels > 0) FPalette[I] = Average(Sums[I].Red, Sums[I].Green, Sums[I].Blue, Sums[I].Pixels);
     }
   }
-  return Best;
-}
-
-int TOctreeQuantizer::IndexOf(uint32_t Rgb) {
-  Rgb &= 0xFFFFFF;
-  if (FExactIndex >= 0 && Rgb == *FExactColor) return FExactIndex;
-  // The nearest entry, not the octree's leaf: a leaf merged from many
-  // colours would take every dithered neighbour of its colours too.
-  auto Found = NearestCache.find(Rgb);
-  if (Found != NearestCache.end()) return Found->second;
-  int Index = Nearest(Rgb);
-  NearestCache.emplace(Rgb, Index);
-  return Index;
 }
 
 }  // namespace lumivox

@@ -1,52 +1,43 @@
 #pragma once
-// Colour reduction for GIF frames: an octree over the frame's colours,
-// reduced to at most 256 leaves, whose averages form the palette. A colour
-// asked to stay exact (the transparent one) keeps an entry of its own that
-// no other colour is mapped to.
+// Colour reduction for GIF frames: the colours of a frame, each with its
+// weight, go into an octree; the sibling leaves whose merging adds the
+// least squared error are merged until at most MaxColors leaves remain;
+// their averages, refined by moving every entry to the mean of the colours
+// nearest to it, form the palette.
+#include "app/publish/colour_histogram.h"
+
 #include <cstdint>
-#include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace lumivox {
 
 class TOctreeQuantizer {
 public:
-  // Pixels are 0xAARRGGBB; alpha is ignored.
-  TOctreeQuantizer(const uint32_t* Pixels, size_t Count, int MaxColors, std::optional<uint32_t> ExactColor);
+  TOctreeQuantizer(const std::vector<TColourCount>& Colours, int MaxColors);
 
-  // 0x00RRGGBB entries.
+  // 0x00RRGGBB entries, at most MaxColors (and at least one).
   const std::vector<uint32_t>& Palette() const { return FPalette; }
-  // The entry of the exact colour, -1 when no pixel has it.
-  int ExactIndex() const { return FExactIndex; }
-  // The entry nearest to a colour (never the exact colour's entry unless the
-  // colour is exactly it).
-  int IndexOf(uint32_t Rgb);
 
 private:
   struct TNode {
     int64_t Red = 0, Green = 0, Blue = 0;
     int64_t Pixels = 0;
+    int Parent = -1;
     int Children[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int InnerChildren = 0;  // children that are not leaves
     bool Leaf = false;
   };
 
-  static int ChildSlot(uint32_t Rgb, int Level);
-  int NewNode();
-  void Insert(uint32_t Rgb, int64_t Count);
-  void Reduce();
-  void BuildPalette(int Node);
-  int Nearest(uint32_t Rgb) const;
+  void Insert(const TColourCount& Colour);
+  double MergeCost(int Node) const;
+  void Reduce(int MaxColors);
+  void CollectLeaves(int Node);
+  void Refine(const std::vector<TColourCount>& Colours);
 
+  const int TreeDepth;
   std::vector<TNode> Nodes;
-  std::vector<int> FreeNodes;
-  std::vector<std::vector<int>> Reducible;  // inner nodes by level
   int LeafCount = 0;
-  int MaxLeaves;
-  std::optional<uint32_t> FExactColor;
-  int FExactIndex = -1;
   std::vector<uint32_t> FPalette;
-  std::unordered_map<uint32_t, int> NearestCache;
 };
 
 }  // namespace lumivox

@@ -37,6 +37,23 @@ void CheckRate(int Rate, const char* What) {
                       std::to_string(Rate));
 }
 
+void CheckCaptureSeconds(int Seconds) {
+  if (Seconds >= 1 && Seconds <= MaxCaptureSecondsLimit) return;
+  throw ELumivoxError("The longest capture must be from 1 to " + std::to_string(MaxCaptureSecondsLimit) +
+                      " seconds, not " + std::to_string(Seconds));
+}
+
+// Each option is checked only where it is used: the GIF rate when a GIF is
+// made, the video rate for a video, the longest capture for either.
+void CheckRequest(const TPublishRequest& Request) {
+  if (Request.OutFile.isEmpty()) throw ELumivoxError("No file to publish to");
+  const bool MakesGif = Request.Kind == TPublishKind::Gif || (Request.Kind == TPublishKind::Swf && Request.Mobile);
+  const bool MakesVideo = Request.Kind == TPublishKind::Avi;
+  if (MakesGif) CheckRate(Request.GifRate, "GIF frame rate");
+  if (MakesVideo) CheckRate(Request.VideoRate, "video frame rate");
+  if (MakesGif || MakesVideo) CheckCaptureSeconds(Request.MaxCaptureSeconds);
+}
+
 bool HasDynamicItems(const TProjectSnapshot& Snapshot) {
   return std::any_of(Snapshot.Items.begin(), Snapshot.Items.end(),
                      [](const TStageItem* Item) { return Item && !Item->StaticText; });
@@ -82,6 +99,7 @@ int PublishImageOrVideo(const TBannerProject& Project, const TTemplateLookup& Ca
   const bool Video = Kind == TPublishKind::Avi;
   const int Rate = Video ? Request.VideoRate : Request.GifRate;
   CheckRate(Rate, Video ? "video frame rate" : "GIF frame rate");
+  CheckCaptureSeconds(Request.MaxCaptureSeconds);
 
   TProjectSnapshot Snapshot = BuildSnapshot(Project, Catalogue, u"");
   const int GifLoops = Snapshot.Loop ? Snapshot.LoopCount - 1 : -1;
@@ -111,21 +129,19 @@ int PublishImageOrVideo(const TBannerProject& Project, const TTemplateLookup& Ca
     Avi.Close();
     return Frames;
   }
-  TGifWriter Gif(OutFile, Job.Width, Job.Height);
-  const std::optional<QRgb> TransparentColor = Transparent ? std::optional<QRgb>(GifTransparentColor) : std::nullopt;
-  const int DelayMs = 1000 / Rate;
-  const int Frames = RunCapture(Capture, Observer, [&](const QImage& Frame) {
-    AddGifFrame(Gif, Frame, TransparentColor, GifLoops, DelayMs);
-  });
+  TGifOptions Options;
+  Options.FrameRate = Rate;
+  Options.Loops = GifLoops;
+  if (Transparent) Options.TransparentColor = GifTransparentColor;
+  TGifWriter Gif(OutFile, Job.Width, Job.Height, Options);
+  const int Frames = RunCapture(Capture, Observer, [&Gif](const QImage& Frame) { Gif.AddGifFrame(Frame); });
   Gif.Close();
   return Frames;
 }
 
 TPublishResult Publish(const TBannerProject& Project, const TTemplateLookup& Catalogue, const TPublishRequest& Request,
                        TCaptureObserver& Observer) {
-  if (Request.OutFile.isEmpty()) throw ELumivoxError("No file to publish to");
-  CheckRate(Request.GifRate, "GIF frame rate");
-  if (Request.Kind == TPublishKind::Avi) CheckRate(Request.VideoRate, "video frame rate");
+  CheckRequest(Request);
 
   TPublishResult Result;
   const QString Name = QFileInfo(Request.OutFile).fileName();

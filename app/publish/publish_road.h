@@ -19,6 +19,8 @@ struct TBannerProject;
 
 inline constexpr int MinPublishRate = 1;
 inline constexpr int MaxPublishRate = 100;
+// The longest capture a request may ask for, in seconds.
+inline constexpr int MaxCaptureSecondsLimit = 3600;
 
 struct TPublishRequest {
   TPublishKind Kind = TPublishKind::Swf;
@@ -27,7 +29,7 @@ struct TPublishRequest {
   int VideoRate = 24;  // frames per second of the AVI
   bool HtmlFile = true;
   bool Mobile = true;  // SWF: a GIF beside it, and the code that falls back to it
-  int MaxCaptureSeconds = DefaultMaxCaptureSeconds;
+  int MaxCaptureSeconds = DefaultMaxCaptureSeconds;  // 1 to MaxCaptureSecondsLimit
 };
 
 struct TPublishResult {
@@ -60,8 +62,9 @@ int PublishImageOrVideo(const TBannerProject& Project, const TTemplateLookup& Ca
                         TCaptureObserver& Observer);
 
 // The whole road for a request whose file was chosen. Raises ELumivoxError
-// (or a subclass) with the reason; a rate outside 1..100 is refused before
-// anything is written.
+// (or a subclass) with the reason. The options the request uses are checked
+// before anything is written: a rate outside 1..100 for a GIF (also the one
+// beside an SWF) or a video, a longest capture outside 1..3600 seconds.
 TPublishResult Publish(const TBannerProject& Project, const TTemplateLookup& Catalogue, const TPublishRequest& Request,
                        TCaptureObserver& Observer);
 

@@ -67,11 +67,46 @@ TEST(EmbedCodeEscaping, QuotesAndMarkupInNamesAndLinksStayInsideTheirValues) {
   QString Code = BuildEmbedCode(QStringLiteral("my \"best\" <banner>&.gif"), false, 10, 10, false, TPublishKind::Gif,
                                 QStringLiteral("http://x/\" onclick=\"alert(1)"), QStringLiteral("_blank' x='"));
   EXPECT_EQ(Code, QStringLiteral("<a href=\"http://x/&quot; onclick=&quot;alert(1)\" target=\"_blank&#39; x=&#39;\" >"
-                                 "<img src=\"my &quot;best&quot; &lt;banner&gt;&amp;.gif\" border=\"0\" /></a>"));
+                                 "<img src=\"my%20%22best%22%20%3Cbanner%3E&amp;.gif\" border=\"0\" /></a>"));
   // The GIF beside a movie takes the movie's name with the extension changed.
   QString Mobile = BuildEmbedCode(QStringLiteral("v1.2/banner"), false, 1, 1, true, TPublishKind::Swf, {}, {});
-  EXPECT_TRUE(Mobile.contains(QStringLiteral("<img src=\"v1.2/banner.gif\""))) << Mobile.toStdString();
+  EXPECT_TRUE(Mobile.contains(QStringLiteral("<img src=\"v1.2%2Fbanner.gif\""))) << Mobile.toStdString();
 }
+
+struct TNameCase {
+  const char* Name;
+  QString FileName;
+  QString Src;  // as the attribute holds it
+};
+
+class FileNameInThePage : public testing::TestWithParam<TNameCase> {};
+
+// A file name is one segment of a relative address: "#" would start a
+// fragment, "?" a query, "%" an escape, ":" a scheme, "/" a folder, and
+// blanks and letters beyond ASCII are not allowed as they are; the encoded
+// name is then escaped for the attribute. The same holds for the movie and
+// its GIF.
+TEST_P(FileNameInThePage, IsEncodedAsAPathSegmentThenEscaped) {
+  const TNameCase& Case = GetParam();
+  EXPECT_EQ(BuildEmbedCode(Case.FileName, true, 1, 1, false, TPublishKind::Gif, {}, {}),
+            QStringLiteral("<img src=\"") + Case.Src + QStringLiteral("\" border=\"0\" />"));
+  QString Movie = Case.FileName;
+  Movie.replace(QStringLiteral(".gif"), QStringLiteral(".swf"));
+  QString MovieSrc = Case.Src;
+  MovieSrc.replace(QStringLiteral(".gif"), QStringLiteral(".swf"));
+  const QString Code = BuildEmbedCode(Movie, true, 1, 1, true, TPublishKind::Swf, {}, {});
+  EXPECT_TRUE(Code.contains(QStringLiteral("<img src=\"") + Case.Src + u'"')) << Code.toStdString();
+  EXPECT_TRUE(Code.contains(QStringLiteral("<embed src=\"") + MovieSrc + u'"')) << Code.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileNameInThePage,
+    testing::Values(TNameCase{"Plain", QStringLiteral("banner-2_b.gif"), QStringLiteral("banner-2_b.gif")},
+                    TNameCase{"HashQuestionPercent", QStringLiteral("a #1? 50%.gif"), QStringLiteral("a%20%231%3F%2050%25.gif")},
+                    TNameCase{"ColonAndSlash", QStringLiteral("c:d/e.gif"), QStringLiteral("c%3Ad%2Fe.gif")},
+                    TNameCase{"SubDelimiters", QStringLiteral("it's & (1)+=@.gif"), QStringLiteral("it&#39;s%20&amp;%20(1)+=@.gif")},
+                    TNameCase{"NonAscii", QStringLiteral(u"Grüße.gif"), QStringLiteral("Gr%C3%BC%C3%9Fe.gif")}),
+    [](const testing::TestParamInfo<TNameCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(HtmlPage, LinesAndWritingOverAnOldPage) {
   EXPECT_EQ(BuildHtmlPage(QStringLiteral("CODE")),

@@ -26,6 +26,65 @@ QByteArray ReadAll(const QString& Path) {
 
 QJsonObject Json(const QByteArray& Text) { return QJsonDocument::fromJson(Text).object(); }
 
+// Every frame of a GIF as Pillow shows it (earlier frames below, the
+// disposal of each applied): the least alpha of the frame and the alpha of
+// the pixel X, Y, one frame a line.
+QList<QByteArray> PillowShownAlpha(const QString& Gif, int X, int Y) {
+  const QString Script = QStringLiteral(R"(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1])
+for i in range(im.n_frames):
+    im.seek(i)
+    alpha = im.convert("RGBA").getchannel("A")
+    print(alpha.getextrema()[0], alpha.getpixel((int(sys.argv[2]), int(sys.argv[3]))))
+)");
+  const TToolResult Result = RunTool(QStringLiteral("/usr/bin/python3"),
+                                     {QStringLiteral("-c"), Script, Gif, QString::number(X), QString::number(Y)});
+  EXPECT_EQ(Result.ExitCode, 0) << Result.Errors.toStdString();
+  return Result.Output.trimmed().split('\n');
+}
+
+// Frame Index of a GIF as Pillow shows it, RGB.
+QImage PillowShownFrame(const QString& Gif, int Index, const QString& Png) {
+  const QString Script = QStringLiteral(R"(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1])
+im.seek(int(sys.argv[2]))
+im.convert("RGB").save(sys.argv[3])
+)");
+  const TToolResult Result =
+      RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), Script, Gif, QString::number(Index), Png});
+  EXPECT_EQ(Result.ExitCode, 0) << Result.Errors.toStdString();
+  return QImage(Png).convertToFormat(QImage::Format_RGB888);
+}
+
+// Loads a page from its file in a browser engine without a Flash player and
+// answers what Script evaluates to there, as text.
+QString RunInPage(const QString& PageFile, const QString& Script) {
+  QWebEngineProfile Profile;
+  QWebEnginePage Page(&Profile);
+  QEventLoop Loop;
+  bool Loaded = false;
+  QObject::connect(&Page, &QWebEnginePage::loadFinished, &Loop, [&](bool Ok) {
+    Loaded = Ok;
+    Loop.quit();
+  });
+  QTimer::singleShot(60000, &Loop, &QEventLoop::quit);
+  Page.load(QUrl::fromLocalFile(PageFile));
+  Loop.exec();
+  EXPECT_TRUE(Loaded) << PageFile.toStdString();
+  QString Answer;
+  Page.runJavaScript(Script, [&](const QVariant& Value) {
+    Answer = Value.toString();
+    Loop.quit();
+  });
+  QTimer::singleShot(60000, &Loop, &QEventLoop::quit);
+  Loop.exec();
+  return Answer;
+}
+
 class PublishRoad : public ::testing::Test {
 protected:
   // The frames a capture at Rate takes of the project, by the capture rule:
@@ -50,7 +109,10 @@ protected:
 };
 
 // A 3-item timed banner at 24 frames per second: as many frames as the rule
-// predicts, every delay 4 hundredths, the loop count less one, 201 x 100.
+// predicts, each starting at its movie frame's moment to the hundredth
+// (delays of 4 hundredths with a 5 whenever the remainder adds up to one),
+// the loop count less one, 201 x 100, no frame see-through anywhere, and a
+// frame as Pillow shows it is the player's picture of that movie frame.
 TEST_F(PublishRoad, TimedBannerGifHasTheFramesDelaysAndLoopOfTheProject) {
   TPublishProject Spec;
   Spec.LoopCount = 3;
@@ -64,18 +126,27 @@ TEST_F(PublishRoad, TimedBannerGifHasTheFramesDelaysAndLoopOfTheProject) {
   EXPECT_EQ(Info["size"].toArray(), QJsonArray({201, 100}));
   EXPECT_EQ(Info["n_frames"].toInt(), Expected);
   EXPECT_EQ(Info["loop"].toInt(-1), 2);
-  for (const QJsonValue& Frame : Info["frames"].toArray()) {
-    EXPECT_EQ(Frame["duration"].toInt(), 40);
-    EXPECT_TRUE(Frame["transparency"].isNull());
+  int Start = 0;
+  const QJsonArray Frames = Info["frames"].toArray();
+  for (int K = 0; K < Frames.size(); ++K) {
+    EXPECT_EQ(Start, K * 100 / 24 * 10) << "frame " << K;
+    Start += Frames[K].toObject()["duration"].toInt();
   }
-  if (ToolExists(QStringLiteral("giftext"))) {
-    const TToolResult Text = RunTool(QStringLiteral("giftext"), {Gif});
-    EXPECT_EQ(Text.ExitCode, 0) << Text.Errors.toStdString();
-    EXPECT_EQ(Text.Output.count("Image #"), Expected);
-    EXPECT_EQ(Text.Output.count("GIF89 application block"), 1);
-    EXPECT_EQ(Text.Output.count("DelayTime: 4\n"), Expected);
-    EXPECT_EQ(Text.Output.count("Transparency on: no"), Expected);
-  }
+  EXPECT_EQ(Start, Expected * 100 / 24 * 10);
+  EXPECT_EQ(Info["frames"].toArray().first()["duration"].toInt(), 40);
+  for (const QByteArray& Line : PillowShownAlpha(Gif, 0, 0)) EXPECT_EQ(Line, "255 255");
+
+  const TToolResult Text = RunTool(QStringLiteral("giftext"), {Gif});
+  EXPECT_EQ(Text.ExitCode, 0) << Text.Errors.toStdString();
+  EXPECT_EQ(Text.Output.count("Image #"), Expected);
+  EXPECT_EQ(Text.Output.count("GIF89 application block"), 1);
+  EXPECT_EQ(Text.Output.count("DelayTime: 5\n"), Expected * 100 / 24 - 4 * Expected);
+  EXPECT_EQ(Text.Output.count("DelayTime: 4\n") + Text.Output.count("DelayTime: 5\n"), Expected);
+
+  const int Frame = Expected / 2;
+  const QImage Played = Folder.PlayedPicture(Folder.Path(QStringLiteral("once.swf")), Frame).convertToFormat(QImage::Format_RGB888);
+  ASSERT_FALSE(Played.isNull());
+  EXPECT_EQ(PillowShownFrame(Gif, Frame, Folder.Path(QStringLiteral("shown.png"))), Played);
 }
 
 // Loop count 1 plays once: no loop extension; without a limit: forever (0).
@@ -99,7 +170,8 @@ TEST_F(PublishRoad, LoopExtensionFollowsTheProjectLoop) {
 }
 
 // A one-by-one banner on a transparent background: white (the empty stage)
-// is the transparent index of every frame, with disposal 2.
+// is see-through in every frame as Pillow shows it, also where an item was
+// before (the frame before it is disposed of to the background).
 TEST_F(PublishRoad, TransparentOneByOneBannerGifMarksTheEmptyStageTransparent) {
   TPublishProject Spec;
   Spec.OneByOne = true;
@@ -114,14 +186,18 @@ TEST_F(PublishRoad, TransparentOneByOneBannerGifMarksTheEmptyStageTransparent) {
   EXPECT_EQ(Info["size"].toArray(), QJsonArray({120, 61}));
   EXPECT_EQ(Info["n_frames"].toInt(), Expected);
   EXPECT_EQ(Info["loop"].toString(), QStringLiteral("none"));
-  // Pillow tells the first frame's transparent index; giftext every frame's.
+  // Pillow tells the first frame's transparent index.
   EXPECT_FALSE(Info["frames"].toArray().first()["transparency"].isNull());
-  for (const QJsonValue& Frame : Info["frames"].toArray()) EXPECT_EQ(Frame["disposal"].toInt(), 2);
-  if (ToolExists(QStringLiteral("giftext"))) {
-    const TToolResult Text = RunTool(QStringLiteral("giftext"), {Gif});
-    EXPECT_EQ(Text.Output.count("Transparency on: yes"), Expected);
-    EXPECT_EQ(Text.Output.count("Disposal Mode: 2"), Expected);
-  }
+  int Disposed = 0;
+  for (const QJsonValue& Frame : Info["frames"].toArray()) Disposed += Frame["disposal"].toInt() == 2 ? 1 : 0;
+  EXPECT_GT(Disposed, 0) << "items that leave are cleared by disposal";
+  // The empty corner is see-through in every frame.
+  const QList<QByteArray> Alpha = PillowShownAlpha(Gif, 119, 60);
+  ASSERT_EQ(Alpha.size(), Expected);
+  for (const QByteArray& Line : Alpha) EXPECT_TRUE(Line.startsWith("0 ") && Line.endsWith(" 0")) << Line.toStdString();
+  // Where the first item stood, the stage is see-through again once it has gone.
+  const QList<QByteArray> Corner = PillowShownAlpha(Gif, 5, 5);
+  EXPECT_EQ(Corner.last(), "0 0");
   const QString Script = QStringLiteral(R"(
 import sys
 from PIL import Image
@@ -130,9 +206,8 @@ im.seek(im.n_frames // 2)
 rgba = im.convert("RGBA")
 print(rgba.getpixel((im.size[0] - 1, im.size[1] - 1))[3], rgba.getpixel((5, 5))[3])
 )");
-  const TToolResult Alpha = RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), Script, Gif});
-  // The empty corner is see-through.
-  EXPECT_TRUE(Alpha.Output.startsWith("0 ")) << Alpha.Output.toStdString() << Alpha.Errors.toStdString();
+  const TToolResult Middle = RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), Script, Gif});
+  EXPECT_TRUE(Middle.Output.startsWith("0 ")) << Middle.Output.toStdString() << Middle.Errors.toStdString();
 }
 
 // The AVI is captured at the video rate, not the GIF rate: rawvideo, 24-bit
@@ -218,34 +293,73 @@ TEST_F(PublishRoad, RateZeroIsRefused) {
   EXPECT_FALSE(QFile::exists(Gif));
 }
 
+// Each option is checked where a capture uses it: the GIF rate for a GIF
+// and for the GIF beside an SWF, the video rate for a video, the longest
+// capture for any capture. Refused values name the option and write
+// nothing; options a request does not use pass whatever they hold.
+TEST_F(PublishRoad, OptionsAreCheckedWhereTheyApply) {
+  struct TCase {
+    const char* Out;
+    QStringList Options;
+    const char* Refusal;  // nullptr: published
+  } Cases[] = {
+      {"refused.gif", {"--max-seconds", "0"}, "The longest capture must be from 1 to 3600 seconds, not 0"},
+      {"refused.gif", {"--max-seconds", "-5"}, "The longest capture must be from 1 to 3600 seconds, not -5"},
+      {"refused.gif", {"--rate", "101"}, "The GIF frame rate must be from 1 to 100 frames per second, not 101"},
+      {"refused.swf", {"--mobile", "--rate", "-1"}, "The GIF frame rate must be from 1 to 100 frames per second, not -1"},
+      {"refused.swf", {"--mobile", "--max-seconds", "3601"}, "The longest capture must be from 1 to 3600 seconds, not 3601"},
+      {"refused.avi", {"--video-rate", "0"}, "The video frame rate must be from 1 to 100 frames per second, not 0"},
+      {"refused.avi", {"--video-rate", "5", "--max-seconds", "0"}, "The longest capture must be from 1 to 3600 seconds, not 0"},
+      {"alone.swf", {"--rate", "0", "--video-rate", "0", "--max-seconds", "0"}, nullptr},
+      {"video.avi", {"--rate", "0", "--video-rate", "4"}, nullptr},
+      {"image.gif", {"--rate", "4", "--video-rate", "0"}, nullptr},
+  };
+  const QString Project = Folder.WriteProject(QStringLiteral("options.ini"), {});
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(QString(C.Out + QStringLiteral(" ") + C.Options.join(' ')).toStdString());
+    const QString Out = Folder.Path(QString::fromLatin1(C.Out));
+    QFile::remove(Out);
+    QByteArray Errors;
+    const int Status = Folder.PublishStatus(Project, Out, C.Options, Errors);
+    if (C.Refusal) {
+      EXPECT_EQ(Status, 1);
+      EXPECT_TRUE(Errors.contains(QByteArray("lumivox-publish: ") + C.Refusal + "\n")) << Errors.toStdString();
+      EXPECT_FALSE(QFile::exists(Out));
+    } else {
+      EXPECT_EQ(Status, 0) << Errors.toStdString();
+      EXPECT_TRUE(QFile::exists(Out));
+    }
+  }
+  QByteArray Errors;
+  EXPECT_EQ(Folder.PublishStatus(Project, Folder.Path(QStringLiteral("x.gif")), {"--rate", "fast"}, Errors), 2);
+  EXPECT_TRUE(Errors.contains("lumivox-publish: --rate needs a whole number\n")) << Errors.toStdString();
+}
+
 // The published page in a browser engine without a Flash player: the GIF
 // block shows, the movie and the credit line hide.
 TEST_F(PublishRoad, PageWithoutFlashShowsTheGifAndHidesTheMovie) {
   const QString Swf = Folder.Path(QStringLiteral("page.swf"));
   Folder.Publish(Folder.WriteProject(QStringLiteral("page.ini"), {}), Swf, {"--mobile", "--html", "--rate", "4"});
-  QWebEngineProfile Profile;
-  QWebEnginePage Page(&Profile);
-  QEventLoop Loop;
-  bool Loaded = false;
-  QObject::connect(&Page, &QWebEnginePage::loadFinished, &Loop, [&](bool Ok) {
-    Loaded = Ok;
-    Loop.quit();
-  });
-  QTimer::singleShot(60000, &Loop, &QEventLoop::quit);
-  Page.load(QUrl::fromLocalFile(Folder.Path(QStringLiteral("page.html"))));
-  Loop.exec();
-  ASSERT_TRUE(Loaded);
-  QString Styles;
-  Page.runJavaScript(
-      QStringLiteral("['zarnflash-gif', 'zarnflash-swf', 'zarnflash'].map(c => "
-                     "getComputedStyle(document.getElementsByClassName(c)[0]).display).join(' ')"),
-      [&](const QVariant& Value) {
-        Styles = Value.toString();
-        Loop.quit();
-      });
-  QTimer::singleShot(60000, &Loop, &QEventLoop::quit);
-  Loop.exec();
+  const QString Styles = RunInPage(Folder.Path(QStringLiteral("page.html")),
+                                   QStringLiteral("['zarnflash-gif', 'zarnflash-swf', 'zarnflash'].map(c => "
+                                                  "getComputedStyle(document.getElementsByClassName(c)[0]).display).join(' ')"));
   EXPECT_EQ(Styles, QStringLiteral("block none none"));
+}
+
+// A movie named with "#", "?", "%" and blanks: its page shows the GIF
+// beside it (the image loads, at the banner's size) and its embed element
+// names the movie's file.
+TEST_F(PublishRoad, APageOfAFileNamedWithHashQuestionMarkAndPercentLoadsItsGifAndMovie) {
+  const QString Name = QStringLiteral("a #1? 50% off");
+  const QString Swf = Folder.Path(Name + QStringLiteral(".swf"));
+  Folder.Publish(Folder.WriteProject(QStringLiteral("named.ini"), {}), Swf, {"--mobile", "--html", "--rate", "4"});
+  const QString Found = RunInPage(Folder.Path(Name + QStringLiteral(".html")),
+                                  QStringLiteral("const img = document.images[0];"
+                                                 "[img.complete ? img.naturalWidth : -1,"
+                                                 " decodeURIComponent(new URL(img.src).pathname),"
+                                                 " decodeURIComponent(new URL(document.querySelector('embed').src).pathname)"
+                                                 "].join('|')"));
+  EXPECT_EQ(Found, QStringLiteral("201|") + Folder.Path(Name + QStringLiteral(".gif")) + u'|' + Swf);
 }
 
 }  // namespace

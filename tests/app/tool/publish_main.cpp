@@ -6,7 +6,8 @@
 //
 // The kind follows OUT's extension. --rate is the GIF rate (also of the GIF
 // beside an SWF with --mobile), --video-rate the AVI's; both 24 unless
-// given. The templates are those under the program folder (the folder of
+// given, 1 to 100. --max-seconds is the longest capture (600 unless given,
+// 1 to 3600). Each is checked only where a capture uses it. The templates are those under the program folder (the folder of
 // this program unless DIR is given). Prints the files made, the frames of
 // every capture and the embedding code. Exit status: 0 published, 1 failed
 // (the reason on standard error), 2 wrong arguments.
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -44,14 +46,18 @@ void Print(const QString& Text) {
   std::fputc('\n', stdout);
 }
 
-// Captures offscreen and tells how many frames each capture took.
+// Captures offscreen and tells how many frames each capture took. The
+// player starts with the first capture, so a refused request starts none.
 class TConsoleCapture : public TCaptureObserver {
 public:
-  TConsoleCapture() {
-    Control.SetMuted(true);
-    Control.show();
+  TFlashPlayerControl& Player() override {
+    if (!Control) {
+      Control = std::make_unique<TFlashPlayerControl>();
+      Control->SetMuted(true);
+      Control->show();
+    }
+    return *Control;
   }
-  TFlashPlayerControl& Player() override { return Control; }
   void CaptureStarted(TPublishKind, bool ForMobile, int, int) override { Mobile = ForMobile; }
   bool FrameTaken(int Count) override {
     Frames = Count;
@@ -60,7 +66,7 @@ public:
   void CaptureFinished() override { Print(QString("%1frames %2").arg(Mobile ? "mobile " : "").arg(Frames)); }
 
 private:
-  TFlashPlayerControl Control;
+  std::unique_ptr<TFlashPlayerControl> Control;
   bool Mobile = false;
   int Frames = 0;
 };
@@ -92,7 +98,7 @@ int main(int argc, char** argv) {
     const bool HasValue = I + 1 < Args.size();
     if (Arg == "--rate" || Arg == "--video-rate" || Arg == "--max-seconds") {
       int Value = 0;
-      if (!HasValue || !ParseNumber(Args[++I], Value)) return Usage("the option needs a number");
+      if (!HasValue || !ParseNumber(Args[++I], Value)) return Usage(qPrintable(Arg + " needs a whole number"));
       (Arg == "--rate" ? Request.GifRate : Arg == "--video-rate" ? Request.VideoRate : Request.MaxCaptureSeconds) = Value;
     } else if (Arg == "--program-folder") {
       if (!HasValue) return Usage("the option needs a folder");
