@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QQuickWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -413,6 +414,14 @@ void LetPlayerPagesLoad() {
   QEventLoop Loop;
   QTimer::singleShot(SliceMs, Qt::PreciseTimer, &Loop, &QEventLoop::quit);
   Loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void PrepareWindowForPlayer(QWidget& Window) {
+  if (Window.findChild<QQuickWidget*>(QStringLiteral("PlayerSurface"), Qt::FindDirectChildrenOnly)) return;
+  // Never shown and never loaded: it only decides the window's surface.
+  auto* Surface = new QQuickWidget(&Window);
+  Surface->setObjectName(QStringLiteral("PlayerSurface"));
+  Surface->hide();
 }
 
 }  // namespace lumivox

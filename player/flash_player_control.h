@@ -185,4 +185,11 @@ private:
 // between its steps, so that a player's page loads meanwhile.
 void LetPlayerPagesLoad();
 
+// Readies the top-level window Window, before it is first shown, for a
+// player put into it later. A player's web view composes through OpenGL; Qt
+// re-creates a raster window when the first such view arrives, which gives
+// it a new native window that the window manager places anew. A hidden
+// child that composes the same way makes the window OpenGL from its start.
+void PrepareWindowForPlayer(QWidget& Window);
+
 }  // namespace lumivox

@@ -26,6 +26,8 @@ TProgramWindows::TProgramWindows(const QString& ProgramFolder) {
   auto PreviewPlayer = std::make_unique<TFlashPlayerControl>();
   PreviewPlayer->StartPageAhead(1000);
   FormMain = std::make_unique<TFormMain>(ProgramFolder);
+  // The SWF item page puts a player into the main window later.
+  PrepareWindowForPlayer(*FormMain);
   LetPlayerPagesLoad();
   const QString Language = GetLanguageFile(ProgramFolder);
   // Top-level windows of their own: the main window's language routine looks
@@ -48,6 +50,8 @@ TProgramWindows::TProgramWindows(const QString& ProgramFolder) {
   FormAddImage = std::make_unique<TFormAddImage>(Language, Owner);
   FormFlashCheck = std::make_unique<TFormFlashCheck>(Language, nullptr);
   FormSaveProject = std::make_unique<TFormSaveProject>(Language, Owner);
+  // Its player comes when an SWF file is chosen, the dialog shown.
+  PrepareWindowForPlayer(*FormAddImage);
   LetPlayerPagesLoad();
 
   TMainWindowPeers Peers;
