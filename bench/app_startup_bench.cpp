@@ -1,10 +1,11 @@
-// Start-up of the program: from the start of a fresh process to the end of
-// the main window's first activation (every window created, 300 templates
-// scanned into the trees, the language and "default.ini" applied, the first
-// preview composed and handed to the player), with the program's own
-// start-up code. Baselines, each a fresh process too: an empty QMainWindow
-// shown ("x_empty_window"), and a player control whose page with Ruffle is
-// ready ("x_player_page"), the floor of any start-up that shows a preview.
+// Start-up of the program: from the start of a fresh process to the preview
+// playing after the main window's first activation (every window created,
+// 300 templates scanned into the trees, the language and "default.ini"
+// applied, the first preview composed, loaded and its first frame run), with
+// the program's own start-up code. Baselines, each a fresh process too: an
+// empty QMainWindow shown ("x_empty_window"), and a player control whose
+// page with Ruffle is ready ("x_player_page"), the floor of any start-up
+// that shows a preview.
 // Goal: x_player_page at most 1.1.
 //
 // Each iteration starts the three once, in an order that rotates from one
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -27,6 +29,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -41,6 +44,7 @@
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/program_windows.h"
 #include "app/shell/modal_runner.h"
+#include "app/windows/info_windows.h"
 #include "compose/template_catalogue.h"
 #include "player/flash_player_control.h"
 
@@ -245,6 +249,16 @@ int RunChildMode(int Argc, char** Argv) {
   // The first activation runs from the event loop and ends before control
   // comes back here.
   while (Windows.FormMain->FirstActivate()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  // Then until the preview plays: its first frame has run.
+  TFlashPlayerControl* Preview = Windows.FormPreview->Player();
+  if (!Preview->WaitReady()) return 3;
+  QElapsedTimer Waited;
+  Waited.start();
+  QTimer Wake;  // the loop below waits for events; this one comes regularly
+  Wake.start(20);
+  while (!Preview->FrameShown() && Waited.elapsed() < 30000)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (!Preview->FrameShown()) return 3;
   const double Ms = MsSinceLaunch();
   const TTemplateCatalogue& Catalogue = Windows.FormMain->Catalogue();
   const int Templates = Catalogue.TemplateFileCount(TTemplateKind::Background) +
