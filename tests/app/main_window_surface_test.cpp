@@ -11,8 +11,8 @@
 // test runs the steps in a child process on a private Xvfb display, where
 // each window's id, place and surface must survive the player. It takes
 // half a minute and the packages xvfb and xauth, so it runs on request:
-//   app_tests --gtest_also_run_disabled_tests \
-//     --gtest_filter=MainWindowSurface.DISABLED_WindowsKeepTheirNativeWindowWhenAPlayerArrivesOnAnXServer
+// app_tests with --gtest_also_run_disabled_tests and the filter
+// MainWindowSurface.DISABLED_WindowsKeepTheirNativeWindowWhenAPlayerArrivesOnAnXServer
 #include "app/dialogs/form_add_image.h"
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/program_windows.h"
