@@ -1,11 +1,18 @@
-// Start-up of the program: from the start of a fresh process to the end of
-// the main window's first activation (every window created, 300 templates
-// scanned into the trees, the language and "default.ini" applied, the first
-// preview composed and handed to the player), with the program's own
-// start-up code. Goal: 1.5 s. Baselines of the same run, each a fresh
-// process too: an empty QMainWindow shown ("x_empty_window"), and a player
-// control whose page with Ruffle is ready ("x_player_page"), the floor of
-// any start-up that shows a preview.
+// Start-up of the program: from the start of a fresh process to the preview
+// playing after the main window's first activation (every window created,
+// 300 templates scanned into the trees, the language and "default.ini"
+// applied, the first preview composed, loaded and its first frame run), with
+// the program's own start-up code. Baselines, each a fresh process too: an
+// empty QMainWindow shown ("x_empty_window"), and a player control whose
+// page with Ruffle is ready ("x_player_page"), the floor of any start-up
+// that shows a preview.
+// Goal: x_player_page at most 1.1.
+//
+// Each iteration starts the three once, in an order that rotates from one
+// iteration to the next, so that a change in the machine's load reaches all
+// three alike; the figures are the medians of each. Every process gets a
+// home of its own (settings, work folder, caches): each start is a first
+// start.
 //
 // The templates are copies of the built template library (build/app),
 // spread over more themes until there are 300.
@@ -14,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -21,6 +29,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,6 +44,7 @@
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/program_windows.h"
 #include "app/shell/modal_runner.h"
+#include "app/windows/info_windows.h"
 #include "compose/template_catalogue.h"
 #include "player/flash_player_control.h"
 
@@ -105,24 +115,34 @@ struct TChildResult {
   int Templates = -1;
 };
 
-// Runs this program as "--child MODE FOLDER"; the child reports the time
-// since its launch (and the templates it scanned) into a file.
+// Runs this program as "--child MODE FOLDER REPORT HOME"; the child reports
+// the time since its launch (and the templates it scanned) into REPORT.
 TChildResult RunChild(const std::string& Mode, const std::string& Folder) {
   QTemporaryDir Scratch;
   const std::string Report = Scratch.filePath(QStringLiteral("report.txt")).toStdString();
+  const std::string Home = Scratch.filePath(QStringLiteral("home")).toStdString();
+  QDir().mkpath(QString::fromStdString(Home));
   const std::string Self = QCoreApplication::applicationFilePath().toStdString();
   std::vector<std::string> Env;
   for (char** E = environ; *E; ++E) {
-    if (std::string(*E).rfind(LaunchVariable, 0) != 0) Env.emplace_back(*E);
+    const std::string Entry(*E);
+    const bool Own = Entry.rfind(LaunchVariable, 0) == 0 || Entry.rfind("HOME=", 0) == 0 ||
+                     Entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || Entry.rfind("XDG_DATA_HOME=", 0) == 0 ||
+                     Entry.rfind("XDG_CACHE_HOME=", 0) == 0;
+    if (!Own) Env.push_back(Entry);
   }
   Env.emplace_back("QT_QPA_PLATFORM=offscreen");
   Env.emplace_back("QTWEBENGINE_DISABLE_SANDBOX=1");
+  Env.emplace_back("HOME=" + Home);
+  Env.emplace_back("XDG_CONFIG_HOME=" + Home + "/.config");
+  Env.emplace_back("XDG_DATA_HOME=" + Home + "/.local/share");
+  Env.emplace_back("XDG_CACHE_HOME=" + Home + "/.cache");
   Env.emplace_back(std::string(LaunchVariable) + "=" + std::to_string(NowNs()));
   std::vector<char*> EnvP;
   for (auto& E : Env) EnvP.push_back(E.data());
   EnvP.push_back(nullptr);
-  std::string A0 = Self, A1 = "--child", A2 = Mode, A3 = Folder, A4 = Report;
-  char* Args[] = {A0.data(), A1.data(), A2.data(), A3.data(), A4.data(), nullptr};
+  std::string A0 = Self, A1 = "--child", A2 = Mode, A3 = Folder, A4 = Report, A5 = Home;
+  char* Args[] = {A0.data(), A1.data(), A2.data(), A3.data(), A4.data(), A5.data(), nullptr};
   pid_t Pid = 0;
   if (posix_spawn(&Pid, Self.c_str(), nullptr, nullptr, Args, EnvP.data()) != 0) return {};
   int Status = 0;
@@ -133,11 +153,10 @@ TChildResult RunChild(const std::string& Mode, const std::string& Folder) {
   return Result;
 }
 
-double MedianMs(const std::string& Mode, int Runs) {
-  std::vector<double> Ms;
-  for (int I = 0; I < Runs; ++I) Ms.push_back(RunChild(Mode, Layout().Folder.path().toStdString()).Ms);
-  std::sort(Ms.begin(), Ms.end());
-  return Ms[Ms.size() / 2];
+double Median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  const size_t Middle = Values.size() / 2;
+  return Values.size() % 2 ? Values[Middle] : (Values[Middle - 1] + Values[Middle]) / 2;
 }
 
 void StartUpToFirstActivation(benchmark::State& State) {
@@ -146,29 +165,41 @@ void StartUpToFirstActivation(benchmark::State& State) {
     State.SkipWithError(L.Problem.c_str());
     return;
   }
-  const double EmptyWindow = MedianMs("window", 5);
-  const double PlayerPage = MedianMs("player", 5);
-  double Sum = 0;
-  int Runs = 0;
+  const std::string Folder = L.Folder.path().toStdString();
+  const char* const Modes[] = {"startup", "player", "window"};
+  std::vector<double> StartUp, PlayerPage, EmptyWindow;
+  int Round = 0;
   for (auto _ : State) {
-    const TChildResult R = RunChild("startup", L.Folder.path().toStdString());
-    if (R.Ms < 0 || R.Templates != L.Templates) {
-      State.SkipWithError("the program did not start or missed templates");
-      return;
+    double StartUpMs = -1;
+    for (int I = 0; I < 3; ++I) {
+      const std::string Mode = Modes[(Round + I) % 3];
+      const TChildResult R = RunChild(Mode, Folder);
+      if (R.Ms < 0 || (Mode == "startup" && R.Templates != L.Templates)) {
+        State.SkipWithError(("the " + Mode + " process did not start" +
+                             (Mode == "startup" ? " or missed templates" : ""))
+                                .c_str());
+        return;
+      }
+      if (Mode == "startup") {
+        StartUp.push_back(R.Ms);
+        StartUpMs = R.Ms;
+      } else {
+        (Mode == "player" ? PlayerPage : EmptyWindow).push_back(R.Ms);
+      }
     }
-    State.SetIterationTime(R.Ms / 1000);
-    Sum += R.Ms;
-    ++Runs;
+    State.SetIterationTime(StartUpMs / 1000);
+    ++Round;
   }
-  const double Mean = Sum / Runs;
+  const double StartUpMedian = Median(StartUp);
   State.counters["templates"] = TemplateCount;
   State.counters["library_files"] = L.LibraryFiles;
-  State.counters["empty_window_ms"] = EmptyWindow;
-  State.counters["player_page_ms"] = PlayerPage;
-  State.counters["x_empty_window"] = Mean / EmptyWindow;
-  State.counters["x_player_page"] = Mean / PlayerPage;
+  State.counters["startup_ms"] = StartUpMedian;
+  State.counters["empty_window_ms"] = Median(EmptyWindow);
+  State.counters["player_page_ms"] = Median(PlayerPage);
+  State.counters["x_empty_window"] = StartUpMedian / Median(EmptyWindow);
+  State.counters["x_player_page"] = StartUpMedian / Median(PlayerPage);
 }
-BENCHMARK(StartUpToFirstActivation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(StartUpToFirstActivation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // --- The child side ----------------------------------------------------------
 
@@ -182,14 +213,15 @@ double MsSinceLaunch() {
 }
 
 int RunChildMode(int Argc, char** Argv) {
-  if (Argc < 5) return 2;
+  if (Argc < 6) return 2;
   const std::string Mode = Argv[2];
   const QString Folder = QString::fromLocal8Bit(Argv[3]);
-  // The program's own start-up, with settings and work folder of their own.
+  const QString Home = QString::fromLocal8Bit(Argv[5]);
+  // The program's own start-up, with settings and work folder of this run.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication App(Argc, Argv);
   QStandardPaths::setTestModeEnabled(true);
-  const QString Settings = Folder + QStringLiteral("/settings");
+  const QString Settings = Home + QStringLiteral("/settings");
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Settings);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Settings);
   QApplication::setApplicationName(QStringLiteral("Lumivox"));
@@ -217,6 +249,16 @@ int RunChildMode(int Argc, char** Argv) {
   // The first activation runs from the event loop and ends before control
   // comes back here.
   while (Windows.FormMain->FirstActivate()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  // Then until the preview plays: its first frame has run.
+  TFlashPlayerControl* Preview = Windows.FormPreview->Player();
+  if (!Preview->WaitReady()) return 3;
+  QElapsedTimer Waited;
+  Waited.start();
+  QTimer Wake;  // the loop below waits for events; this one comes regularly
+  Wake.start(20);
+  while (!Preview->FrameShown() && Waited.elapsed() < 30000)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (!Preview->FrameShown()) return 3;
   const double Ms = MsSinceLaunch();
   const TTemplateCatalogue& Catalogue = Windows.FormMain->Catalogue();
   const int Templates = Catalogue.TemplateFileCount(TTemplateKind::Background) +

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QQuickWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -81,7 +82,8 @@ void TFlashPlayerControl::StartPage() {
   // A profile of its own that keeps nothing on disk: test runs in parallel
   // must not share a cache.
   auto* Profile = new QWebEngineProfile(this);
-  Profile->setUrlRequestInterceptor(new TPlayerRequestFilter(PageFolder(), Profile));
+  auto* NewFilter = new TPlayerRequestFilter(PageFolder(), Profile);
+  Profile->setUrlRequestInterceptor(NewFilter);
   const QUrl PageUrl = QUrl::fromLocalFile(PageFolder() + "/player.html");
   auto* NewPage = new TPlayerPage(Profile, PageUrl, View);
   NewPage->OnRefusedNavigation = [this](const QUrl& Url) {
@@ -95,6 +97,7 @@ void TFlashPlayerControl::StartPage() {
   NewPage->setBackgroundColor(Qt::transparent);
   QWebEnginePage* Old = Page;
   Page = NewPage;
+  Filter = NewFilter;
   View->setPage(Page);
   if (Old) {
     QWebEngineProfile* OldProfile = Old->profile();
@@ -125,6 +128,13 @@ void TFlashPlayerControl::WaitPageReady(int TimeoutMs) {
   }
   if (!PageReady) throw EPlayerError(Utf8(PageError));
 }
+
+void TFlashPlayerControl::StartPageAhead(int TimeoutMs) {
+  Page->setVisible(true);
+  PumpUntil([this] { return PageRequested() || PageReady || !PageError.isEmpty(); }, TimeoutMs);
+}
+
+bool TFlashPlayerControl::PageRequested() const { return Filter->Passed() > 0; }
 
 QVariant TFlashPlayerControl::RunScript(const QString& Script, int TimeoutMs) {
   struct TAnswer {
@@ -395,6 +405,23 @@ void TFlashPlayerControl::MouseRelease(QPoint At) {
 void TFlashPlayerControl::Click(QPoint At) {
   MousePress(At);
   MouseRelease(At);
+}
+
+void LetPlayerPagesLoad() {
+  // A moment of the real event loop: the web engine leaves steps of loading
+  // a page to timers, which a single processEvents() pass may keep waiting.
+  constexpr int SliceMs = 2;
+  QEventLoop Loop;
+  QTimer::singleShot(SliceMs, Qt::PreciseTimer, &Loop, &QEventLoop::quit);
+  Loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void PrepareWindowForPlayer(QWidget& Window) {
+  if (Window.findChild<QQuickWidget*>(QStringLiteral("PlayerSurface"), Qt::FindDirectChildrenOnly)) return;
+  // Never shown and never loaded: it only decides the window's surface.
+  auto* Surface = new QQuickWidget(&Window);
+  Surface->setObjectName(QStringLiteral("PlayerSurface"));
+  Surface->hide();
 }
 
 }  // namespace lumivox

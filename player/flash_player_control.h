@@ -18,6 +18,8 @@ class QWebEngineView;
 
 namespace lumivox {
 
+class TPlayerRequestFilter;
+
 class TFlashPlayerControl : public QWidget {
   Q_OBJECT
 
@@ -35,6 +37,17 @@ public:
   // Waits until the page and Ruffle are ready; raises EPlayerError after
   // TimeoutMs. Loading a movie waits for it too.
   void WaitPageReady(int TimeoutMs = 30000);
+  // For a control made ahead of the window that shows it, so that the page
+  // loads while the program goes on with other work: runs the event loop
+  // until the page's own file has been asked for (at most TimeoutMs), as
+  // the web engine takes these first steps on this thread only while the
+  // loop runs; the page's process then reads it on its own, and the work
+  // that follows lets the rest through (LetPlayerPagesLoad). The page
+  // counts as shown meanwhile: the web engine gives a hidden page's process
+  // a lower priority.
+  void StartPageAhead(int TimeoutMs);
+  // The page's file has been asked for.
+  bool PageRequested() const;
 
   // Hands a movie to the player. Settings (scale mode, background colour,
   // step mode) apply from the next load. Raises EPlayerError for a file that
@@ -138,6 +151,7 @@ private:
   QWebEngineView* View = nullptr;
   QWebEnginePage* Page = nullptr;
   QTimer* PollTimer = nullptr;
+  TPlayerRequestFilter* Filter = nullptr;
   bool PageReady = false;
   bool PageBroken = false;
   QString PageError;
@@ -165,5 +179,17 @@ private:
   bool ReportsFrames = false;
   bool FrameReported = false;  // the main timeline reported a frame since the load
 };
+
+// Lets the web engine take its turn on this thread for a moment: a page
+// loads only while the event loop runs. Long work on this thread calls it
+// between its steps, so that a player's page loads meanwhile.
+void LetPlayerPagesLoad();
+
+// Readies the top-level window Window, before it is first shown, for a
+// player put into it later. A player's web view composes through OpenGL; Qt
+// re-creates a raster window when the first such view arrives, which gives
+// it a new native window that the window manager places anew. A hidden
+// child that composes the same way makes the window OpenGL from its start.
+void PrepareWindowForPlayer(QWidget& Window);
 
 }  // namespace lumivox

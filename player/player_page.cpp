@@ -19,7 +19,11 @@ bool TPlayerRequestFilter::Allows(const QUrl& Url) const {
 }
 
 void TPlayerRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& Info) {
-  if (!Allows(Info.requestUrl())) Info.block(true);
+  if (!Allows(Info.requestUrl())) {
+    Info.block(true);
+    return;
+  }
+  ++PassedCount;
 }
 
 TPlayerPage::TPlayerPage(QWebEngineProfile* Profile, const QUrl& APageUrl, QObject* Parent)

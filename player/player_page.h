@@ -4,6 +4,7 @@
 // the page may therefore only ever show the player and read the player's
 // own files. Every other load and every navigation away is refused.
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <QWebEnginePage>
 #include <QWebEngineUrlRequestInterceptor>
@@ -16,9 +17,12 @@ public:
   void interceptRequest(QWebEngineUrlRequestInfo& Info) override;
   // file: URLs inside the player's folder, data: and blob: URLs.
   bool Allows(const QUrl& Url) const;
+  // Requests let through so far.
+  int Passed() const { return PassedCount.load(); }
 
 private:
   QString Folder;  // canonical, ends with "/"
+  std::atomic<int> PassedCount{0};
 };
 
 class TPlayerPage : public QWebEnginePage {

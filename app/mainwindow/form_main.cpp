@@ -15,6 +15,7 @@
 #include "app/shell/url_opener.h"
 #include "app/stageitems/stage_item_list.h"
 #include "compose/file_paths.h"
+#include "player/flash_player_control.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -134,7 +136,15 @@ TFormMain::TFormMain(const QString& Folder, QWidget* Parent)
   BuildMenus();
   ShowPage(0);
 
-  // 4-12: combo boxes, scans in the design's order.
+  // 4-12: combo boxes and scans, in this order. The scans are the long part
+  // of start-up: the preview's player page gets its turns between their
+  // entries and loads meanwhile.
+  FCatalogue.OnEntry = [Since = QElapsedTimer()]() mutable {
+    constexpr int WorkMs = 10;
+    if (Since.isValid() && Since.elapsed() < WorkMs) return;
+    LetPlayerPagesLoad();
+    Since.start();
+  };
   CmbShape->addItems({StrRectangle, StrRoundedCornersRectangle, StrCircle});
   CmbShape->setCurrentIndex(0);
   ScanSoundControllers();

@@ -19,7 +19,16 @@
 namespace lumivox {
 
 TProgramWindows::TProgramWindows(const QString& ProgramFolder) {
+  // The preview's player takes longest to be ready (the web engine starts,
+  // then the page with Ruffle loads): it starts first and loads while the
+  // windows are built, getting its turns between the steps; the preview
+  // window takes it over.
+  auto PreviewPlayer = std::make_unique<TFlashPlayerControl>();
+  PreviewPlayer->StartPageAhead(1000);
   FormMain = std::make_unique<TFormMain>(ProgramFolder);
+  // The SWF item page puts a player into the main window later.
+  PrepareWindowForPlayer(*FormMain);
+  LetPlayerPagesLoad();
   const QString Language = GetLanguageFile(ProgramFolder);
   // Top-level windows of their own: the main window's language routine looks
   // controls up by name among its children, which must not reach the dialogs.
@@ -28,17 +37,22 @@ TProgramWindows::TProgramWindows(const QString& ProgramFolder) {
   FormInputbox = std::make_unique<TFormInputbox>(Language, Owner);
   FormFontOption = std::make_unique<TFormFontOption>(Language, Owner);
   FormPublish = std::make_unique<TFormPublish>(Language, Owner);
-  FormPreview = std::make_unique<TFormPreview>(Language, Owner);
+  LetPlayerPagesLoad();
+  FormPreview = std::make_unique<TFormPreview>(Language, PreviewPlayer.release(), Owner);
   FormPublishImage = std::make_unique<TFormPublishImage>(Language, Owner);
   FormCheckUpdate = std::make_unique<TFormCheckUpdate>(Language, Owner);
   FormUpdate = std::make_unique<TFormUpdate>(Language, FormCheckUpdate.get(), Owner);
   FormAbout = std::make_unique<TFormAbout>(Language, Owner);
+  LetPlayerPagesLoad();
   FormClipart = std::make_unique<TFormClipart>(Language, ProgramFolder, Owner);
   FormSelectImage = std::make_unique<TFormSelectImage>(Language, Owner);
   FormOneByOneAlert = std::make_unique<TFormOneByOneAlert>(Language, Owner);
   FormAddImage = std::make_unique<TFormAddImage>(Language, Owner);
   FormFlashCheck = std::make_unique<TFormFlashCheck>(Language, nullptr);
   FormSaveProject = std::make_unique<TFormSaveProject>(Language, Owner);
+  // Its player comes when an SWF file is chosen, the dialog shown.
+  PrepareWindowForPlayer(*FormAddImage);
+  LetPlayerPagesLoad();
 
   TMainWindowPeers Peers;
   Peers.Preview = FormPreview.get();

@@ -109,7 +109,11 @@ void OnLabelClick(QLabel* Label, std::function<void()> Handler) { new TClickFilt
 
 // Preview window ---------------------------------------------------------
 
-TFormPreview::TFormPreview(const QString& LanguageFile, QWidget* Parent) : QWidget(Parent, Qt::Window) {
+TFormPreview::TFormPreview(const QString& LanguageFile, QWidget* Parent)
+    : TFormPreview(LanguageFile, nullptr, Parent) {}
+
+TFormPreview::TFormPreview(const QString& LanguageFile, TFlashPlayerControl* StartedPlayer, QWidget* Parent)
+    : QWidget(Parent, Qt::Window) {
   setObjectName(QStringLiteral("FormPreview"));
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
@@ -117,7 +121,8 @@ TFormPreview::TFormPreview(const QString& LanguageFile, QWidget* Parent) : QWidg
   PanelFlashPlayer->setObjectName(QStringLiteral("PanelFlashPlayer"));
   auto* PanelLayout = new QVBoxLayout(PanelFlashPlayer);
   PanelLayout->setContentsMargins(0, 0, 0, 0);
-  ShockwaveFlashExPlayer = new TFlashPlayerControl(PanelFlashPlayer);
+  ShockwaveFlashExPlayer = StartedPlayer ? StartedPlayer : new TFlashPlayerControl;
+  ShockwaveFlashExPlayer->setParent(PanelFlashPlayer);
   ShockwaveFlashExPlayer->setObjectName(QStringLiteral("ShockwaveFlashExPlayer"));
   PanelLayout->addWidget(ShockwaveFlashExPlayer);
   Layout->addWidget(PanelFlashPlayer);

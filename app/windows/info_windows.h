@@ -1,7 +1,7 @@
 #pragma once
 // The windows that show rather than edit: preview, one-by-one notice, update
 // prompt and its settings, About, and the player notice. Each is created
-// once at start-up and kept until exit; controls carry their design names,
+// once at start-up and kept until exit; controls carry their fixed names,
 // which the language tables address.
 #include <QDialog>
 #include <QString>
@@ -23,6 +23,9 @@ class TFormPreview : public QWidget {
   Q_OBJECT
 public:
   explicit TFormPreview(const QString& LanguageFile, QWidget* Parent = nullptr);
+  // With a player made ahead of the window (its page loading already); the
+  // window takes it over.
+  TFormPreview(const QString& LanguageFile, TFlashPlayerControl* StartedPlayer, QWidget* Parent = nullptr);
   void ApplyLanguage(const TTntCustomIniFile& Language);
   TFlashPlayerControl* Player() const { return ShockwaveFlashExPlayer; }
   // The movie's size as the window's client area.
@@ -92,7 +95,7 @@ public:
 
 // A label that reads as a link: hand cursor, accent colour, underlined.
 QLabel* NewLinkLabel(const QString& Name, QWidget* Parent);
-// Gives every button its design name and a minimum width, so that short
+// Gives every button its fixed name and a minimum width, so that short
 // captions ("Ok") do not give tiny buttons.
 QPushButton* NewButton(const char* Name, QWidget* Parent);
 
