@@ -41,6 +41,7 @@ public:
   }
 
   std::unique_ptr<TBannerProject> Read();
+  bool HasSection() const { return Ini.HasSection(); }
   void ApplyCatalogueValues() const {
     for (const TPendingValue& Pending : CatalogueValues) Pending.Param->Value = Pending.Value;
   }
@@ -314,9 +315,12 @@ std::unique_ptr<TBannerProject> TProjectReader::Read() {
 
 }  // namespace
 
-std::unique_ptr<TBannerProject> LoadProjectText(std::string_view Text, std::u16string_view ProjectFolder,
+std::unique_ptr<TBannerProject> LoadProjectText(std::string_view Bytes, std::u16string_view ProjectFolder,
                                                 const TTemplateLookup& Catalogue) {
+  const std::string Text = ProjectTextAsUtf8(Bytes);
   TProjectReader Reader(Text, ProjectFolder, Catalogue);
+  // Saving a file read as a blank project would put defaults in its place.
+  if (!Reader.HasSection()) throw EProjectFormat("it has no [OPTIONS] section, so it is no project file");
   std::unique_ptr<TBannerProject> Project = Reader.Read();
   Reader.ApplyCatalogueValues();
   return Project;

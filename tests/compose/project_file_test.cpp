@@ -414,6 +414,52 @@ TEST_F(ProjectFileTest, LongTextsAndPathsStayWholeAndNamesAreCut) {
   EXPECT_EQ(Loaded->FontStyles.at(1)->Name, std::u16string(254, u's'));
 }
 
+// The bytes of Text (ASCII and UTF-8) as UTF-16 of the given order, with or without the mark.
+std::string Utf16Bytes(const std::string& Text, bool BigEndian, bool Mark) {
+  std::string Out = Mark ? (BigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE")) : std::string();
+  for (char16_t C : Utf8ToUtf16(Text)) {
+    const char High = static_cast<char>(C >> 8), Low = static_cast<char>(C & 0xFF);
+    Out += BigEndian ? std::string{High, Low} : std::string{Low, High};
+  }
+  return Out;
+}
+
+TEST_F(ProjectFileTest, AByteOrderMarkOrUtf16AsEditorsSaveItIsRead) {
+  const std::string Text = "[OPTIONS]\r\nI_WIDTH=123\r\nSTR_URLONCLICK=http://example.com/\u00fc\r\n";
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+  };
+  for (const Case& C : {Case{"UTF-8 with its mark", "\xEF\xBB\xBF" + Text},
+                        Case{"UTF-16 little-endian with its mark", Utf16Bytes(Text, false, true)},
+                        Case{"UTF-16 big-endian with its mark", Utf16Bytes(Text, true, true)},
+                        Case{"UTF-16 little-endian without a mark", Utf16Bytes(Text, false, false)},
+                        Case{"UTF-16 big-endian without a mark", Utf16Bytes(Text, true, false)}}) {
+    auto P = LoadText(C.Bytes);
+    ASSERT_TRUE(P) << C.Name;
+    EXPECT_EQ(P->Width, 123) << C.Name;
+    EXPECT_EQ(P->UrlOnClickAddress, u"http://example.com/\u00fc") << C.Name;
+  }
+}
+
+TEST_F(ProjectFileTest, AFileThatIsNoProjectTextIsRefusedNamingIt) {
+  struct Case {
+    std::string Bytes;
+    const char* Reason;
+  };
+  for (const Case& C : {Case{"", "no [OPTIONS] section"}, Case{"just some notes\r\nI_WIDTH=123\r\n", "no [OPTIONS] section"},
+                        Case{std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "binary data"}}) {
+    try {
+      LoadText(C.Bytes, "notes.ini");
+      ADD_FAILURE() << "loaded: " << C.Bytes;
+    } catch (const ELumivoxError& Error) {
+      const std::string Message = Error.what();
+      EXPECT_NE(Message.find("\"" + Temp.Path("notes.ini") + "\""), std::string::npos) << Message;
+      EXPECT_NE(Message.find(C.Reason), std::string::npos) << Message;
+    }
+  }
+}
+
 TEST_F(ProjectFileTest, MissingFileLoadsNothing) {
   EXPECT_EQ(LoadProject(U(Temp.Path("none.ini")), Catalogue), nullptr);
 }
