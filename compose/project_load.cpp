@@ -337,8 +337,10 @@ std::unique_ptr<TBannerProject> LoadProject(std::u16string_view FileName, const 
   std::string Text(static_cast<size_t>(Size), '\0');
   if (!In.read(Text.data(), static_cast<std::streamsize>(Text.size())))
     throw ELumivoxError("Cannot read the project file \"" + File.string() + "\"");
+  // Media saved with the project lie beside it, wherever the program runs from.
+  const fs::path Folder = fs::absolute(File, Error).parent_path();
   try {
-    return LoadProjectText(Text, Utf8ToUtf16(File.parent_path().string()), Catalogue);
+    return LoadProjectText(Text, Utf8ToUtf16(Folder.string()), Catalogue);
   } catch (const ELumivoxError& Failure) {
     throw ELumivoxError("Cannot open the project \"" + File.string() + "\": " + Failure.what());
   }
