@@ -551,6 +551,25 @@ TEST_F(ProjectFileTest, AFailedWriteKeepsTheOldProjectAndLeavesNoTemporaryFile) 
   EXPECT_EQ(Entries, 1u);
 }
 
+TEST_F(ProjectFileTest, AFailedMediaCopyKeepsTheOldCopyWholeAndLeavesNoTemporaryFile) {
+  // Saved once with its media; then the picture changes and grows.
+  TBannerProject P;
+  auto Image = std::make_unique<TBackgroundImage>();
+  Image->FileName = u"image\\sky.jpg";
+  P.BgImages.push_back(std::move(Image));
+  const std::string File = Temp.Path("banner.ini");
+  const std::string Copy = Temp.Path("banner_files/sky.jpg");
+  SaveProject(P, Catalogue, U(File), true);
+  const std::string OldProject = test::ReadText(File);
+  ASSERT_EQ(test::ReadText(Copy), "data of image/sky.jpg");
+  test::WriteText(Program + "/image/sky.jpg", std::string(8192, 'n'));
+  EXPECT_EQ(SaveUnderFileSizeLimit([&] { SaveProject(P, Catalogue, U(File), true); }, Copy), 0);
+  EXPECT_EQ(test::ReadText(Copy), "data of image/sky.jpg");
+  EXPECT_EQ(test::ReadText(File), OldProject);
+  size_t Entries = std::distance(fs::directory_iterator(Temp.Path("banner_files")), fs::directory_iterator());
+  EXPECT_EQ(Entries, 1u);
+}
+
 TEST_F(ProjectFileTest, NonAsciiFileNamesAndValuesStayUtf8) {
   fs::create_directories(Temp.Path("Bilder \u00e4"));
   test::WriteText(Temp.Path("Bilder \u00e4/\u00f6l.jpg"), "x");
