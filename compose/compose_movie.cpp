@@ -66,6 +66,7 @@ public:
   }
 
   TFlashMovie& Movie() { return M; }
+  TCompositionNotes Notes;
 
 private:
   const TProjectSnapshot& S;
@@ -180,14 +181,23 @@ private:
       M.FrameScript().Push({std::string("g_loopcount"), int64_t{S.LoopCount}});
       M.FrameScript().SetVariable();
     }
-    if (S.Sound) AddSound();
+    if (S.Sound) AddSoundIfThere();
     M.FrameScript().Play();
     M.ShowFrame();
     M.HasBackgroundColor = false;
   }
 
-  void AddSound() {
-    TFlashSound* Sound = M.AddSound(Utf16ToUtf8(ResolvePath(S.SoundFile, u"")));
+  void AddSoundIfThere() {
+    const std::u16string File = ResolvePath(S.SoundFile, u"");
+    if (FileExists(File)) {
+      AddSound(File);
+    } else if (!S.SoundFile.empty()) {
+      Notes.push_back("The sound file \"" + Utf16ToUtf8(File) + "\" is missing: the banner has no sound.");
+    }
+  }
+
+  void AddSound(const std::u16string& File) {
+    TFlashSound* Sound = M.AddSound(Utf16ToUtf8(File));
     M.ExportAsset("moviesound", Sound->CharacterId);
     TFlashActionScript& A = M.FrameScript();
     A.Push({std::string("g_soundloopcount"), int64_t{S.SoundLoop ? S.SoundLoopCount : -1}});
@@ -571,10 +581,12 @@ private:
 
 }  // namespace
 
-void ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile, const std::string& FontPrefix) {
+TCompositionNotes ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile,
+                               const std::string& FontPrefix) {
   TComposer Composer(Snapshot, FontPrefix);
   Composer.Compose();
   Composer.Movie().SaveToFile(Utf16ToUtf8(OutFile));
+  return Composer.Notes;
 }
 
 std::u16string CollectFormatText(const TProjectSnapshot& Snapshot, std::u16string_view StyleName) {

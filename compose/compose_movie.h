@@ -4,6 +4,7 @@
 // effects, fonts, stage items and the loop at the end.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compose/project_snapshot.h"
 #include "swf/errors.h"
@@ -21,11 +22,16 @@ public:
 // above all content.
 inline constexpr int OverlayFirstDepth = 999;
 
+// What a composition left out of the banner, one sentence each (a sound
+// file that is missing).
+using TCompositionNotes = std::vector<std::string>;
+
 // Composes the banner and saves it to OutFile (a native path). FontPrefix
 // goes before every embedded font's exported name: empty for the preview and
 // capture, "Font" and a random number when publishing. A failure leaves an
 // old OutFile as it was.
-void ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile, const std::string& FontPrefix);
+TCompositionNotes ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile,
+                               const std::string& FontPrefix);
 
 // The characters of every run of the snapshot's text items whose "format"
 // names StyleName (without regard to case), in item and run order;

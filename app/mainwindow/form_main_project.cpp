@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStringList>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -272,9 +273,10 @@ bool TFormMain::ActionPreviewExecute() {
   Clock.start();
   PreviewError.clear();
   const QString File = PreviewFile();
+  TCompositionNotes Notes;
   try {
     const TProjectSnapshot Snapshot = BuildSnapshot(*FProject, FCatalogue, u"");
-    ComposeMovie(Snapshot, File.toStdU16String(), "");
+    Notes = ComposeMovie(Snapshot, File.toStdU16String(), "");
   } catch (const std::exception& Error) {
     PreviewError = QString::fromUtf8(Error.what());
   }
@@ -285,7 +287,10 @@ bool TFormMain::ActionPreviewExecute() {
     LblStatus->setText(tr("The preview could not be made: %1").arg(PreviewError));
     return false;
   }
-  LblStatus->clear();
+  // What the banner left out stays in view until the next preview.
+  QStringList Shown;
+  for (const std::string& Note : Notes) Shown.append(QString::fromStdString(Note));
+  LblStatus->setText(Shown.join(u' '));
   if (!Peers.Preview) return true;
   Peers.Preview->SetClientSize(FProject->Width, FProject->Height);
   TFlashPlayerControl* Player = Peers.Preview->Player();

@@ -312,6 +312,23 @@ TEST(MainWindow, AProjectLoadedThenSavedIsTheSameFile) {
   EXPECT_EQ(ReadBytes(F.Path("second.ini")), ReadBytes(First));
 }
 
+TEST(MainWindow, ASoundFileAwayForAMomentIsReportedByThePreviewAndKeptBySaving) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  Main.ChkSound->setChecked(true);
+  Main.EditSoundFile->setText(F.Path("away.mp3"));  // not there now
+  EXPECT_TRUE(Main.ActionPreviewExecute()) << Main.LastPreviewError().toStdString();
+  EXPECT_EQ(Main.LblStatus->text(),
+            "The sound file \"" + F.Path("away.mp3") + "\" is missing: the banner has no sound.");
+  F.SaveFileAnswer = F.Path("with-sound.ini");
+  ASSERT_TRUE(Main.mnuSaveProjectClick());
+  Main.mnuNewBlankClick();
+  EXPECT_FALSE(Main.ChkSound->isChecked());
+  Main.LoadProject(F.Path("with-sound.ini"));
+  EXPECT_TRUE(Main.ChkSound->isChecked());
+  EXPECT_EQ(Main.EditSoundFile->text(), F.Path("away.mp3"));
+}
+
 TEST(MainWindow, ABrokenProjectFileLeavesTheProjectAsItWas) {
   TMainWindowFixture F;
   TFormMain& Main = *F.Start().FormMain;

@@ -261,6 +261,22 @@ TEST(ComposeMovie, ContentReachingTheOverlayDepthsIsRefused) {
   EXPECT_EQ(ReadText(Temp.Path("banner.swf")), "old");
 }
 
+TEST(ComposeMovie, AMissingSoundFileIsLeftOutAndSaidSo) {
+  TTestProject P;
+  TTempFolder Temp;
+  P.Snapshot.Sound = true;
+  P.Snapshot.SoundFile = ToStoredPath(Utf8ToUtf16(Temp.Path("gone.wav")));
+  const TCompositionNotes Notes = ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), "");
+  ASSERT_EQ(Notes.size(), 1u);
+  EXPECT_EQ(Notes[0], "The sound file \"" + Temp.Path("gone.wav") + "\" is missing: the banner has no sound.");
+  const auto Report = CheckSWFFile(Temp.Path("banner.swf"));
+  EXPECT_EQ(ErrorLines(Report), std::vector<std::string>{});
+  for (const std::string& Line : Report) EXPECT_EQ(Line.find("Sound"), std::string::npos) << Line;
+  // Sound switched on without a file chosen is nothing to report.
+  P.Snapshot.SoundFile.clear();
+  EXPECT_EQ(ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), ""), TCompositionNotes{});
+}
+
 TEST(ComposeMovie, ABadTemplateOrOutputFolderNamesTheFileAndKeepsTheOldOutput) {
   TProgramFolder Folder;
   WriteText(Folder.Path("audio/broken.swf"), "FWS\x08\xff\xff\xff\x7f");  // claims 2 GB

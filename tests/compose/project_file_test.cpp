@@ -501,6 +501,21 @@ TEST_F(ProjectFileTest, AMissingMediaFileKeepsItsOwnPath) {
   EXPECT_NE(Text.find("STR_BGIMAGE0=image\\missing.jpg\r\n"), std::string::npos);
 }
 
+TEST_F(ProjectFileTest, ASoundFileMissingAtSaveTimeKeepsTheChoiceAndThePath) {
+  TBannerProject P;
+  P.Sound = true;
+  P.SoundFile = Stored(Temp.Path("away/loop.mp3"));
+  for (const bool SaveImages : {false, true}) {
+    const std::string Text = SaveText(P, SaveImages, "sound.ini");
+    EXPECT_NE(Text.find("\r\nB_SOUND=1\r\n"), std::string::npos) << SaveImages;
+    EXPECT_NE(Text.find("\r\nSTR_SOUNDFILE=" + Utf16ToUtf8(P.SoundFile) + "\r\n"), std::string::npos) << Text;
+    auto Loaded = LoadProject(U(Temp.Path("sound.ini")), Catalogue);
+    ASSERT_TRUE(Loaded);
+    EXPECT_TRUE(Loaded->Sound);
+    EXPECT_EQ(Loaded->SoundFile, P.SoundFile);
+  }
+}
+
 TEST_F(ProjectFileTest, AMediaFileThatCannotBeCopiedFailsTheSaveAndKeepsTheOldFile) {
   test::WriteText(Temp.Path("old.ini"), "old project");
   fs::create_directories(Temp.Path("old_files/loop.mp3"));  // a folder where the copy must go

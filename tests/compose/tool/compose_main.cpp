@@ -3,8 +3,9 @@
 //   lumivox-compose PROJECT.ini OUT.swf [--program-folder DIR] [--font-prefix P]
 //
 // The templates are those under the program folder (the folder of this
-// program unless DIR is given). Exit status: 0 composed, 1 failed (the reason
-// on standard error), 2 wrong arguments.
+// program unless DIR is given). Exit status: 0 composed (what the banner
+// left out, such as a missing sound file, on standard error), 1 failed (the
+// reason on standard error), 2 wrong arguments.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
     auto Project = LoadProject(Utf8ToUtf16(Files[0]), Catalogue);
     if (!Project) throw ELumivoxError("There is no project file \"" + Files[0] + "\"");
     const TProjectSnapshot Snapshot = BuildSnapshot(*Project, Catalogue, CodePageToUtf16(FontPrefix));
-    ComposeMovie(Snapshot, Utf8ToUtf16(Files[1]), FontPrefix);
+    for (const std::string& Note : ComposeMovie(Snapshot, Utf8ToUtf16(Files[1]), FontPrefix))
+      std::fprintf(stderr, "lumivox-compose: %s\n", Note.c_str());
   } catch (const std::exception& E) {
     std::fprintf(stderr, "lumivox-compose: %s\n", E.what());
     return 1;
