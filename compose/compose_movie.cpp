@@ -318,12 +318,12 @@ private:
     }
   }
 
-  QImage PrepareBackgroundPicture(const TBackgroundImage& Entry, const QImage& Loaded) const {
-    const int CW = std::min(W, Loaded.width()), CH = std::min(H, Loaded.height());
+  QImage LoadBackgroundPicture(const TBackgroundImage& Entry, const std::string& Path) const {
     switch (Entry.Position) {
-      case BgPositionTile: return Loaded.copy(0, 0, CW, CH);
-      case BgPositionCustom: return ScalePicturePercent(Loaded, Entry.XScale, Entry.YScale);
-      default: return Loaded.copy((Loaded.width() - CW) / 2, (Loaded.height() - CH) / 2, CW, CH);
+      case BgPositionStretch: return LoadCoveringPicture(Path, W, H);
+      case BgPositionTile: return LoadCroppedPicture(Path, W, H, false);
+      case BgPositionCustom: return LoadScaledPicture(Path, Entry.XScale, Entry.YScale);
+      default: return LoadCroppedPicture(Path, W, H, true);
     }
   }
 
@@ -331,10 +331,8 @@ private:
     const std::string Path = Utf16ToUtf8(File);
     const std::string Recipe = "background " + std::to_string(Entry.Position) + " " + std::to_string(Entry.XScale) + " " +
                                std::to_string(Entry.YScale) + " " + std::to_string(W) + "x" + std::to_string(H);
-    const auto Picture = PreparedPicture(Path, Recipe, S.JpegQuality, [&] {
-      return Entry.Position == BgPositionStretch ? LoadCoveringPicture(Path, W, H)
-                                                 : PrepareBackgroundPicture(Entry, LoadPicture(Path));
-    });
+    const auto Picture =
+        PreparedPicture(Path, Recipe, S.JpegQuality, [&] { return LoadBackgroundPicture(Entry, Path); });
     TFlashImage* Image = AddEncodedPicture(M, *Picture);
     const int IW = Picture->Width, IH = Picture->Height;
     TFlashShape* Rect = nullptr;

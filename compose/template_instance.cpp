@@ -321,7 +321,7 @@ TPreparedPicture PrepareItemPicture(const TProjectSnapshot& Snapshot, const TSta
   }
   auto Picture = PreparedPicture(Path, "scale " + std::to_string(Item.ImageScale) + " turn " + std::to_string(Item.ImageRotate),
                                  Quality, [&] {
-                                   return RotatePicture(ScalePicturePercent(LoadPicture(Path), Item.ImageScale, Item.ImageScale),
+                                   return RotatePicture(LoadScaledPicture(Path, Item.ImageScale, Item.ImageScale),
                                                         Item.ImageRotate);
                                  });
   if (Item.ImagePosSize == ImagePosCustom) return {std::move(Picture), Item.ImageLeft, Item.ImageTop};
