@@ -6,6 +6,7 @@
 
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
+#include "compose/media_files.h"
 #include "compose/params_value.h"
 #include "compose/picture.h"
 #include "compose/template_instance.h"
@@ -291,7 +292,7 @@ private:
   }
 
   void AddBackgroundSwf(const TBackgroundImage& Entry, const std::u16string& File) {
-    TFlashExternalMovie* Ext = M.ImportSWF(Utf16ToUtf8(File), 3, true);
+    TFlashExternalMovie* Ext = ImportSwfFile(M, File);
     TFlashPlaceObject* Place = M.PlaceObject(Ext->Sprite.get(), NextContentDepth());
     const TRect& R = Ext->Reader->GetFrameRectTwips();
     const int SW = RoundHalfEven((R.Right - R.Left) / 20.0), SH = RoundHalfEven((R.Bottom - R.Top) / 20.0);

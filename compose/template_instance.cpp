@@ -6,6 +6,7 @@
 
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
+#include "compose/media_files.h"
 #include "compose/params_value.h"
 #include "compose/picture.h"
 #include "compose/template_reader.h"
@@ -431,7 +432,7 @@ void EmitItemEndScript(TFlashActionScript& S) {
 
 void PlaceSwfItem(TFlashMovie& Movie, const TProjectSnapshot& Snapshot, const TStageItem& Item,
                   const std::u16string& File) {
-  TFlashExternalMovie* Clip = Movie.ImportSWF(ToUtf8(File), 3, true);
+  TFlashExternalMovie* Clip = ImportSwfFile(Movie, File);
   TFlashPlaceObject* Place = Movie.PlaceObject(Clip->Sprite.get(), 1);
   const TRect& R = Clip->Reader->GetFrameRectTwips();
   const int W = RoundHalfEven((R.Right - R.Left) / 20.0);

@@ -234,6 +234,29 @@ TEST(MainWindow, BackgroundImagesAddMoveDeleteAndCustomPosition) {
   EXPECT_FALSE(Main.CmbBgImagePosition->isEnabled());
 }
 
+TEST(MainWindow, ABackgroundFileTheBannerCannotUseIsRefusedWhenChosen) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  Main.ChkBgImage->setChecked(true);
+  struct Case {
+    QString Name;
+    QString Reason;
+  };
+  for (const Case& C : {Case{"notes.swf", "is not an SWF movie"}, Case{"broken.png", "Cannot read the picture"}}) {
+    QFile File(F.Path(C.Name));
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("plain text");
+    File.close();
+    F.QuestionsAsked.clear();
+    Main.AddBackgroundImage(F.Path(C.Name));
+    EXPECT_TRUE(Main.Project().BgImages.empty()) << C.Name.toStdString();
+    EXPECT_EQ(Main.lstBgImage->topLevelItemCount(), 0);
+    ASSERT_EQ(F.QuestionsAsked.size(), 1) << C.Name.toStdString();
+    EXPECT_TRUE(F.QuestionsAsked[0].contains('"' + F.Path(C.Name) + '"')) << F.QuestionsAsked[0].toStdString();
+    EXPECT_TRUE(F.QuestionsAsked[0].contains(C.Reason)) << F.QuestionsAsked[0].toStdString();
+  }
+}
+
 TEST(MainWindow, ThemesCannotBeSelectedAndSeveralEffectsKeepTheirOrder) {
   TMainWindowFixture F;
   TFormMain& Main = *F.Start().FormMain;
