@@ -77,6 +77,7 @@ void TFormMain::BtnPublishClick() {
   }
   LblPublishFileList->setText(Result.FileList);
   MemoPublishHTML->setPlainText(Result.EmbedCode);
+  if (!Result.Notes.isEmpty()) LblStatus->setText(Result.Notes.join(u' '));
   if (Options->ChkBrowseOutputFolder->isChecked()) OpenUrl(QUrl::fromLocalFile(QFileInfo(File).absolutePath()));
 }
 

@@ -136,7 +136,8 @@ TPublishResult Publish(const TBannerProject& Project, const TTemplateLookup& Cat
   } else {
     const std::string FontPrefix = RandomFontPrefix();
     const TProjectSnapshot Snapshot = BuildSnapshot(Project, Catalogue, QString::fromStdString(FontPrefix).toStdU16String());
-    ComposeMovie(Snapshot, Request.OutFile.toStdU16String(), FontPrefix);
+    for (const std::string& Note : ComposeMovie(Snapshot, Request.OutFile.toStdU16String(), FontPrefix))
+      Result.Notes.append(QString::fromStdString(Note));
     Result.FileList = Name;
     if (Request.Mobile) {
       const QString Gif = WithSuffix(Request.OutFile, QStringLiteral(".gif"));

@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
     if (!Project) throw ELumivoxError("There is no project file \"" + Files[0].toStdString() + "\"");
     TConsoleCapture Capture;
     const TPublishResult Result = Publish(*Project, Catalogue, Request, Capture);
+    for (const QString& Note : Result.Notes) Print("note " + Note);
     Print("files " + Result.FileList);
     if (!Result.HtmlPage.isEmpty()) Print("page " + QFileInfo(Result.HtmlPage).fileName());
     if (!Result.EmbedCode.isEmpty()) Print(Result.EmbedCode);
