@@ -162,6 +162,39 @@ bool Near(QColor Got, QColor Want) {
          std::abs(Got.blue() - Want.blue()) < 24;
 }
 
+// A JPEG is decoded at the fewest eighths of its size that still hold what
+// is drawn, by a reduction the decoder makes exactly (3, 5, 6 and 7 eighths
+// only where they divide the size evenly); other formats whole.
+TEST(Picture, AJpegIsDecodedReducedToWhatIsDrawnAndOnlyWhereItIsDrawn) {
+  TTempFolder Temp;
+  WriteQuarteredJpeg(Temp.Path("even.jpg"), 3000, 2000);
+  WriteQuarteredJpeg(Temp.Path("odd.jpg"), 3001, 2001);
+  ASSERT_TRUE(Filled(300, 200, Qt::red).save(QString::fromStdString(Temp.Path("p.png"))));
+  struct Case {
+    const char* File;
+    QSize Need;
+    int Eighths;
+  };
+  for (const Case& C : {Case{"even.jpg", {728, 485}, 2}, Case{"even.jpg", {1920, 1280}, 6},
+                        Case{"odd.jpg", {1920, 1280}, 8}, Case{"odd.jpg", {1000, 600}, 4},
+                        Case{"odd.jpg", {300, 200}, 1}, Case{"even.jpg", {3000, 2000}, 8},
+                        Case{"even.jpg", {4000, 100}, 8}, Case{"p.png", {30, 20}, 8}}) {
+    EXPECT_EQ(TPictureFile(Temp.Path(C.File)).Reduction(C.Need), C.Eighths)
+        << C.File << " for " << C.Need.width() << "x" << C.Need.height();
+  }
+  // The rows below what is drawn are not decoded, those above not kept.
+  const TPictureFile Even(Temp.Path("even.jpg"));
+  const TPicturePart Band = Even.Decode(2, QRect(0, 200, 750, 40));
+  EXPECT_EQ(Band.Decoded, QSize(750, 500));
+  EXPECT_EQ(Band.Eighths, 2);
+  EXPECT_EQ(Band.Pixels.width(), 750);
+  EXPECT_LE(Band.Pixels.height(), 48);
+  EXPECT_LE(Band.Origin.y(), 200);
+  EXPECT_GE(Band.Origin.y() + Band.Pixels.height(), 240);
+  EXPECT_TRUE(Near(Band.Pixels.pixelColor(10, 200 - Band.Origin.y()), Qt::red));
+  EXPECT_TRUE(Near(Band.Pixels.pixelColor(740, 239 - Band.Origin.y()), Qt::blue));
+}
+
 TEST(Picture, APhonePhotographOf48MegapixelsServesEveryUse) {
   TTempFolder Temp;
   const std::string Photo = Temp.Path("phone.jpg");
