@@ -283,6 +283,8 @@ TEST(Picture, EveryExifOrientationIsAppliedToReducedAndClippedDecodes) {
       const double Db = PSNR(Reduced, CoverPicture(Whole, Banner.width(), Banner.height()));
       EXPECT_GT(Db, 40.0) << "orientation " << Orientation << ", " << Banner.width() << "x" << Banner.height();
     }
+    // A corner away from the middle, decoded alone at full size.
+    EXPECT_EQ(LoadCroppedPicture(Name + ".jpg", 100, 60, false), Whole.copy(0, 0, 100, 60)) << Orientation;
   }
 }
 
