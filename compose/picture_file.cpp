@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <mutex>
+#include <atomic>
 
 #include <QFile>
 #include <QImageReader>
@@ -43,25 +43,34 @@ QImage InPictureFormat(const QImage& Source) {
              : Source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-void LiftReaderAllocationLimit() {
-  static std::once_flag Once;
-  std::call_once(Once, [] { QImageReader::setAllocationLimit(static_cast<int>(PictureMemoryLimit() / MiB)); });
+// The decoder of a progressive JPEG holds two bytes a coefficient for every
+// pixel of the whole picture and up to three colour components.
+constexpr uint64_t JpegDecoderBytesPerPixel = 6;
+
+std::atomic<uint64_t>& MemoryLimit() {
+  static std::atomic<uint64_t> Limit = [] {
+    const long Pages = sysconf(_SC_PHYS_PAGES), PageSize = sysconf(_SC_PAGESIZE);
+    const uint64_t Physical = Pages > 0 && PageSize > 0 ? uint64_t(Pages) * uint64_t(PageSize) : 0;
+    // A picture is held two or three times on its way into a movie
+    // (decoded, resampled, encoded), beside everything else the program holds.
+    return std::clamp<uint64_t>(Physical / 12, 512 * MiB, 2048 * MiB);
+  }();
+  return Limit;
+}
+
+// The image reader refuses larger pictures by its own limit (128 MB unless told).
+void FollowReaderAllocationLimit() {
+  const int Megabytes = static_cast<int>(std::max<uint64_t>(1, PictureMemoryLimit() / MiB));
+  if (QImageReader::allocationLimit() != Megabytes) QImageReader::setAllocationLimit(Megabytes);
 }
 
 std::string Describe(QSize Size) { return std::to_string(Size.width()) + " x " + std::to_string(Size.height()); }
 
 }  // namespace
 
-uint64_t PictureMemoryLimit() {
-  static const uint64_t Limit = [] {
-    const long Pages = sysconf(_SC_PHYS_PAGES), PageSize = sysconf(_SC_PAGESIZE);
-    const uint64_t Physical = Pages > 0 && PageSize > 0 ? uint64_t(Pages) * uint64_t(PageSize) : 0;
-    // A picture is held two or three times on its way into a movie
-    // (decoded, resampled, encoded), beside everything else the program holds.
-    return std::clamp<uint64_t>(Physical / 12, 256 * MiB, 2048 * MiB);
-  }();
-  return Limit;
-}
+uint64_t PictureMemoryLimit() { return MemoryLimit().load(); }
+
+void SetPictureMemoryLimit(uint64_t Bytes) { MemoryLimit().store(Bytes); }
 
 TPictureFile::TPictureFile(std::string AFileName) : FileName(std::move(AFileName)) {
   QImageReader Reader(QString::fromStdString(FileName));
@@ -93,7 +102,7 @@ int TPictureFile::Reduction(QSize Need) const {
 }
 
 TPicturePart TPictureFile::Decode(int Eighths, QRect Region) const {
-  LiftReaderAllocationLimit();
+  FollowReaderAllocationLimit();
   QImageReader Reader(QString::fromStdString(FileName));
   Reader.setAutoTransform(false);  // applied below, where the part's place is known
   const bool Scalable = Jpeg && StoredSize.isValid();
@@ -120,9 +129,10 @@ TPicturePart TPictureFile::Decode(int Eighths, QRect Region) const {
     Reader.setScaledSize(StoredDecoded);  // even eighths: exact
     Asked = true;
   }
-  const uint64_t Bytes = StoredSize.isValid() ? uint64_t(Part.width()) * uint64_t(Part.height()) * 4 : 0;
+  uint64_t Bytes = StoredSize.isValid() ? uint64_t(Part.width()) * uint64_t(Part.height()) * 4 : 0;
+  if (Scalable) Bytes = std::max(Bytes, uint64_t(StoredSize.width()) * uint64_t(StoredSize.height()) * JpegDecoderBytesPerPixel);
   if (Bytes > PictureMemoryLimit()) {
-    throw EPictureError("The picture \"" + FileName + "\" of " + Describe(ShownSize) + " pixels needs " +
+    throw EPictureError("The picture \"" + FileName + "\" of " + Describe(ShownSize) + " pixels needs up to " +
                         std::to_string((Bytes + MiB - 1) / MiB) + " MB to be read, more than the " +
                         std::to_string(PictureMemoryLimit() / MiB) + " MB a picture may take");
   }

@@ -15,9 +15,12 @@
 namespace lumivox {
 
 // Bytes one decoded picture may take: a share of the machine's memory,
-// between 256 MB and 2 GB. The image reader's own allocation limit is set to
-// it (once, for the process) before the first picture is read.
+// between 512 MB and 2 GB. The image reader's own allocation limit follows
+// it. A JPEG counts the coefficients its decoder may hold for the whole
+// picture (a progressive file), whatever is drawn of it.
 uint64_t PictureMemoryLimit();
+// Another bound, for the process (a fuzz target keeps its inputs small).
+void SetPictureMemoryLimit(uint64_t Bytes);
 
 // Part of a decoded picture, as shown (orientation applied).
 struct TPicturePart {

@@ -10,8 +10,13 @@
 #include <string>
 
 #include "compose/picture.h"
+#include "compose/picture_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  // Inputs declaring large pictures are refused by the bound as they would be
+  // by the program's, only sooner, within the fuzzer's memory.
+  static const bool Bounded = (lumivox::SetPictureMemoryLimit(uint64_t{64} << 20), true);
+  (void)Bounded;
   static const std::string File = "/tmp/lumivox-picture-fuzz-" + std::to_string(getpid());  // no extension: the reader goes by content
   FILE* Out = std::fopen(File.c_str(), "wb");
   if (!Out) return 0;

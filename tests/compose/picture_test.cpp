@@ -246,19 +246,47 @@ void WriteHugePngHeader(const std::string& File, uint32_t Side) {
   WriteBytes(File, Png);
 }
 
+// A small JPEG whose frame header declares Side x Side pixels.
+void WriteHugeJpegHeader(const std::string& File, uint16_t Side) {
+  std::vector<uint8_t> Jpeg;
+  TJPEGEncoder Encoder(Jpeg, 8, 8, 3, 80);
+  std::vector<uint8_t> Row(8 * 3, 128);
+  uint8_t* Rows[1] = {Row.data()};
+  for (int Y = 0; Y < 8; ++Y) Encoder.WriteRows(Rows, 1);
+  Encoder.Finish();
+  for (size_t I = 0; I + 8 < Jpeg.size(); ++I) {
+    if (Jpeg[I] != 0xFF || Jpeg[I + 1] != 0xC0) continue;
+    for (const size_t At : {I + 5, I + 7}) {
+      Jpeg[At] = static_cast<uint8_t>(Side >> 8);
+      Jpeg[At + 1] = static_cast<uint8_t>(Side);
+    }
+    break;
+  }
+  WriteBytes(File, Jpeg);
+}
+
 TEST(Picture, APictureTooLargeForMemoryIsNamedWithItsSizeAndTheBound) {
   TTempFolder Temp;
   WriteHugePngHeader(Temp.Path("huge.png"), 60000);
+  WriteHugeJpegHeader(Temp.Path("huge.jpg"), 60000);
   const std::string Bound = std::to_string(PictureMemoryLimit() >> 20) + " MB a picture may take";
-  for (const auto& Load : std::vector<std::function<void()>>{[&] { LoadPicture(Temp.Path("huge.png")); },
-                                                              [&] { LoadCoveringPicture(Temp.Path("huge.png"), 728, 90); }}) {
+  struct Case {
+    std::string File;
+    std::function<void()> Load;
+    const char* Needs;
+  };
+  // Decoded whole, the PNG takes 4 bytes a pixel; even reduced to a banner,
+  // the JPEG's decoder may hold 6 bytes a pixel of the whole.
+  const Case Cases[] = {{"huge.png", [&] { LoadPicture(Temp.Path("huge.png")); }, "needs up to 13733 MB"},
+                        {"huge.png", [&] { LoadCoveringPicture(Temp.Path("huge.png"), 728, 90); }, "needs up to 13733 MB"},
+                        {"huge.jpg", [&] { LoadCoveringPicture(Temp.Path("huge.jpg"), 728, 90); }, "needs up to 20600 MB"}};
+  for (const Case& C : Cases) {
     try {
-      Load();
-      ADD_FAILURE() << "read";
+      C.Load();
+      ADD_FAILURE() << C.File << " read";
     } catch (const EPictureError& Error) {
       const std::string Message = Error.what();
-      EXPECT_NE(Message.find("\"" + Temp.Path("huge.png") + "\" of 60000 x 60000 pixels needs 13733 MB"),
-                std::string::npos)
+      EXPECT_NE(Message.find("\"" + Temp.Path(C.File) + "\" of 60000 x 60000 pixels " + C.Needs), std::string::npos)
           << Message;
       EXPECT_NE(Message.find(Bound), std::string::npos) << Message;
     }
