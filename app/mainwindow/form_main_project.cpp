@@ -136,13 +136,7 @@ void TFormMain::FillControlsFromProject() {
 }
 
 void TFormMain::FillBgEffectsFromProject() {
-  TBannerProject& P = *FProject;
-  // A project without background effects shows the first template chosen,
-  // which is what the banner then composes.
-  if (P.BgEffectRows.empty()) {
-    if (const TEffectTemplate* First = FCatalogue.FirstTemplate(TTemplateKind::Background))
-      P.BgEffectRows.push_back({First->Theme, First->Template});
-  }
+  const TBannerProject& P = *FProject;
   SelectingBgEffects = true;
   ChkAddBgEffect->setChecked(P.AddBgEffect);
   ChkBgEffectMultiple->setChecked(P.BgEffectMultiple);
@@ -159,6 +153,9 @@ void TFormMain::FillBgEffectsFromProject() {
                            P.BgEffectMultiple ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
     Last = Node;
   }
+  // A project without background effects shows the first template selected
+  // but keeps it out of the project: the file names none, so none is composed.
+  if (P.BgEffectRows.empty()) Last = SelectFirstBgTemplate();
   SelectingBgEffects = false;
   RefreshTreeIcons(TreeBg);
   ShowTemplateParams(TTemplateKind::Background, NodeTemplate(Last));
@@ -171,7 +168,7 @@ void TFormMain::FillBgEffectsFromProject() {
 void TFormMain::ShowPreviewAfterLoad() {
   if (!Peers.Preview) return;
   if (!Peers.Preview->isVisible()) {
-    Peers.Preview->move(DefaultPreviewPlace());
+    Peers.Preview->MoveFrameTo(DefaultPreviewPlace());
     Peers.Preview->show();
   } else if (Peers.Preview->isMinimized()) {
     Peers.Preview->showNormal();
@@ -229,7 +226,9 @@ void TFormMain::FormClose() {
   PreviewTimer->stop();
   if (ChkRememberPreview->isChecked() && Peers.Preview) {
     SetRememberPreview(true);
-    SetPreviewPos(Peers.Preview->x(), Peers.Preview->y());
+    // The frame's place: restoring puts the frame back there.
+    const QPoint Frame = Peers.Preview->frameGeometry().topLeft();
+    SetPreviewPos(Frame.x(), Frame.y());
   }
   if (Peers.Preview) Peers.Preview->hide();
 }
@@ -324,7 +323,7 @@ void TFormMain::PlacePreviewWindow() {
     } catch (const ESettingsError& Error) {
       LblStatus->setText(QString::fromUtf8(Error.what()));
     }
-    Peers.Preview->move(X < 1 || Y < 1 ? DefaultPreviewPlace() : QPoint(X, Y));
+    Peers.Preview->MoveFrameTo(X < 1 || Y < 1 ? DefaultPreviewPlace() : QPoint(X, Y));
     Peers.Preview->show();
     return;
   }
@@ -334,15 +333,22 @@ void TFormMain::PlacePreviewWindow() {
 void TFormMain::ShowPreviewWindow() {
   if (!Peers.Preview) return;
   if (Peers.Preview->isHidden()) {
-    Peers.Preview->move(DefaultPreviewPlace());
+    Peers.Preview->MoveFrameTo(DefaultPreviewPlace());
     Peers.Preview->show();
   } else if (Peers.Preview->isMinimized()) {
     Peers.Preview->showNormal();
   }
 }
 
+bool TFormMain::PreviewOnRequest() {
+  if (ActionPreviewExecute()) return true;
+  // Asked for by the user: the reason must not hide in the status line.
+  ShowMessage(this, QMessageBox::Critical, LblStatus->text());
+  return false;
+}
+
 void TFormMain::BtnPreviewClick() {
-  ActionPreviewExecute();
+  PreviewOnRequest();
   ShowPreviewWindow();
   if (Peers.Preview) {
     Peers.Preview->raise();
