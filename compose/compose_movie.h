@@ -29,7 +29,9 @@ using TCompositionNotes = std::vector<std::string>;
 // Composes the banner and saves it to OutFile (a native path). FontPrefix
 // goes before every embedded font's exported name: empty for the preview and
 // capture, "Font" and a random number when publishing. A failure leaves an
-// old OutFile as it was.
+// old OutFile as it was. Answers what the banner could not show as the user
+// made it (a missing sound file, characters no installed font draws), one
+// message each.
 TCompositionNotes ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile,
                                const std::string& FontPrefix);
 

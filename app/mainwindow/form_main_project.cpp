@@ -272,10 +272,12 @@ bool TFormMain::ActionPreviewExecute() {
   Clock.start();
   PreviewError.clear();
   const QString File = PreviewFile();
-  TCompositionNotes Notes;
+  QStringList Messages;
   try {
     const TProjectSnapshot Snapshot = BuildSnapshot(*FProject, FCatalogue, u"");
-    Notes = ComposeMovie(Snapshot, File.toStdU16String(), "");
+    for (const std::string& Message : ComposeMovie(Snapshot, File.toStdU16String(), "")) {
+      Messages << QString::fromStdString(Message);
+    }
   } catch (const std::exception& Error) {
     PreviewError = QString::fromUtf8(Error.what());
   }
@@ -286,10 +288,9 @@ bool TFormMain::ActionPreviewExecute() {
     LblStatus->setText(tr("The preview could not be made: %1").arg(PreviewError));
     return false;
   }
-  // What the banner left out stays in view until the next preview.
-  QStringList Shown;
-  for (const std::string& Note : Notes) Shown.append(QString::fromStdString(Note));
-  LblStatus->setText(Shown.join(u' '));
+  // What the banner leaves out (characters no installed font draws) shows
+  // until the next preview.
+  LblStatus->setText(Messages.join(QLatin1Char(' ')));
   if (!Peers.Preview) return true;
   Peers.Preview->SetClientSize(FProject->Width, FProject->Height);
   TFlashPlayerControl* Player = Peers.Preview->Player();

@@ -77,8 +77,8 @@ void TFormMain::BtnPublishClick() {
     return;
   }
   LblPublishFileList->setText(Result.FileList);
+  LblStatus->setText(Result.Messages.join(QLatin1Char(' ')));
   MemoPublishHTML->setPlainText(Result.EmbedCode);
-  if (!Result.Notes.isEmpty()) LblStatus->setText(Result.Notes.join(u' '));
   if (Options->ChkBrowseOutputFolder->isChecked()) BrowseOutputFolder(QFileInfo(File).absolutePath());
 }
 

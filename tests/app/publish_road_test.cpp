@@ -214,7 +214,7 @@ TEST_F(PublishRoad, SwfWithAMissingSoundFileSaysItIsLeftOut) {
   Spec.SoundFile = Folder.Path(QStringLiteral("away.mp3"));
   const QString Swf = Folder.Path(QStringLiteral("silent.swf"));
   const QByteArray Output = Folder.Publish(Folder.WriteProject(QStringLiteral("silent.ini"), Spec), Swf, {});
-  EXPECT_TRUE(Output.contains("note The sound file \"" + Spec.SoundFile.toUtf8() + "\" is missing: the banner has no sound.\n"))
+  EXPECT_TRUE(Output.contains("message The sound file \"" + Spec.SoundFile.toUtf8() + "\" is missing: the banner has no sound.\n"))
       << Output.toStdString();
   EXPECT_GT(SwfFrameCount(Swf), 1);
 }

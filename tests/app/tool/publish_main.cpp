@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
     if (!Project) throw ELumivoxError("There is no project file \"" + Files[0].toStdString() + "\"");
     TConsoleCapture Capture;
     const TPublishResult Result = Publish(*Project, Catalogue, Request, Capture);
-    for (const QString& Note : Result.Notes) Print("note " + Note);
     Print("files " + Result.FileList);
+    for (const QString& Message : Result.Messages) Print("message " + Message);
     if (!Result.HtmlPage.isEmpty()) Print("page " + QFileInfo(Result.HtmlPage).fileName());
     if (!Result.EmbedCode.isEmpty()) Print(Result.EmbedCode);
   } catch (const std::exception& E) {
