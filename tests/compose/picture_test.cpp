@@ -162,6 +162,23 @@ bool Near(QColor Got, QColor Want) {
          std::abs(Got.blue() - Want.blue()) < 24;
 }
 
+// Some cameras store the orientation as a long, which the image reader
+// passes over: the picture is turned all the same.
+TEST(Picture, AnOrientationStoredAsALongTurnsThePicture) {
+  TTempFolder Temp;
+  WriteQuarteredJpeg(Temp.Path("plain.jpg"), 64, 32);
+  std::string Bytes = ReadText(Temp.Path("plain.jpg"));
+  const std::vector<uint8_t> Head = ExifHead(false, 9, 6);
+  Bytes.insert(2, reinterpret_cast<const char*>(Head.data()) + 2, Head.size() - 2);  // its APP1 after the SOI
+  WriteText(Temp.Path("turned.jpg"), Bytes);
+  EXPECT_EQ(TPictureFile(Temp.Path("turned.jpg")).Size(), QSize(32, 64));
+  const QImage Shown = LoadPicture(Temp.Path("turned.jpg"));
+  ASSERT_EQ(Shown.size(), QSize(32, 64));
+  // Turned a quarter clockwise: the red top-left quarter is at the top right.
+  EXPECT_TRUE(Near(Shown.pixelColor(28, 4), Qt::red));
+  EXPECT_TRUE(Near(Shown.pixelColor(4, 4), Qt::green));
+}
+
 // A JPEG is decoded at the fewest eighths of its size that still hold what
 // is drawn, by a reduction the decoder makes exactly (3, 5, 6 and 7 eighths
 // only where they divide the size evenly); other formats whole.
