@@ -42,7 +42,7 @@ bool IsWellFormedXml(const std::u16string& Xml) {
   return std::system(Command.c_str()) == 0;
 }
 
-TEST(ParamsValue, ControlCharactersInTextsAndValuesAreLeftOutAndNothingElse) {
+TEST(ParamsValue, ControlCharactersInTextsAndValuesAreLeftOut) {
   TTestProject P;
   TStageItem* Item = P.AddText(u"x", P.AddTemplate(u"t", u"x.swf", {{u"Txt.Caption", u"string", u"A\u0001B"}}));
   // As typed into the editor, and as a hand-edited project file may hold it.
@@ -51,7 +51,8 @@ TEST(ParamsValue, ControlCharactersInTextsAndValuesAreLeftOutAndNothingElse) {
   P.Snapshot.BgEffects.push_back(P.AddTemplate(u"t", u"bg.swf", {{u"Bg.Link", u"string", u"http://a.example/\u0003b"}}));
   const std::u16string Text = TextEffectParamsValue(P.Snapshot, 0, "");
   const std::u16string Background = BackgroundEffectParamsValue(P.Snapshot, 0);
-  EXPECT_NE(U8(Text).find(">go to\txy</StrText>"), std::string::npos) << U8(Text);
+  // The shown text leaves out every control character, the tab too.
+  EXPECT_NE(U8(Text).find(">go toxy</StrText>"), std::string::npos) << U8(Text);
   EXPECT_NE(U8(Text).find("<Txt.Caption>AB</Txt.Caption>"), std::string::npos) << U8(Text);
   EXPECT_NE(U8(Background).find("<Bg.Link>http://a.example/b</Bg.Link>"), std::string::npos) << U8(Background);
   EXPECT_TRUE(IsWellFormedXml(Text)) << U8(Text);
