@@ -1,9 +1,10 @@
 // Speed of the banner composition, each beside a baseline measured in the
-// same run (the "x_baseline" counter is the ratio):
+// same run (the "x_" counters are the ratios):
 // - instantiating a 40 KB text template for a 2,000-character text against
 //   reading and writing that template with the SWF layer alone;
-// - covering a 3,000 x 2,000 JPEG photograph to 728 x 90 and encoding it
-//   against Pillow's resize(LANCZOS) and JPEG save of the same picture;
+// - covering a 3,000 x 2,000 JPEG photograph to 728 x 90 and to 1920 x 1080
+//   and encoding it, medians against Pillow's resize(LANCZOS) and JPEG save
+//   of the same picture, decoded whole and decoded reduced (Image.draft);
 // - composing a banner of 10 text and image items, 2 background effects, a
 //   background picture, sound and a preloader (the preview recomposes after
 //   every edit) against the SWF layer reading and writing the template files
@@ -218,29 +219,49 @@ void BM_InstantiateTextTemplate(benchmark::State& State) {
 }
 BENCHMARK(BM_InstantiateTextTemplate)->Unit(benchmark::kMillisecond);
 
-void BM_CoverPhotoTo728x90(benchmark::State& State) {
-  const std::string File = Folder().Path("media/photo.jpg");
+// Pillow's median seconds for the same covering, timed inside its own
+// process (its start-up left out): decoded whole, or reduced first by the
+// decoder (Image.draft).
+double PillowCover(const std::string& File, int Width, int Height, bool Draft) {
   const std::string Command = "/usr/bin/python3 '" + std::string(LUMIVOX_SOURCE_DIR) +
-                              "/tests/compose/scripts/pillow_pictures.py' time-cover '" + File + "' 728 90 80 7";
-  double Pillow = 0;
+                              "/tests/compose/scripts/pillow_pictures.py' " + (Draft ? "time-cover-draft" : "time-cover") +
+                              " '" + File + "' " + std::to_string(Width) + " " + std::to_string(Height) + " 80 15";
+  double Seconds = 0;
   if (FILE* P = popen(Command.c_str(), "r")) {
     char Buf[64] = {};
-    if (fgets(Buf, sizeof(Buf), P)) Pillow = std::atof(Buf);
+    if (fgets(Buf, sizeof(Buf), P)) Seconds = std::atof(Buf);
     pclose(P);
   }
-  double Ours = 0;
-  int64_t Runs = 0;
+  return Seconds;
+}
+
+// Covering the photograph as a first preview does (nothing kept from an
+// earlier one): decoding, resampling, encoding as JPEG into a movie.
+void CoverPhoto(benchmark::State& State, int Width, int Height) {
+  const std::string File = Folder().Path("media/photo.jpg");
+  const double Resize = PillowCover(File, Width, Height, false);
+  const double Draft = PillowCover(File, Width, Height, true);
+  std::vector<double> Times;
   for (auto _ : State) {
     const auto Start = Clock::now();
-    TFlashMovie M(0, 0, 728 * 20, 90 * 20, 24);
-    benchmark::DoNotOptimize(AddPictureImage(M, CoverPicture(LoadPicture(File), 728, 90), 80));
-    Ours += std::chrono::duration<double>(Clock::now() - Start).count();
-    ++Runs;
+    TFlashMovie M(0, 0, Width * 20, Height * 20, 24);
+    benchmark::DoNotOptimize(AddPictureImage(M, LoadCoveringPicture(File, Width, Height), 80));
+    Times.push_back(std::chrono::duration<double>(Clock::now() - Start).count());
   }
-  State.counters["pillow_ms"] = Pillow * 1000;
-  if (Pillow > 0) State.counters["x_baseline"] = Ours / static_cast<double>(Runs) / Pillow;
+  std::sort(Times.begin(), Times.end());
+  const double Ours = Times[Times.size() / 2];
+  State.counters["ours_ms"] = Ours * 1000;
+  State.counters["pillow_resize_ms"] = Resize * 1000;
+  State.counters["pillow_draft_ms"] = Draft * 1000;
+  if (Resize > 0) State.counters["x_pillow_resize"] = Ours / Resize;
+  if (Draft > 0) State.counters["x_pillow_draft"] = Ours / Draft;
 }
-BENCHMARK(BM_CoverPhotoTo728x90)->Unit(benchmark::kMillisecond);
+
+void BM_CoverPhotoTo728x90(benchmark::State& State) { CoverPhoto(State, 728, 90); }
+BENCHMARK(BM_CoverPhotoTo728x90)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_CoverPhotoTo1920x1080(benchmark::State& State) { CoverPhoto(State, 1920, 1080); }
+BENCHMARK(BM_CoverPhotoTo1920x1080)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_ComposeBanner(benchmark::State& State) {
   Folder();

@@ -1,10 +1,6 @@
 #include "compose/banner_project.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "compose/display_text.h"
-#include "compose/file_paths.h"
 #include "compose/formatted_text.h"
 #include "movie/flash_font.h"
 #include "swf/codepage.h"
@@ -18,12 +14,6 @@ std::u16string Trimmed(std::u16string_view S) {
   while (!S.empty() && IsBlank(S.front())) S.remove_prefix(1);
   while (!S.empty() && IsBlank(S.back())) S.remove_suffix(1);
   return std::u16string(S);
-}
-
-bool FileExists(std::u16string_view StoredPath) {
-  if (StoredPath.empty()) return false;
-  std::error_code Error;
-  return std::filesystem::is_regular_file(ToFileSystemPath(ResolvePath(StoredPath, u"")), Error);
 }
 
 // Rewrites the runs of every text item through Rename.
@@ -178,9 +168,10 @@ TProjectSnapshot BuildSnapshot(const TBannerProject& Project, const TTemplateLoo
   S.Border = Project.Border;
   S.BorderSize = Project.BorderSize;
   S.BorderColor = Project.BorderColor;
-  std::u16string SoundFile = Trimmed(Project.SoundFile);
-  S.Sound = Project.Sound && FileExists(SoundFile);
-  if (!Project.Sound || S.Sound) S.SoundFile = SoundFile;
+  // The choice and the path stay whether or not the file is there now: a
+  // save keeps them, and the composition leaves a missing sound out.
+  S.Sound = Project.Sound;
+  S.SoundFile = Trimmed(Project.SoundFile);
   S.SoundLoop = Project.SoundLoop;
   S.SoundLoopCount = Project.SoundLoopCount;
   S.SoundController = Project.SoundController;

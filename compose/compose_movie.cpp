@@ -7,6 +7,7 @@
 #include "compose/banner_text.h"
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
+#include "compose/media_files.h"
 #include "compose/params_value.h"
 #include "compose/picture.h"
 #include "compose/template_instance.h"
@@ -68,7 +69,8 @@ public:
   }
 
   TFlashMovie& Movie() { return M; }
-  const std::vector<std::string>& Messages() const { return Text.Messages(); }
+  TCompositionNotes Notes;  // what the composition itself left out
+  const std::vector<std::string>& TextMessages() const { return Text.Messages(); }
 
 private:
   const TProjectSnapshot& S;
@@ -184,14 +186,23 @@ private:
       M.FrameScript().Push({std::string("g_loopcount"), int64_t{S.LoopCount}});
       M.FrameScript().SetVariable();
     }
-    if (S.Sound) AddSound();
+    if (S.Sound) AddSoundIfThere();
     M.FrameScript().Play();
     M.ShowFrame();
     M.HasBackgroundColor = false;
   }
 
-  void AddSound() {
-    TFlashSound* Sound = M.AddSound(Utf16ToUtf8(ResolvePath(S.SoundFile, u"")));
+  void AddSoundIfThere() {
+    const std::u16string File = ResolvePath(S.SoundFile, u"");
+    if (FileExists(File)) {
+      AddSound(File);
+    } else if (!S.SoundFile.empty()) {
+      Notes.push_back("The sound file \"" + Utf16ToUtf8(File) + "\" is missing: the banner has no sound.");
+    }
+  }
+
+  void AddSound(const std::u16string& File) {
+    TFlashSound* Sound = M.AddSound(Utf16ToUtf8(File));
     M.ExportAsset("moviesound", Sound->CharacterId);
     TFlashActionScript& A = M.FrameScript();
     A.Push({std::string("g_soundloopcount"), int64_t{S.SoundLoop ? S.SoundLoopCount : -1}});
@@ -285,7 +296,7 @@ private:
   }
 
   void AddBackgroundSwf(const TBackgroundImage& Entry, const std::u16string& File) {
-    TFlashExternalMovie* Ext = M.ImportSWF(Utf16ToUtf8(File), 3, true);
+    TFlashExternalMovie* Ext = ImportSwfFile(M, File);
     TFlashPlaceObject* Place = M.PlaceObject(Ext->Sprite.get(), NextContentDepth());
     const TRect& R = Ext->Reader->GetFrameRectTwips();
     const int SW = RoundHalfEven((R.Right - R.Left) / 20.0), SH = RoundHalfEven((R.Bottom - R.Top) / 20.0);
@@ -312,12 +323,12 @@ private:
     }
   }
 
-  QImage PrepareBackgroundPicture(const TBackgroundImage& Entry, const QImage& Loaded) const {
-    const int CW = std::min(W, Loaded.width()), CH = std::min(H, Loaded.height());
+  QImage LoadBackgroundPicture(const TBackgroundImage& Entry, const std::string& Path) const {
     switch (Entry.Position) {
-      case BgPositionTile: return Loaded.copy(0, 0, CW, CH);
-      case BgPositionCustom: return ScalePicturePercent(Loaded, Entry.XScale, Entry.YScale);
-      default: return Loaded.copy((Loaded.width() - CW) / 2, (Loaded.height() - CH) / 2, CW, CH);
+      case BgPositionStretch: return LoadCoveringPicture(Path, W, H);
+      case BgPositionTile: return LoadCroppedPicture(Path, W, H, false);
+      case BgPositionCustom: return LoadScaledPicture(Path, Entry.XScale, Entry.YScale);
+      default: return LoadCroppedPicture(Path, W, H, true);
     }
   }
 
@@ -325,10 +336,8 @@ private:
     const std::string Path = Utf16ToUtf8(File);
     const std::string Recipe = "background " + std::to_string(Entry.Position) + " " + std::to_string(Entry.XScale) + " " +
                                std::to_string(Entry.YScale) + " " + std::to_string(W) + "x" + std::to_string(H);
-    const auto Picture = PreparedPicture(Path, Recipe, S.JpegQuality, [&] {
-      return Entry.Position == BgPositionStretch ? LoadCoveringPicture(Path, W, H)
-                                                 : PrepareBackgroundPicture(Entry, LoadPicture(Path));
-    });
+    const auto Picture =
+        PreparedPicture(Path, Recipe, S.JpegQuality, [&] { return LoadBackgroundPicture(Entry, Path); });
     TFlashImage* Image = AddEncodedPicture(M, *Picture);
     const int IW = Picture->Width, IH = Picture->Height;
     TFlashShape* Rect = nullptr;
@@ -575,12 +584,15 @@ private:
 
 }  // namespace
 
-std::vector<std::string> ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile,
-                                      const std::string& FontPrefix) {
+TCompositionNotes ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile,
+                               const std::string& FontPrefix) {
   TComposer Composer(Snapshot, FontPrefix);
   Composer.Compose();
   Composer.Movie().SaveToFile(Utf16ToUtf8(OutFile));
-  return Composer.Messages();
+  TCompositionNotes Notes = Composer.Notes;
+  const std::vector<std::string>& TextNotes = Composer.TextMessages();
+  Notes.insert(Notes.end(), TextNotes.begin(), TextNotes.end());
+  return Notes;
 }
 
 std::u16string CollectFormatText(const TProjectSnapshot& Snapshot, std::u16string_view StyleName) {

@@ -22,13 +22,18 @@ public:
 // above all content.
 inline constexpr int OverlayFirstDepth = 999;
 
+// What a composition left out of the banner, one sentence each (a sound
+// file that is missing).
+using TCompositionNotes = std::vector<std::string>;
+
 // Composes the banner and saves it to OutFile (a native path). FontPrefix
 // goes before every embedded font's exported name: empty for the preview and
 // capture, "Font" and a random number when publishing. A failure leaves an
 // old OutFile as it was. Answers what the banner could not show as the user
-// made it (characters no installed font draws), one message a line.
-std::vector<std::string> ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile,
-                                      const std::string& FontPrefix);
+// made it (a missing sound file, characters no installed font draws), one
+// message each.
+TCompositionNotes ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile,
+                               const std::string& FontPrefix);
 
 // The characters of every run of the snapshot's text items whose "format"
 // names StyleName (without regard to case), in item and run order;

@@ -90,4 +90,33 @@ QImage ApplyExifOrientation(const QImage& Picture, int Orientation) {
   }
 }
 
+QTransform ExifOrientationTransform(int Orientation, QSizeF Stored) {
+  const qreal W = Stored.width(), H = Stored.height();
+  switch (Orientation) {
+    case 2: return QTransform(-1, 0, 0, 1, W, 0);
+    case 3: return QTransform(-1, 0, 0, -1, W, H);
+    case 4: return QTransform(1, 0, 0, -1, 0, H);
+    case 5: return QTransform(0, 1, 1, 0, 0, 0);
+    case 6: return QTransform(0, 1, -1, 0, H, 0);
+    case 7: return QTransform(0, -1, -1, 0, H, W);
+    case 8: return QTransform(0, -1, 1, 0, 0, W);
+    default: return QTransform();
+  }
+}
+
+int ExifOrientationOf(QImageIOHandler::Transformations Transformation) {
+  using T = QImageIOHandler::Transformation;
+  constexpr struct {
+    T Qt;
+    int Exif;
+  } Orientations[] = {{T::TransformationMirror, 2},          {T::TransformationRotate180, 3},
+                      {T::TransformationFlip, 4},            {T::TransformationFlipAndRotate90, 5},
+                      {T::TransformationRotate90, 6},        {T::TransformationMirrorAndRotate90, 7},
+                      {T::TransformationRotate270, 8}};
+  for (const auto& O : Orientations) {
+    if (Transformation == O.Qt) return O.Exif;
+  }
+  return 1;
+}
+
 }  // namespace lumivox

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include <QImage>
+#include <QImageIOHandler>
+#include <QTransform>
 
 namespace lumivox {
 
@@ -14,5 +16,12 @@ int JpegExifOrientation(const uint8_t* Data, size_t Size);
 
 // The picture turned and mirrored so that orientation 1 results.
 QImage ApplyExifOrientation(const QImage& Picture, int Orientation);
+
+// Where a point of a stored picture of size Stored lies in the picture
+// ApplyExifOrientation makes of it (pixel edges, so rectangles map whole).
+QTransform ExifOrientationTransform(int Orientation, QSizeF Stored);
+
+// The orientation (1 to 8) an image reader's transformation stands for.
+int ExifOrientationOf(QImageIOHandler::Transformations Transformation);
 
 }  // namespace lumivox

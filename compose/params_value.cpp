@@ -5,6 +5,7 @@
 
 #include "compose/banner_text.h"
 #include "compose/formatted_text.h"
+#include "compose/text_helpers.h"
 #include "swf/codepage.h"
 
 namespace lumivox {
@@ -59,7 +60,11 @@ void LinkPlaceholders(std::u16string& Out, std::u16string_view Prefix) {
   Element(Out, P + u"URLTarget", u"");
 }
 
-std::u16string Wrapped(const std::u16string& Inner) { return u"<ParamsValue>" + Inner + u"</ParamsValue>"; }
+// A template parses the text as XML: a control character typed into a text
+// or a value would make the whole block unreadable to it.
+std::u16string Wrapped(const std::u16string& Inner) {
+  return u"<ParamsValue>" + WithoutForbiddenXmlCharacters(Inner) + u"</ParamsValue>";
+}
 
 }  // namespace
 

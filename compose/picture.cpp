@@ -5,14 +5,13 @@
 #include <map>
 #include <mutex>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
-#include <QFile>
-#include <QImageReader>
 #include <QPainter>
 #include <QTransform>
 
-#include "compose/exif_orientation.h"
+#include "compose/picture_file.h"
 #include "movie/flash_image.h"
 #include "movie/flash_movie.h"
 #include "movie/media/image_errors.h"
@@ -44,10 +43,11 @@ struct TFilterTaps {
   int Stride = 0;
 };
 
-// Output positions [Begin, End) of an axis scaled from InSize to OutSize, the
-// filter widened when shrinking so every source pixel counts.
-TFilterTaps MakeTaps(int InSize, int OutSize, int Begin, int End) {
-  const double Scale = static_cast<double>(InSize) / OutSize;
+// Output positions [Begin, End) of an axis whose output pixel I is centred
+// on (I + 0.5) x Scale in the source, the filter widened when shrinking so
+// every source pixel counts. Only source pixels [AvailLo, AvailHi) are there
+// (the picture, or the part of it decoded); First counts from Origin.
+TFilterTaps MakeTaps(double Scale, int Begin, int End, int AvailLo, int AvailHi, int Origin) {
   const double FilterScale = std::max(Scale, 1.0);
   const double Support = LanczosSupport * FilterScale;
   TFilterTaps Taps;
@@ -58,9 +58,9 @@ TFilterTaps MakeTaps(int InSize, int OutSize, int Begin, int End) {
   Taps.Weights.assign(static_cast<size_t>(N) * static_cast<size_t>(Taps.Stride), 0.0f);
   for (int I = 0; I < N; ++I) {
     const double Centre = (Begin + I + 0.5) * Scale;
-    const int Lo = std::max(0, static_cast<int>(Centre - Support + 0.5));
-    const int Hi = std::min(InSize, static_cast<int>(Centre + Support + 0.5));
-    const int Count = std::min(Hi - Lo, Taps.Stride);
+    const int Lo = std::max(AvailLo, static_cast<int>(Centre - Support + 0.5));
+    const int Hi = std::min(AvailHi, static_cast<int>(Centre + Support + 0.5));
+    const int Count = std::clamp(Hi - Lo, 0, Taps.Stride);
     float* W = &Taps.Weights[static_cast<size_t>(I) * static_cast<size_t>(Taps.Stride)];
     double Sum = 0.0;
     for (int K = 0; K < Count; ++K) {
@@ -71,21 +71,33 @@ TFilterTaps MakeTaps(int InSize, int OutSize, int Begin, int End) {
     if (Sum != 0.0) {
       for (int K = 0; K < Count; ++K) W[K] = static_cast<float>(W[K] / Sum);
     }
-    Taps.First[static_cast<size_t>(I)] = Lo;
+    Taps.First[static_cast<size_t>(I)] = std::max(Lo, AvailLo) - Origin;
     Taps.Count[static_cast<size_t>(I)] = Count;
   }
   return Taps;
 }
 
-uint8_t ToByte(float Value) {
-  const float R = std::nearbyint(Value);
-  return static_cast<uint8_t>(R < 0.0f ? 0.0f : (R > 255.0f ? 255.0f : R));
+// The four channels of a pixel side by side: one vector operation filters
+// them together (SSE on x86-64, with gcc and clang alike).
+using TChannels = float __attribute__((vector_size(16)));
+using TPixelBytes = uint8_t __attribute__((vector_size(4)));
+
+TChannels ChannelsOf(const uint8_t* Pixel) {
+  TPixelBytes Bytes;
+  std::memcpy(&Bytes, Pixel, sizeof Bytes);
+  return __builtin_convertvector(Bytes, TChannels);
 }
 
-// Colour channels of a premultiplied pixel never exceed its alpha.
-void ClampToAlpha(uint8_t* Pixel) {
-  const uint8_t A = Pixel[3];
-  for (int C = 0; C < 3; ++C) Pixel[C] = std::min(Pixel[C], A);
+// Rounded (halves up) and held to 0..255.
+uint8_t ToByte(float Value) {
+  return Value <= 0.0f ? 0 : (Value >= 255.0f ? 255 : static_cast<uint8_t>(Value + 0.5f));
+}
+
+// Stores the pixel; colour channels of a premultiplied pixel never exceed its alpha.
+void StorePixel(const TChannels& Value, uint8_t* Pixel) {
+  const uint8_t A = ToByte(Value[3]);
+  for (int C = 0; C < 3; ++C) Pixel[C] = std::min(ToByte(Value[C]), A);
+  Pixel[3] = A;
 }
 
 int RoundToInt(double Value) { return static_cast<int>(std::nearbyint(Value)); }
@@ -105,129 +117,33 @@ QImage InPictureFormat(const QImage& Source) {
   return F == PictureFormat || F == QImage::Format_RGB32 ? Source : Source.convertToFormat(PictureFormat);
 }
 
-// The orientation from the head of a JPEG file, where the EXIF block stands.
-int FileExifOrientation(const std::string& FileName) {
-  QFile File(QString::fromStdString(FileName));
-  if (!File.open(QIODevice::ReadOnly)) return 1;
-  const QByteArray Head = File.read(256 * 1024);
-  return JpegExifOrientation(reinterpret_cast<const uint8_t*>(Head.constData()), static_cast<size_t>(Head.size()));
+// The whole picture is Full; its part Pixels begins at Origin. Output
+// pixel (X, Y) of the scaled picture is centred on ((X + 0.5) x ScaleX,
+// (Y + 0.5) x ScaleY) of the whole; only Region of the output is computed.
+QImage ResampleCore(const QImage& Source, QPoint Origin, QSize Full, double ScaleX, double ScaleY, QRect Region);
+
+// Scaled by XPercent and YPercent, each rounded; at least one pixel, at most
+// MaxPictureSide (the ratio kept).
+QSize PercentSize(QSize Size, int XPercent, int YPercent) {
+  double W = std::max(1.0, std::nearbyint(Size.width() * XPercent / 100.0));
+  double H = std::max(1.0, std::nearbyint(Size.height() * YPercent / 100.0));
+  const double Larger = std::max(W, H);
+  if (Larger > MaxPictureSide) {
+    W = std::max(1.0, std::nearbyint(W * MaxPictureSide / Larger));
+    H = std::max(1.0, std::nearbyint(H * MaxPictureSide / Larger));
+  }
+  return {static_cast<int>(W), static_cast<int>(H)};
 }
 
-}  // namespace
-
-namespace {
-
-// Decodes the file; a JPEG that will be shrunk to at most MaxScale of its
-// size is decoded at 1/2, 1/4 or 1/8 by the decoder itself as long as the
-// resampling that follows still halves it (the quality Pillow's reducing gap
-// of 2 keeps), which spares most of the decoding and filtering.
-QImage DecodePicture(const std::string& FileName, double MaxScale) {
-  QImageReader Reader(QString::fromStdString(FileName));
-  Reader.setAutoTransform(true);  // EXIF orientation
-  const bool Jpeg = Reader.format() == "jpeg";
-  if (Jpeg && MaxScale > 0) {
-    const QSize Full = Reader.size();
-    int Reduction = 1;
-    while (Reduction < 8 && MaxScale * Reduction * 2 <= 0.5) Reduction *= 2;
-    if (Reduction > 1 && Full.isValid()) {
-      Reader.setScaledSize(QSize((Full.width() + Reduction - 1) / Reduction, (Full.height() + Reduction - 1) / Reduction));
-    }
-  }
-  const bool Turned = Reader.transformation() != QImageIOHandler::TransformationNone;
-  QImage Picture = Reader.read();
-  if (Picture.isNull()) {
-    throw EPictureError("Cannot read the picture \"" + FileName + "\": " + Reader.errorString().toStdString());
-  }
-  // The decoder misses the orientation of some cameras' EXIF blocks.
-  if (Jpeg && !Turned) Picture = ApplyExifOrientation(Picture, FileExifOrientation(FileName));
-  return InPictureFormat(Picture);
-}
-
-}  // namespace
-
-QImage LoadPicture(const std::string& FileName) { return DecodePicture(FileName, 0); }
-
-QImage LoadCoveringPicture(const std::string& FileName, int Width, int Height) {
-  QImageReader Probe(QString::fromStdString(FileName));
-  Probe.setAutoTransform(true);
-  const QSize Size = Probe.size();
-  double Scale = 0;
-  if (Size.isValid() && Size.width() > 0 && Size.height() > 0) {
-    // Either way round, whatever the orientation turns out to be.
-    const double A = std::max(static_cast<double>(Width) / Size.width(), static_cast<double>(Height) / Size.height());
-    const double B = std::max(static_cast<double>(Width) / Size.height(), static_cast<double>(Height) / Size.width());
-    Scale = std::max(A, B);
-  }
-  return CoverPicture(DecodePicture(FileName, Scale), Width, Height);
-}
-
-QImage ResamplePicture(const QImage& SourceIn, int ScaledWidth, int ScaledHeight, QRect Region) {
-  if (ScaledWidth < 1 || ScaledHeight < 1) throw EPictureError("A picture cannot be scaled to nothing");
-  if (Region.isEmpty()) Region = QRect(0, 0, ScaledWidth, ScaledHeight);
-  Region = Region.intersected(QRect(0, 0, ScaledWidth, ScaledHeight));
-  const QImage Source = InPictureFormat(SourceIn);
-  if (Source.isNull() || Region.isEmpty()) throw EPictureError("An empty picture cannot be resampled");
-  const int SW = Source.width(), SH = Source.height();
-  const TFilterTaps XTaps = MakeTaps(SW, ScaledWidth, Region.left(), Region.right() + 1);
-  const TFilterTaps YTaps = MakeTaps(SH, ScaledHeight, Region.top(), Region.bottom() + 1);
-  const int OutW = Region.width(), OutH = Region.height();
-
-  // Horizontal pass over only the source rows the output rows reach.
-  const int RowLo = YTaps.First.front();
-  int RowHi = RowLo;
-  for (int I = 0; I < OutH; ++I) RowHi = std::max(RowHi, YTaps.First[static_cast<size_t>(I)] + YTaps.Count[static_cast<size_t>(I)]);
-  const int MidH = RowHi - RowLo;
-  std::vector<uint8_t> Mid(static_cast<size_t>(OutW) * 4 * static_cast<size_t>(MidH));
-  for (int Y = 0; Y < MidH; ++Y) {
-    const uint8_t* In = Source.constScanLine(RowLo + Y);
-    uint8_t* Out = &Mid[static_cast<size_t>(Y) * static_cast<size_t>(OutW) * 4];
-    for (int X = 0; X < OutW; ++X) {
-      const float* W = &XTaps.Weights[static_cast<size_t>(X) * static_cast<size_t>(XTaps.Stride)];
-      const uint8_t* P = In + static_cast<size_t>(XTaps.First[static_cast<size_t>(X)]) * 4;
-      float R = 0, G = 0, B = 0, A = 0;
-      for (int K = 0, N = XTaps.Count[static_cast<size_t>(X)]; K < N; ++K, P += 4) {
-        R += W[K] * P[0];
-        G += W[K] * P[1];
-        B += W[K] * P[2];
-        A += W[K] * P[3];
-      }
-      uint8_t* O = Out + static_cast<size_t>(X) * 4;
-      O[0] = ToByte(R);
-      O[1] = ToByte(G);
-      O[2] = ToByte(B);
-      O[3] = ToByte(A);
-      ClampToAlpha(O);
-    }
-  }
-
-  // Vertical pass.
-  QImage Result = NewPicture(OutW, OutH);
-  const size_t MidStride = static_cast<size_t>(OutW) * 4;
-  std::vector<float> Acc(MidStride);
-  for (int Y = 0; Y < OutH; ++Y) {
-    const float* W = &YTaps.Weights[static_cast<size_t>(Y) * static_cast<size_t>(YTaps.Stride)];
-    const int First = YTaps.First[static_cast<size_t>(Y)] - RowLo;
-    std::fill(Acc.begin(), Acc.end(), 0.0f);
-    for (int K = 0, N = YTaps.Count[static_cast<size_t>(Y)]; K < N; ++K) {
-      const uint8_t* In = &Mid[static_cast<size_t>(First + K) * MidStride];
-      const float Weight = W[K];
-      for (size_t I = 0; I < MidStride; ++I) Acc[I] += Weight * In[I];
-    }
-    uint8_t* Out = Result.scanLine(Y);
-    for (size_t I = 0; I < MidStride; ++I) Out[I] = ToByte(Acc[I]);
-    for (int X = 0; X < OutW; ++X) ClampToAlpha(Out + static_cast<size_t>(X) * 4);
-  }
-  return Result;
-}
-
-QImage CoverPicture(const QImage& Source, int Width, int Height) {
-  if (Source.isNull() || Width < 1 || Height < 1) throw EPictureError("A picture cannot cover an empty movie");
+// Source scaled to ScaledWidth x ScaledHeight covering Width x Height: the
+// kept part centred, white where the scaled picture falls short.
+QRect CoverKept(QSize Source, int Width, int Height, QSize& Scaled) {
   const double Scale = std::max(static_cast<double>(Width) / Source.width(), static_cast<double>(Height) / Source.height());
-  const int SW = std::max(1, RoundToInt(Source.width() * Scale));
-  const int SH = std::max(1, RoundToInt(Source.height() * Scale));
-  // The part of the scaled picture that stays, centred; white where it falls short.
-  const QRect Kept((SW - Width) / 2, (SH - Height) / 2, Width, Height);
-  const QImage Inner = ResamplePicture(Source, SW, SH, Kept);
+  Scaled = QSize(std::max(1, RoundToInt(Source.width() * Scale)), std::max(1, RoundToInt(Source.height() * Scale)));
+  return {(Scaled.width() - Width) / 2, (Scaled.height() - Height) / 2, Width, Height};
+}
+
+QImage PlaceCovered(const QImage& Inner, QRect Kept, int Width, int Height) {
   if (Inner.width() == Width && Inner.height() == Height) return Inner;
   QImage Result = NewPicture(Width, Height);
   Result.fill(Qt::white);
@@ -237,18 +153,152 @@ QImage CoverPicture(const QImage& Source, int Width, int Height) {
   return Result;
 }
 
+// Region of the file's picture scaled to Scaled: decoded no larger than the
+// scaling needs, and only as far as the filter reaches from Region.
+QImage ResampleFile(const TPictureFile& File, QSize Scaled, QRect Region) {
+  Region = Region.isEmpty() ? QRect(QPoint(0, 0), Scaled) : Region.intersected(QRect(QPoint(0, 0), Scaled));
+  if (Region.isEmpty()) throw EPictureError("A picture cannot be scaled to nothing");
+  const QSize Full = File.Size();
+  const int Eighths = File.Reduction(Scaled);
+  const auto ScaleOf = [&](int E, int FullSide, int ScaledSide) { return FullSide * (E / 8.0) / ScaledSide; };
+  double SX = ScaleOf(Eighths, Full.width(), Scaled.width()), SY = ScaleOf(Eighths, Full.height(), Scaled.height());
+  const double MX = LanczosSupport * std::max(SX, 1.0) + 1, MY = LanczosSupport * std::max(SY, 1.0) + 1;
+  const QPoint From(static_cast<int>(std::floor(Region.left() * SX - MX)),
+                    static_cast<int>(std::floor(Region.top() * SY - MY)));
+  const QPoint To(static_cast<int>(std::ceil((Region.right() + 1) * SX + MX)),
+                  static_cast<int>(std::ceil((Region.bottom() + 1) * SY + MY)));
+  const TPicturePart Part = File.Decode(Eighths, QRect(From, QSize(To.x() - From.x(), To.y() - From.y())));
+  if (Part.Eighths != Eighths) {
+    SX = ScaleOf(Part.Eighths, Full.width(), Scaled.width());
+    SY = ScaleOf(Part.Eighths, Full.height(), Scaled.height());
+  }
+  if (Scaled == Part.Decoded && Part.Pixels.rect().translated(Part.Origin).contains(Region)) {
+    return Part.Pixels.copy(Region.translated(-Part.Origin));  // no scaling to do
+  }
+  return ResampleCore(Part.Pixels, Part.Origin, Part.Decoded, SX, SY, Region);
+}
+
+}  // namespace
+
+QImage LoadPicture(const std::string& FileName) { return TPictureFile(FileName).Decode(8, {}).Pixels; }
+
+QImage LoadCoveringPicture(const std::string& FileName, int Width, int Height) {
+  if (Width < 1 || Height < 1) throw EPictureError("A picture cannot cover an empty movie");
+  const TPictureFile File(FileName);
+  if (File.Size().isEmpty()) return CoverPicture(File.Decode(8, {}).Pixels, Width, Height);
+  QSize Scaled;
+  const QRect Kept = CoverKept(File.Size(), Width, Height, Scaled);
+  return PlaceCovered(ResampleFile(File, Scaled, Kept), Kept, Width, Height);
+}
+
+QImage LoadScaledPicture(const std::string& FileName, int XPercent, int YPercent) {
+  const TPictureFile File(FileName);
+  if (File.Size().isEmpty()) return ScalePicturePercent(File.Decode(8, {}).Pixels, XPercent, YPercent);
+  const QSize Scaled = PercentSize(File.Size(), XPercent, YPercent);
+  if (Scaled == File.Size()) return File.Decode(8, {}).Pixels;
+  return ResampleFile(File, Scaled, {});
+}
+
+QImage LoadCroppedPicture(const std::string& FileName, int Width, int Height, bool Centred) {
+  const TPictureFile File(FileName);
+  QSize Full = File.Size();
+  TPicturePart Part;
+  if (Full.isEmpty()) {
+    Part = File.Decode(8, {});
+    Full = Part.Pixels.size();
+  }
+  const int W = std::min(Width, Full.width()), H = std::min(Height, Full.height());
+  const QRect Region = Centred ? QRect((Full.width() - W) / 2, (Full.height() - H) / 2, W, H) : QRect(0, 0, W, H);
+  if (Part.Pixels.isNull()) Part = File.Decode(8, Region);
+  return Part.Pixels.copy(Region.translated(-Part.Origin));
+}
+
+QImage LoadPictureToFit(const std::string& FileName, QSize Box) {
+  const TPictureFile File(FileName);
+  QSize Fit = File.Size();
+  if (Fit.width() > Box.width() || Fit.height() > Box.height()) Fit = Fit.scaled(Box, Qt::KeepAspectRatio);
+  return File.Decode(File.Reduction(Fit), {}).Pixels;
+}
+
+QImage ResamplePicture(const QImage& SourceIn, int ScaledWidth, int ScaledHeight, QRect Region) {
+  if (ScaledWidth < 1 || ScaledHeight < 1) throw EPictureError("A picture cannot be scaled to nothing");
+  if (Region.isEmpty()) Region = QRect(0, 0, ScaledWidth, ScaledHeight);
+  Region = Region.intersected(QRect(0, 0, ScaledWidth, ScaledHeight));
+  const QImage Source = InPictureFormat(SourceIn);
+  if (Source.isNull() || Region.isEmpty()) throw EPictureError("An empty picture cannot be resampled");
+  return ResampleCore(Source, QPoint(0, 0), Source.size(), static_cast<double>(Source.width()) / ScaledWidth,
+                      static_cast<double>(Source.height()) / ScaledHeight, Region);
+}
+
+namespace {
+
+QImage ResampleCore(const QImage& Source, QPoint Origin, QSize Full, double ScaleX, double ScaleY, QRect Region) {
+  const TFilterTaps XTaps = MakeTaps(ScaleX, Region.left(), Region.right() + 1, std::max(0, Origin.x()),
+                                     std::min(Full.width(), Origin.x() + Source.width()), Origin.x());
+  const TFilterTaps YTaps = MakeTaps(ScaleY, Region.top(), Region.bottom() + 1, std::max(0, Origin.y()),
+                                     std::min(Full.height(), Origin.y() + Source.height()), Origin.y());
+  const int OutW = Region.width(), OutH = Region.height();
+
+  // The source columns the output columns reach, converted once a row.
+  int ColLo = XTaps.First.front(), ColHi = ColLo;
+  for (int I = 0; I < OutW; ++I)
+    ColHi = std::max(ColHi, XTaps.First[static_cast<size_t>(I)] + XTaps.Count[static_cast<size_t>(I)]);
+  std::vector<TChannels> SourceRow(static_cast<size_t>(std::max(0, ColHi - ColLo)));
+
+  // Horizontal pass, a source row at a time as the output rows first reach
+  // it; a ring of as many rows as one output row uses keeps those still
+  // needed (the rows reached only move down), so each is filtered once.
+  const size_t RingRows = static_cast<size_t>(YTaps.Stride);
+  std::vector<TChannels> Ring(RingRows * static_cast<size_t>(OutW));
+  std::vector<int> RingRow(RingRows, -1);
+  const auto FilteredRow = [&](int Row) -> const TChannels* {
+    TChannels* Out = &Ring[static_cast<size_t>(Row) % RingRows * static_cast<size_t>(OutW)];
+    if (RingRow[static_cast<size_t>(Row) % RingRows] == Row) return Out;
+    RingRow[static_cast<size_t>(Row) % RingRows] = Row;
+    const uint8_t* In = Source.constScanLine(Row) + static_cast<size_t>(ColLo) * 4;
+    for (size_t X = 0; X < SourceRow.size(); ++X) SourceRow[X] = ChannelsOf(In + X * 4);
+    for (int X = 0; X < OutW; ++X) {
+      const float* W = &XTaps.Weights[static_cast<size_t>(X) * static_cast<size_t>(XTaps.Stride)];
+      const TChannels* P = &SourceRow[static_cast<size_t>(XTaps.First[static_cast<size_t>(X)] - ColLo)];
+      TChannels Sum = {0, 0, 0, 0};
+      for (int K = 0, N = XTaps.Count[static_cast<size_t>(X)]; K < N; ++K) Sum += W[K] * P[K];
+      Out[X] = Sum;
+    }
+    return Out;
+  };
+
+  // Vertical pass.
+  QImage Result = NewPicture(OutW, OutH);
+  std::vector<TChannels> Acc(static_cast<size_t>(OutW));
+  for (int Y = 0; Y < OutH; ++Y) {
+    const float* W = &YTaps.Weights[static_cast<size_t>(Y) * static_cast<size_t>(YTaps.Stride)];
+    const int First = YTaps.First[static_cast<size_t>(Y)];
+    std::fill(Acc.begin(), Acc.end(), TChannels{0, 0, 0, 0});
+    for (int K = 0, N = YTaps.Count[static_cast<size_t>(Y)]; K < N; ++K) {
+      const TChannels* In = FilteredRow(First + K);
+      const float Weight = W[K];
+      for (int X = 0; X < OutW; ++X) Acc[static_cast<size_t>(X)] += Weight * In[X];
+    }
+    uint8_t* Out = Result.scanLine(Y);
+    for (int X = 0; X < OutW; ++X) StorePixel(Acc[static_cast<size_t>(X)], Out + static_cast<size_t>(X) * 4);
+  }
+  return Result;
+}
+
+}  // namespace
+
+QImage CoverPicture(const QImage& Source, int Width, int Height) {
+  if (Source.isNull() || Width < 1 || Height < 1) throw EPictureError("A picture cannot cover an empty movie");
+  QSize Scaled;
+  const QRect Kept = CoverKept(Source.size(), Width, Height, Scaled);
+  return PlaceCovered(ResamplePicture(Source, Scaled.width(), Scaled.height(), Kept), Kept, Width, Height);
+}
+
 QImage ScalePicturePercent(const QImage& Source, int XPercent, int YPercent) {
   if (Source.isNull()) throw EPictureError("An empty picture cannot be scaled");
-  double W = std::max(1.0, std::nearbyint(Source.width() * XPercent / 100.0));
-  double H = std::max(1.0, std::nearbyint(Source.height() * YPercent / 100.0));
-  const double Larger = std::max(W, H);
-  if (Larger > MaxPictureSide) {
-    W = std::max(1.0, std::nearbyint(W * MaxPictureSide / Larger));
-    H = std::max(1.0, std::nearbyint(H * MaxPictureSide / Larger));
-  }
-  const int IW = static_cast<int>(W), IH = static_cast<int>(H);
-  if (IW == Source.width() && IH == Source.height()) return InPictureFormat(Source);
-  return ResamplePicture(Source, IW, IH);
+  const QSize Scaled = PercentSize(Source.size(), XPercent, YPercent);
+  if (Scaled == Source.size()) return InPictureFormat(Source);
+  return ResamplePicture(Source, Scaled.width(), Scaled.height());
 }
 
 QImage RotatePicture(const QImage& Source, int Degrees) {

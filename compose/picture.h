@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 
 #include "swf/errors.h"
 
@@ -29,11 +30,26 @@ public:
 // A player shows no bitmap wider or higher than this; larger scales are cut down to it.
 inline constexpr int MaxPictureSide = 8191;
 
-// Raises EPictureError naming the file when it cannot be decoded.
+// Pictures from files, as shown (EXIF orientation applied). Each raises
+// EPictureError naming the file when it cannot be decoded, or when decoding
+// would take more memory than a picture may (the message gives the
+// picture's size and that bound). A JPEG is decoded at a reduced size
+// wherever the result is drawn smaller (never below the size drawn), and
+// only as far as what is drawn reaches; other formats are decoded whole.
+
+// The whole picture at its full size.
 QImage LoadPicture(const std::string& FileName);
-// CoverPicture of the file; a large JPEG is decoded at a reduced size where
-// the covering would shrink it by far more than half anyway.
+// CoverPicture of the file's picture.
 QImage LoadCoveringPicture(const std::string& FileName, int Width, int Height);
+// ScalePicturePercent of the file's picture.
+QImage LoadScaledPicture(const std::string& FileName, int XPercent, int YPercent);
+// The top-left part (centred: the middle part) of at most Width x Height
+// pixels of the file's picture at its full size.
+QImage LoadCroppedPicture(const std::string& FileName, int Width, int Height, bool Centred);
+// The picture for a view of Box: decoded at a reduced size no smaller than
+// the picture shrunk to fit Box (the full size when it fits); the caller
+// scales it to fit.
+QImage LoadPictureToFit(const std::string& FileName, QSize Box);
 
 // The picture resampled to ScaledWidth x ScaledHeight with the Lanczos3
 // filter, of which only Region is computed and returned (the whole scaled

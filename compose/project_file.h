@@ -39,9 +39,12 @@ std::string ProjectFileText(const TProjectSnapshot& Snapshot, bool SaveImages,
 // catalogue included) is changed.
 std::unique_ptr<TBannerProject> LoadProject(std::u16string_view FileName, const TTemplateLookup& Catalogue);
 
-// The same from the file's text; ProjectFolder (native, may be empty) is the
-// base of stored paths when the file says its media were saved with it.
-std::unique_ptr<TBannerProject> LoadProjectText(std::string_view Text, std::u16string_view ProjectFolder,
+// The same from the file's bytes (UTF-8, or UTF-16 as ProjectTextAsUtf8
+// reads it); ProjectFolder (native, may be empty) is the base of stored
+// paths when the file says its media were saved with it. Bytes that are no
+// project's text (no "OPTIONS" section) raise ELumivoxError: such a file is
+// never taken for a blank project.
+std::unique_ptr<TBannerProject> LoadProjectText(std::string_view Bytes, std::u16string_view ProjectFolder,
                                                 const TTemplateLookup& Catalogue);
 
 }  // namespace lumivox

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "swf/codepage.h"
+
 namespace lumivox {
 namespace {
 
@@ -26,7 +28,31 @@ std::string_view NextLine(std::string_view Text, size_t& Pos) {
   return Line;
 }
 
+std::string Utf16BytesToUtf8(std::string_view Bytes, bool BigEndian) {
+  std::u16string Wide;
+  Wide.reserve(Bytes.size() / 2);
+  for (size_t I = 0; I + 1 < Bytes.size(); I += 2) {
+    const auto First = static_cast<unsigned char>(Bytes[I]), Second = static_cast<unsigned char>(Bytes[I + 1]);
+    Wide.push_back(static_cast<char16_t>(BigEndian ? (First << 8 | Second) : (Second << 8 | First)));
+  }
+  return Utf16ToUtf8(Wide);
+}
+
+bool StartsWith(std::string_view Bytes, std::string_view Prefix) { return Bytes.substr(0, Prefix.size()) == Prefix; }
+
 }  // namespace
+
+std::string ProjectTextAsUtf8(std::string_view Bytes) {
+  using namespace std::string_view_literals;
+  if (StartsWith(Bytes, "\xEF\xBB\xBF"sv)) return std::string(Bytes.substr(3));
+  if (StartsWith(Bytes, "\xFF\xFE"sv)) return Utf16BytesToUtf8(Bytes.substr(2), false);
+  if (StartsWith(Bytes, "\xFE\xFF"sv)) return Utf16BytesToUtf8(Bytes.substr(2), true);
+  if (Bytes.find('\0') == std::string_view::npos) return std::string(Bytes);
+  // UTF-16 without a mark: its first character, "[" or a blank, tells the order.
+  if (Bytes.size() >= 2 && Bytes[0] != '\0' && Bytes[1] == '\0') return Utf16BytesToUtf8(Bytes, false);
+  if (Bytes.size() >= 2 && Bytes[0] == '\0' && Bytes[1] != '\0') return Utf16BytesToUtf8(Bytes, true);
+  throw EProjectFormat("it holds binary data, not the text of a project file");
+}
 
 std::string LowerAscii(std::string_view S) {
   std::string Result(S);
@@ -44,6 +70,7 @@ TProjectIniReader::TProjectIniReader(std::string_view Text) {
     if (Line.empty() || Line.front() == ';') continue;
     if (Line.front() == '[' && Line.back() == ']') {
       InSection = LowerAscii(Trim(Line.substr(1, Line.size() - 2))) == LowerAscii(ProjectSection);
+      SectionFound = SectionFound || InSection;
       continue;
     }
     size_t Equals = Line.find('=');

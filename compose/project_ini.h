@@ -11,9 +11,24 @@
 #include <utility>
 #include <vector>
 
+#include "swf/errors.h"
+
 namespace lumivox {
 
 inline constexpr std::string_view ProjectSection = "OPTIONS";
+
+// The bytes of a project file as UTF-8 text. Files are written as UTF-8
+// without a byte-order mark, but an editor may add one or save the file as
+// UTF-16: a UTF-8 mark is dropped, UTF-16 of either byte order (with its
+// mark, or without one when the first character is plain ASCII) is
+// converted. Other bytes with a zero among them are no text: EProjectFormat.
+std::string ProjectTextAsUtf8(std::string_view Bytes);
+
+// A project file that is no project's text.
+class EProjectFormat : public ELumivoxError {
+public:
+  using ELumivoxError::ELumivoxError;
+};
 
 // A project file read into memory: the keys of its "OPTIONS" section.
 class TProjectIniReader {
@@ -33,9 +48,12 @@ public:
 
   // How many keys the section holds: the bound of every count read from it.
   size_t KeyCount() const { return Values.size(); }
+  // The text has an "OPTIONS" section line (a project file always has).
+  bool HasSection() const { return SectionFound; }
 
 private:
   std::unordered_map<std::string, std::string> Values;  // lower-case key -> value
+  bool SectionFound = false;
 };
 
 // The lines of a project file, written in the order they are set.

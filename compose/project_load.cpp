@@ -41,6 +41,7 @@ public:
   }
 
   std::unique_ptr<TBannerProject> Read();
+  bool HasSection() const { return Ini.HasSection(); }
   void ApplyCatalogueValues() const {
     for (const TPendingValue& Pending : CatalogueValues) Pending.Param->Value = Pending.Value;
   }
@@ -314,9 +315,12 @@ std::unique_ptr<TBannerProject> TProjectReader::Read() {
 
 }  // namespace
 
-std::unique_ptr<TBannerProject> LoadProjectText(std::string_view Text, std::u16string_view ProjectFolder,
+std::unique_ptr<TBannerProject> LoadProjectText(std::string_view Bytes, std::u16string_view ProjectFolder,
                                                 const TTemplateLookup& Catalogue) {
+  const std::string Text = ProjectTextAsUtf8(Bytes);
   TProjectReader Reader(Text, ProjectFolder, Catalogue);
+  // Saving a file read as a blank project would put defaults in its place.
+  if (!Reader.HasSection()) throw EProjectFormat("it has no [OPTIONS] section, so it is no project file");
   std::unique_ptr<TBannerProject> Project = Reader.Read();
   Reader.ApplyCatalogueValues();
   return Project;
@@ -333,8 +337,10 @@ std::unique_ptr<TBannerProject> LoadProject(std::u16string_view FileName, const 
   std::string Text(static_cast<size_t>(Size), '\0');
   if (!In.read(Text.data(), static_cast<std::streamsize>(Text.size())))
     throw ELumivoxError("Cannot read the project file \"" + File.string() + "\"");
+  // Media saved with the project lie beside it, wherever the program runs from.
+  const fs::path Folder = fs::absolute(File, Error).parent_path();
   try {
-    return LoadProjectText(Text, Utf8ToUtf16(File.parent_path().string()), Catalogue);
+    return LoadProjectText(Text, Utf8ToUtf16(Folder.string()), Catalogue);
   } catch (const ELumivoxError& Failure) {
     throw ELumivoxError("Cannot open the project \"" + File.string() + "\": " + Failure.what());
   }

@@ -1,11 +1,13 @@
 #include "compose/project_media.h"
 
+#include <algorithm>
 #include <set>
 #include <system_error>
 
 #include "compose/file_paths.h"
 #include "swf/codepage.h"
 #include "swf/errors.h"
+#include "swf/stream.h"
 
 namespace lumivox {
 namespace {
@@ -30,6 +32,21 @@ std::u16string NumberedName(const fs::path& Name, int Number) {
 bool SameFile(const fs::path& A, const fs::path& B) {
   std::error_code Error;
   return fs::equivalent(A, B, Error) && !Error;
+}
+
+// The copy is written under a temporary name and renamed over Target only
+// once it is whole: a disk that fills up leaves the old copy as it was.
+void CopyReplacing(const fs::path& Source, const fs::path& Target) {
+  TFileStream In(Source.string(), TFileStream::TMode::Read);
+  WriteFileReplacing(Target.string(), [&](TStream& Out) {
+    std::vector<uint8_t> Buffer(size_t{1} << 16);
+    for (uint64_t Left = In.GetSize(); Left > 0;) {
+      const size_t Count = static_cast<size_t>(std::min<uint64_t>(Left, Buffer.size()));
+      In.ReadExact(Buffer.data(), Count);
+      Out.Write(Buffer.data(), Count);
+      Left -= Count;
+    }
+  });
 }
 
 }  // namespace
@@ -96,10 +113,12 @@ void TProjectMedia::CopyFiles() const {
   for (const auto& [Stored, Copy] : Copies) {
     fs::path Target = MediaFolder / fs::path(Utf16ToUtf8(Copy.Name));
     if (SameFile(Copy.Source, Target)) continue;
-    fs::copy_file(Copy.Source, Target, fs::copy_options::overwrite_existing, Error);
-    if (Error)
+    try {
+      CopyReplacing(Copy.Source, Target);
+    } catch (const ELumivoxError& Failure) {
       throw ELumivoxError("Cannot copy \"" + Copy.Source.string() + "\" to \"" + Target.string() + "\": " +
-                          Error.message());
+                          Failure.what());
+    }
   }
 }
 

@@ -25,7 +25,9 @@ public:
 
   // Creates the media folder and copies each planned file once. A file
   // already in place (a project saved again where it was) is not copied
-  // onto itself. Raises ELumivoxError naming the file that failed.
+  // onto itself. Each copy replaces an older one only once it is written
+  // whole. Raises ELumivoxError naming the file that failed; a copy that
+  // failed leaves the older one as it was.
   void CopyFiles() const;
 
   // The text written for a stored path: the media-folder path of a copied

@@ -29,8 +29,8 @@ struct TProjectSnapshot {
   bool Border = false;
   int32_t BorderSize = 0;
   TColor BorderColor = 0;
-  bool Sound = false;              // on, and the sound file exists
-  std::u16string SoundFile;        // empty when the file does not exist
+  bool Sound = false;              // chosen (the file may be missing)
+  std::u16string SoundFile;        // stored path, trimmed
   bool SoundLoop = false;
   int32_t SoundLoopCount = 0;
   bool SoundController = false;

@@ -7,6 +7,7 @@
 #include "compose/banner_text.h"
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
+#include "compose/media_files.h"
 #include "compose/params_value.h"
 #include "compose/picture.h"
 #include "compose/template_reader.h"
@@ -330,7 +331,7 @@ TPreparedPicture PrepareItemPicture(const TProjectSnapshot& Snapshot, const TSta
   }
   auto Picture = PreparedPicture(Path, "scale " + std::to_string(Item.ImageScale) + " turn " + std::to_string(Item.ImageRotate),
                                  Quality, [&] {
-                                   return RotatePicture(ScalePicturePercent(LoadPicture(Path), Item.ImageScale, Item.ImageScale),
+                                   return RotatePicture(LoadScaledPicture(Path, Item.ImageScale, Item.ImageScale),
                                                         Item.ImageRotate);
                                  });
   if (Item.ImagePosSize == ImagePosCustom) return {std::move(Picture), Item.ImageLeft, Item.ImageTop};
@@ -440,7 +441,7 @@ void EmitItemEndScript(TFlashActionScript& S) {
 
 void PlaceSwfItem(TFlashMovie& Movie, const TProjectSnapshot& Snapshot, const TStageItem& Item,
                   const std::u16string& File) {
-  TFlashExternalMovie* Clip = Movie.ImportSWF(ToUtf8(File), 3, true);
+  TFlashExternalMovie* Clip = ImportSwfFile(Movie, File);
   TFlashPlaceObject* Place = Movie.PlaceObject(Clip->Sprite.get(), 1);
   const TRect& R = Clip->Reader->GetFrameRectTwips();
   const int W = RoundHalfEven((R.Right - R.Left) / 20.0);

@@ -53,7 +53,44 @@ std::optional<TColor> ParseHexColor(std::u16string_view S) {
   return MakeColor(static_cast<uint8_t>(Parts[0]), static_cast<uint8_t>(Parts[1]), static_cast<uint8_t>(Parts[2]));
 }
 
+bool IsForbiddenXmlCharacter(uint32_t C) {
+  if (C < 0x20) return C != u'\t' && C != u'\n' && C != u'\r';
+  return C == 0xFFFE || C == 0xFFFF;
+}
+
+// The length of the character reference at Text[0] ("&#1;", "&#x1F;") when
+// it names a forbidden character, else 0.
+size_t ForbiddenReferenceLength(std::u16string_view Text) {
+  if (Text.size() < 4 || Text[0] != u'&' || Text[1] != u'#') return 0;
+  const bool Hex = Text[2] == u'x' || Text[2] == u'X';
+  uint32_t Value = 0;
+  size_t I = Hex ? 3 : 2;
+  const size_t First = I;
+  for (; I < Text.size() && I < First + 8; ++I) {
+    const int Digit = Hex ? HexDigit(Text[I]) : (Text[I] >= u'0' && Text[I] <= u'9' ? Text[I] - u'0' : -1);
+    if (Digit < 0) break;
+    Value = Value * (Hex ? 16 : 10) + static_cast<uint32_t>(Digit);
+  }
+  if (I == First || I >= Text.size() || Text[I] != u';') return 0;
+  return IsForbiddenXmlCharacter(Value) ? I + 1 : 0;
+}
+
 }  // namespace
+
+std::u16string WithoutForbiddenXmlCharacters(std::u16string_view Xml) {
+  std::u16string Result;
+  Result.reserve(Xml.size());
+  for (size_t I = 0; I < Xml.size();) {
+    if (IsForbiddenXmlCharacter(Xml[I])) {
+      ++I;
+    } else if (const size_t Reference = ForbiddenReferenceLength(Xml.substr(I))) {
+      I += Reference;
+    } else {
+      Result.push_back(Xml[I++]);
+    }
+  }
+  return Result;
+}
 
 std::u16string EscapeXmlText(std::u16string_view S) { return EscapeXml(S); }
 std::string EscapeXmlText(std::string_view S) { return EscapeXml(S); }

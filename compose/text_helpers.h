@@ -29,6 +29,12 @@ constexpr size_t NameFieldChars = 254;
 std::u16string EscapeXmlText(std::u16string_view S);
 std::string EscapeXmlText(std::string_view S);  // UTF-8 or any ASCII-compatible bytes
 
+// Xml without the characters XML 1.0 does not allow (control characters
+// other than tab, line feed and carriage return, U+FFFE and U+FFFF), whether
+// they stand as themselves or as character references such as "&#1;";
+// everything else is kept as it stands.
+std::u16string WithoutForbiddenXmlCharacters(std::u16string_view Xml);
+
 // "0x" and red, green, blue as two upper-case hexadecimal digits each.
 std::u16string ColorToHex(TColor Color);
 

@@ -3,9 +3,11 @@
 #include "app/controls/bm_spin_edit.h"
 #include "app/dialogs/image_preview.h"
 #include "app/language/language_apply.h"
+#include "app/shell/modal_runner.h"
 #include "app/shell/url_opener.h"
 #include "app/windows/info_windows.h"
 #include "compose/file_paths.h"
+#include "compose/media_files.h"
 #include "player/flash_player_control.h"
 
 #include <QFileInfo>
@@ -165,8 +167,27 @@ void TFormAddImage::BtnSelectClick() {
   const QString Folder = SelectedFile.isEmpty() ? QString() : QFileInfo(SelectedFile).path();
   const QString File = OpenFile(this, Folder, AddSWF ? SWFFileFilter : ImageFileFilter);
   if (File.isEmpty()) return;
+  // A file the banner cannot use is refused now, not at the next preview.
+  // The banner takes a file by its name, as an SWF movie or as a picture.
+  const bool Swf = GetFileKind(File.toStdU16String()) == FileKindSwf;
+  if (Swf) {
+    const std::string Problem = SwfFileProblem(File.toStdU16String());
+    if (!Problem.empty()) {
+      ShowMessage(this, QMessageBox::Warning, QString::fromStdString(Problem));
+      return;
+    }
+  }
+  const QString Previous = SelectedFile;
   SelectedFile = File;
   ShowSelectedFile();
+  if (!Swf && ImageEnPreview->IsBlank()) {
+    // Choosing a movie, say why the file is none rather than no picture.
+    const std::string NoMovie = AddSWF ? SwfFileProblem(File.toStdU16String()) : std::string();
+    ShowMessage(this, QMessageBox::Warning, NoMovie.empty() ? ImageEnPreview->Error() : QString::fromStdString(NoMovie));
+    SelectedFile = Previous;
+    ShowSelectedFile();
+    return;
+  }
   BtnOk->setEnabled(true);
 }
 

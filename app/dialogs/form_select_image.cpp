@@ -2,6 +2,7 @@
 
 #include "app/dialogs/image_preview.h"
 #include "app/language/language_apply.h"
+#include "app/shell/modal_runner.h"
 #include "app/windows/info_windows.h"
 
 #include <QFileInfo>
@@ -73,8 +74,15 @@ void TFormSelectImage::BtnSelectClick() {
   const QString Folder = SelectedFile.isEmpty() ? QString() : QFileInfo(SelectedFile).path();
   const QString File = OpenFile(this, Folder, PictureFileFilter());
   if (File.isEmpty()) return;
+  const QString Previous = SelectedFile;
   SelectedFile = File;
   ShowSelectedFile();
+  if (ImageEnPreview->IsBlank()) {
+    // A picture the banner cannot use is refused now, not at the next preview.
+    ShowMessage(this, QMessageBox::Warning, ImageEnPreview->Error());
+    SelectedFile = Previous;
+    ShowSelectedFile();
+  }
 }
 
 void TFormSelectImage::BtnRemoveClick() {

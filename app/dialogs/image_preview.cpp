@@ -1,6 +1,7 @@
 #include "app/dialogs/image_preview.h"
 
-#include <QImageReader>
+#include "compose/picture.h"
+
 #include <QPixmap>
 
 namespace lumivox {
@@ -19,11 +20,15 @@ TImagePreview::TImagePreview(const char* Name, QSize Size, QWidget* Parent) : QL
 bool TImagePreview::LoadFile(const QString& FileName) {
   Blank();
   if (FileName.isEmpty()) return false;
-  QImageReader Reader(FileName);
-  Reader.setAutoTransform(true);
-  const QImage Picture = Reader.read();
-  if (Picture.isNull()) return false;
   const QSize Room = contentsRect().size();
+  QImage Picture;
+  try {
+    // Decoded as the banner decodes it, small: a phone photo shows quickly.
+    Picture = LoadPictureToFit(FileName.toStdString(), Room);
+  } catch (const EPictureError& Error) {
+    LoadError = QString::fromUtf8(Error.what());
+    return false;
+  }
   QImage Shown = Picture;
   if (Picture.width() > Room.width() || Picture.height() > Room.height()) {
     Shown = Picture.scaled(Room, Qt::KeepAspectRatio, Qt::FastTransformation);
@@ -32,6 +37,9 @@ bool TImagePreview::LoadFile(const QString& FileName) {
   return true;
 }
 
-void TImagePreview::Blank() { clear(); }
+void TImagePreview::Blank() {
+  clear();
+  LoadError.clear();
+}
 
 }  // namespace lumivox

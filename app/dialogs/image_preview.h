@@ -15,6 +15,11 @@ public:
   bool LoadFile(const QString& FileName);
   void Blank();
   bool IsBlank() const { return pixmap().isNull(); }
+  // Why the last file could not be shown, naming it; empty after a success.
+  const QString& Error() const { return LoadError; }
+
+private:
+  QString LoadError;
 };
 
 }  // namespace lumivox

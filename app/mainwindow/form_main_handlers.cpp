@@ -12,6 +12,7 @@
 #include "app/windows/info_windows.h"
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
+#include "compose/media_files.h"
 #include "movie/media/wav_reader.h"
 
 #include <QAction>
@@ -381,6 +382,12 @@ void TFormMain::BtnBgImageAddClipartClick() {
 }
 
 void TFormMain::AddBackgroundImage(const QString& FileName) {
+  // A file the banner cannot use is refused now, not at the next preview.
+  const std::string Problem = MediaFileProblem(Text(FileName), false);
+  if (!Problem.empty()) {
+    ShowMessage(this, QMessageBox::Warning, QString::fromStdString(Problem));
+    return;
+  }
   auto Image = std::make_unique<TBackgroundImage>();
   Image->FileName = MakeRelativePath(ToStoredPath(Text(FileName)));
   // A raster picture larger than the movie is stretched over it.

@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStringList>
 #include <QTimer>
 #include <QTreeWidget>
 

@@ -36,7 +36,7 @@ struct TPublishResult {
   QString FileList;   // the names of the files made, ", " between them
   QString EmbedCode;  // empty for a video
   QString HtmlPage;   // the page written, or empty
-  QStringList Messages;  // what the banner leaves out, one line each
+  QStringList Messages;  // what the banner leaves out (a missing sound file, characters no font draws), one line each
 };
 
 // The capture's side in a window (or none): the player it plays in, and

@@ -12,6 +12,23 @@ namespace lumivox {
 
 namespace {
 
+// A mono brush is drawn from one bit a pixel. A deeper bitmap in its record
+// is reduced to two colours as GDI would: light pixels set, dark ones clear.
+std::unique_ptr<TBMPReader> MonochromeOf(std::unique_ptr<TBMPReader> Source) {
+  if (!Source || Source->BitCount() <= 8) return Source;
+  auto Mono = std::make_unique<TBMPReader>();
+  Mono->SetSize(Source->Width(), Source->Height(), 1);
+  Mono->Palette()[0] = TRGBQuad{0, 0, 0, 255};
+  Mono->Palette()[1] = TRGBQuad{255, 255, 255, 255};
+  for (int32_t Row = 0; Row < Source->RowCount(); ++Row) {
+    for (int32_t Col = 0; Col < Source->Width(); ++Col) {
+      const TRGBTriple P = Source->GetPixel(Row, Col);
+      Mono->SetPixelIndex(Row, Col, P.Red + P.Green + P.Blue >= 3 * 128 ? 1 : 0);
+    }
+  }
+  return Mono;
+}
+
 constexpr double ReferenceDPI = 96;
 constexpr double MMPerInch = 25.4;
 constexpr uint32_t StockBit = 0x80000000;
@@ -364,6 +381,7 @@ bool TEMFDeviceContext::Apply(const TEMFRecord& R) {
       auto B = std::make_shared<TGDIHandleBrush>(R.Type == emr::CREATEMONOBRUSH ? TGDIHandleInfo::KindMonoBrush
                                                                                  : TGDIHandleInfo::KindDibBrush);
       B->Style = gdi::BS_DIBPATTERN;
+      if (R.Type == emr::CREATEMONOBRUSH) Dib.Bitmap = MonochromeOf(std::move(Dib.Bitmap));
       B->Pattern = std::shared_ptr<TBMPReader>(std::move(Dib.Bitmap));
       Store(Index, std::move(B));
       return true;

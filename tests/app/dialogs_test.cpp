@@ -464,6 +464,51 @@ TEST_F(AddImageDialog, AnSWFPlaysInThePlayerAndAPictureAfterItHidesThePlayer) {
   EXPECT_FALSE(Dialog.Player()->HasMovie());
 }
 
+TEST_F(AddImageDialog, AFileTheBannerCannotUseIsRefusedWhenChosen) {
+  const auto Write = [&](const QString& Name, const QByteArray& Bytes) {
+    QFile File(Work.filePath(Name));
+    EXPECT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Bytes);
+    return File.fileName();
+  };
+  struct Case {
+    bool ChooseSWF;
+    QString File;
+    QString Reason;
+  };
+  const Case Cases[] = {
+      {true, Write("notes.swf", "a text file named as a movie\n"), "is not an SWF movie"},
+      {true, Write("empty.swf", ""), "is empty, not an SWF movie"},
+      {true, Write("passwd", "root:x:0:0:root:/root:/bin/bash\n"), "is not an SWF movie"},
+      {false, Work.filePath("notes.swf"), "is not an SWF movie"},
+      {false, Write("broken.png", "not a picture"), "Cannot read the picture"},
+      {false, Write("letter.jpg", "Dear reader"), "Cannot read the picture"},
+  };
+  for (const Case& C : Cases) {
+    Questions.clear();
+    Icons.clear();
+    Dialog.Prepare(C.ChooseSWF, false);
+    Answer = C.File;
+    Dialog.BtnSelect->click();
+    ASSERT_EQ(Questions.size(), 1) << C.File.toStdString();
+    EXPECT_TRUE(Questions[0].contains('"' + C.File + '"')) << Questions[0].toStdString();
+    EXPECT_TRUE(Questions[0].contains(C.Reason)) << Questions[0].toStdString();
+    EXPECT_EQ(Icons.value(0), QMessageBox::Warning);
+    EXPECT_TRUE(Dialog.SelectedFile.isEmpty()) << C.File.toStdString();
+    EXPECT_FALSE(Dialog.BtnOk->isEnabled()) << C.File.toStdString();
+  }
+  // A refused file leaves the file chosen before it.
+  Dialog.Prepare(false, false);
+  Answer = Picture("good.png", QSize(40, 30), Qt::green);
+  Dialog.BtnSelect->click();
+  Answer = Work.filePath("broken.png");
+  Dialog.BtnSelect->click();
+  EXPECT_EQ(Dialog.SelectedFile, Work.filePath("good.png"));
+  EXPECT_EQ(Dialog.LblSelectedFile->text(), Work.filePath("good.png"));
+  EXPECT_FALSE(Dialog.ImageEnPreview->IsBlank());
+  EXPECT_TRUE(Dialog.BtnOk->isEnabled());
+}
+
 // Select image -----------------------------------------------------------------
 
 class SelectImageDialog : public DialogTest {
@@ -510,6 +555,21 @@ TEST_F(SelectImageDialog, ShowsTheFileStartsTheChoiceInItsFolderAndRemovesIt) {
   EXPECT_TRUE(Dialog.ImageEnPreview->IsBlank());
   Dialog.BtnOk->click();
   EXPECT_EQ(Dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(SelectImageDialog, APictureThatCannotBeReadIsRefusedWhenChosen) {
+  Dialog.SelectedFile = Picture("first.png", QSize(50, 40), Qt::red);
+  Dialog.ShowSelectedFile();
+  QFile Broken(Work.filePath("broken.png"));
+  ASSERT_TRUE(Broken.open(QIODevice::WriteOnly));
+  Broken.write("not a picture");
+  Broken.close();
+  Answer = Broken.fileName();
+  Dialog.BtnSelect->click();
+  ASSERT_EQ(Questions.size(), 1);
+  EXPECT_TRUE(Questions[0].contains("Cannot read the picture \"" + Broken.fileName() + '"')) << Questions[0].toStdString();
+  EXPECT_EQ(Dialog.SelectedFile, Work.filePath("first.png"));
+  EXPECT_FALSE(Dialog.ImageEnPreview->IsBlank());
 }
 
 // Save project -----------------------------------------------------------------

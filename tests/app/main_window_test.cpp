@@ -248,6 +248,29 @@ TEST(MainWindow, BackgroundImagesAddMoveDeleteAndCustomPosition) {
   EXPECT_FALSE(Main.CmbBgImagePosition->isEnabled());
 }
 
+TEST(MainWindow, ABackgroundFileTheBannerCannotUseIsRefusedWhenChosen) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  Main.ChkBgImage->setChecked(true);
+  struct Case {
+    QString Name;
+    QString Reason;
+  };
+  for (const Case& C : {Case{"notes.swf", "is not an SWF movie"}, Case{"broken.png", "Cannot read the picture"}}) {
+    QFile File(F.Path(C.Name));
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("plain text");
+    File.close();
+    F.QuestionsAsked.clear();
+    Main.AddBackgroundImage(F.Path(C.Name));
+    EXPECT_TRUE(Main.Project().BgImages.empty()) << C.Name.toStdString();
+    EXPECT_EQ(Main.lstBgImage->topLevelItemCount(), 0);
+    ASSERT_EQ(F.QuestionsAsked.size(), 1) << C.Name.toStdString();
+    EXPECT_TRUE(F.QuestionsAsked[0].contains('"' + F.Path(C.Name) + '"')) << F.QuestionsAsked[0].toStdString();
+    EXPECT_TRUE(F.QuestionsAsked[0].contains(C.Reason)) << F.QuestionsAsked[0].toStdString();
+  }
+}
+
 // The window and the compose tool read default.ini alike: the movie of a
 // blank project is the same, at start-up and after "New project".
 TEST(MainWindow, ABlankProjectComposesWhatTheComposeToolMakesOfDefaultIni) {
@@ -353,6 +376,23 @@ TEST(MainWindow, AProjectLoadedThenSavedIsTheSameFile) {
   F.SaveFileAnswer = F.Path("second.ini");
   ASSERT_TRUE(Main.mnuSaveProjectClick());
   EXPECT_EQ(ReadBytes(F.Path("second.ini")), ReadBytes(First));
+}
+
+TEST(MainWindow, ASoundFileAwayForAMomentIsReportedByThePreviewAndKeptBySaving) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  Main.ChkSound->setChecked(true);
+  Main.EditSoundFile->setText(F.Path("away.mp3"));  // not there now
+  EXPECT_TRUE(Main.ActionPreviewExecute()) << Main.LastPreviewError().toStdString();
+  EXPECT_EQ(Main.LblStatus->text(),
+            "The sound file \"" + F.Path("away.mp3") + "\" is missing: the banner has no sound.");
+  F.SaveFileAnswer = F.Path("with-sound.ini");
+  ASSERT_TRUE(Main.mnuSaveProjectClick());
+  Main.mnuNewBlankClick();
+  EXPECT_FALSE(Main.ChkSound->isChecked());
+  Main.LoadProject(F.Path("with-sound.ini"));
+  EXPECT_TRUE(Main.ChkSound->isChecked());
+  EXPECT_EQ(Main.EditSoundFile->text(), F.Path("away.mp3"));
 }
 
 TEST(MainWindow, ABrokenProjectFileLeavesTheProjectAsItWas) {

@@ -3,6 +3,7 @@
 #include "external_tools.h"
 
 #include "compose/banner_project.h"
+#include "compose/file_paths.h"
 #include "compose/formatted_text.h"
 #include "compose/project_file.h"
 #include "compose/template_catalogue.h"
@@ -81,6 +82,8 @@ QString TPublishFolder::WriteProject(const QString& Name, const TPublishProject&
     Project.UrlOnClickAddress = u"https://example.com/?a=1&b=\"2\"";
     Project.UrlOnClickTarget = u"_blank";
   }
+  Project.Sound = !Spec.SoundFile.isEmpty();
+  Project.SoundFile = ToStoredPath(Spec.SoundFile.toStdU16String());
   if (Spec.OneByOne) {
     Project.Items.push_back(TextItem(Catalogue, 0, 0, 0, 0.5f));
     Project.Items.push_back(TextItem(Catalogue, 60, 40, 0, 0.5f));

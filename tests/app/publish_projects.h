@@ -18,6 +18,7 @@ struct TPublishProject {
   bool Loop = true;
   int LoopCount = 1;
   bool ClickLink = false;
+  QString SoundFile;  // not empty: background sound on, from this file
 };
 
 class TPublishFolder {

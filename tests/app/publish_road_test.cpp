@@ -283,6 +283,17 @@ TEST_F(PublishRoad, SwfWithMobileAndPageWritesThreeFilesAndLeavesThePreview) {
   EXPECT_EQ(QDir(Folder.WorkFolder()).entryList({QStringLiteral("capture-*")}, QDir::Files), QStringList());
 }
 
+// A sound file that is not there leaves the published banner silent, and says so.
+TEST_F(PublishRoad, SwfWithAMissingSoundFileSaysItIsLeftOut) {
+  TPublishProject Spec;
+  Spec.SoundFile = Folder.Path(QStringLiteral("away.mp3"));
+  const QString Swf = Folder.Path(QStringLiteral("silent.swf"));
+  const QByteArray Output = Folder.Publish(Folder.WriteProject(QStringLiteral("silent.ini"), Spec), Swf, {});
+  EXPECT_TRUE(Output.contains("message The sound file \"" + Spec.SoundFile.toUtf8() + "\" is missing: the banner has no sound.\n"))
+      << Output.toStdString();
+  EXPECT_GT(SwfFrameCount(Swf), 1);
+}
+
 // A rate of 0 is refused before anything is written.
 TEST_F(PublishRoad, RateZeroIsRefused) {
   const QString Gif = Folder.Path(QStringLiteral("zero.gif"));

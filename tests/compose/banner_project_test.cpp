@@ -203,7 +203,10 @@ TEST_F(SnapshotTest, FontXmlListsTheFieldsInOrder) {
   EXPECT_TRUE(S.Items.empty());
 }
 
-TEST_F(SnapshotTest, SoundFileIsEmptyWhenTheFileIsMissing) {
+// A sound file away for a moment (an unplugged disk) must not cost the
+// project its sound: the choice and the path stay for the save, and the
+// composition leaves out what is not there.
+TEST_F(SnapshotTest, TheSoundChoiceAndPathStayWhenTheFileIsMissing) {
   std::string Existing = testing::TempDir() + "model_sound.mp3";
   std::ofstream(Existing) << "x";
   Project.Sound = true;
@@ -213,8 +216,8 @@ TEST_F(SnapshotTest, SoundFileIsEmptyWhenTheFileIsMissing) {
   EXPECT_EQ(S.SoundFile, ToStoredPath(Utf8ToUtf16(Existing)));
   Project.SoundFile = u"\\nowhere\\missing.mp3";
   S = BuildSnapshot(Project, Catalogue, u"");
-  EXPECT_FALSE(S.Sound);
-  EXPECT_EQ(S.SoundFile, u"");
+  EXPECT_TRUE(S.Sound);
+  EXPECT_EQ(S.SoundFile, u"\\nowhere\\missing.mp3");
   Project.Sound = false;
   EXPECT_EQ(BuildSnapshot(Project, Catalogue, u"").SoundFile, u"\\nowhere\\missing.mp3");
 }

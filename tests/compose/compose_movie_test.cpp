@@ -261,6 +261,56 @@ TEST(ComposeMovie, ContentReachingTheOverlayDepthsIsRefused) {
   EXPECT_EQ(ReadText(Temp.Path("banner.swf")), "old");
 }
 
+// A file named .swf that is no SWF movie was once imported as an empty clip
+// (a white box in the preview, a banner "made" without complaint).
+TEST(ComposeMovie, AFileThatIsNoSwfMovieIsRefusedNamingIt) {
+  TTempFolder Temp;
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    const char* Reason;
+  };
+  for (const Case& C : {Case{"notes.swf", "root:x:0:0:root:/root:/bin/bash\n", "is not an SWF movie"},
+                        Case{"empty.swf", "", "is empty, not an SWF movie"},
+                        Case{"cut.swf", "FWS", "is not an SWF movie"},
+                        Case{"lzma.swf", std::string("ZWS\x0d\x40\0\0\0\0\0\0", 11), "compressed with LZMA"}}) {
+    const std::string File = Temp.Path(C.Name);
+    WriteText(File, C.Bytes);
+    for (const bool AsItem : {false, true}) {
+      TTestProject P;
+      if (AsItem) {
+        P.AddImage(ToStoredPath(Utf8ToUtf16(File)), nullptr);
+      } else {
+        P.AddBgImage(ToStoredPath(Utf8ToUtf16(File)), BgPositionCentre);
+      }
+      try {
+        ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), "");
+        ADD_FAILURE() << C.Name << (AsItem ? " as an item" : " as the background") << " composed";
+      } catch (const ELumivoxError& Error) {
+        const std::string Message = Error.what();
+        EXPECT_NE(Message.find("\"" + File + "\""), std::string::npos) << Message;
+        EXPECT_NE(Message.find(C.Reason), std::string::npos) << Message;
+      }
+    }
+  }
+}
+
+TEST(ComposeMovie, AMissingSoundFileIsLeftOutAndSaidSo) {
+  TTestProject P;
+  TTempFolder Temp;
+  P.Snapshot.Sound = true;
+  P.Snapshot.SoundFile = ToStoredPath(Utf8ToUtf16(Temp.Path("gone.wav")));
+  const TCompositionNotes Notes = ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), "");
+  ASSERT_EQ(Notes.size(), 1u);
+  EXPECT_EQ(Notes[0], "The sound file \"" + Temp.Path("gone.wav") + "\" is missing: the banner has no sound.");
+  const auto Report = CheckSWFFile(Temp.Path("banner.swf"));
+  EXPECT_EQ(ErrorLines(Report), std::vector<std::string>{});
+  for (const std::string& Line : Report) EXPECT_EQ(Line.find("Sound"), std::string::npos) << Line;
+  // Sound switched on without a file chosen is nothing to report.
+  P.Snapshot.SoundFile.clear();
+  EXPECT_EQ(ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), ""), TCompositionNotes{});
+}
+
 TEST(ComposeMovie, ABadTemplateOrOutputFolderNamesTheFileAndKeepsTheOldOutput) {
   TProgramFolder Folder;
   WriteText(Folder.Path("audio/broken.swf"), "FWS\x08\xff\xff\xff\x7f");  // claims 2 GB

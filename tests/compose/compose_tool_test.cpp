@@ -1,9 +1,12 @@
 // lumivox-compose: a project file composed into a banner from the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "compose/banner_project.h"
+#include "compose/file_paths.h"
 #include "compose/project_file.h"
 #include "compose/template_catalogue.h"
 #include "compose_test_util.h"
@@ -18,8 +21,9 @@ using namespace test;
 #ifdef LUMIVOX_COMPOSE_TOOL
 
 // Runs the tool; its exit status and what it printed.
-std::pair<int, std::string> RunTool(const std::string& Args) {
-  FILE* P = popen((std::string("'") + LUMIVOX_COMPOSE_TOOL + "' " + Args + " 2>&1").c_str(), "r");
+std::pair<int, std::string> RunTool(const std::string& Args, const std::string& RunIn = "") {
+  const std::string Folder = RunIn.empty() ? std::string() : "cd '" + RunIn + "' && ";
+  FILE* P = popen((Folder + "'" + LUMIVOX_COMPOSE_TOOL + "' " + Args + " 2>&1").c_str(), "r");
   std::string Out;
   char Buf[512];
   while (fgets(Buf, sizeof(Buf), P)) Out += Buf;
@@ -52,6 +56,38 @@ TEST(ComposeTool, ComposesASavedProjectWithItsTemplates) {
   const auto Report = CheckSWFFile(Folder.Path("out.swf"));
   EXPECT_EQ(ErrorLines(Report), std::vector<std::string>{});
   EXPECT_EQ(LinesStartingWith(Report, "header"), std::vector<std::string>{"header version=8 frames=5"});
+}
+
+// A project saved with its media, opened by a path relative to the folder
+// the tool runs in, still finds its pictures beside it.
+TEST(ComposeTool, ARelativeProjectPathFindsTheMediaSavedBesideIt) {
+  TProgramFolder Folder;
+  TTemplateCatalogue Catalogue;
+  ASSERT_TRUE(Filled(40, 30, Qt::red).save(QString::fromStdString(Folder.Path("red.png"))));
+  std::filesystem::create_directories(Folder.Path("proj/inner"));
+  TBannerProject Project;
+  Project.AddBgEffect = false;  // the picture is the banner's one bitmap
+  Project.BgImage = true;
+  auto Picture = std::make_unique<TBackgroundImage>();
+  Picture->FileName = ToStoredPath(Utf8ToUtf16(Folder.Path("red.png")));
+  Project.BgImages.push_back(std::move(Picture));
+  SaveProject(Project, Catalogue, Utf8ToUtf16(Folder.Path("proj/a.ini")), true);
+  std::filesystem::remove(Folder.Path("red.png"));  // only the copy beside the project is left
+  struct Case {
+    std::string RunIn, Project;
+  };
+  for (const Case& C : {Case{Folder.Path(""), "proj/a.ini"}, Case{Folder.Path("proj"), "a.ini"},
+                        Case{Folder.Path("proj/inner"), "../a.ini"}}) {
+    const auto [Status, Out] = RunTool("'" + C.Project + "' '" + Folder.Path("out.swf") + "' --program-folder '" +
+                                           Folder.Path("") + "'",
+                                       C.RunIn);
+    ASSERT_EQ(Status, 0) << Out;
+    const auto Report = CheckSWFFile(Folder.Path("out.swf"));
+    EXPECT_EQ(ErrorLines(Report), std::vector<std::string>{});
+    const auto Tags = LinesStartingWith(Report, "tag ");
+    EXPECT_EQ(std::count_if(Tags.begin(), Tags.end(), [](const std::string& L) { return L.find("DefineBitmap") != std::string::npos; }), 1)
+        << C.Project << " run in " << C.RunIn;
+  }
 }
 
 TEST(ComposeTool, FailuresAreReportedWithTheirReason) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "compose_test_util.h"
 #include "swf/codepage.h"
 
@@ -29,6 +31,32 @@ TEST(ParamsValue, UserValuesAreEscapedAndConstantsKeptAsTheyStand) {
   EXPECT_EQ(U8(PreloaderParamsValue(P.Snapshot)),
             "<ParamsValue><Bg.Text>Tom &amp; &quot;Jerry&quot; &lt;3</Bg.Text><Bg.Markup><b>x</b></Bg.Markup>"
             "</ParamsValue>");
+}
+
+// An independent XML reader (Python's expat) takes the text as well-formed.
+bool IsWellFormedXml(const std::u16string& Xml) {
+  test::TTempFolder Temp;
+  test::WriteText(Temp.Path("params.xml"), U8(Xml));
+  const std::string Command = "/usr/bin/python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' '" +
+                              Temp.Path("params.xml") + "' 2>/dev/null";
+  return std::system(Command.c_str()) == 0;
+}
+
+TEST(ParamsValue, ControlCharactersInTextsAndValuesAreLeftOut) {
+  TTestProject P;
+  TStageItem* Item = P.AddText(u"x", P.AddTemplate(u"t", u"x.swf", {{u"Txt.Caption", u"string", u"A\u0001B"}}));
+  // As typed into the editor, and as a hand-edited project file may hold it.
+  Item->FormattedText = u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"default\">go\u0001 to\tx&#2;y"
+                        u"</StrText></Txt.StrLine></Txt.StrFormatedText>";
+  P.Snapshot.BgEffects.push_back(P.AddTemplate(u"t", u"bg.swf", {{u"Bg.Link", u"string", u"http://a.example/\u0003b"}}));
+  const std::u16string Text = TextEffectParamsValue(P.Snapshot, 0, "");
+  const std::u16string Background = BackgroundEffectParamsValue(P.Snapshot, 0);
+  // The shown text leaves out every control character, the tab too.
+  EXPECT_NE(U8(Text).find(">go toxy</StrText>"), std::string::npos) << U8(Text);
+  EXPECT_NE(U8(Text).find("<Txt.Caption>AB</Txt.Caption>"), std::string::npos) << U8(Text);
+  EXPECT_NE(U8(Background).find("<Bg.Link>http://a.example/b</Bg.Link>"), std::string::npos) << U8(Background);
+  EXPECT_TRUE(IsWellFormedXml(Text)) << U8(Text);
+  EXPECT_TRUE(IsWellFormedXml(Background)) << U8(Background);
 }
 
 TEST(ParamsValue, BackgroundEffectStartsWithTheMovie) {

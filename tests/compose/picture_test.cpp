@@ -4,14 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "compose/exif_orientation.h"
+#include "compose/picture_file.h"
 #include "compose_test_util.h"
 #include "movie/flash_image.h"
 #include "movie/flash_movie.h"
+#include "movie/media/jpeg_encoder.h"
 
 namespace lumivox {
 namespace {
@@ -31,6 +37,11 @@ std::string Pillow(const std::string& Args) {
   while (fgets(Buf, sizeof(Buf), P)) Out += Buf;
   if (pclose(P) != 0) throw std::runtime_error("pillow_pictures.py failed: " + Out);
   return Out;
+}
+
+void WriteBytes(const std::string& File, const std::vector<uint8_t>& Bytes) {
+  std::ofstream Out(File, std::ios::binary);
+  Out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
 }
 
 // Peak signal-to-noise ratio of the colour channels, in dB.
@@ -122,6 +133,204 @@ TEST(Picture, CoverFillsTheMovieCentred) {
   EXPECT_EQ(Covered.pixelColor(10, 150).red(), 255);
   EXPECT_EQ(Covered.pixelColor(90, 150).blue(), 255);
   EXPECT_FALSE(PictureHasAlpha(Covered));
+}
+
+// A picture of phone-photograph size in four quarters, red and blue above,
+// green and yellow below, written row by row (never held whole).
+void WriteQuarteredJpeg(const std::string& File, int W, int H) {
+  std::vector<uint8_t> Jpeg;
+  TJPEGEncoder Encoder(Jpeg, static_cast<uint32_t>(W), static_cast<uint32_t>(H), 3, 85);
+  std::vector<uint8_t> Row(static_cast<size_t>(W) * 3);
+  uint8_t* Rows[1] = {Row.data()};
+  for (int Y = 0; Y < H; ++Y) {
+    for (int X = 0; X < W; ++X) {
+      const bool Right = X >= W / 2, Below = Y >= H / 2;
+      const QColor C = Below ? (Right ? QColor(Qt::yellow) : QColor(Qt::green)) : (Right ? QColor(Qt::blue) : QColor(Qt::red));
+      Row[static_cast<size_t>(X) * 3] = static_cast<uint8_t>(C.red());
+      Row[static_cast<size_t>(X) * 3 + 1] = static_cast<uint8_t>(C.green());
+      Row[static_cast<size_t>(X) * 3 + 2] = static_cast<uint8_t>(C.blue());
+    }
+    Encoder.WriteRows(Rows, 1);
+  }
+  Encoder.Finish();
+  WriteBytes(File, Jpeg);
+}
+
+// Near enough a colour after JPEG and resampling.
+bool Near(QColor Got, QColor Want) {
+  return std::abs(Got.red() - Want.red()) < 24 && std::abs(Got.green() - Want.green()) < 24 &&
+         std::abs(Got.blue() - Want.blue()) < 24;
+}
+
+// Some cameras store the orientation as a long, which the image reader
+// passes over: the picture is turned all the same.
+TEST(Picture, AnOrientationStoredAsALongTurnsThePicture) {
+  TTempFolder Temp;
+  WriteQuarteredJpeg(Temp.Path("plain.jpg"), 64, 32);
+  std::string Bytes = ReadText(Temp.Path("plain.jpg"));
+  const std::vector<uint8_t> Head = ExifHead(false, 9, 6);
+  Bytes.insert(2, reinterpret_cast<const char*>(Head.data()) + 2, Head.size() - 2);  // its APP1 after the SOI
+  WriteText(Temp.Path("turned.jpg"), Bytes);
+  EXPECT_EQ(TPictureFile(Temp.Path("turned.jpg")).Size(), QSize(32, 64));
+  const QImage Shown = LoadPicture(Temp.Path("turned.jpg"));
+  ASSERT_EQ(Shown.size(), QSize(32, 64));
+  // Turned a quarter clockwise: the red top-left quarter is at the top right.
+  EXPECT_TRUE(Near(Shown.pixelColor(28, 4), Qt::red));
+  EXPECT_TRUE(Near(Shown.pixelColor(4, 4), Qt::green));
+}
+
+// A JPEG is decoded at the fewest eighths of its size that still hold what
+// is drawn, by a reduction the decoder makes exactly (3, 5, 6 and 7 eighths
+// only where they divide the size evenly); other formats whole.
+TEST(Picture, AJpegIsDecodedReducedToWhatIsDrawnAndOnlyWhereItIsDrawn) {
+  TTempFolder Temp;
+  WriteQuarteredJpeg(Temp.Path("even.jpg"), 3000, 2000);
+  WriteQuarteredJpeg(Temp.Path("odd.jpg"), 3001, 2001);
+  ASSERT_TRUE(Filled(300, 200, Qt::red).save(QString::fromStdString(Temp.Path("p.png"))));
+  struct Case {
+    const char* File;
+    QSize Need;
+    int Eighths;
+  };
+  for (const Case& C : {Case{"even.jpg", {728, 485}, 2}, Case{"even.jpg", {1920, 1280}, 6},
+                        Case{"odd.jpg", {1920, 1280}, 8}, Case{"odd.jpg", {1000, 600}, 4},
+                        Case{"odd.jpg", {300, 200}, 1}, Case{"even.jpg", {3000, 2000}, 8},
+                        Case{"even.jpg", {4000, 100}, 8}, Case{"p.png", {30, 20}, 8}}) {
+    EXPECT_EQ(TPictureFile(Temp.Path(C.File)).Reduction(C.Need), C.Eighths)
+        << C.File << " for " << C.Need.width() << "x" << C.Need.height();
+  }
+  // The rows below what is drawn are not decoded, those above not kept.
+  const TPictureFile Even(Temp.Path("even.jpg"));
+  const TPicturePart Band = Even.Decode(2, QRect(0, 200, 750, 40));
+  EXPECT_EQ(Band.Decoded, QSize(750, 500));
+  EXPECT_EQ(Band.Eighths, 2);
+  EXPECT_EQ(Band.Pixels.width(), 750);
+  EXPECT_LE(Band.Pixels.height(), 48);
+  EXPECT_LE(Band.Origin.y(), 200);
+  EXPECT_GE(Band.Origin.y() + Band.Pixels.height(), 240);
+  EXPECT_TRUE(Near(Band.Pixels.pixelColor(10, 200 - Band.Origin.y()), Qt::red));
+  EXPECT_TRUE(Near(Band.Pixels.pixelColor(740, 239 - Band.Origin.y()), Qt::blue));
+}
+
+TEST(Picture, APhonePhotographOf48MegapixelsServesEveryUse) {
+  TTempFolder Temp;
+  const std::string Photo = Temp.Path("phone.jpg");
+  WriteQuarteredJpeg(Photo, 8000, 6000);
+  struct Case {
+    const char* Use;
+    std::function<QImage()> Load;
+    QSize Size;
+    QColor TopLeft, BottomRight;
+  };
+  const Case Cases[] = {
+      {"covering a banner", [&] { return LoadCoveringPicture(Photo, 728, 90); }, {728, 90}, Qt::red, Qt::yellow},
+      {"scaled to 10 percent", [&] { return LoadScaledPicture(Photo, 10, 10); }, {800, 600}, Qt::red, Qt::yellow},
+      {"centred", [&] { return LoadCroppedPicture(Photo, 728, 90, true); }, {728, 90}, Qt::red, Qt::yellow},
+      {"tiled", [&] { return LoadCroppedPicture(Photo, 728, 90, false); }, {728, 90}, Qt::red, Qt::red},
+      {"whole", [&] { return LoadPicture(Photo); }, {8000, 6000}, Qt::red, Qt::yellow},
+  };
+  for (const Case& C : Cases) {
+    QImage Picture;
+    try {
+      Picture = C.Load();
+    } catch (const EPictureError& Error) {
+      ADD_FAILURE() << C.Use << ": " << Error.what();
+      continue;
+    }
+    ASSERT_EQ(Picture.size(), C.Size) << C.Use;
+    EXPECT_TRUE(Near(Picture.pixelColor(4, 4), C.TopLeft)) << C.Use;
+    EXPECT_TRUE(Near(Picture.pixelColor(C.Size.width() - 5, C.Size.height() - 5), C.BottomRight)) << C.Use;
+  }
+}
+
+// A PNG whose header declares Side x Side pixels, with next to no picture data.
+void WriteHugePngHeader(const std::string& File, uint32_t Side) {
+  std::vector<uint8_t> Png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  const auto Chunk = [&](const char* Type, std::vector<uint8_t> Data) {
+    const auto Be = [&](uint32_t V) { for (int S = 24; S >= 0; S -= 8) Png.push_back(static_cast<uint8_t>(V >> S)); };
+    Be(static_cast<uint32_t>(Data.size()));
+    std::vector<uint8_t> Typed(Type, Type + 4);
+    Typed.insert(Typed.end(), Data.begin(), Data.end());
+    Png.insert(Png.end(), Typed.begin(), Typed.end());
+    Be(static_cast<uint32_t>(crc32(0, Typed.data(), static_cast<uInt>(Typed.size()))));
+  };
+  std::vector<uint8_t> Header;
+  for (uint32_t V : {Side, Side}) for (int S = 24; S >= 0; S -= 8) Header.push_back(static_cast<uint8_t>(V >> S));
+  Header.insert(Header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
+  Chunk("IHDR", Header);
+  Chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});  // an empty zlib stream
+  Chunk("IEND", {});
+  WriteBytes(File, Png);
+}
+
+// A small JPEG whose frame header declares Side x Side pixels.
+void WriteHugeJpegHeader(const std::string& File, uint16_t Side) {
+  std::vector<uint8_t> Jpeg;
+  TJPEGEncoder Encoder(Jpeg, 8, 8, 3, 80);
+  std::vector<uint8_t> Row(8 * 3, 128);
+  uint8_t* Rows[1] = {Row.data()};
+  for (int Y = 0; Y < 8; ++Y) Encoder.WriteRows(Rows, 1);
+  Encoder.Finish();
+  for (size_t I = 0; I + 8 < Jpeg.size(); ++I) {
+    if (Jpeg[I] != 0xFF || Jpeg[I + 1] != 0xC0) continue;
+    for (const size_t At : {I + 5, I + 7}) {
+      Jpeg[At] = static_cast<uint8_t>(Side >> 8);
+      Jpeg[At + 1] = static_cast<uint8_t>(Side);
+    }
+    break;
+  }
+  WriteBytes(File, Jpeg);
+}
+
+TEST(Picture, APictureTooLargeForMemoryIsNamedWithItsSizeAndTheBound) {
+  TTempFolder Temp;
+  WriteHugePngHeader(Temp.Path("huge.png"), 60000);
+  WriteHugeJpegHeader(Temp.Path("huge.jpg"), 60000);
+  const std::string Bound = std::to_string(PictureMemoryLimit() >> 20) + " MB a picture may take";
+  struct Case {
+    std::string File;
+    std::function<void()> Load;
+    const char* Needs;
+  };
+  // Decoded whole, the PNG takes 4 bytes a pixel; even reduced to a banner,
+  // the JPEG's decoder may hold 6 bytes a pixel of the whole.
+  const Case Cases[] = {{"huge.png", [&] { LoadPicture(Temp.Path("huge.png")); }, "needs up to 13733 MB"},
+                        {"huge.png", [&] { LoadCoveringPicture(Temp.Path("huge.png"), 728, 90); }, "needs up to 13733 MB"},
+                        {"huge.jpg", [&] { LoadCoveringPicture(Temp.Path("huge.jpg"), 728, 90); }, "needs up to 20600 MB"}};
+  for (const Case& C : Cases) {
+    try {
+      C.Load();
+      ADD_FAILURE() << C.File << " read";
+    } catch (const EPictureError& Error) {
+      const std::string Message = Error.what();
+      EXPECT_NE(Message.find("\"" + Temp.Path(C.File) + "\" of 60000 x 60000 pixels " + C.Needs), std::string::npos)
+          << Message;
+      EXPECT_NE(Message.find(Bound), std::string::npos) << Message;
+    }
+  }
+}
+
+// Decoded reduced and clipped, a picture turned by its EXIF orientation is
+// covered as the whole of it decoded at full size; at full size it is what
+// Pillow makes of it.
+TEST(Picture, EveryExifOrientationIsAppliedToReducedAndClippedDecodes) {
+  TTempFolder Temp;
+  Pillow("oriented '" + LargePhoto + "' 800 600 '" + Temp.Path("") + "'");
+  for (int Orientation = 1; Orientation <= 8; ++Orientation) {
+    const std::string Name = Temp.Path("o" + std::to_string(Orientation));
+    const QImage Whole = LoadPicture(Name + ".jpg");
+    const QImage Ref(QString::fromStdString(Name + ".png"));
+    ASSERT_EQ(Whole.size(), Ref.size()) << Orientation;
+    EXPECT_GT(PSNR(Whole, Ref), 35.0) << Orientation;
+    // Decoded at 2/8 and only the rows (or columns) the banner keeps.
+    for (const QSize Banner : {QSize(150, 20), QSize(20, 150)}) {
+      const QImage Reduced = LoadCoveringPicture(Name + ".jpg", Banner.width(), Banner.height());
+      const double Db = PSNR(Reduced, CoverPicture(Whole, Banner.width(), Banner.height()));
+      EXPECT_GT(Db, 40.0) << "orientation " << Orientation << ", " << Banner.width() << "x" << Banner.height();
+    }
+    // A corner away from the middle, decoded alone at full size.
+    EXPECT_EQ(LoadCroppedPicture(Name + ".jpg", 100, 60, false), Whole.copy(0, 0, 100, 60)) << Orientation;
+  }
 }
 
 TEST(Picture, AReducedDecodeCoversAlmostAsTheFullOne) {

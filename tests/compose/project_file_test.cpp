@@ -414,6 +414,52 @@ TEST_F(ProjectFileTest, LongTextsAndPathsStayWholeAndNamesAreCut) {
   EXPECT_EQ(Loaded->FontStyles.at(1)->Name, std::u16string(254, u's'));
 }
 
+// The bytes of Text (ASCII and UTF-8) as UTF-16 of the given order, with or without the mark.
+std::string Utf16Bytes(const std::string& Text, bool BigEndian, bool Mark) {
+  std::string Out = Mark ? (BigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE")) : std::string();
+  for (char16_t C : Utf8ToUtf16(Text)) {
+    const char High = static_cast<char>(C >> 8), Low = static_cast<char>(C & 0xFF);
+    Out += BigEndian ? std::string{High, Low} : std::string{Low, High};
+  }
+  return Out;
+}
+
+TEST_F(ProjectFileTest, AByteOrderMarkOrUtf16AsEditorsSaveItIsRead) {
+  const std::string Text = "[OPTIONS]\r\nI_WIDTH=123\r\nSTR_URLONCLICK=http://example.com/\u00fc\r\n";
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+  };
+  for (const Case& C : {Case{"UTF-8 with its mark", "\xEF\xBB\xBF" + Text},
+                        Case{"UTF-16 little-endian with its mark", Utf16Bytes(Text, false, true)},
+                        Case{"UTF-16 big-endian with its mark", Utf16Bytes(Text, true, true)},
+                        Case{"UTF-16 little-endian without a mark", Utf16Bytes(Text, false, false)},
+                        Case{"UTF-16 big-endian without a mark", Utf16Bytes(Text, true, false)}}) {
+    auto P = LoadText(C.Bytes);
+    ASSERT_TRUE(P) << C.Name;
+    EXPECT_EQ(P->Width, 123) << C.Name;
+    EXPECT_EQ(P->UrlOnClickAddress, u"http://example.com/\u00fc") << C.Name;
+  }
+}
+
+TEST_F(ProjectFileTest, AFileThatIsNoProjectTextIsRefusedNamingIt) {
+  struct Case {
+    std::string Bytes;
+    const char* Reason;
+  };
+  for (const Case& C : {Case{"", "no [OPTIONS] section"}, Case{"just some notes\r\nI_WIDTH=123\r\n", "no [OPTIONS] section"},
+                        Case{std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "binary data"}}) {
+    try {
+      LoadText(C.Bytes, "notes.ini");
+      ADD_FAILURE() << "loaded: " << C.Bytes;
+    } catch (const ELumivoxError& Error) {
+      const std::string Message = Error.what();
+      EXPECT_NE(Message.find("\"" + Temp.Path("notes.ini") + "\""), std::string::npos) << Message;
+      EXPECT_NE(Message.find(C.Reason), std::string::npos) << Message;
+    }
+  }
+}
+
 TEST_F(ProjectFileTest, MissingFileLoadsNothing) {
   EXPECT_EQ(LoadProject(U(Temp.Path("none.ini")), Catalogue), nullptr);
 }
@@ -453,6 +499,21 @@ TEST_F(ProjectFileTest, AMissingMediaFileKeepsItsOwnPath) {
   P.BgImages.push_back(std::move(Missing));
   std::string Text = SaveText(P, true, "banner.ini");
   EXPECT_NE(Text.find("STR_BGIMAGE0=image\\missing.jpg\r\n"), std::string::npos);
+}
+
+TEST_F(ProjectFileTest, ASoundFileMissingAtSaveTimeKeepsTheChoiceAndThePath) {
+  TBannerProject P;
+  P.Sound = true;
+  P.SoundFile = Stored(Temp.Path("away/loop.mp3"));
+  for (const bool SaveImages : {false, true}) {
+    const std::string Text = SaveText(P, SaveImages, "sound.ini");
+    EXPECT_NE(Text.find("\r\nB_SOUND=1\r\n"), std::string::npos) << SaveImages;
+    EXPECT_NE(Text.find("\r\nSTR_SOUNDFILE=" + Utf16ToUtf8(P.SoundFile) + "\r\n"), std::string::npos) << Text;
+    auto Loaded = LoadProject(U(Temp.Path("sound.ini")), Catalogue);
+    ASSERT_TRUE(Loaded);
+    EXPECT_TRUE(Loaded->Sound);
+    EXPECT_EQ(Loaded->SoundFile, P.SoundFile);
+  }
 }
 
 TEST_F(ProjectFileTest, AMediaFileThatCannotBeCopiedFailsTheSaveAndKeepsTheOldFile) {
@@ -502,6 +563,25 @@ TEST_F(ProjectFileTest, AFailedWriteKeepsTheOldProjectAndLeavesNoTemporaryFile) 
   EXPECT_EQ(SaveUnderFileSizeLimit([&] { SaveProject(*P, Catalogue, U(File), false); }, File), 0);
   EXPECT_EQ(test::ReadText(File), "the old project");
   size_t Entries = std::distance(fs::directory_iterator(Temp.Path("save")), fs::directory_iterator());
+  EXPECT_EQ(Entries, 1u);
+}
+
+TEST_F(ProjectFileTest, AFailedMediaCopyKeepsTheOldCopyWholeAndLeavesNoTemporaryFile) {
+  // Saved once with its media; then the picture changes and grows.
+  TBannerProject P;
+  auto Image = std::make_unique<TBackgroundImage>();
+  Image->FileName = u"image\\sky.jpg";
+  P.BgImages.push_back(std::move(Image));
+  const std::string File = Temp.Path("banner.ini");
+  const std::string Copy = Temp.Path("banner_files/sky.jpg");
+  SaveProject(P, Catalogue, U(File), true);
+  const std::string OldProject = test::ReadText(File);
+  ASSERT_EQ(test::ReadText(Copy), "data of image/sky.jpg");
+  test::WriteText(Program + "/image/sky.jpg", std::string(8192, 'n'));
+  EXPECT_EQ(SaveUnderFileSizeLimit([&] { SaveProject(P, Catalogue, U(File), true); }, Copy), 0);
+  EXPECT_EQ(test::ReadText(Copy), "data of image/sky.jpg");
+  EXPECT_EQ(test::ReadText(File), OldProject);
+  size_t Entries = std::distance(fs::directory_iterator(Temp.Path("banner_files")), fs::directory_iterator());
   EXPECT_EQ(Entries, 1u);
 }
 

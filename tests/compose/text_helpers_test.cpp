@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "swf/codepage.h"
 #include "swf/errors.h"
 
 namespace lumivox {
@@ -12,6 +13,19 @@ TEST(EscapeXmlText, ReplacesTheFiveMarkupCharactersOnly) {
             u"a&lt;b &amp; &quot;c&quot; &apos;d&apos; &gt;\u00e9\U0001F600");
   EXPECT_EQ(EscapeXmlText(u""), u"");
   EXPECT_EQ(EscapeXmlText(std::string_view("x<y&z")), "x&lt;y&amp;z");
+}
+
+TEST(WithoutForbiddenXmlCharacters, DropsWhatXmlCannotHoldAndKeepsTheRest) {
+  struct Case {
+    std::u16string In, Out;
+  };
+  for (const Case& C : {Case{u"a\u0001b", u"ab"}, Case{u"a&#1;b&#x1F;c&#X1f;d&#0000008;e", u"abcde"},
+                        Case{u"\ufffe1\uffff2", u"12"}, Case{u"tab\tlf\ncr\r", u"tab\tlf\ncr\r"},
+                        Case{u"&#9;&#10;&#13;&#65;&#x20AC;", u"&#9;&#10;&#13;&#65;&#x20AC;"},
+                        Case{u"&amp;#1; &#1 &#; &#x; &#1x;", u"&amp;#1; &#1 &#; &#x; &#1x;"},
+                        Case{u"<a x=\"\u0002\">\u00e9\U0001F600</a>", u"<a x=\"\">\u00e9\U0001F600</a>"}}) {
+    EXPECT_EQ(WithoutForbiddenXmlCharacters(C.In), C.Out) << Utf16ToUtf8(C.In);
+  }
 }
 
 TEST(ColorText, WritesRedGreenBlueInUpperCase) {

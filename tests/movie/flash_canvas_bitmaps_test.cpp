@@ -8,6 +8,7 @@
 
 #include "emf_test_writer.h"
 #include "movie/metafile/flash_canvas.h"
+#include "movie/metafile/metafile_raster_player.h"
 #include "movie/flash_image.h"
 #include "movie/flash_movie.h"
 #include "movie/flash_shape.h"
@@ -205,6 +206,46 @@ TEST(FlashCanvasBitmaps, RegionIsFilledWithItsBrush) {
   EXPECT_EQ(Fill->Color.R, 0x56);
   EXPECT_TRUE(S->LineStyles.empty());
   EXPECT_EQ(S->Bounds().XMax, 30 * 20);
+}
+
+// EMR_CREATEMONOBRUSH whose bitmap is 8 x 8 at 32 bits a pixel (a record
+// meant to carry 1 bit a pixel): the left half white, the right half black.
+std::vector<uint8_t> MonoBrushOf32BitBitmap(uint32_t Index) {
+  std::vector<uint8_t> Bits;
+  for (int Y = 0; Y < 8; ++Y) {
+    for (int X = 0; X < 8; ++X) {
+      const uint8_t V = X < 4 ? 255 : 0;
+      Bits.insert(Bits.end(), {V, V, V, 0});
+    }
+  }
+  const std::vector<uint8_t> Header = Cat({Le({40, 8, 8}), Le({1, 32}, 2), Le({0, 0, 0, 0, 0, 0})});
+  TEMFRecordBuilder R(emr::CREATEMONOBRUSH);
+  R.U32(Index).U32(0).U32(32).U32(uint32_t(Header.size())).U32(32 + uint32_t(Header.size())).U32(uint32_t(Bits.size()));
+  R.Bytes(Header).Bytes(Bits);
+  return R.Finish();
+}
+
+TEST(FlashCanvasBitmaps, AMonoBrushOfADeeperBitmapPaintsItsLightAndDarkPixels) {
+  // Vector shapes, and through the raster picture (a drawing mode other
+  // than copying: R2_MASKPEN over the white picture paints the brush as is).
+  for (const bool Raster : {false, true}) {
+    TEMFWriter W(40, 40);
+    W.Add(MonoBrushOf32BitBitmap(1)).Select(1);
+    W.Simple(emr::SETTEXTCOLOR, {0x0000FF}).Simple(emr::SETBKCOLOR, {0xFF0000});
+    if (Raster) W.Simple(emr::SETROP2, {9});
+    W.Rectangle(0, 0, 16, 16);
+    auto Fallback = Raster ? std::make_unique<TMetafileRasterPlayer>() : nullptr;
+    TRun Run(W, std::move(Fallback));
+    ASSERT_EQ(Run.Movie.ImageList().Count(), 1u) << "raster " << Raster;
+    const TBMPReader& B = Run.Movie.ImageList().LastTyped()->Bitmap();
+    const auto Colour = [&](int X) {
+      const TRGBTriple P = B.GetPixel(B.BufferRow(1), X);
+      return uint32_t(P.Red | P.Green << 8 | P.Blue << 16);
+    };
+    // Clear bits in the text colour, set bits in the background colour.
+    EXPECT_EQ(Colour(1), 0xFF0000u) << "raster " << Raster;
+    EXPECT_EQ(Colour(6), 0x0000FFu) << "raster " << Raster;
+  }
 }
 
 // Paints everything green and counts what it was given.

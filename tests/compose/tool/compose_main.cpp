@@ -3,8 +3,9 @@
 //   lumivox-compose PROJECT.ini OUT.swf [--program-folder DIR] [--font-prefix P]
 //
 // The templates are those under the program folder (the folder of this
-// program unless DIR is given). Exit status: 0 composed, 1 failed (the reason
-// on standard error), 2 wrong arguments.
+// program unless DIR is given). Exit status: 0 composed (what the banner
+// left out, such as a missing sound file, on standard error), 1 failed (the
+// reason on standard error), 2 wrong arguments.
 #include <cstdio>
 #include <exception>
 #include <string>
