@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the deeply nested seeds of the formatted-text and project-file
-fuzzers: a text run whose elements nest 100,000 deep (random inputs never get
-that deep). They are large, so scripts/test.sh makes them into its work folder
-rather than the tree keeping them.
+fuzzers: a text run whose elements nest 70,000 deep (random inputs never get
+that deep), just under the 1 MB that libFuzzer reads of an input by default.
+They are large, so scripts/test.sh makes them into its work folder rather
+than the tree keeping them.
 
 usage: make_deep_nesting_seeds.py SEED_FOLDER
   writes SEED_FOLDER/formatted_text/deep_nesting.xml (UTF-16 LE, as that fuzzer reads its input)
@@ -11,7 +12,7 @@ usage: make_deep_nesting_seeds.py SEED_FOLDER
 import os
 import sys
 
-DEPTH = 100_000
+DEPTH = 70_000
 
 
 def formatted_text():
