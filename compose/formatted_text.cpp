@@ -25,19 +25,21 @@ pugi::xml_node FormattedTextRoot(const pugi::xml_document& Doc) {
   return Root;
 }
 
-void AppendNodeText(pugi::xml_node Node, std::string& Text) {
-  for (pugi::xml_node Child : Node.children()) {
-    if (Child.type() == pugi::node_pcdata || Child.type() == pugi::node_cdata) {
-      Text += Child.value();
-    } else if (Child.type() == pugi::node_element) {
-      AppendNodeText(Child, Text);
-    }
-  }
-}
-
+// The text of every text node below Node, in document order. Walked without
+// recursion: a run may nest elements as deep as the text is long.
 std::u16string NodeText(pugi::xml_node Node) {
   std::string Text;
-  AppendNodeText(Node, Text);
+  pugi::xml_node Current = Node.first_child();
+  while (Current) {
+    if (Current.type() == pugi::node_pcdata || Current.type() == pugi::node_cdata) Text += Current.value();
+    if (Current.type() == pugi::node_element && Current.first_child()) {
+      Current = Current.first_child();
+      continue;
+    }
+    while (Current != Node && !Current.next_sibling()) Current = Current.parent();
+    if (Current == Node) break;
+    Current = Current.next_sibling();
+  }
   return Utf8ToUtf16(Text);
 }
 

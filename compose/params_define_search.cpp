@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "compose/template_reader.h"
 #include "swf/action_tags.h"
 #include "swf/actions.h"
 #include "swf/errors.h"
@@ -76,8 +77,10 @@ std::optional<std::string> FindParamsDefineText(const TSWFStreamReader& Reader) 
 }
 
 std::optional<std::string> ReadParamsDefineText(const std::string& FileName) {
+  // Loaded as composition loads it, so the catalogue keeps no template that
+  // every banner would then fail on.
   TSWFStreamReader Reader;
-  Reader.LoadFromFile(FileName);
+  LoadTemplateFile(Reader, FileName);
   return ReadText(Reader);
 }
 

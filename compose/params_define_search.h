@@ -20,7 +20,8 @@ std::optional<std::string> FindParamsDefineText(const TSWFStreamReader& Reader);
 
 // Reads an SWF file, or its bytes, far enough for the search: tags parsed,
 // actions parsed, objects made only for DoAction tags. Raises the reader's
-// errors, and ESWFReadError for a file without the SWF signature.
+// errors, and ESWFReadError for a file without the SWF signature; a file is
+// loaded as a template (LoadTemplateFile), so one cut short is an error too.
 std::optional<std::string> ReadParamsDefineText(const std::string& FileName);
 std::optional<std::string> ReadParamsDefineText(std::vector<uint8_t>&& Bytes);
 

@@ -75,8 +75,27 @@ TProjectIniReader::TProjectIniReader(std::string_view Text) {
     }
     size_t Equals = Line.find('=');
     if (!InSection || Equals == std::string_view::npos) continue;
-    Values.try_emplace(LowerAscii(Trim(Line.substr(0, Equals))), std::string(Trim(Line.substr(Equals + 1))));
+    auto [Entry, Added] =
+        Values.try_emplace(LowerAscii(Trim(Line.substr(0, Equals))), std::string(Trim(Line.substr(Equals + 1))));
+    if (!Added) continue;
+    const std::string& Key = Entry->first;
+    const size_t StemEnd = Key.find_last_not_of("0123456789") + 1;
+    if (StemEnd < Key.size()) ++IndexedStems[Key.substr(0, StemEnd)];
   }
+}
+
+size_t TProjectIniReader::IndexedKeyCount(std::string_view Stem) const {
+  auto It = IndexedStems.find(LowerAscii(Stem));
+  return It == IndexedStems.end() ? 0 : It->second;
+}
+
+size_t TProjectIniReader::IndexedKeyCountWithPrefix(std::string_view Prefix) const {
+  const std::string Lower = LowerAscii(Prefix);
+  size_t Count = 0;
+  for (const auto& [Stem, Keys] : IndexedStems) {
+    if (Stem.compare(0, Lower.size(), Lower) == 0) Count += Keys;
+  }
+  return Count;
 }
 
 std::optional<std::string_view> TProjectIniReader::Find(std::string_view Key) const {

@@ -46,13 +46,17 @@ public:
   // The value, or Default when the key is missing.
   std::string ReadString(std::string_view Key, std::string_view Default) const;
 
-  // How many keys the section holds: the bound of every count read from it.
-  size_t KeyCount() const { return Values.size(); }
   // The text has an "OPTIONS" section line (a project file always has).
   bool HasSection() const { return SectionFound; }
+  // How many keys are Stem followed by an index (decimal digits), compared
+  // without case: "I_BGIMAGELEFT" counts I_BGIMAGELEFT0, I_BGIMAGELEFT1 ...
+  size_t IndexedKeyCount(std::string_view Stem) const;
+  // The same for every stem that begins with Prefix.
+  size_t IndexedKeyCountWithPrefix(std::string_view Prefix) const;
 
 private:
   std::unordered_map<std::string, std::string> Values;  // lower-case key -> value
+  std::unordered_map<std::string, size_t> IndexedStems;  // lower-case stem -> keys
   bool SectionFound = false;
 };
 

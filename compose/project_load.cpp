@@ -52,11 +52,23 @@ private:
   std::u16string MediaBase;
   std::vector<TPendingValue> CatalogueValues;
 
-  // Every count in the file is bounded by the keys it actually holds.
-  size_t Count(std::string_view Key) const {
+  // A count of entries whose keys the file holds at most ItemKeys of: one
+  // beyond that is refused at once, so the work follows what the file holds.
+  size_t Count(std::string_view Key, size_t ItemKeys) const {
     int32_t Value = Int(Key, 0);
     if (Value <= 0) return 0;
-    return std::min<size_t>(static_cast<size_t>(Value), Ini.KeyCount());
+    if (static_cast<size_t>(Value) > ItemKeys) {
+      Fail(Key, "the file names " + std::to_string(Value) + " entries but holds keys for at most " +
+                    std::to_string(ItemKeys));
+    }
+    return static_cast<size_t>(Value);
+  }
+  size_t BlockCount(std::string_view Key, std::string_view KeyPrefix) const {
+    return Count(Key, Ini.IndexedKeyCountWithPrefix(KeyPrefix));
+  }
+  // Parameters are counted by their name and value keys (Stem + "NAME" ... + index).
+  size_t ParamCount(std::string_view Key, const std::string& Stem, const std::string& IndexPart) const {
+    return Count(Key, Ini.IndexedKeyCount(Stem + "NAME" + IndexPart) + Ini.IndexedKeyCount(Stem + "VALUE" + IndexPart));
   }
 
   [[noreturn]] void Fail(std::string_view Key, const std::string& Message) const {
@@ -123,7 +135,8 @@ std::u16string TProjectReader::ReadFlatTemplate(TTemplateKind Kind, std::string_
   std::string P(Prefix);
   if (SameTextNoCase(Chosen->Template, Str(P + "STR_TEMPLATE"))) {
     ReadParams(
-        Count(P + "I_PARAMS"), [&](std::string_view Field, size_t M) { return P + "PARAM_STR_" + std::string(Field) + "_" + std::to_string(M); },
+        ParamCount(P + "I_PARAMS", P + "PARAM_STR_", "_"),
+        [&](std::string_view Field, size_t M) { return P + "PARAM_STR_" + std::string(Field) + "_" + std::to_string(M); },
         [&](const std::u16string& ParamName, std::u16string Value, const std::u16string&) {
           if (TTemplateParam* Param = ParamNamed(*Chosen, ParamName)) CatalogueValues.push_back({Param, std::move(Value)});
         });
@@ -132,7 +145,8 @@ std::u16string TProjectReader::ReadFlatTemplate(TTemplateKind Kind, std::string_
 }
 
 void TProjectReader::ReadBackgroundImages(TBannerProject& P) const {
-  size_t ImageCount = Count("I_BGIMAGE");
+  size_t ImageCount = Count("I_BGIMAGE", Ini.IndexedKeyCountWithPrefix("STR_BGIMAGE") +
+                                             Ini.IndexedKeyCountWithPrefix("I_BGIMAGE"));
   for (size_t N = 0; N < ImageCount; ++N) {
     auto Image = std::make_unique<TBackgroundImage>();
     Image->FileName = Path(Indexed("STR_BGIMAGE", N));
@@ -147,14 +161,14 @@ void TProjectReader::ReadBackgroundImages(TBannerProject& P) const {
 }
 
 void TProjectReader::ReadBackgroundEffects(TBannerProject& P) {
-  size_t EffectCount = Count("I_BGMOVIE");
+  size_t EffectCount = BlockCount("I_BGMOVIE", "BGMOVIE_");
   for (size_t N = 0; N < EffectCount; ++N) {
     TEffectTemplate* Found = Catalogue.FindTemplate(TTemplateKind::Background, Name(Indexed("BGMOVIE_STR_THEME", N)),
                                                     Name(Indexed("BGMOVIE_STR_TEMPLATE", N)));
     if (!Found) continue;
     P.BgEffectRows.push_back({Found->Theme, Found->Template});
     ReadParams(
-        Count(Indexed("BGMOVIE_I_PARAMS", N)),
+        ParamCount(Indexed("BGMOVIE_I_PARAMS", N), "BGMOVIE_PARAM_STR_", std::to_string(N) + "_"),
         [&](std::string_view Field, size_t M) { return Indexed("BGMOVIE_PARAM_STR_" + std::string(Field), N, M); },
         [&](const std::u16string& ParamName, std::u16string Value, const std::u16string& Type) {
           TTemplateParam* Param = ParamNamed(*Found, ParamName);
@@ -167,7 +181,7 @@ void TProjectReader::ReadBackgroundEffects(TBannerProject& P) {
 
 void TProjectReader::ReadFontStyles(TBannerProject& P) const {
   P.FontStyles.clear();
-  size_t StyleCount = Count("I_FONTFORMATS");
+  size_t StyleCount = BlockCount("I_FONTFORMATS", "FONT_");
   for (size_t N = 0; N < StyleCount; ++N) {
     std::u16string StyleName = Name(Indexed("FONT_STR_NAME", N));
     if (StyleName.empty()) continue;
@@ -209,7 +223,7 @@ std::unique_ptr<TStageItem> TProjectReader::ReadStageItem(std::string_view Prefi
   if (Found) {
     Item->Effect = CloneTemplate(Found);
     ReadParams(
-        Count(Indexed(S + "I_PARAMS", N)),
+        ParamCount(Indexed(S + "I_PARAMS", N), S + "PARAM_STR_", std::to_string(N) + "_"),
         [&](std::string_view Field, size_t M) { return Indexed(S + "PARAM_STR_" + std::string(Field), N, M); },
         [&](const std::u16string& ParamName, std::u16string Value, const std::u16string&) {
           if (TTemplateParam* Param = ParamNamed(*Item->Effect, ParamName)) Param->Value = std::move(Value);
@@ -295,9 +309,9 @@ std::unique_ptr<TBannerProject> TProjectReader::Read() {
   P->BgEffectMultiple = Flag("B_BGMOVIE_MULTIPLE", false);
   ReadBackgroundEffects(*P);
   ReadFontStyles(*P);
-  size_t StaticCount = Count("I_STATICSTAGES");
+  size_t StaticCount = BlockCount("I_STATICSTAGES", "STATICTEXTS_");
   for (size_t N = 0; N < StaticCount; ++N) P->Items.push_back(ReadStageItem("STATICTEXTS_", N, "1.0"));
-  size_t DynamicCount = Count("I_DYNAMICSTAGES");
+  size_t DynamicCount = BlockCount("I_DYNAMICSTAGES", "DYNAMICTEXTS_");
   for (size_t N = 0; N < DynamicCount; ++N) P->Items.push_back(ReadStageItem("DYNAMICTEXTS_", N, "0.0"));
   P->DisplayOneByOne = Flag("B_DISPLAYONEBYONE", true);
   P->UrlOnClose = Flag("B_URLONCLOSE", false);

@@ -8,8 +8,16 @@ namespace lumivox {
 namespace {
 
 void ReadOrRaise(TSWFStreamReader& Reader, const std::string& FileName) {
-  Reader.LoadFromFile(FileName);
+  LoadTemplateFile(Reader, FileName);
   if (!Reader.SignatureValid) throw ESWFReadError("not an SWF file");
+  Reader.ParseTags(true, true);
+}
+
+}  // namespace
+
+void LoadTemplateFile(TSWFStreamReader& Reader, const std::string& FileName) {
+  Reader.LoadFromFile(FileName);
+  if (!Reader.SignatureValid) return;
   // An uncompressed file shorter than its header says was cut off; the
   // reader would keep what is there and go on.
   std::error_code Error;
@@ -18,10 +26,7 @@ void ReadOrRaise(TSWFStreamReader& Reader, const std::string& FileName) {
     throw ESWFReadError("the file is cut short (" + std::to_string(Size) + " of " +
                         std::to_string(Reader.GetFileLength()) + " bytes)");
   }
-  Reader.ParseTags(true, true);
 }
-
-}  // namespace
 
 std::unique_ptr<TSWFStreamReader> ReadTemplateFile(const std::string& FileName) {
   auto Reader = std::make_unique<TSWFStreamReader>();

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the project-file reader and loads them into a
 // project against a small catalogue: a project or the project's error,
 // never a read outside the input, an allocation from a hostile count or a
-// hang. A loaded project saves to text that loads again.
+// hang. The item texts are read as the stage list and the fonts read them. A
+// loaded project saves to text that loads again.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   try {
     std::unique_ptr<TBannerProject> Project = LoadProjectText(Text, u"/tmp/fuzz", Catalogue);
     TProjectSnapshot Snapshot = BuildSnapshot(*Project, Catalogue, u"");
+    // The item texts as the stage list shows them and as fonts collect them.
+    for (const auto& Item : Project->Items) {
+      if (!Item->IsImage) FormattedTextPlainLines(Item->FormattedText);
+    }
+    Project->CollectFormatText(u"default");
     std::string Saved = ProjectFileText(Snapshot, false, [](std::u16string_view Path) { return std::u16string(Path); });
     LoadProjectText(Saved, u"", Catalogue);
   } catch (const ELumivoxError&) {

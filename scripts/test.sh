@@ -35,6 +35,8 @@ mkdir -p "$work/seeds/swf_reader" "$work/seeds/swf_xml"
 find "$root/../shared/testdata/swf" -maxdepth 1 -type f -size -64k -exec cp {} "$work/seeds/swf_reader/" \;
 LUMIVOX_XML_SEED_OUT="$work/seeds/swf_xml" "$root/$build/fuzz/swf_xml_fuzzer" "$root/../shared/testdata/swf" >/dev/null
 find "$work/seeds/swf_xml" -size +64k -delete
+# Formatted text nested far deeper than random inputs get (too large to keep in the tree).
+python3 "$root/fuzz/make_deep_nesting_seeds.py" "$work/seeds"
 
 run_fuzzer() {
   local fuzzer="$1" name seconds options=()

@@ -62,6 +62,8 @@ void TSWFDefineSprite::SetReadContext(const TSWFReadContext& Context) {
 
 void TSWFDefineSprite::ReadFromStream(TBitsEngine& BE) {
   TSpriteNestingGuard Guard;
+  // The sprite's tags are bounded by its own bytes (and the file's total).
+  TTagCountLimit Timeline(BE.Remaining());
   ControlTags.clear();
   EndTagMissing = false;
   SpriteId = BE.ReadWord();

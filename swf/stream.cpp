@@ -88,12 +88,39 @@ std::vector<uint8_t> TMemoryStream::TakeBytes() {
   return Out;
 }
 
-TFileStream::TFileStream(const std::string& FileName, TMode Mode) : Name(FileName) {
-  File = std::fopen(FileName.c_str(), Mode == TMode::Read ? "rb" : "w+b");
-  if (!File) {
-    throw ELumivoxError((Mode == TMode::Read ? "Cannot open file \"" : "Cannot create file \"") +
-                        FileName + "\": " + std::strerror(errno));
+int OpenRegularFile(const std::string& FileName, std::string& Reason) {
+  // Without O_NONBLOCK the open of a named pipe waits for a writer.
+  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (Fd < 0) {
+    Reason = std::strerror(errno);
+    return -1;
   }
+  struct stat Info {};
+  if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+    ::close(Fd);
+    Reason = "it is not a regular file";
+    return -1;
+  }
+  ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+  return Fd;
+}
+
+TFileStream::TFileStream(const std::string& FileName, TMode Mode) : Name(FileName) {
+  if (Mode == TMode::Create) {
+    File = std::fopen(FileName.c_str(), "w+b");
+    if (!File) throw ELumivoxError("Cannot create file \"" + FileName + "\": " + std::strerror(errno));
+    return;
+  }
+  std::string Reason;
+  const int Fd = OpenRegularFile(FileName, Reason);
+  if (Fd >= 0) {
+    File = ::fdopen(Fd, "rb");
+    if (!File) {
+      Reason = std::strerror(errno);
+      ::close(Fd);
+    }
+  }
+  if (!File) throw ELumivoxError("Cannot open file \"" + FileName + "\": " + Reason);
 }
 
 TFileStream::~TFileStream() {

@@ -73,6 +73,7 @@ private:
 class TFileStream : public TStream {
 public:
   enum class TMode { Read, Create };
+  // Read opens regular files only (OpenRegularFile).
   TFileStream(const std::string& FileName, TMode Mode);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
@@ -94,6 +95,12 @@ private:
   std::string Name;
 };
 
+// Opens FileName for reading and returns the descriptor, only when it is a
+// regular file: a named pipe or a device found in a scanned folder would
+// block the open or every read for ever. Otherwise -1, and Reason says why.
+int OpenRegularFile(const std::string& FileName, std::string& Reason);
+
+// Reading opens regular files only (OpenRegularFile).
 std::vector<uint8_t> ReadWholeFile(const std::string& FileName);
 // Writes Data in place of the file (see WriteFileReplacing).
 void WriteWholeFile(const std::string& FileName, const uint8_t* Data, size_t Size);

@@ -210,6 +210,10 @@ void TSWFStreamReader::LoadBody(std::vector<uint8_t>&& Bytes) {
   size_t HeaderEnd = 0;
   if (Compressed) {
     ReadHeader(Source, 1);
+    if (FileLength > MaxInflatedLength) {
+      throw ESWFReadError("The SWF file is too large: its header gives " + std::to_string(FileLength) +
+                          " bytes uncompressed, and at most " + std::to_string(MaxInflatedLength) + " are read");
+    }
     const uint32_t Expected = FileLength >= 8 ? FileLength - 8 : 0;
     TInflater Z(Bytes.data() + 8, Bytes.size() - 8);
     // The frame fields first (their size follows from the rectangle's first
@@ -221,13 +225,14 @@ void TSWFStreamReader::LoadBody(std::vector<uint8_t>&& Bytes) {
     if (Got < FrameSize) CheckInflatedLength(Got, Expected > FrameSize ? Expected : FrameSize + 1, Z.IsBroken());
     TMemoryStream FrameView(Frame, FrameSize);
     ReadHeader(FrameView, 2);
-    // zlib cannot exceed about 1032:1; a header may understate the length a
+    // zlib cannot exceed about 1032:1, and nothing is inflated past the
+    // longest file read; within that, a header may understate the length a
     // little, but not by more than its own size again (at least 1 MB).
     const uint64_t BodyExpected = Expected > Got ? Expected - Got : 0;
-    const uint64_t RatioCap = static_cast<uint64_t>(Bytes.size()) * 1040 + 4096;
+    const uint64_t Cap = std::min<uint64_t>(static_cast<uint64_t>(Bytes.size()) * 1040 + 4096,
+                                            MaxInflatedLength - 8 - Got);
     const uint64_t Limit = BodyExpected + std::max<uint64_t>(BodyExpected, uint64_t{1} << 20);
-    InflateRest(Z, Plain, static_cast<size_t>(std::min(BodyExpected, RatioCap)),
-                static_cast<size_t>(std::min(Limit, RatioCap)));
+    InflateRest(Z, Plain, static_cast<size_t>(std::min(BodyExpected, Cap)), static_cast<size_t>(std::min(Limit, Cap)));
     CheckInflatedLength(Got + Plain.size(), Expected, Z.IsBroken());
   } else {
     HeaderEnd = ReadHeader(Source, 0);

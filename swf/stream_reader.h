@@ -61,6 +61,9 @@ public:
   void LoadFromStream(TStream& Stream);
   // Loads from bytes already in memory without another copy of an uncompressed body.
   void LoadFromBytes(std::vector<uint8_t>&& Bytes);
+  // A compressed file whose header gives a longer uncompressed length is
+  // refused before anything is inflated, and inflating never goes past it.
+  static constexpr uint32_t MaxInflatedLength = uint32_t{512} << 20;
   // False for anything but an "FWS" or "CWS" file; LoadFrom... raise
   // ESWFReadError for an LZMA ("ZWS") file, whose compression is not supported.
   bool CheckSignature(TStream& Stream);

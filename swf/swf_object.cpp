@@ -1,5 +1,7 @@
 #include "swf/swf_object.h"
 
+#include <algorithm>
+
 #include "swf/errors.h"
 #include "swf/names.h"
 #include "swf/tag_factory.h"
@@ -204,24 +206,39 @@ TSWFObjectPtr ReadTagObject(const TTagHeader& Header, const uint8_t* Body, size_
   }
 }
 
-TTagCountLimit::TTagCountLimit(uint64_t BodyBytes) : Max(MaxTagsFor(BodyBytes)), Outer(ActiveTagCountLimit) {
+TTagCountLimit::TTagCountLimit(uint64_t TimelineBytes)
+    : Max(MaxTagsFor(TimelineBytes)), Outer(ActiveTagCountLimit), File(Outer ? Outer->File : this) {
+  if (File == this) FileMax = MaxFileTagsFor(TimelineBytes);
   ActiveTagCountLimit = this;
 }
 
 TTagCountLimit::~TTagCountLimit() { ActiveTagCountLimit = Outer; }
 
-// Real files average far more than 32 bytes a tag once they hold many tags,
-// while a tag object takes a hundred bytes or more with its bookkeeping.
-uint64_t TTagCountLimit::MaxTagsFor(uint64_t BodyBytes) { return 65536 + BodyBytes / 32; }
+// A tag object takes a hundred bytes or more with its bookkeeping. Real
+// timelines with more than 65,536 tags average far more than 16 bytes a tag
+// (definitions, placements with matrices); a file as a whole far more than 4.
+// Past 8 million tags (about a gigabyte of objects) no file is read.
+uint64_t TTagCountLimit::MaxTagsFor(uint64_t TimelineBytes) { return 65536 + TimelineBytes / 16; }
+
+uint64_t TTagCountLimit::MaxFileTagsFor(uint64_t FileBytes) {
+  return std::min<uint64_t>(65536 + FileBytes / 4, uint64_t{8} << 20);
+}
 
 void TTagCountLimit::CountTag() {
   TTagCountLimit* L = ActiveTagCountLimit;
-  if (!L || ++L->Count <= L->Max) return;
-  throw ESWFReadError(L->Message());
-}
-
-std::string TTagCountLimit::Message() const {
-  return "The file holds more tags than its size allows (over " + std::to_string(Max) + ")";
+  if (!L) return;
+  TTagCountLimit& F = *L->File;
+  ++L->Count;
+  ++F.FileCount;
+  if (L->Count > L->Max) {
+    F.Failure = std::string(L == &F ? "The file" : "A sprite") + " holds more tags than its size allows (over " +
+                std::to_string(L->Max) + ")";
+  } else if (F.FileCount > F.FileMax) {
+    F.Failure = "The file holds more tags than its size allows (over " + std::to_string(F.FileMax) + " in all)";
+  } else {
+    return;
+  }
+  throw ESWFReadError(F.Failure);
 }
 
 TXMLNode WriteTagToXML(TXMLNode& Parent, TSWFObject& Obj, TXMLReadWriteSettings& Settings) {

@@ -143,26 +143,37 @@ void WriteTagHeader(TStream& Dest, uint16_t TagID, uint32_t BodySize, bool Long)
 
 // Bounds how many tags one read of a file creates (sprites' tags included),
 // so a small file of tiny tags cannot take memory out of all proportion to
-// its size. Active on this thread while it lives.
+// its size. Each timeline, the file's and every sprite's, holds at most
+// MaxTagsFor(its bytes) tags of its own, and the file at most
+// MaxFileTagsFor(its bytes) in all: a file's sprites may each hold tens of
+// thousands of tags, as long movies and converted metafiles do. Active on
+// this thread while it lives; one made while another is active is a
+// sprite's timeline within that file.
 class TTagCountLimit {
 public:
-  explicit TTagCountLimit(uint64_t BodyBytes);
+  explicit TTagCountLimit(uint64_t TimelineBytes);
   ~TTagCountLimit();
   TTagCountLimit(const TTagCountLimit&) = delete;
   TTagCountLimit& operator=(const TTagCountLimit&) = delete;
 
-  static uint64_t MaxTagsFor(uint64_t BodyBytes);
-  // Counts one tag against the active limit; ESWFReadError past it.
+  static uint64_t MaxTagsFor(uint64_t TimelineBytes);
+  static uint64_t MaxFileTagsFor(uint64_t FileBytes);
+  // Counts one tag of the innermost timeline against both limits;
+  // ESWFReadError past either.
   static void CountTag();
   // Inside a sprite that error becomes a raw sprite; the file's reader
   // checks this after each tag and stops.
-  bool Exceeded() const { return Count > Max; }
-  std::string Message() const;
+  bool Exceeded() const { return !File->Failure.empty(); }
+  const std::string& Message() const { return File->Failure; }
 
 private:
   uint64_t Max;
   uint64_t Count = 0;
   TTagCountLimit* Outer;
+  TTagCountLimit* File;  // the outermost, which keeps the file's total
+  uint64_t FileMax = 0;
+  uint64_t FileCount = 0;
+  std::string Failure;
 };
 
 // Creates the tag's object and reads its body from Body[0..Size). A tag whose

@@ -50,9 +50,9 @@ QDate GetUpdateDate() {
 }
 
 void SetUpdateDate(const QDate& Date) { Write("UpdateDate", Date.toString(Qt::ISODate)); }
-bool GetAutoUpdate() { return ReadBool("AutoUpdate", true); }
+bool GetAutoUpdate() { return ReadBool("AutoUpdate", DefaultAutoUpdate); }
 void SetAutoUpdate(bool On) { Write("AutoUpdate", On); }
-int GetUpdateDays() { return ReadInt("UpdateDays", 15); }
+int GetUpdateDays() { return ReadInt("UpdateDays", DefaultUpdateDays); }
 void SetUpdateDays(int Days) { Write("UpdateDays", Days); }
 
 void GetPreviewPos(int& X, int& Y) {
@@ -80,5 +80,13 @@ QString GetWebSite() {
 }
 
 int DaysSinceUpdateCheck() { return std::abs(static_cast<int>(GetUpdateDate().daysTo(QDate::currentDate()))); }
+
+int DaysSinceUpdateCheckOrNone() {
+  try {
+    return DaysSinceUpdateCheck();
+  } catch (const ESettingsError&) {
+    return 0;
+  }
+}
 
 }  // namespace lumivox

@@ -16,6 +16,10 @@ public:
   using ELumivoxError::ELumivoxError;
 };
 
+// Defaults of the values whose readers callers may have to stand in for.
+inline constexpr bool DefaultAutoUpdate = true;
+inline constexpr int DefaultUpdateDays = 15;
+
 QDate GetUpdateDate();
 void SetUpdateDate(const QDate& Date);
 bool GetAutoUpdate();
@@ -35,5 +39,7 @@ QString GetWebSite();
 // Whole days between the stored date of the last update check and today,
 // counted in either direction.
 int DaysSinceUpdateCheck();
+// The same, 0 (the default date is today) when the stored date does not read.
+int DaysSinceUpdateCheckOrNone();
 
 }  // namespace lumivox

@@ -24,6 +24,7 @@ public:
   // The list owns the object of each entry (the document keeps a section's
   // lines here); null when none was given.
   TTntHashedStringList* Objects(int Index) const { return Items.at(Index).Object.get(); }
+  void SetObject(int Index, std::unique_ptr<TTntHashedStringList> Object) { Items.at(Index).Object = std::move(Object); }
 
   int Add(const QString& Text);
   int AddObject(const QString& Text, std::unique_ptr<TTntHashedStringList> Object);

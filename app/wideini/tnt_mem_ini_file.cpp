@@ -1,6 +1,9 @@
 #include "app/wideini/tnt_mem_ini_file.h"
 
 #include "swf/codepage.h"
+#include "swf/stream.h"
+
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,10 +63,15 @@ TTntMemIniFile::TTntMemIniFile(const QString& FileName) : TTntCustomIniFile(File
   if (Info.size() > MaxFileSize) {
     throw ETntIniFileError("The file is too large to read: " + FileName.toStdString());
   }
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) {
-    throw ETntIniFileError("Cannot read the file " + FileName.toStdString() + ": " + File.errorString().toStdString());
+  // A named pipe would block QFile's own open for ever.
+  std::string Reason;
+  const int Fd = OpenRegularFile(QFile::encodeName(FileName).toStdString(), Reason);
+  QFile File;
+  if (Fd >= 0 && !File.open(Fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    Reason = File.errorString().toStdString();
+    ::close(Fd);
   }
+  if (!File.isOpen()) throw ETntIniFileError("Cannot read the file " + FileName.toStdString() + ": " + Reason);
   // The file as measured, and never more than the limit even if it grew.
   QByteArray Bytes = File.read(std::min(File.size(), MaxFileSize) + 1);
   if (Bytes.size() > MaxFileSize) {
@@ -83,7 +91,7 @@ std::unique_ptr<TTntMemIniFile> TTntMemIniFile::FromBytes(QByteArrayView Bytes, 
 void TTntMemIniFile::LoadBytes(QByteArrayView Bytes) { LoadText(DecodeIniText(Bytes)); }
 
 void TTntMemIniFile::LoadText(const QString& Text) {
-  TTntHashedStringList* Current = nullptr;
+  int Current = -1;  // index of the section the lines belong to
   qsizetype Start = 0;
   while (Start <= Text.size()) {
     // Lines end at CR LF, CR or LF.
@@ -98,25 +106,28 @@ void TTntMemIniFile::LoadText(const QString& Text) {
       Current = AddSection(TrimControls(Line.sliced(1, Line.size() - 2)).toString());
       continue;
     }
-    if (!Current) continue;  // lines before the first section belong to none
+    if (Current < 0) continue;  // lines before the first section belong to none
     qsizetype Equals = Line.indexOf(u'=');
     if (Equals < 0) {
-      Current->Add(Line.toString());
+      SectionLines(Current).Add(Line.toString());
     } else {
       QStringView Name = TrimControls(Line.first(Equals));
       QStringView Value = TrimControls(Line.sliced(Equals + 1));
       QString Stored;
       Stored.reserve(Name.size() + 1 + Value.size());
-      Current->Add(Stored.append(Name).append(u'=').append(Value));
+      SectionLines(Current).Add(Stored.append(Name).append(u'=').append(Value));
     }
   }
 }
 
-TTntHashedStringList* TTntMemIniFile::AddSection(const QString& Section) {
+int TTntMemIniFile::AddSection(const QString& Section) { return Sections.AddObject(Section, nullptr); }
+
+TTntHashedStringList& TTntMemIniFile::SectionLines(int Index) {
+  if (TTntHashedStringList* Lines = Sections.Objects(Index)) return *Lines;
   auto Lines = std::make_unique<TTntHashedStringList>();
   Lines->SetCaseSensitive(Sections.CaseSensitive());
-  TTntHashedStringList* Result = Lines.get();
-  Sections.AddObject(Section, std::move(Lines));
+  TTntHashedStringList& Result = *Lines;
+  Sections.SetObject(Index, std::move(Lines));
   return Result;
 }
 
@@ -135,14 +146,15 @@ QString TTntMemIniFile::ReadString(const QString& Section, const QString& Ident,
 }
 
 void TTntMemIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value) {
-  TTntHashedStringList* Lines = FindSection(Section);
-  if (!Lines) Lines = AddSection(Section);
+  int SectionIndex = Sections.IndexOf(Section);
+  if (SectionIndex < 0) SectionIndex = AddSection(Section);
+  TTntHashedStringList& Lines = SectionLines(SectionIndex);
   QString Line = Ident + u'=' + Value;
-  int Index = Lines->IndexOfName(Ident);
+  int Index = Lines.IndexOfName(Ident);
   if (Index >= 0) {
-    Lines->SetStrings(Index, Line);
+    Lines.SetStrings(Index, Line);
   } else {
-    Lines->Add(Line);
+    Lines.Add(Line);
   }
 }
 
@@ -184,8 +196,9 @@ QString TTntMemIniFile::Text() const {
   QString Text;
   for (int I = 0; I < Sections.Count(); ++I) {
     Text += u'[' + Sections.Strings(I) + u']' + LineBreak;
-    const TTntHashedStringList* Lines = Sections.Objects(I);
-    for (int J = 0; J < Lines->Count(); ++J) Text += Lines->Strings(J) + LineBreak;
+    if (const TTntHashedStringList* Lines = Sections.Objects(I)) {
+      for (int J = 0; J < Lines->Count(); ++J) Text += Lines->Strings(J) + LineBreak;
+    }
     Text += LineBreak;
   }
   return Text;

@@ -41,7 +41,11 @@ private:
   TTntMemIniFile(TFromBytes, const QString& FileName);
   void LoadBytes(QByteArrayView Bytes);
   void LoadText(const QString& Text);
-  TTntHashedStringList* AddSection(const QString& Section);
+  // Sections hold their lines from the first line on: one without lines, of
+  // which a small file can name a million, costs a list entry only.
+  int AddSection(const QString& Section);
+  TTntHashedStringList& SectionLines(int Index);
+  // The last section of that name; null when there is none or it has no lines.
   TTntHashedStringList* FindSection(const QString& Section) const;
 
   TTntHashedStringList Sections;

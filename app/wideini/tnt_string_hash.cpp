@@ -4,7 +4,7 @@
 
 namespace lumivox {
 
-TTntStringHash::TTntStringHash(int BucketCount) : Buckets(BucketCount > 0 ? BucketCount : 1, -1) {}
+TTntStringHash::TTntStringHash(int Count) : BucketCount(Count > 0 ? static_cast<size_t>(Count) : 1) {}
 
 uint32_t TTntStringHash::HashOf(QStringView Key) {
   uint32_t Hash = 0;
@@ -13,6 +13,7 @@ uint32_t TTntStringHash::HashOf(QStringView Key) {
 }
 
 void TTntStringHash::Add(const QString& Key, int Value) {
+  if (Buckets.empty()) Buckets.assign(BucketCount, -1);
   size_t Bucket = HashOf(Key) % Buckets.size();
   Entries.push_back({Buckets[Bucket], Key, Value});
   Buckets[Bucket] = static_cast<int>(Entries.size() - 1);
@@ -24,6 +25,7 @@ void TTntStringHash::Clear() {
 }
 
 int TTntStringHash::ValueOf(QStringView Key) const {
+  if (Buckets.empty()) return -1;
   for (int I = Buckets[HashOf(Key) % Buckets.size()]; I >= 0; I = Entries[I].Next) {
     if (Entries[I].Key == Key) return Entries[I].Value;
   }

@@ -27,7 +27,10 @@ private:
     QString Key;
     int Value;
   };
-  std::vector<int> Buckets;  // index of a chain's first entry, -1 for none
+  size_t BucketCount;
+  // Index of a chain's first entry, -1 for none; made by the first Add, so a
+  // table never filled (a section without lines) costs no buckets.
+  std::vector<int> Buckets;
   std::vector<TEntry> Entries;
 };
 

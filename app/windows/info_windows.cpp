@@ -262,12 +262,14 @@ TFormUpdate::TFormUpdate(const QString& LanguageFile, TFormCheckUpdate* Settings
   Row->addWidget(No);
   Grid->addLayout(Row, 2, 0, 1, 2);
   Grid->setColumnStretch(1, 1);
-  ApplyUpdateWindowLanguage(*this, LanguageFile, DaysSinceUpdateCheck());
+  // A stored date that does not read counts as today; the main window reports
+  // it when it checks for updates.
+  ApplyUpdateWindowLanguage(*this, LanguageFile, DaysSinceUpdateCheckOrNone());
   setMinimumSize(418, 117);
 }
 
 void TFormUpdate::ApplyLanguage(const TTntCustomIniFile& Language) {
-  ApplyUpdateWindowLanguage(*this, Language, DaysSinceUpdateCheck());
+  ApplyUpdateWindowLanguage(*this, Language, DaysSinceUpdateCheckOrNone());
 }
 
 void TFormUpdate::BtnYesClick() {
@@ -276,9 +278,20 @@ void TFormUpdate::BtnYesClick() {
 }
 
 void TFormUpdate::BtnSettingClick() {
-  FormCheckUpdate->CheckAuto()->setChecked(GetAutoUpdate());
-  FormCheckUpdate->CheckManually()->setChecked(!FormCheckUpdate->CheckAuto()->isChecked());
-  FormCheckUpdate->UpdateDays()->SetValue(GetUpdateDays());
+  // Stored values that do not read show as their defaults; OK stores good ones.
+  bool AutoUpdate = DefaultAutoUpdate;
+  int Days = DefaultUpdateDays;
+  try {
+    AutoUpdate = GetAutoUpdate();
+  } catch (const ESettingsError&) {
+  }
+  try {
+    Days = GetUpdateDays();
+  } catch (const ESettingsError&) {
+  }
+  FormCheckUpdate->CheckAuto()->setChecked(AutoUpdate);
+  FormCheckUpdate->CheckManually()->setChecked(!AutoUpdate);
+  FormCheckUpdate->UpdateDays()->SetValue(Days);
   if (ExecModal(*FormCheckUpdate) != QDialog::Accepted) return;
   SetAutoUpdate(FormCheckUpdate->CheckAuto()->isChecked());
   SetUpdateDays(static_cast<int>(std::nearbyint(FormCheckUpdate->UpdateDays()->Value())));

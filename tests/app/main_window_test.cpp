@@ -633,6 +633,30 @@ TEST(MainWindow, SettingsOfAnotherTypeAreReportedNotFatal) {
   EXPECT_TRUE(Main.LblStatus->text().contains("UpdateDays")) << Main.LblStatus->text().toStdString();
 }
 
+// Each update setting that does not read: the program starts, the first
+// activation names it, and the update windows use its default.
+TEST(MainWindow, AnUpdateSettingThatDoesNotReadIsReportedAndItsDefaultUsed) {
+  struct TCase {
+    const char* Name;
+    const char* Value;
+  };
+  for (const TCase& C : {TCase{"UpdateDate", "not-a-date"}, TCase{"AutoUpdate", "maybe"}, TCase{"UpdateDays", "often"}}) {
+    TMainWindowFixture F;
+    F.SetSetting(C.Name, C.Value);
+    TProgramWindows& W = F.Start();
+    W.FormMain->FormActivate();
+    EXPECT_TRUE(W.FormMain->LblStatus->text().contains(C.Name)) << W.FormMain->LblStatus->text().toStdString();
+    EXPECT_FALSE(F.ModalsShown.contains("FormUpdate")) << C.Name;
+    const QLabel* Info = W.FormUpdate->findChild<QLabel*>(QStringLiteral("LblUpdateInfo"));
+    ASSERT_NE(Info, nullptr);
+    EXPECT_TRUE(Info->text().contains(QStringLiteral(" 0 "))) << C.Name << ": " << Info->text().toStdString();
+    W.FormUpdate->BtnSettingClick();
+    EXPECT_TRUE(F.ModalsShown.contains("FormCheckUpdate")) << C.Name;
+    EXPECT_TRUE(W.FormCheckUpdate->CheckAuto()->isChecked()) << C.Name;
+    EXPECT_EQ(W.FormCheckUpdate->UpdateDays()->Value(), 15) << C.Name;
+  }
+}
+
 TEST(MainWindow, AnEmptyCatalogueDisablesAddingItemsAndSaysWhy) {
   TMainWindowFixture F({.Templates = false});
   TFormMain& Main = *F.Start().FormMain;

@@ -10,10 +10,35 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <sys/stat.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMIVOX_WITH_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMIVOX_WITH_ADDRESS_SANITIZER 1
+#endif
+#if defined(LUMIVOX_WITH_ADDRESS_SANITIZER)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace lumivox {
 namespace {
 
 const QString Interface = QStringLiteral("INTERFACE");
+
+// Bytes the program holds from the allocator (AddressSanitizer keeps its own).
+size_t AllocatedBytes() {
+#if defined(LUMIVOX_WITH_ADDRESS_SANITIZER)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 Info = mallinfo2();
+  return Info.uordblks + Info.hblkhd;
+#endif
+}
 
 std::unique_ptr<TTntMemIniFile> Parse(const char* Utf8Text) {
   return TTntMemIniFile::FromBytes(QByteArray("\xEF\xBB\xBF") + QByteArray(Utf8Text));
@@ -182,6 +207,43 @@ TEST(TntMemIniFile, UnreadableFileIsReported) {
   } catch (const ETntIniFileError& Error) {
     EXPECT_NE(std::string(Error.what()).find("Cannot read the file"), std::string::npos) << Error.what();
   }
+}
+
+// A named pipe where a language file should be is reported at once; waiting
+// for a writer would keep the program from starting.
+TEST(TntMemIniFile, ANamedPipeIsReportedNotWaitedFor) {
+  QTemporaryDir Dir;
+  const QString Pipe = Dir.filePath(QStringLiteral("English.ini"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+  try {
+    TTntMemIniFile Ini(Pipe);
+    FAIL() << "no error";
+  } catch (const ETntIniFileError& Error) {
+    EXPECT_EQ(std::string(Error.what()), "Cannot read the file " + Pipe.toStdString() + ": it is not a regular file");
+  }
+}
+
+// A file of lines that each open a section (four bytes apiece) is read into
+// memory of the order of the file, not into hash tables for every section.
+TEST(TntMemIniFile, ManyEmptySectionsTakeMemoryOfTheOrderOfTheFile) {
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("sections.ini"));
+  constexpr int Sections = 250000;
+  {
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    QByteArray Lines;
+    for (int I = 0; I < Sections; ++I) Lines += "[s]\n";
+    Lines += "[INTERFACE]\nExit=Beenden\n";
+    File.write(Lines);
+  }
+  const size_t Before = AllocatedBytes();
+  TTntMemIniFile Ini(Path);
+  EXPECT_EQ(ReadExit(Ini), QStringLiteral("Beenden"));
+  const size_t Held = AllocatedBytes() - Before;
+  EXPECT_EQ(Ini.ReadSections().size(), Sections + 1);
+  // About 100 bytes a section; a 256-bucket table each would be 2 KB apiece.
+  EXPECT_LT(Held, size_t{Sections} * 400) << Held;
 }
 
 TEST(TntMemIniFile, UpdateFileRoundTripsAsUtf16WithMark) {

@@ -335,6 +335,43 @@ TEST(ComposeMovie, ABadTemplateOrOutputFolderNamesTheFileAndKeepsTheOldOutput) {
   }
 }
 
+// A compressed SWF file whose header claims 4 GB is refused before anything
+// is inflated, on each road a banner reads SWF files by.
+TEST(ComposeMovie, ACompressedSwfClaimingFourGBIsRefusedOnEveryRoad) {
+  TProgramFolder Folder;
+  // "CWS", version 8, 4 GB, then a zlib stream of nothing.
+  const std::string Claiming("CWS\x08\xFF\xFF\xFF\xFF\x78\x9C\x03\x00\x00\x00\x00\x01", 16);
+  WriteText(Folder.Path("audio/huge.swf"), Claiming);
+  WriteText(Folder.Path("media/huge.swf"), Claiming);
+  struct TCase {
+    const char* Road;
+    void (*Use)(TTestProject&);
+  };
+  const TCase Cases[] = {
+      {"template", [](TTestProject& P) {
+         P.Snapshot.SoundController = true;
+         P.Snapshot.SoundControllerTemplate = P.AddTemplate(u"", u"huge.swf");
+       }},
+      {"SWF item", [](TTestProject& P) { P.AddImage(u"media\\huge.swf", nullptr); }},
+      {"SWF background", [](TTestProject& P) { P.AddBgImage(u"media\\huge.swf", BgPositionStretch); }},
+  };
+  for (const TCase& C : Cases) {
+    TTestProject P;
+    C.Use(P);
+    TTempFolder Temp;
+    WriteText(Temp.Path("banner.swf"), "old");
+    try {
+      ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), "");
+      ADD_FAILURE() << C.Road << ": no error";
+    } catch (const ELumivoxError& E) {
+      EXPECT_NE(std::string(E.what()).find("The SWF file is too large: its header gives 4294967295 bytes uncompressed"),
+                std::string::npos)
+          << C.Road << ": " << E.what();
+    }
+    EXPECT_EQ(ReadText(Temp.Path("banner.swf")), "old") << C.Road;
+  }
+}
+
 TEST(ComposeMovie, FontsAreExportedUnderThePrefixWithTheCharactersTheirRunsUse) {
   TTestProject P;
   P.Snapshot.DisplayOneByOne = true;

@@ -85,5 +85,31 @@ TEST(FormattedText, RenamingRunsKeepsOtherDocumentsAsTheyAre) {
   EXPECT_EQ(RenameRunFormats(u"<x/>", [](std::u16string_view) { return std::u16string(u"z"); }), u"<x/>");
 }
 
+// Elements nested as deep as a project file of a few megabytes allows: every
+// reader walks them without running out of stack.
+TEST(FormattedText, DeeplyNestedElementsAreReadWithoutRecursion) {
+  constexpr size_t Depth = 400000;
+  std::u16string Nested;
+  Nested.reserve(Depth * 7 + 200);
+  for (size_t I = 0; I < Depth; ++I) Nested += u"<i>";
+  Nested += u"deep";
+  for (size_t I = 0; I < Depth; ++I) Nested += u"</i>";
+  const std::u16string Xml = u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"Big\">a" + Nested +
+                             u"b</StrText></Txt.StrLine></Txt.StrFormatedText>";
+
+  const std::vector<TTextLine> Expected{{{{u"Big", u"adeepb"}}}};
+  EXPECT_EQ(ParseFormattedText(Xml), Expected);
+  EXPECT_EQ(FormattedTextPlainLines(Xml), std::vector<std::u16string>{u"adeepb"});
+  std::u16string Chars;
+  AppendFormatText(Xml, u"big", Chars);
+  EXPECT_EQ(Chars, u"adeepb");
+  EXPECT_EQ(ParseFormattedText(PrefixFormatNames(Xml, u"f_")), (std::vector<TTextLine>{{{{u"f_Big", u"adeepb"}}}}));
+  EXPECT_EQ(ParseFormattedText(RenameRunFormats(Xml, [](std::u16string_view) { return std::u16string(u"n"); })),
+            (std::vector<TTextLine>{{{{u"n", u"adeepb"}}}}));
+  // Another document element is written back as it parsed, nesting and all.
+  const std::u16string Other = u"<Other>" + Nested + u"</Other>";
+  EXPECT_EQ(PrefixFormatNames(Other, u"f_").size(), Other.size());
+}
+
 }  // namespace
 }  // namespace lumivox

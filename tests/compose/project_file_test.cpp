@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -298,7 +297,8 @@ TEST_F(ProjectFileTest, StoredPathsResolveAgainstTheMediaBase) {
 TEST_F(ProjectFileTest, ReadsTheValueEncodingsOfThePart) {
   auto P = LoadText(
       "[OPTIONS]\nI_WIDTH=0x1F4\nI_HEIGHT=abc\nB_BORDER=0x0\nB_COMPRESS=7\nSTR_SC=SPEAKER.SWF\n"
-      "I_STATICSTAGES=1\nI_DYNAMICSTAGES=2\nDYNAMICTEXTS_F_STAGEENTER0=1,5\nDYNAMICTEXTS_F_STAGEDURATION0=2.25\n"
+      "I_STATICSTAGES=1\nSTATICTEXTS_B_IMAGE0=0\nI_DYNAMICSTAGES=2\nDYNAMICTEXTS_F_STAGEENTER0=1,5\n"
+      "DYNAMICTEXTS_F_STAGEDURATION0=2.25\n"
       "DYNAMICTEXTS_B_URL0=1\nDYNAMICTEXTS_B_URLREPLAY0=0\nDYNAMICTEXTS_STR_URLADDRESS0=\n");
   EXPECT_EQ(P->Width, 500);
   EXPECT_EQ(P->Height, 300);  // not an integer: the default
@@ -382,14 +382,41 @@ TEST_F(ProjectFileTest, ABadValueNamesTheKeyAndChangesNothing) {
   }
 }
 
-TEST_F(ProjectFileTest, HostileCountsAreBoundedByTheKeysPresent) {
-  auto Start = std::chrono::steady_clock::now();
-  auto P = LoadText(
-      "[OPTIONS]\nI_DYNAMICSTAGES=2000000000\nI_BGIMAGE=2147483647\nI_FONTFORMATS=1000000000\nFONT_STR_NAME0=a\n"
-      "I_BGMOVIE=1\nBGMOVIE_STR_THEME0=Nature\nBGMOVIE_STR_TEMPLATE0=rain.swf\nBGMOVIE_I_PARAMS0=1000000000\n");
-  EXPECT_LE(P->Items.size(), 8u);
-  EXPECT_LE(P->BgImages.size(), 8u);
-  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(20));
+// A count above the keys its entries could have is refused before any entry
+// is read; keys of other blocks (a thousand fillers here) do not count.
+TEST_F(ProjectFileTest, ACountAboveTheKeysOfItsEntriesIsRefused) {
+  std::string Filler;
+  for (int I = 0; I < 1000; ++I) Filler += "FILLER_I_VALUE" + std::to_string(I) + "=1\n";
+  const std::string Effect = "I_BGMOVIE=1\nBGMOVIE_STR_THEME0=Nature\nBGMOVIE_STR_TEMPLATE0=rain.swf\n";
+  const std::string Item = "I_DYNAMICSTAGES=1\nDYNAMICTEXTS_STR_THEME0=Basic\nDYNAMICTEXTS_STR_TEMPLATE0=fade.swf\n";
+  struct TCase {
+    std::string Lines;
+    const char* Message;
+  };
+  const TCase Cases[] = {
+      {"I_DYNAMICSTAGES=2000000000\n", "key I_DYNAMICSTAGES: the file names 2000000000 entries but holds keys for at most 0"},
+      {"I_STATICSTAGES=3\nSTATICTEXTS_B_IMAGE0=0\nSTATICTEXTS_B_IMAGE1=1\n",
+       "key I_STATICSTAGES: the file names 3 entries but holds keys for at most 2"},
+      {"I_BGIMAGE=2147483647\nSTR_BGIMAGE0=a.jpg\n", "key I_BGIMAGE: the file names 2147483647 entries but holds keys for at most 1"},
+      {"I_FONTFORMATS=1000000000\nFONT_STR_NAME0=a\n", "key I_FONTFORMATS: the file names 1000000000 entries"},
+      {Effect + "BGMOVIE_I_PARAMS0=1000000000\nBGMOVIE_PARAM_STR_NAME0_0=Bg.Count\n",
+       "key BGMOVIE_I_PARAMS0: the file names 1000000000 entries but holds keys for at most 1"},
+      {Item + "DYNAMICTEXTS_I_PARAMS0=7\nDYNAMICTEXTS_PARAM_STR_NAME0_0=Txt.Speed\nDYNAMICTEXTS_PARAM_STR_VALUE0_0=2\n",
+       "key DYNAMICTEXTS_I_PARAMS0: the file names 7 entries but holds keys for at most 2"},
+      {"STR_SC=speaker.swf\nSCMOVIE_STR_TEMPLATE=speaker.swf\nSCMOVIE_I_PARAMS=99\n",
+       "key SCMOVIE_I_PARAMS: the file names 99 entries but holds keys for at most 0"},
+  };
+  for (const TCase& C : Cases) {
+    try {
+      LoadText("[OPTIONS]\n" + Filler + C.Lines);
+      ADD_FAILURE() << C.Lines;
+    } catch (const ELumivoxError& Error) {
+      EXPECT_NE(std::string(Error.what()).find(C.Message), std::string::npos) << Error.what();
+    }
+  }
+  // Counts the keys do cover load as before.
+  auto P = LoadText("[OPTIONS]\n" + Filler + Item + "DYNAMICTEXTS_I_PARAMS0=1\nDYNAMICTEXTS_PARAM_STR_NAME0_0=Txt.Speed\n");
+  ASSERT_EQ(P->Items.size(), 1u);
 }
 
 TEST_F(ProjectFileTest, LongTextsAndPathsStayWholeAndNamesAreCut) {

@@ -3,12 +3,16 @@
 // files skipped and reported instead of stopping the program.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "compose/banner_project.h"
 #include "compose/bg_effect_rows.h"
 #include "compose/template_catalogue.h"
+#include "compose/template_reader.h"
 #include "movie/flash_movie.h"
+#include "swf/errors.h"
 #include "swf/stream.h"
 #include "tests/compose/fixtures/fixture_templates.h"
 #include "tests/compose/fixtures/outside_checks.h"
@@ -37,9 +41,10 @@ std::vector<uint8_t> WithoutBlock() {
 }
 
 // An SWF file whose block is Xml.
-std::vector<uint8_t> Declaring(const std::string& Xml) {
+std::vector<uint8_t> Declaring(const std::string& Xml, bool Compressed = false) {
   TFlashMovie M(0, 0, 2000, 2000, 12);
   M.SetVersion(8);
+  M.SetCompressed(Compressed);
   M.FrameScript().ConstantPool({"ParamsDefine", Xml});
   M.FrameScript().PushConstants({0, 1});
   M.FrameScript().SetVariable();
@@ -130,6 +135,49 @@ TEST_F(CatalogueScanTest, UnreadableFilesAreSkippedAndReportedOnce) {
   // A second scan starts a new report.
   Catalogue.Scan(Root.Root());
   EXPECT_EQ(Catalogue.Skipped().size(), Paths.size());
+}
+
+// A template composition would refuse is left out at the scan with the same
+// reason, and an entry that is no regular file does not keep it waiting.
+TEST(CatalogueScan, TemplatesCompositionRefusesAreLeftOutAndNothingBlocks) {
+  TScratchFolder Root;
+  Put(Root, "background/T/good.swf", Fixture(TFixtureKind::Background));
+  // Both whole files with a block, but with headers that claim 4 GB.
+  auto ClaimingFourGB = [](std::vector<uint8_t> File) {
+    for (int I = 4; I < 8; ++I) File[static_cast<size_t>(I)] = 0xFF;
+    return File;
+  };
+  const std::vector<uint8_t> Short = ClaimingFourGB(Declaring("<ParamsDefine/>"));
+  Put(Root, "background/T/short.swf", Short);
+  Put(Root, "background/T/huge.swf", ClaimingFourGB(Declaring("<ParamsDefine/>", true)));
+  ASSERT_EQ(::mkfifo(Root.Path("background/T/pipe.swf").c_str(), 0600), 0);
+  struct TCase {
+    const char* Name;
+    std::string Reason;
+  };
+  const TCase Cases[] = {
+      {"huge.swf", "The SWF file is too large: its header gives 4294967295 bytes uncompressed"},
+      {"pipe.swf", "Cannot open file \"" + Root.Path("background/T/pipe.swf") + "\": it is not a regular file"},
+      {"short.swf", "the file is cut short (" + std::to_string(Short.size()) + " of 4294967295 bytes)"},
+  };
+
+  TTemplateCatalogue Catalogue;
+  Catalogue.Scan(Root.Root());
+  ASSERT_EQ(Catalogue.Themes(TTemplateKind::Background).size(), 1u);
+  EXPECT_EQ(TemplateNames(Catalogue.Themes(TTemplateKind::Background)[0].Templates),
+            std::vector<std::u16string>{u"good.swf"});
+  ASSERT_EQ(Catalogue.Skipped().size(), std::size(Cases));
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    const TCase& C = Cases[I];
+    EXPECT_EQ(Catalogue.Skipped()[I].Path, std::string("background/T/") + C.Name);
+    EXPECT_EQ(Catalogue.Skipped()[I].Reason.rfind(C.Reason, 0), 0u) << Catalogue.Skipped()[I].Reason;
+    try {
+      ReadTemplateFile(Root.Path(std::string("background/T/") + C.Name));
+      ADD_FAILURE() << C.Name << " is read for composition";
+    } catch (const ELumivoxError& Error) {
+      EXPECT_NE(std::string(Error.what()).find(C.Reason), std::string::npos) << Error.what();
+    }
+  }
 }
 
 TEST_F(CatalogueScanTest, EmptyFoldersSelectNothing) {

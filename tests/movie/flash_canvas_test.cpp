@@ -10,6 +10,7 @@
 #include "movie/metafile/flash_canvas.h"
 #include "movie/flash_movie.h"
 #include "movie/flash_shape.h"
+#include "swf/stream_reader.h"
 #include "movie_test_util.h"
 #include "path_test_util.h"
 
@@ -399,6 +400,45 @@ TEST(FlashCanvas, DepthsPastTheLastGoOnInANewContainer) {
   EXPECT_NE(dynamic_cast<TFSpriteCanvas*>(Next.rbegin()->second), nullptr);
   EXPECT_EQ(TConverted::Placed(dynamic_cast<TFSpriteCanvas*>(Next.rbegin()->second)).size(), 2u);
   ExpectSoundStructure(*C.Movie);
+}
+
+// Each small drawing under a clip of its own becomes three sprites: 6,000 of
+// them make a movie of about 96,000 tags in 850 KB, nearly all of them small
+// and inside sprites. Our reader reads every one back, and so does swf-parser.
+TEST(FlashCanvas, AMovieOfManySmallClippedDrawingsReadsBackWhole) {
+  constexpr int Drawings = 6000;
+  TEMFWriter W(1000, 1000);
+  W.CreateBrush(1, 0, 0x0000FF).Select(1);
+  for (int I = 0; I < Drawings; ++I) {
+    const int32_t X = (I * 7) % 990, Y = (I * 13) % 990;
+    W.Simple(emr::SAVEDC, {}).Simple(emr::INTERSECTCLIPRECT, {X, Y, X + 4, Y + 4});
+    W.Rectangle(X - 2, Y - 2, X + 6, Y + 6).Simple(emr::RESTOREDC, {-1});
+  }
+  TConverted C(W, {0, 0, 500, 500});
+  C.Movie->ShowFrame();
+  const TBytes File = BuildMovie(*C.Movie);
+
+  TSWFStreamReader Reader;
+  Reader.LoadFromBytes(TBytes(File));
+  ASSERT_NO_THROW(Reader.ParseTags(true, false));
+  size_t Tags = 0, EndTags = 0, Raw = 0;
+  for (const auto& Info : Reader.TagList) {
+    const bool Sprite = Info->TagID == 39;
+    Tags += 1 + Info->Children.size();
+    EndTags += (Info->TagID == 0) + (Sprite ? 1 : 0);
+    Raw += dynamic_cast<const TSWFByteCodeTag*>(Info->Obj) != nullptr;
+  }
+  EXPECT_EQ(Raw, 0u);
+  EXPECT_GT(Tags, 95000u);
+  EXPECT_LT(Reader.GetBodyStream().GetSize(), Tags * 10);  // under 10 bytes a tag
+
+  // swf-parser leaves the End tags out of its lists.
+  TTempFolder Temp;
+  WriteWholeFile(Temp.Path("many.swf"), File.data(), File.size());
+  const auto Report = CheckSWFFiles({"--summary", Temp.Path("many.swf")});
+  ASSERT_EQ(Report.size(), 1u);
+  EXPECT_EQ(Report[0], "summary " + Temp.Path("many.swf") + " tags=" + std::to_string(Tags - EndTags) +
+                           " parsed=1 raw=0 undefined=0 twice=0 frames=0");
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 //   actions <path>: Action(args) ...      (branch targets as action indexes)
 //   error: <what is wrong>
 //   With --summary, one line per file instead:
-//   summary <file> parsed=0|1 raw=N undefined=N twice=N frames=N
+//   summary <file> tags=N parsed=0|1 raw=N undefined=N twice=N frames=N
+//   (tags: the tags of the file and of its sprites, End tags left out)
 //   (frames: sprites and header whose frame count differs from their ShowFrames)
 // Usage: node swf_check.mjs <node_modules folder> [--summary] [--list <file>] <file.swf>...
 //   (--list names a file that lists more files, one per line)
@@ -260,7 +261,8 @@ function summarize(file, lines) {
   const errors = lines.filter((l) => l.startsWith("error: "));
   const count = (text) => errors.filter((e) => e.includes(text)).length;
   const parsed = lines.some((l) => l.startsWith("header ")) ? 1 : 0;
-  return `summary ${file} parsed=${parsed} raw=${count("raw tag")} undefined=${count("before it is defined")} ` +
+  const tags = lines.filter((l) => l.startsWith("tag ")).length;
+  return `summary ${file} tags=${tags} parsed=${parsed} raw=${count("raw tag")} undefined=${count("before it is defined")} ` +
          `twice=${count("defined twice")} frames=${count(" frames, ")}`;
 }
 

@@ -64,12 +64,13 @@ TBytes CompressedFile(uint32_t Length, const TBytes& Compressed) {
   return F;
 }
 
-// 2 MB of incompressible data behind a header that claims 4 GB.
+// 2 MB of incompressible data behind a header that claims the most a file
+// may hold.
 TBytes LyingLengthFile() {
   std::mt19937 Random(7);
   TBytes Noise(2 << 20);
   for (auto& B : Noise) B = static_cast<uint8_t>(Random());
-  return CompressedFile(0xFFFFFFFF, Deflate(FrameFields, Noise, 1, 0));
+  return CompressedFile(TSWFStreamReader::MaxInflatedLength, Deflate(FrameFields, Noise, 1, 0));
 }
 
 // The frame fields and 128 MB of zero bytes, deflated to about 600 KB.
@@ -81,6 +82,9 @@ const TBytes& DeflatedZeros() {
 
 // The zeros behind a header that claims 1 KB.
 TBytes ZlibBombFile() { return CompressedFile(1024, DeflatedZeros()); }
+
+// The zeros behind a header that claims 4 GB, past what is read at all.
+TBytes TooLongFile() { return CompressedFile(0xFFFFFFFF, DeflatedZeros()); }
 
 // About 8 KB that inflate to four million ShowFrame tags, the length told
 // truly; InSprite puts them in one DefineSprite.
@@ -149,11 +153,12 @@ TEST(HostileInput, MemoryStaysBoundedAndTheErrorIsClear) {
     const char* Message;
     long MaxGrowthMB;
   };
-  // Without the bounds: 2 GB filled with zeros, 128 MB and more inflated,
+  // Without the bounds: 512 MB filled with zeros, 128 MB and more inflated,
   // four million tag objects (close to 600 MB, a little less in a sprite).
   const TCase Cases[] = {
-      {"length claims 4 GB", LyingLengthFile(), "shorter than its header says", 128},
+      {"length claims 512 MB", LyingLengthFile(), "shorter than its header says", 128},
       {"zlib bomb", ZlibBombFile(), "far more than the header says", 64},
+      {"length claims 4 GB", TooLongFile(), "The SWF file is too large: its header gives 4294967295 bytes", 16},
       {"four million tiny tags", TinyTagsFile(false), "more tags than its size allows", 200},
       {"four million tiny tags in a sprite", TinyTagsFile(true), "more tags than its size allows", 200},
   };

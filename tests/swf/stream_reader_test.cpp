@@ -101,15 +101,25 @@ TEST(SWFStream, TruncatedCompressedFileRaises) {
 }
 
 TEST(SWFStream, LyingLengthDoesNotAllocateIt) {
-  // "CWS" claiming 4 GiB over a few bytes of garbage: a clear error. The
-  // memory such files take is measured in HostileInput.
-  std::vector<uint8_t> F = {'C', 'W', 'S', 8, 0xFF, 0xFF, 0xFF, 0xFF, 0x78, 0x9C, 0x03, 0x00};
-  TSWFStreamReader R;
-  try {
-    R.LoadFromBytes(std::move(F));
-    FAIL() << "no error";
-  } catch (const ESWFReadError& E) {
-    EXPECT_NE(std::string(E.what()).find("shorter than its header says"), std::string::npos) << E.what();
+  // "CWS" claiming the most a file may hold, and 4 GiB, over a few bytes of
+  // garbage: a clear error. The memory such files take is measured in
+  // HostileInput.
+  struct TCase {
+    uint32_t Length;
+    const char* Message;
+  };
+  for (const TCase& C : {TCase{TSWFStreamReader::MaxInflatedLength, "shorter than its header says"},
+                         TCase{0xFFFFFFFF, "The SWF file is too large: its header gives 4294967295 bytes uncompressed, "
+                                           "and at most 536870912 are read"}}) {
+    std::vector<uint8_t> F = {'C', 'W', 'S', 8, 0, 0, 0, 0, 0x78, 0x9C, 0x03, 0x00};
+    for (int I = 0; I < 4; ++I) F[4 + static_cast<size_t>(I)] = static_cast<uint8_t>(C.Length >> (8 * I));
+    TSWFStreamReader R;
+    try {
+      R.LoadFromBytes(std::move(F));
+      ADD_FAILURE() << "no error for " << C.Length;
+    } catch (const ESWFReadError& E) {
+      EXPECT_NE(std::string(E.what()).find(C.Message), std::string::npos) << E.what();
+    }
   }
 }
 
