@@ -1,5 +1,5 @@
-// Lumivox: start-up. The application, then every window once in the
-// design's order, then the message loop.
+// Lumivox: start-up. The application, then every window once, the main
+// window first, then the message loop.
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/program_windows.h"
 #include "app/windows/info_windows.h"

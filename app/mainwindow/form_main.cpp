@@ -134,7 +134,7 @@ TFormMain::TFormMain(const QString& Folder, QWidget* Parent)
   BuildMenus();
   ShowPage(0);
 
-  // 4-12: combo boxes, scans in the design's order.
+  // 4-12: combo boxes and the template scans.
   CmbShape->addItems({StrRectangle, StrRoundedCornersRectangle, StrCircle});
   CmbShape->setCurrentIndex(0);
   ScanSoundControllers();

@@ -1,6 +1,6 @@
 #pragma once
-// The program's windows, each created once at start-up in the design's
-// order and kept until exit.
+// The program's windows, each created once at start-up, the main window
+// first, and kept until exit.
 #include <QString>
 #include <memory>
 
