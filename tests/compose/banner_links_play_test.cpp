@@ -34,7 +34,7 @@ struct TPlayed {
 };
 
 TPlayed Play(const std::string& File, int Steps, std::vector<std::string> Args = {}) {
-  Args.insert(Args.end(), {"--print-frames", "--frames", std::to_string(Steps), "--timeout", "60"});
+  Args.insert(Args.end(), {"--print-frames", "--frames", std::to_string(Steps)});
   TPlayed Out;
   for (const std::string& Line : RunTestPlayer(File, Args)) {
     if (Line.rfind("frame ", 0) == 0) {
