@@ -11,8 +11,10 @@ jobs="$(nproc)"
 
 build=build-check
 echo "== build: tests and fuzz targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer)"
+# Each GoogleTest program runs as a few shards, not a process per test.
 "$root/scripts/build.sh" "$build" -DCMAKE_CXX_COMPILER=clang++ -DLUMIVOX_SANITIZE=ON -DLUMIVOX_FUZZ=ON -DLUMIVOX_TESTS=ON \
-  -DLUMIVOX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only"
+  -DLUMIVOX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
+  -DLUMIVOX_TEST_SHARDS=4
 
 echo "== tests"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

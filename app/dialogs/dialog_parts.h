@@ -38,7 +38,7 @@ QString ChooseExistingFile(QWidget* Owner, const QString& Folder, const QString&
 
 // Object name, no context-help button, modal.
 void PrepareDialog(QDialog* Dialog, const char* Name);
-// A fixed dialog border at the designed client size, grown where a
+// A fixed dialog border at the dialog's usual client size, grown where a
 // translation needs more room.
 void FixDialogSize(QDialog* Dialog, QSize Designed);
 

@@ -108,7 +108,7 @@ public:
   TTemplateCatalogue& Catalogue() { return FCatalogue; }
   const TTemplateCounts& TemplateCounts() const { return Counts; }
 
-  // Flags of the design.
+  // State the composition and the handlers share.
   bool PreviewDirty() const { return FPreviewDirty; }
   bool LoadingProject() const { return FLoadingProject; }
   bool FirstActivate() const { return FFirstActivate; }

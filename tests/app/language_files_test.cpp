@@ -42,6 +42,35 @@ TEST(LanguageFiles, EnglishFileIsWhatTheTablesGenerate) {
       << "English.ini differs from the window tables; regenerate it with LUMIVOX_WRITE_ENGLISH_INI=1";
 }
 
+// English.ini as a language file must be: keys written here by hand, each
+// the English text itself, its value the same text (one key has another
+// default), the untranslated suffixes of some captions left out.
+TEST(LanguageFiles, EnglishFileGivesEachEnglishTextItself) {
+  const QString Path = LanguagesDir + QStringLiteral("/English.ini");
+  EXPECT_TRUE(ReadBytes(Path).startsWith("\xEF\xBB\xBF[INTERFACE]\r\n"));
+  TTntMemIniFile File(Path);
+  struct Case {
+    const char* Key;
+    const char* Value;
+  };
+  for (const Case& C : {Case{"Exit", "Exit"}, Case{"Preview", "Preview"}, Case{"Shape", "Shape"},
+                        Case{"Radius(%:", "Radius(%):"}, Case{"Add background effect", "Add background effect"},
+                        Case{"Select image effect", "Select image effect"}, Case{"Zarn Lumivox", "Zarn Lumivox"},
+                        Case{"Support more than one effects - Hold \"Ctrl\" key to select multiple items",
+                             "Support more than one effects - Hold \"Ctrl\" key to select multiple items"},
+                        Case{"You can not delete the default font style!", "You can not delete the default font style!"},
+                        Case{"Save all image files", "Save all image files"}, Case{"Select Category", "Select Category"},
+                        Case{"Incoming time of the text (Seconds)", "Incoming time of the text (Seconds)"}}) {
+    EXPECT_EQ(File.ReadString(LanguageSection, QString::fromUtf8(C.Key), QStringLiteral("(missing)")).toStdString(),
+              C.Value);
+  }
+  for (const char* Composed : {"Preview (F9)", "Shape:", "Save all image files.", "Select Category:"}) {
+    EXPECT_EQ(File.ReadString(LanguageSection, QString::fromUtf8(Composed), QStringLiteral("(missing)")).toStdString(),
+              "(missing)")
+        << Composed;
+  }
+}
+
 TEST(LanguageFiles, KeysAreUniqueAndHoldNoBlanksAtTheEndsNorEquals) {
   const QStringList Keys = LanguageKeys();
   EXPECT_GT(Keys.size(), 250);

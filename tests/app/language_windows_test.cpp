@@ -55,6 +55,46 @@ std::string Describe(const std::vector<TLanguageMismatch>& Mismatches) {
   return Text;
 }
 
+// Texts picked by hand from the program's language conventions (the key is
+// the English text; some captions get an untranslated suffix, the template
+// counts among them), each read from its control's Qt property: a check the
+// text tables and the routines that apply them did not make themselves.
+struct THandPickedText {
+  TLanguageWindow Window;
+  const char* Control;   // empty: the window's title
+  const char* Property;
+  const char* Key;
+  const char* Suffix;
+};
+
+const THandPickedText HandPickedTexts[] = {
+    {TLanguageWindow::Main, "BtnExit", "toolTip", "Exit", ""},
+    {TLanguageWindow::Main, "BtnPreview", "text", "Preview", " (F9)"},
+    {TLanguageWindow::Main, "BtnPreview", "toolTip", "Click or press shortcut key F9 to preview", ""},
+    {TLanguageWindow::Main, "mnuSaveProject", "text", "Save project", ""},
+    {TLanguageWindow::Main, "GrpShape", "title", "Shape", ":"},
+    {TLanguageWindow::Main, "LblRadialColorRadius", "text", "Radius(%:", ""},
+    {TLanguageWindow::Main, "ChkAddBgEffect", "text", "Add background effect", " (12) "},
+    {TLanguageWindow::Main, "LblTextEffect", "text", "Select text effect", " (34) :"},
+    {TLanguageWindow::Main, "LblImageEffect", "text", "Select image effect", " (5) :"},
+    {TLanguageWindow::Main, "ChkBgEffectMultiple", "text",
+     "Support more than one effects - Hold \"Ctrl\" key to select multiple items", ""},
+    {TLanguageWindow::Main, "RdoClickTAGOnClick", "text", "Redirect to the URL specified in the clickTAG argument", ""},
+    {TLanguageWindow::Main, "LblClickTAGOnClickObject", "text", "Object", ":"},
+    {TLanguageWindow::Main, "BtnCopyHTML", "toolTip", "Copy HTML code to clipboard and paste it to your web page", ""},
+    {TLanguageWindow::SaveProject, "", "windowTitle", "Save Project", ""},
+    {TLanguageWindow::SaveProject, "ChkSaveFiles", "text", "Save all image files", "."},
+    {TLanguageWindow::SaveProject, "BtnBrowse", "text", "Browse", ""},
+    {TLanguageWindow::FontOption, "LblFontColorStart", "text", "Start color:", ""},
+    {TLanguageWindow::Clipart, "LblFolder", "text", "Select Category", ":"},
+};
+
+QString HandPickedShown(QWidget& Window, const THandPickedText& Text) {
+  if (*Text.Control == 0) return Window.property(Text.Property).toString();
+  QObject* Control = Window.findChild<QObject*>(QString::fromLatin1(Text.Control));
+  return Control ? Control->property(Text.Property).toString() : QStringLiteral("(no control)");
+}
+
 class LanguageSwitch : public testing::Test {
 protected:
   void SetUp() override {
@@ -85,6 +125,18 @@ protected:
 
   QWidget& Window(TLanguageWindow Which) { return *Windows[static_cast<size_t>(Which)]; }
 
+  // Each hand-picked text shows the file's value of its key (the English
+  // text when the file lacks it) and its suffix.
+  void ExpectHandPickedTexts(const QString& File) {
+    TTntMemIniFile Language(File);
+    for (const THandPickedText& Text : HandPickedTexts) {
+      const QString Key = QString::fromUtf8(Text.Key);
+      EXPECT_EQ(HandPickedShown(Window(Text.Window), Text).toStdString(),
+                (Language.ReadString(LanguageSection, Key, Key) + QString::fromLatin1(Text.Suffix)).toStdString())
+          << Text.Control << " " << Text.Property;
+    }
+  }
+
   std::vector<std::unique_ptr<QWidget>> Windows;
   bool Applied = false;
 };
@@ -92,10 +144,13 @@ protected:
 TEST_F(LanguageSwitch, EveryTextFollowsTheLanguageBackAndForth) {
   SwitchTo(English);
   ExpectEveryWindowShows(English);
+  ExpectHandPickedTexts(English);
   SwitchTo(German);
   ExpectEveryWindowShows(German);
+  ExpectHandPickedTexts(German);
   SwitchTo(English);
   ExpectEveryWindowShows(English);
+  ExpectHandPickedTexts(English);
 }
 
 TEST_F(LanguageSwitch, NoControlKeepsAnEnglishTextThatHasATranslation) {
@@ -108,6 +163,11 @@ TEST_F(LanguageSwitch, NoControlKeepsAnEnglishTextThatHasATranslation) {
     }
   }
   SwitchTo(German);
+  for (const THandPickedText& Text : HandPickedTexts) {  // each one translated
+    EXPECT_NE(HandPickedShown(Window(Text.Window), Text).toStdString(),
+              (QString::fromUtf8(Text.Key) + QString::fromLatin1(Text.Suffix)).toStdString())
+        << Text.Control << " " << Text.Property;
+  }
   auto EnglishFile = OpenLanguageFile(English);
   auto GermanFile = OpenLanguageFile(German);
   for (size_t I = 0; I < Windows.size(); ++I) {

@@ -169,6 +169,11 @@ TEST(MainWindow, EnablingRulesFollowEachHandler) {
       {"sound loop on", [&] { Main.ChkSoundLoop->setChecked(true); }, {{Main.EditSoundLoop, true}}},
       {"sound off", [&] { Main.ChkSound->setChecked(false); },
        {{Main.EditSoundFile, false}, {Main.ChkSoundLoop, false}, {Main.EditSoundLoop, false}}},
+      // The movie's loop count follows its own box, whatever the sound-loop box says.
+      {"movie loop on", [&] { Main.ChkSoundLoop->setChecked(false); Main.ChkLoop->setChecked(true); },
+       {{Main.ChkLoop, true}, {Main.EditLoop, true}}},
+      {"movie loop off", [&] { Main.ChkSoundLoop->setChecked(true); Main.ChkLoop->setChecked(false); },
+       {{Main.ChkLoop, true}, {Main.EditLoop, false}, {Main.EditSoundLoop, false}}},
       {"controller on", [&] { Main.ChkSoundController->setChecked(true); },
        {{Main.CmbSoundController, true}, {Main.ColorSC, true}, {Main.SpinEditSCLeft, true}, {Main.ChkSoundAutoStart, true}}},
       {"controller off", [&] { Main.ChkSoundController->setChecked(false); },

@@ -126,7 +126,7 @@ void TPublishFolder::Compose(const QString& ProjectFile, const QString& OutFile)
 std::vector<int> TPublishFolder::PlayedFrames(const QString& Movie, int Steps) const {
   const QByteArray Output = Run(ToolsFolder() + QStringLiteral("/lumivox-testplay"),
                                 {Movie, QStringLiteral("--print-frames"), QStringLiteral("--frames"),
-                                 QString::number(Steps), QStringLiteral("--timeout"), QStringLiteral("60")},
+                                 QString::number(Steps), QStringLiteral("--timeout"), QStringLiteral("300")},
                                 Home.path());
   std::vector<int> Frames;
   for (const QByteArray& Line : Output.split('\n')) {

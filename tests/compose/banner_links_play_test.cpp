@@ -33,10 +33,9 @@ struct TPlayed {
   std::vector<std::string> Traces;       // everything else
 };
 
-TPlayed Play(const std::string& File, int Steps, std::vector<std::string> Args = {}) {
-  Args.insert(Args.end(), {"--print-frames", "--frames", std::to_string(Steps), "--timeout", "60"});
+TPlayed Parsed(const std::vector<std::string>& Lines) {
   TPlayed Out;
-  for (const std::string& Line : RunTestPlayer(File, Args)) {
+  for (const std::string& Line : Lines) {
     if (Line.rfind("frame ", 0) == 0) {
       Out.Frames.push_back(std::stoi(Line.substr(6)));
     } else if (Line.rfind("click ", 0) == 0) {
@@ -47,6 +46,14 @@ TPlayed Play(const std::string& File, int Steps, std::vector<std::string> Args =
       Out.Traces.push_back(Line);
     }
   }
+  return Out;
+}
+
+// Each file played in turn by one test player, with the same options.
+std::vector<TPlayed> PlayEach(const std::vector<std::string>& Files, int Steps, std::vector<std::string> Args = {}) {
+  Args.insert(Args.end(), {"--print-frames", "--frames", std::to_string(Steps)});
+  std::vector<TPlayed> Out;
+  for (const auto& Lines : RunTestPlayerOnEach(Files, Args)) Out.push_back(Parsed(Lines));
   return Out;
 }
 
@@ -88,8 +95,11 @@ TEST(BannerLinksPlay, AClickOnTheClickAreaOpensTheClickLinkWithItsTarget) {
       // No target: the player's own window, which the page refuses to leave.
       {UrlKindAddress, u"http://example.com/same", u"", u"", u"", "", "http://example.com/same ()"},
   };
+  // Every banner in one player, given every case's variables.
+  TTempFolder Temp;
+  std::vector<std::string> Files;
+  std::string FlashVars;
   for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Expected);
     TTestProject P;
     P.Snapshot.DisplayOneByOne = true;
     P.Snapshot.SolidColor = MakeColor(255, 0, 0);
@@ -99,18 +109,22 @@ TEST(BannerLinksPlay, AClickOnTheClickAreaOpensTheClickLinkWithItsTarget) {
     P.Snapshot.UrlOnClickTarget = C.Target;
     P.Snapshot.ClickTagObject = C.Object;
     P.Snapshot.ClickTagArgument = C.Argument;
-    TTempFolder Temp;
-    std::vector<std::string> Args = {"--click", ClickAt(200, 150, 5), "--png-dir", Temp.Path("png"),
-                                     "--png-frames", "3"};
-    if (!C.FlashVars.empty()) Args.insert(Args.end(), {"--flashvars", C.FlashVars});
-    const TPlayed Run = Play(Compose(P, Temp), 12, Args);
+    Files.push_back(Compose(P, Temp, "case" + std::to_string(Files.size()) + ".swf"));
+    if (!C.FlashVars.empty()) FlashVars += (FlashVars.empty() ? "" : "&") + C.FlashVars;
+  }
+  const std::vector<TPlayed> Runs = PlayEach(
+      Files, 12, {"--click", ClickAt(200, 150, 5), "--png-dir", Temp.Path("png"), "--png-frames", "3", "--flashvars", FlashVars});
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    const TCase& C = Cases[I];
+    const TPlayed& Run = Runs[I];
+    SCOPED_TRACE(C.Expected);
     EXPECT_EQ(Run.Navigations, std::vector<std::string>{C.Expected});
     // The page stayed: the banner went on playing to the last step (its
     // loop end returns to "loopstart" within the step that reaches it).
     ASSERT_EQ(Run.Frames.size(), 12u);
     EXPECT_EQ(std::vector<int>(Run.Frames.begin() + 2, Run.Frames.end()), std::vector<int>(10, 2));
     // The area is invisible: the stage shows its own colour under it.
-    const QImage Frame(QString::fromStdString(Temp.Path("png/banner-3.png")));
+    const QImage Frame(QString::fromStdString(Temp.Path("png/case" + std::to_string(I) + "-3.png")));
     EXPECT_EQ(Frame.pixelColor(200, 150), QColor(255, 0, 0));
   }
 }
@@ -150,8 +164,9 @@ TEST(BannerLinksPlay, AClickOnALinkedSwfItemOpensItsLinkAndAReplayLinkRestartsTh
   };
   TProgramFolder Folder;
   WriteClip(Folder.Path("media/clip.swf"));
+  TTempFolder Temp;
+  std::vector<std::string> Files;
   for (const TCase& C : Cases) {
-    SCOPED_TRACE(std::to_string(C.Replay) + " " + std::to_string(C.Enabled) + " " + std::to_string(C.Kind));
     TTestProject P;
     P.Snapshot.DisplayOneByOne = true;
     TStageItem* Item = P.AddImage(u"media\\clip.swf", nullptr);
@@ -161,9 +176,14 @@ TEST(BannerLinksPlay, AClickOnALinkedSwfItemOpensItsLinkAndAReplayLinkRestartsTh
     Item->UrlKind = C.Kind;
     Item->UrlAddress = u"http://example.com/item";
     Item->UrlTarget = u"_blank";
-    TTempFolder Temp;
-    const TPlayed Run = Play(Compose(P, Temp), 16,
-                             {"--click", ClickAt(200, 150, 10), "--flashvars", "clickTAG=http%3A%2F%2Ftag.example%2Fitem"});
+    Files.push_back(Compose(P, Temp, "case" + std::to_string(Files.size()) + ".swf"));
+  }
+  const std::vector<TPlayed> Runs =
+      PlayEach(Files, 16, {"--click", ClickAt(200, 150, 10), "--flashvars", "clickTAG=http%3A%2F%2Ftag.example%2Fitem"});
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    const TCase& C = Cases[I];
+    const TPlayed& Run = Runs[I];
+    SCOPED_TRACE(std::to_string(C.Replay) + " " + std::to_string(C.Enabled) + " " + std::to_string(C.Kind));
     EXPECT_EQ(Run.Navigations, C.Expected);
     ASSERT_EQ(Run.Frames.size(), 16u);
     ASSERT_EQ(StepsAt(Run.Frames, 3).front(), 4);
@@ -224,10 +244,11 @@ TEST(BannerLinksPlay, ABannerWithAWavSoundPlaysOnTimeAndItsScriptsHaveTheSound) 
     P.Snapshot.SoundLoop = true;
     P.Snapshot.SoundLoopCount = 2;
     AddTimedClips(P, "media\\probe.swf");
-    return Play(Compose(P, Temp, Name), 40);
+    return Compose(P, Temp, Name);
   };
-  const TPlayed Silent = Banner(false, "silent.swf");
-  const TPlayed Sounding = Banner(true, "sound.swf");
+  const std::vector<TPlayed> Runs = PlayEach({Banner(false, "silent.swf"), Banner(true, "sound.swf")}, 40);
+  const TPlayed& Silent = Runs[0];
+  const TPlayed& Sounding = Runs[1];
   // The silent banner's own course: items enter at frames 3, 8 and 13, the
   // last one's end plays the loop end, which returns to "loopstart".
   ASSERT_EQ(Silent.Frames.size(), 40u);

@@ -13,6 +13,7 @@
 #include "compose_test_util.h"
 #include "swf/codepage.h"
 #include "tests/compose/fixtures/fixture_templates.h"
+#include "tests/compose/fixtures/outside_checks.h"
 
 namespace lumivox {
 namespace {
@@ -27,7 +28,7 @@ std::vector<std::string> Play(const std::string& File, int Frames, const std::st
                               "ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0 LSAN_OPTIONS=suppressions='" +
                               SourceRoot() + "/tests/player/lsan_qt.supp' '" +
                               LUMIVOX_TESTPLAY + "' '" + File + "' --print-frames --frames " + std::to_string(Frames) +
-                              " --timeout 60 " + Extra + " 2>&1";
+                              " --timeout " + std::to_string(TestPlayerSeconds) + " " + Extra + " 2>&1";
   FILE* P = popen(Command.c_str(), "r");
   if (!P) throw std::runtime_error("cannot run the test player");
   std::vector<std::string> Lines;

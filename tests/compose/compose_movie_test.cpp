@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "compose/file_paths.h"
 #include "compose/font_format.h"
@@ -102,31 +103,64 @@ std::vector<std::string> Layout(const std::vector<std::string>& Report) {
   return Out;
 }
 
+// The "durationFrame" each item sprite of the main timeline sets, by "id=N":
+// the report lists a sprite's inner tags (paths "/i/...") before the sprite
+// ("tag /i DefineSprite id=N ...").
+std::map<std::string, std::string> DurationFrameOfSprites(const std::vector<std::string>& Report) {
+  std::map<std::string, std::string> ByTag;  // "/i" -> frames
+  std::map<std::string, std::string> ById;
+  const std::string Key = "Push(string:\"durationFrame\",sint32:";
+  for (const auto& L : Report) {
+    if (L.rfind("actions /", 0) == 0 && L.find(Key) != std::string::npos) {
+      const size_t Start = L.find(Key) + Key.size();
+      ByTag[L.substr(8, L.find('/', 9) - 8)] = L.substr(Start, L.find(')', Start) - Start);
+    } else if (L.rfind("tag /", 0) == 0 && L.find(" DefineSprite id=") != std::string::npos) {
+      const std::string Path = L.substr(4, L.find(' ', 4) - 4);
+      const size_t Id = L.find("id=");
+      if (ByTag.count(Path)) ById[L.substr(Id, L.find(' ', Id) - Id)] = ByTag[Path];
+    }
+  }
+  return ById;
+}
+
 TEST(ComposeMovie, TimedItemsEnterInOrderOfTimeAfterRoundedFrameCounts) {
   TProgramFolder Folder;
   WriteTemplate(Folder.Path("media/clip.swf"), {});
   TTestProject P;
-  // Entry times 2.5, 0, 2.25, 0 s at 10 fps; one more item whose file is gone.
-  for (float Enter : {2.5f, 0.0f, 2.25f, 0.0f}) P.AddImage(u"media\\clip.swf", nullptr)->StageEnter = Enter;
+  // Entry times 2.5, 0, 2.25, 0 and 0.7 s at 10 fps; each item stays a
+  // time of its own (1 to 5 s), which tells them apart in the movie. One
+  // more item's file is gone.
+  float Stay = 1;
+  for (float Enter : {2.5f, 0.0f, 2.25f, 0.0f, 0.7f}) {
+    TStageItem* Item = P.AddImage(u"media\\clip.swf", nullptr);
+    Item->StageEnter = Enter;
+    Item->StageDuration = Stay++;
+  }
   P.AddImage(u"media\\gone.swf", nullptr)->StageEnter = 1;
   TTempFolder Temp;
   const auto Report = Compose(P, Temp);
   ASSERT_EQ(ErrorLines(Report), std::vector<std::string>{});
+  const auto Durations = DurationFrameOfSprites(Report);
   // Frames 1-3 precede "loopstart"; the items come in the frame after it.
   std::vector<std::string> Frames;
   int Frame = 1;
-  for (const auto& L : Layout(Report)) {
-    if (L == "frame") {
-      ++Frame;
-    } else if (Frame >= 4) {
-      Frames.push_back(std::to_string(Frame - 4) + ":" + L.substr(0, L.find(' ')));
-    }
+  for (const auto& T : MainTags(Report)) {
+    if (T == "ShowFrame") ++Frame;
+    if (T.rfind("PlaceObject ", 0) != 0 || Frame < 4) continue;
+    // "PlaceObject depth=N id=I ..."
+    const std::string Depth = T.substr(12, T.find(' ', 12) - 12);
+    const size_t IdAt = T.find("id=");
+    const std::string Id = T.substr(IdAt, T.find(' ', IdAt) - IdAt);
+    Frames.push_back(std::to_string(Frame - 4) + ":" + Depth + ":" + (Durations.count(Id) ? Durations.at(Id) : "?"));
   }
-  // Content depths: mask 1, background 2; items from 3 in entry order (1, 3, 2, 0).
-  EXPECT_EQ(Frames, (std::vector<std::string>{"0:depth=3", "0:depth=4", "22:depth=5", "25:depth=6"}));
+  // Content depths: mask 1, background 2; items from 3 in entry order: the
+  // two at 0 s in list order (1, 3), then 4 (0.7 s rounds to frame 7),
+  // 2 (22.5 rounds to the even 22) and 0.
+  EXPECT_EQ(Frames, (std::vector<std::string>{"0:depth=3:20", "0:depth=4:40", "7:depth=5:50", "22:depth=6:30",
+                                              "25:depth=7:10"}));
   const auto Scripts = MainScripts(Report);
-  // Only the four clips that exist count down.
-  EXPECT_NE(std::find(Scripts.begin(), Scripts.end(), "Push(string:\"g_effectcount\",sint32:4) SetVariable"),
+  // Only the five clips that exist count down.
+  EXPECT_NE(std::find(Scripts.begin(), Scripts.end(), "Push(string:\"g_effectcount\",sint32:5) SetVariable"),
             Scripts.end());
 }
 

@@ -88,18 +88,26 @@ TEST_F(FixturePlayTest, StageItemsEndOnceAfterDelayAndDurationAndPlayTheirParent
     TFixtureKind Kind;
     const char* Prefix;
   };
-  for (const TCase& Case : {TCase{TFixtureKind::Text, "Txt."}, TCase{TFixtureKind::Image, "Img."}}) {
+  const TCase Cases[] = {{TFixtureKind::Text, "Txt."}, {TFixtureKind::Image, "Img."}};
+  // Each kind quick (no delay, no stay) and slow, all in one player.
+  std::vector<std::vector<uint8_t>> Movies;
+  for (const TCase& Case : Cases) {
+    Movies.push_back(Parent(Fixture(Case.Kind, ItemValues(Case.Prefix, 0, 0, false)), "g_effectcount = 1; stop();"));
+    Movies.push_back(Parent(Fixture(Case.Kind, ItemValues(Case.Prefix, 2, 3, true)), "g_effectcount = 1; stop();"));
+  }
+  const auto Played = PlayTracesOfEach(Movies, 14);
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    const TCase& Case = Cases[I];
     const std::string Label = FixtureKindName(Case.Kind);
     const std::string Values = ItemValues(Case.Prefix, 0, 0, false);
-    const auto Quick = PlayTraces(Parent(Fixture(Case.Kind, Values), "g_effectcount = 1; stop();"), 14);
+    const auto& Quick = Played[2 * I];
     const std::vector<std::string> Expected = {Label + " values " + Values, Label + " end",
                                                "parent plays at " + std::to_string(PlayedAt(Quick))};
     EXPECT_EQ(Quick, Expected) << Label;
     // Ending at the clip's frame 3 at the earliest: never in the frame that
     // placed it, where the parent sets the count.
     EXPECT_GE(PlayedAt(Quick), 3) << Label;
-    const auto Slow =
-        PlayTraces(Parent(Fixture(Case.Kind, ItemValues(Case.Prefix, 2, 3, true)), "g_effectcount = 1; stop();"), 14);
+    const auto& Slow = Played[2 * I + 1];
     EXPECT_EQ(PlayedAt(Slow), PlayedAt(Quick) + 5) << Label;
   }
 }
@@ -130,15 +138,17 @@ TEST_F(FixturePlayTest, TheSoundControllerStopsTheBannersSoundWhenNotAutoStarted
   const std::string Sound =
       "moviesound = new Object(); moviesound.stop = function () { trace(\"sound stopped\"); };\n";
   const std::string Off = "<ParamsValue><Bg.AutoStart>False</Bg.AutoStart></ParamsValue>";
-  const auto Stopped = PlayTraces(Parent(Fixture(TFixtureKind::SoundController, Off), "stop();", Sound), 3);
-  EXPECT_EQ(Stopped, (std::vector<std::string>{"soundcontroller values " + Off, "sound stopped",
-                                                "soundcontroller sound off"}));
   const std::string On = "<ParamsValue><Bg.AutoStart>True</Bg.AutoStart></ParamsValue>";
-  const auto Playing = PlayTraces(Parent(Fixture(TFixtureKind::SoundController, On), "stop();", Sound), 3);
-  EXPECT_EQ(Playing, (std::vector<std::string>{"soundcontroller values " + On, "soundcontroller sound on"}));
-  // No sound in the banner: nothing breaks.
-  const auto Silent = PlayTraces(Parent(Fixture(TFixtureKind::SoundController, Off), "stop();"), 3);
-  EXPECT_EQ(Silent.back(), "soundcontroller sound off");
+  // Not started, started, and (no sound in the banner) nothing breaks.
+  const auto Played = PlayTracesOfEach({Parent(Fixture(TFixtureKind::SoundController, Off), "stop();", Sound),
+                                        Parent(Fixture(TFixtureKind::SoundController, On), "stop();", Sound),
+                                        Parent(Fixture(TFixtureKind::SoundController, Off), "stop();")},
+                                       3);
+  EXPECT_EQ(Played[0], (std::vector<std::string>{"soundcontroller values " + Off, "sound stopped",
+                                                  "soundcontroller sound off"}));
+  EXPECT_EQ(Played[1], (std::vector<std::string>{"soundcontroller values " + On, "soundcontroller sound on"}));
+  ASSERT_FALSE(Played[2].empty());
+  EXPECT_EQ(Played[2].back(), "soundcontroller sound off");
 }
 
 TEST_F(FixturePlayTest, TheBackgroundReportsItsValues) {

@@ -93,6 +93,55 @@ TEST(Picture, ExifOrientationIsReadInEitherByteOrderAndType) {
   EXPECT_EQ(JpegExifOrientation(Cut.data(), Cut.size() - 3), 1);
 }
 
+// A picture of 3 x 2 pixels, each of its own colour, named by letters:
+//   a b c
+//   d e f
+QImage LetterPicture() {
+  QImage Picture(3, 2, QImage::Format_RGB32);
+  for (int I = 0; I < 6; ++I) Picture.setPixel(I % 3, I / 3, qRgb(40 * I, 255 - 40 * I, 7 * I));
+  return Picture;
+}
+
+// The picture read back as rows of letters ("?" for a colour not in it).
+std::vector<std::string> Letters(const QImage& Picture) {
+  const QImage Source = LetterPicture();
+  std::vector<std::string> Rows;
+  for (int Y = 0; Y < Picture.height(); ++Y) {
+    std::string Row;
+    for (int X = 0; X < Picture.width(); ++X) {
+      char Letter = '?';
+      for (int I = 0; I < 6; ++I) {
+        if (Source.pixel(I % 3, I / 3) == Picture.pixel(X, Y)) Letter = static_cast<char>('a' + I);
+      }
+      Row += Letter;
+    }
+    Rows.push_back(Row);
+  }
+  return Rows;
+}
+
+// What each EXIF orientation says about the stored rows: the picture as it
+// is meant to be seen.
+TEST(Picture, EveryExifOrientationTurnsAndMirrorsThePictureUpright) {
+  struct Case {
+    int Orientation;
+    std::vector<std::string> Upright;
+  };
+  for (const Case& C : {Case{1, {"abc", "def"}},      // as stored
+                        Case{2, {"cba", "fed"}},      // mirrored left to right
+                        Case{3, {"fed", "cba"}},      // turned half round
+                        Case{4, {"def", "abc"}},      // mirrored top to bottom
+                        Case{5, {"ad", "be", "cf"}},  // mirrored about the top-left diagonal
+                        Case{6, {"da", "eb", "fc"}},  // turned a quarter clockwise
+                        Case{7, {"fc", "eb", "da"}},  // mirrored about the other diagonal
+                        Case{8, {"cf", "be", "ad"}},  // turned a quarter anticlockwise
+                        Case{0, {"abc", "def"}},      // no orientation
+                        Case{9, {"abc", "def"}}}) {
+    EXPECT_EQ(Letters(ApplyExifOrientation(LetterPicture(), C.Orientation)), C.Upright)
+        << "orientation " << C.Orientation;
+  }
+}
+
 TEST(Picture, Lanczos3MatchesPillowDownAndUp) {
   TTempFolder Temp;
   struct Case {

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
@@ -37,7 +38,8 @@ private:
   std::u16string Saved;
 };
 
-// The catalogue every project test uses.
+// The catalogue every project test uses: two templates of each kind, so
+// that a project can choose one that is not the first.
 void FillCatalogue(TFakeCatalogue& C) {
   C.Add(TTemplateKind::Background, u"Nature", u"rain.swf",
         {Param(u"Bg.Count", u"20"), Param(u"Bg.Picture", u"", u"imagefile"), Param(u"Bg.Color", u"0xFFFFFF", u"color")});
@@ -45,8 +47,11 @@ void FillCatalogue(TFakeCatalogue& C) {
   C.Add(TTemplateKind::Text, u"Basic", u"fade.swf", {Param(u"Txt.Speed", u"5"), Param(u"Txt.Mode", u"a", u"selection")});
   C.Add(TTemplateKind::Text, u"Basic", u"zoom.swf", {Param(u"Txt.Scale", u"200")});
   C.Add(TTemplateKind::Image, u"Photo", u"slide.swf", {Param(u"Img.Dir", u"left", u"selection")});
+  C.Add(TTemplateKind::Image, u"Photo", u"spin.swf", {Param(u"Img.Turns", u"1")});
   C.Add(TTemplateKind::SoundController, u"", u"speaker.swf", {Param(u"SC.Color", u"0x00FF00", u"color")});
+  C.Add(TTemplateKind::SoundController, u"", u"horn.swf", {Param(u"SC.Color", u"0x00FF00", u"color")});
   C.Add(TTemplateKind::Preloader, u"", u"bar.swf", {Param(u"PL.Color", u"0x0000FF", u"color")});
+  C.Add(TTemplateKind::Preloader, u"", u"ring.swf", {Param(u"PL.Color", u"0x0000FF", u"color"), Param(u"PL.Size", u"40")});
 }
 
 // A folder standing in for the program folder, with the media files the
@@ -79,7 +84,25 @@ protected:
   }
 };
 
-// Every feature of a project used once.
+// A file in the program folder, in the stored form a loaded project holds.
+std::u16string InProgram(std::u16string_view Relative) {
+  return ToStoredPath(GetProgramFolder()) + std::u16string(Relative);
+}
+
+// Sets the parameter Name of a template; fails the test when it has none.
+void SetParam(TEffectTemplate& T, std::u16string_view Name, std::u16string_view Value) {
+  for (TTemplateParam& P : T.Params) {
+    if (P.Name == Name) {
+      P.Value = Value;
+      return;
+    }
+  }
+  ADD_FAILURE() << "no parameter " << Utf16ToUtf8(std::u16string(Name));
+}
+
+// Every feature of a project used once, and every field and template value
+// away from what a file without its key gives, so that a key the loader
+// misreads shows.
 std::unique_ptr<TBannerProject> FullProject(const TTemplateLookup& Catalogue) {
   auto P = std::make_unique<TBannerProject>();
   P->Width = 468;
@@ -88,63 +111,86 @@ std::unique_ptr<TBannerProject> FullProject(const TTemplateLookup& Catalogue) {
   P->JpegQuality = 85;
   P->Shape = StageShapeRounded;
   P->ShapeRadius = 8;
-  P->Border = true;
+  P->Border = false;
   P->BorderSize = 2;
   P->BorderColor = MakeColor(0x12, 0x34, 0x56);
   P->Sound = true;
-  P->SoundFile = u"sound\\loop.mp3";
+  P->SoundFile = InProgram(u"sound\\loop.mp3");
   P->SoundLoop = true;
   P->SoundLoopCount = 3;
   P->SoundController = true;
-  P->SoundControllerName = u"speaker.swf";
+  P->SoundControllerName = u"horn.swf";
   P->SoundControllerLeft = -5;
   P->SoundControllerTop = 40;
   P->SoundAutoStart = true;
-  P->Compress = true;
+  P->Compress = false;
   P->Loop = true;
   P->LoopCount = 2;
   P->Preloader = true;
-  P->PreloaderName = u"bar.swf";
+  P->PreloaderName = u"ring.swf";
   P->BgColorType = BgColorGradient;
+  P->SolidColor = MakeColor(0x0A, 0x0B, 0x0C);
+  P->GradientStart = MakeColor(0x11, 0x22, 0x33);
+  P->GradientEnd = MakeColor(0x44, 0x55, 0x66);
   P->GradientStyle = GradientRadial;
   P->LinearRotation = 90;
   P->RadialRadius = 150;
   P->BgImage = true;
-  int Position = 0;
+  int Position = 1;
   for (const char16_t* File : {u"image\\sky.jpg", u"image\\sea.png", u"clipart\\star.swf"}) {
     auto Image = std::make_unique<TBackgroundImage>();
-    Image->FileName = File;
-    Image->Position = Position++;
+    Image->FileName = InProgram(File);
+    Image->Position = Position;
     Image->Left = 10 * Position;
     Image->Top = -Position;
     Image->XScale = 50;
+    Image->YScale = 50 + 10 * Position;
     Image->Rotate = 45;
     P->BgImages.push_back(std::move(Image));
+    ++Position;
   }
-  P->AddBgEffect = true;
+  P->AddBgEffect = false;
   P->BgEffectMultiple = true;
   P->BgEffectRows = {{u"Nature", u"snow.swf"}, {u"Nature", u"rain.swf"}};
-  Catalogue.FindTemplate(TTemplateKind::Background, u"Nature", u"rain.swf")->Params[1].Value = u"image\\pattern.gif";
-  Catalogue.FindTemplate(TTemplateKind::Background, u"Nature", u"snow.swf")->Params[1].Value = u"image\\sea.png";
-  Catalogue.FindTemplate(TTemplateKind::SoundController, u"", u"speaker.swf")->Params[0].Value = u"0xABCDEF";
+  TEffectTemplate& Rain = *Catalogue.FindTemplate(TTemplateKind::Background, u"Nature", u"rain.swf");
+  SetParam(Rain, u"Bg.Count", u"35");
+  SetParam(Rain, u"Bg.Picture", InProgram(u"image\\pattern.gif"));
+  SetParam(Rain, u"Bg.Color", u"0x0000C0");
+  TEffectTemplate& Snow = *Catalogue.FindTemplate(TTemplateKind::Background, u"Nature", u"snow.swf");
+  SetParam(Snow, u"Bg.Speed", u"7");
+  SetParam(Snow, u"Bg.Flake", InProgram(u"image\\sea.png"));
+  SetParam(*Catalogue.FindTemplate(TTemplateKind::SoundController, u"", u"horn.swf"), u"SC.Color", u"0xABCDEF");
+  TEffectTemplate& Ring = *Catalogue.FindTemplate(TTemplateKind::Preloader, u"", u"ring.swf");
+  SetParam(Ring, u"PL.Color", u"0x123123");
+  SetParam(Ring, u"PL.Size", u"60");
   TFontFormat& Title = P->AddFontFormat(u"Title & Co");
   Title.FontName = u"DejaVu Serif";
   Title.Bold = true;
   Title.Size = 32;
+  Title.WidthScale = 90;
+  Title.HeightScale = 110;
+  Title.TextSpace = 2;
   Title.FillStyle = FillStyleLinear;
+  Title.FillBegin = MakeColor(0x10, 0x10, 0x10);
+  Title.FillEnd = MakeColor(0x20, 0x20, 0x20);
   TFontFormat& Small = P->AddFontFormat(u"Kleine Schrift \u00e4");
   Small.Italic = true;
   Small.Underline = true;
+  Small.Alpha = 70;
+  Small.BorderColor = MakeColor(0x30, 0x30, 0x30);
   Small.BorderSize = 1;
   Small.BorderShadow = true;
   Small.CharRotation = 15;
 
   auto Text = NewStageItem(120, false);
   Text->Effect = CloneTemplate(Catalogue.FindTemplate(TTemplateKind::Text, u"Basic", u"zoom.swf"));
-  Text->Effect->Params[0].Value = u"150";
+  SetParam(*Text->Effect, u"Txt.Scale", u"150");
   Text->FormattedText = WriteFormattedText({{{{u"Title & Co", u"Hello <world>"}, {u"default", u" & \u00fc\U0001F600"}}},
                                             {},
                                             {{{u"Kleine Schrift \u00e4", u"small"}}}});
+  Text->HorzAlign = HorzAlignRight;
+  Text->VertAlign = VertAlignTop;
+  Text->VertAdjust = 5;
   Text->StageEnter = 0.1f;
   Text->StageDuration = 6;
   Text->UrlEnabled = true;
@@ -153,8 +199,9 @@ std::unique_ptr<TBannerProject> FullProject(const TTemplateLookup& Catalogue) {
   P->Items.push_back(std::move(Text));
 
   auto Image = NewStageItem(0, true);
-  Image->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Image));
-  Image->ImageFile = u"image\\photo.jpg";
+  Image->Effect = CloneTemplate(Catalogue.FindTemplate(TTemplateKind::Image, u"Photo", u"spin.swf"));
+  SetParam(*Image->Effect, u"Img.Turns", u"3");
+  Image->ImageFile = InProgram(u"image\\photo.jpg");
   Image->ImagePosSize = ImagePosCustom;
   Image->ImageLeft = 12;
   Image->ImageTop = 34;
@@ -167,12 +214,15 @@ std::unique_ptr<TBannerProject> FullProject(const TTemplateLookup& Catalogue) {
 
   auto Swf = NewStageItem(0, true);
   Swf->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Image));
-  Swf->ImageFile = u"clip\\intro.swf";
+  SetParam(*Swf->Effect, u"Img.Dir", u"right");
+  Swf->ImageFile = InProgram(u"clip\\intro.swf");
   Swf->StaticText = true;
   P->Items.push_back(std::move(Swf));
 
   auto Static = NewStageItem(40, false);
   Static->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Text));
+  SetParam(*Static->Effect, u"Txt.Speed", u"2");
+  SetParam(*Static->Effect, u"Txt.Mode", u"c");
   Static->FormattedText = PlainLinesToFormattedText({u"always here"});
   Static->StaticText = true;
   Static->AlignRelative = false;
@@ -182,6 +232,8 @@ std::unique_ptr<TBannerProject> FullProject(const TTemplateLookup& Catalogue) {
 
   auto Dynamic = NewStageItem(10, false);
   Dynamic->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Text));
+  SetParam(*Dynamic->Effect, u"Txt.Speed", u"9");
+  SetParam(*Dynamic->Effect, u"Txt.Mode", u"b");
   Dynamic->FormattedText = PlainLinesToFormattedText({u"one", u"two"});
   Dynamic->RemovePrev = true;
   Dynamic->StageDelay = 0.5f;
@@ -197,9 +249,9 @@ std::unique_ptr<TBannerProject> FullProject(const TTemplateLookup& Catalogue) {
   Dynamic->LineAlign = 2;
   P->Items.push_back(std::move(Dynamic));
 
-  P->DisplayOneByOne = true;
+  P->DisplayOneByOne = false;
   P->UrlOnClose = true;
-  P->UrlOnCloseKind = UrlKindAddress;
+  P->UrlOnCloseKind = UrlKindClickTag;
   P->UrlOnCloseAddress = u"http://example.com/end";
   P->UrlOnCloseTarget = u"_top";
   P->UrlOnClick = true;
@@ -207,8 +259,168 @@ std::unique_ptr<TBannerProject> FullProject(const TTemplateLookup& Catalogue) {
   P->UrlOnClickAddress = u"http://example.com/click";
   P->UrlOnClickTarget = u"_self";
   P->ClickTagObject = u"_root";
-  P->ClickTagArgument = u"";
+  P->ClickTagArgument = u"adTAG";
   return P;
+}
+
+// One value of a project: a setting ("Width"), a field of an entry
+// ("BgImage.YScale" with the entry's index) or a template value
+// ("SoundController.SC.Color").
+struct TField {
+  std::string Name;
+  size_t Index = 0;
+  std::string Value;
+  bool operator==(const TField&) const = default;
+};
+
+void PrintTo(const TField& F, std::ostream* Out) { *Out << F.Name << "[" << F.Index << "]=" << F.Value; }
+
+std::string ValueText(const std::u16string& V) { return Utf16ToUtf8(V); }
+std::string ValueText(int32_t V) { return std::to_string(V); }
+std::string ValueText(bool V) { return V ? "true" : "false"; }
+std::string ValueText(float V) {
+  char Buffer[32];
+  std::snprintf(Buffer, sizeof(Buffer), "%.9g", static_cast<double>(V));
+  return Buffer;
+}
+
+void AddTemplateValues(std::vector<TField>& Fields, const std::string& Family, size_t Index, const TEffectTemplate* T,
+                       bool WithTemplates) {
+  if (!WithTemplates) return;
+  if (!T) {
+    Fields.push_back({Family, Index, "(none)"});
+    return;
+  }
+  Fields.push_back({Family + ".Theme", Index, ValueText(T->Theme)});
+  Fields.push_back({Family + ".Template", Index, ValueText(T->Template)});
+  for (const TTemplateParam& P : T->Params) Fields.push_back({Family + "." + ValueText(P.Name), Index, ValueText(P.Value)});
+}
+
+// Every value a project file holds, read from the project and the catalogue
+// templates it chooses.
+std::vector<TField> ProjectFields(const TBannerProject& P, const TTemplateLookup& Catalogue, bool WithTemplates = true) {
+  std::vector<TField> F;
+  const auto Add = [&F](const char* Name, size_t Index, const auto& Value) { F.push_back({Name, Index, ValueText(Value)}); };
+  Add("Width", 0, P.Width);
+  Add("Height", 0, P.Height);
+  Add("FrameRate", 0, P.FrameRate);
+  Add("JpegQuality", 0, P.JpegQuality);
+  Add("Shape", 0, P.Shape);
+  Add("ShapeRadius", 0, P.ShapeRadius);
+  Add("Border", 0, P.Border);
+  Add("BorderSize", 0, P.BorderSize);
+  Add("BorderColor", 0, ColorToHex(P.BorderColor));
+  Add("Sound", 0, P.Sound);
+  Add("SoundFile", 0, P.SoundFile);
+  Add("SoundLoop", 0, P.SoundLoop);
+  Add("SoundLoopCount", 0, P.SoundLoopCount);
+  Add("SoundController", 0, P.SoundController);
+  Add("SoundControllerName", 0, P.SoundControllerName);
+  AddTemplateValues(F, "SoundControllerTemplate", 0, Catalogue.FindTemplate(TTemplateKind::SoundController, u"", P.SoundControllerName), WithTemplates);
+  Add("SoundControllerLeft", 0, P.SoundControllerLeft);
+  Add("SoundControllerTop", 0, P.SoundControllerTop);
+  Add("SoundAutoStart", 0, P.SoundAutoStart);
+  Add("Compress", 0, P.Compress);
+  Add("Loop", 0, P.Loop);
+  Add("LoopCount", 0, P.LoopCount);
+  Add("Preloader", 0, P.Preloader);
+  Add("PreloaderName", 0, P.PreloaderName);
+  AddTemplateValues(F, "PreloaderTemplate", 0, Catalogue.FindTemplate(TTemplateKind::Preloader, u"", P.PreloaderName), WithTemplates);
+  Add("BgColorType", 0, P.BgColorType);
+  Add("SolidColor", 0, ColorToHex(P.SolidColor));
+  Add("GradientStart", 0, ColorToHex(P.GradientStart));
+  Add("GradientEnd", 0, ColorToHex(P.GradientEnd));
+  Add("GradientStyle", 0, P.GradientStyle);
+  Add("LinearRotation", 0, P.LinearRotation);
+  Add("RadialRadius", 0, P.RadialRadius);
+  Add("BgImage", 0, P.BgImage);
+  for (size_t N = 0; N < P.BgImages.size(); ++N) {
+    const TBackgroundImage& I = *P.BgImages[N];
+    Add("BgImage.FileName", N, I.FileName);
+    Add("BgImage.Position", N, I.Position);
+    Add("BgImage.Left", N, I.Left);
+    Add("BgImage.Top", N, I.Top);
+    Add("BgImage.XScale", N, I.XScale);
+    Add("BgImage.YScale", N, I.YScale);
+    Add("BgImage.Rotate", N, I.Rotate);
+  }
+  Add("AddBgEffect", 0, P.AddBgEffect);
+  Add("BgEffectMultiple", 0, P.BgEffectMultiple);
+  for (size_t N = 0; N < P.BgEffectRows.size(); ++N) {
+    const TBgEffectRow& Row = P.BgEffectRows[N];
+    AddTemplateValues(F, "BgEffect", N, Catalogue.FindTemplate(TTemplateKind::Background, Row.Theme, Row.Template), WithTemplates);
+  }
+  for (size_t N = 0; N < P.FontStyles.size(); ++N) {
+    const TFontFormat& S = *P.FontStyles[N];
+    Add("FontStyle.Name", N, S.Name);
+    Add("FontStyle.FontName", N, S.FontName);
+    Add("FontStyle.Size", N, S.Size);
+    Add("FontStyle.Bold", N, S.Bold);
+    Add("FontStyle.Italic", N, S.Italic);
+    Add("FontStyle.Underline", N, S.Underline);
+    Add("FontStyle.WidthScale", N, S.WidthScale);
+    Add("FontStyle.HeightScale", N, S.HeightScale);
+    Add("FontStyle.Alpha", N, S.Alpha);
+    Add("FontStyle.TextSpace", N, S.TextSpace);
+    Add("FontStyle.FillStyle", N, S.FillStyle);
+    Add("FontStyle.FillBegin", N, ColorToHex(S.FillBegin));
+    Add("FontStyle.FillEnd", N, ColorToHex(S.FillEnd));
+    Add("FontStyle.BorderColor", N, ColorToHex(S.BorderColor));
+    Add("FontStyle.BorderSize", N, S.BorderSize);
+    Add("FontStyle.BorderShadow", N, S.BorderShadow);
+    Add("FontStyle.CharRotation", N, S.CharRotation);
+  }
+  for (size_t N = 0; N < P.Items.size(); ++N) {
+    const TStageItem& I = *P.Items[N];
+    AddTemplateValues(F, "Item.Effect", N, I.Effect.get(), WithTemplates);
+    Add("Item.IsImage", N, I.IsImage);
+    Add("Item.ImageFile", N, I.ImageFile);
+    Add("Item.ImagePosSize", N, I.ImagePosSize);
+    Add("Item.ImageLeft", N, I.ImageLeft);
+    Add("Item.ImageTop", N, I.ImageTop);
+    Add("Item.ImageScale", N, I.ImageScale);
+    Add("Item.ImageRotate", N, I.ImageRotate);
+    Add("Item.ImageAlpha", N, I.ImageAlpha);
+    Add("Item.FormattedText", N, I.FormattedText);
+    Add("Item.AlignRelative", N, I.AlignRelative);
+    Add("Item.HorzAlign", N, I.HorzAlign);
+    Add("Item.VertAlign", N, I.VertAlign);
+    Add("Item.HorzAdjust", N, I.HorzAdjust);
+    Add("Item.VertAdjust", N, I.VertAdjust);
+    Add("Item.AlignLeft", N, I.AlignLeft);
+    Add("Item.AlignTop", N, I.AlignTop);
+    Add("Item.TextRotation", N, I.TextRotation);
+    Add("Item.LineSpace", N, I.LineSpace);
+    Add("Item.LineAlign", N, I.LineAlign);
+    Add("Item.StaticText", N, I.StaticText);
+    Add("Item.StageEnter", N, I.StageEnter);
+    Add("Item.RemovePrev", N, I.RemovePrev);
+    Add("Item.StageDelay", N, I.StageDelay);
+    Add("Item.SkipEnterAction", N, I.SkipEnterAction);
+    Add("Item.LinesSyncEnter", N, I.LinesSyncEnter);
+    Add("Item.StageDuration", N, I.StageDuration);
+    Add("Item.SkipLeaveAction", N, I.SkipLeaveAction);
+    Add("Item.LinesSyncLeave", N, I.LinesSyncLeave);
+    Add("Item.LeaveFromBegin", N, I.LeaveFromBegin);
+    Add("Item.KeepText", N, I.KeepText);
+    Add("Item.UrlReplay", N, I.UrlReplay);
+    Add("Item.UrlEnabled", N, I.UrlEnabled);
+    Add("Item.UrlKind", N, I.UrlKind);
+    Add("Item.UrlAddress", N, I.UrlAddress);
+    Add("Item.UrlTarget", N, I.UrlTarget);
+  }
+  Add("DisplayOneByOne", 0, P.DisplayOneByOne);
+  Add("UrlOnClose", 0, P.UrlOnClose);
+  Add("UrlOnCloseKind", 0, P.UrlOnCloseKind);
+  Add("UrlOnCloseAddress", 0, P.UrlOnCloseAddress);
+  Add("UrlOnCloseTarget", 0, P.UrlOnCloseTarget);
+  Add("UrlOnClick", 0, P.UrlOnClick);
+  Add("UrlOnClickKind", 0, P.UrlOnClickKind);
+  Add("UrlOnClickAddress", 0, P.UrlOnClickAddress);
+  Add("UrlOnClickTarget", 0, P.UrlOnClickTarget);
+  Add("ClickTagObject", 0, P.ClickTagObject);
+  Add("ClickTagArgument", 0, P.ClickTagArgument);
+  return F;
 }
 
 // The first line where two file texts differ, or nothing.
@@ -236,10 +448,85 @@ TEST_F(ProjectFileTest, FullProjectSavesToTheGoldenFileAndLoadsBackToTheSameByte
   FillCatalogue(Fresh);
   auto Loaded = LoadProject(U(Temp.Path("p.ini")), Fresh);
   ASSERT_TRUE(Loaded);
-  EXPECT_EQ(Fresh.FindTemplate(TTemplateKind::SoundController, u"", u"speaker.swf")->Params[0].Value, u"0xABCDEF");
+  EXPECT_EQ(Fresh.FindTemplate(TTemplateKind::SoundController, u"", u"horn.swf")->Params[0].Value, u"0xABCDEF");
   std::string File = Temp.Path("again.ini");
   SaveProject(*Loaded, Fresh, U(File), false);
   EXPECT_EQ(FirstDifference(test::ReadText(File), Saved), "");
+}
+
+// The golden file read by the loader gives every value the project was made
+// with, field by field.
+TEST_F(ProjectFileTest, TheGoldenFileLoadsEveryValueOfTheFullProject) {
+  TFakeCatalogue Fresh;
+  FillCatalogue(Fresh);
+  test::WriteText(Temp.Path("golden.ini"), test::ReadText(GoldenFile));
+  auto Loaded = LoadProject(U(Temp.Path("golden.ini")), Fresh);
+  ASSERT_TRUE(Loaded);
+  const std::vector<TField> Got = ProjectFields(*Loaded, Fresh);
+  const std::vector<TField> Expected = ProjectFields(*FullProject(Catalogue), Catalogue);
+  for (size_t I = 0; I < std::min(Got.size(), Expected.size()); ++I) EXPECT_EQ(Got[I], Expected[I]);
+  EXPECT_EQ(Got.size(), Expected.size());
+}
+
+// A key the loader misreads gives the value of a missing key; the full
+// project must not hold that value anywhere, or the misreading would pass.
+TEST_F(ProjectFileTest, TheFullProjectHoldsNoValueAMissingKeyGives) {
+  auto Full = FullProject(Catalogue);
+  std::vector<const TEffectTemplate*> Templates = {
+      Catalogue.FindTemplate(TTemplateKind::SoundController, u"", u"horn.swf"),
+      Catalogue.FindTemplate(TTemplateKind::Preloader, u"", u"ring.swf"),
+      Catalogue.FindTemplate(TTemplateKind::Background, u"Nature", u"rain.swf"),
+      Catalogue.FindTemplate(TTemplateKind::Background, u"Nature", u"snow.swf")};
+  for (const auto& Item : Full->Items) Templates.push_back(Item->Effect.get());
+  for (const TEffectTemplate* T : Templates) {
+    for (const TTemplateParam& P : T->Params)
+      EXPECT_NE(P.Value, P.DefaultValue) << Utf16ToUtf8(T->Template) << " " << Utf16ToUtf8(P.Name);
+  }
+  // One entry of each list, every other key missing.
+  TFakeCatalogue Fresh;
+  FillCatalogue(Fresh);
+  auto Defaults = LoadText("[OPTIONS]\r\nI_BGIMAGE=1\r\nI_FONTFORMATS=1\r\nFONT_STR_NAME0=x\r\nI_DYNAMICSTAGES=1\r\n");
+  ASSERT_TRUE(Defaults);
+  std::map<std::string, std::string> Default;
+  for (const TField& F : ProjectFields(*Defaults, Fresh, false)) Default.emplace(F.Name, F.Value);
+  std::map<std::string, bool> Differs;
+  for (const TField& F : ProjectFields(*Full, Catalogue, false)) {
+    ASSERT_EQ(Default.count(F.Name), 1u) << F.Name;
+    Differs[F.Name] = Differs[F.Name] || F.Value != Default.at(F.Name);
+  }
+  for (const auto& [Name, Yes] : Differs) EXPECT_TRUE(Yes) << Name << " holds only " << Default.at(Name);
+}
+
+// Lines the file format prescribes for the golden project, written here by
+// hand so that a change to the writer cannot regenerate its own proof.
+TEST_F(ProjectFileTest, TheGoldenFileHoldsTheKeysOfTheFileFormatInTheirOrder) {
+  const std::string Text = test::ReadText(GoldenFile);
+  EXPECT_TRUE(Text.starts_with("[OPTIONS]\r\nVERSION=4.0\r\nSAVEIMAGES=0\r\nI_WIDTH=468\r\n")) << Text.substr(0, 60);
+  EXPECT_EQ(Text.substr(Text.size() - 4), "\r\n\r\n");
+  EXPECT_EQ(Text.find("STATICTEXTS_"), std::string::npos);
+  size_t At = 0;
+  for (const char* Line :
+       {"I_SHAPE=1", "B_BORDER=0", "COLOR_BORDER=0x123456", "STR_SOUNDFILE=sound\\loop.mp3", "I_SOUNDLOOP=3",
+        "STR_SC=horn.swf", "B_SC_AUTOSTART=1", "SCMOVIE_STR_THEME=", "SCMOVIE_STR_TEMPLATE=horn.swf",
+        "SCMOVIE_I_PARAMS=1", "SCMOVIE_PARAM_STR_NAME_0=SC.Color", "SCMOVIE_PARAM_STR_VALUE_0=0xABCDEF",
+        "SCMOVIE_PARAM_STR_TYPE_0=color", "SCMOVIE_PARAM_STR_SELECTION_0=", "I_SCLEFT=-5", "I_JPEGQUALITY=85",
+        "B_COMPRESS=0", "B_REPLOADER=1", "STR_PRELOADER=ring.swf", "PLMOVIE_I_PARAMS=2",
+        "PLMOVIE_PARAM_STR_VALUE_1=60", "I_BGCOLORTYPE=2", "COLOR_SOLID=0x0A0B0C", "I_BGRADIALRADIUS=150",
+        "B_BGIMAGE=1", "I_BGIMAGE=3", "STR_BGIMAGE0=image\\sky.jpg", "I_BGIMAGEPOSITION0=1", "I_BGIMAGEYSCALE1=70",
+        "I_BGIMAGEROTATE2=45", "B_BGMOVIE=0", "B_BGMOVIE_MULTIPLE=1", "I_BGMOVIE=2", "BGMOVIE_STR_THEME0=Nature",
+        "BGMOVIE_STR_TEMPLATE0=snow.swf", "BGMOVIE_PARAM_STR_VALUE0_1=image\\sea.png",
+        "BGMOVIE_PARAM_STR_VALUE1_1=image\\pattern.gif", "BGMOVIE_PARAM_STR_TYPE1_1=imagefile", "I_FONTFORMATS=3",
+        "FONT_STR_NAME0=default", "FONT_STR_NAME1=Title & Co", "FONT_COLOR_FILLBEGIN1=0x101010",
+        "FONT_I_CHARROTATION2=15", "I_STATICSTAGES=0", "I_DYNAMICSTAGES=5", "DYNAMICTEXTS_STR_TEMPLATE0=zoom.swf",
+        "DYNAMICTEXTS_PARAM_STR_VALUE0_0=150", "DYNAMICTEXTS_B_IMAGE0=0", "DYNAMICTEXTS_F_STAGEENTER0=0.100000001490116",
+        "DYNAMICTEXTS_F_STAGEDURATION0=6", "DYNAMICTEXTS_STR_URLTARGET0=_blank",
+        "DYNAMICTEXTS_STR_IMAGEFILE1=image\\photo.jpg", "DYNAMICTEXTS_B_URLREPLAY1=1", "DYNAMICTEXTS_B_STATICTEXT2=1",
+        "DYNAMICTEXTS_F_STAGEDELAY4=0.5", "DYNAMICTEXTS_I_URL4=1", "B_DISPLAYONEBYONE=0", "I_URLONCLOSE=1",
+        "STR_URLTARGETONCLICK=_self", "STR_CLICKTAGOBJECTONCLICK=_root", "STR_CLICKTAGARGUMENTONCLICK=adTAG"}) {
+    const size_t Found = Text.find(std::string("\r\n") + Line + "\r\n", At);
+    EXPECT_NE(Found, std::string::npos) << Line << " (missing, or not after the line before it)";
+    if (Found != std::string::npos) At = Found + 1;
+  }
 }
 
 TEST_F(ProjectFileTest, DefaultIniIsWhatABlankProjectSaves) {
@@ -248,6 +535,30 @@ TEST_F(ProjectFileTest, DefaultIniIsWhatABlankProjectSaves) {
   SaveProject(TBannerProject(), Empty, U(File), false);
   if (std::getenv("LUMIVOX_UPDATE_GOLDEN")) test::WriteText(test::SourceRoot() + "/data/default.ini", test::ReadText(File));
   EXPECT_EQ(FirstDifference(test::ReadText(File), test::ReadText(test::SourceRoot() + "/data/default.ini")), "");
+}
+
+// The blank project: the window's starting values, one style and no entries.
+TEST_F(ProjectFileTest, DefaultIniHoldsTheStartingValuesOneStyleAndEmptyLists) {
+  const std::string Text = test::ReadText(test::SourceRoot() + "/data/default.ini");
+  EXPECT_TRUE(Text.starts_with("[OPTIONS]\r\nVERSION=4.0\r\n")) << Text.substr(0, 30);
+  size_t At = 0;
+  for (const char* Line : {"SAVEIMAGES=0", "I_WIDTH=400", "I_HEIGHT=300", "I_FRAMERATE=24", "I_SHAPERADIUS=16",
+                           "I_SOUNDLOOP=1", "I_SCLEFT=24", "I_SCTOP=24", "I_JPEGQUALITY=100", "I_LOOP=1",
+                           "I_BGIMAGE=0", "I_BGMOVIE=0", "I_FONTFORMATS=1", "FONT_STR_NAME0=default",
+                           "FONT_STR_FONTNAME0=Tahoma", "FONT_I_FONTSIZE0=20", "I_STATICSTAGES=0", "I_DYNAMICSTAGES=0",
+                           "STR_CLICKTAGOBJECTONCLICK=_level0", "STR_CLICKTAGARGUMENTONCLICK=clickTAG"}) {
+    const size_t Found = Text.find(std::string("\r\n") + Line + "\r\n", At);
+    EXPECT_NE(Found, std::string::npos) << Line << " (missing, or not after the line before it)";
+    if (Found != std::string::npos) At = Found + 1;
+  }
+  for (const char* Absent : {"SCMOVIE_", "PLMOVIE_", "STR_BGIMAGE0", "BGMOVIE_STR", "FONT_STR_NAME1", "DYNAMICTEXTS_"})
+    EXPECT_EQ(Text.find(Absent), std::string::npos) << Absent;
+}
+
+TEST_F(ProjectFileTest, AnEmptyLinkArgumentIsSavedAsClickTag) {
+  TBannerProject P;
+  P.ClickTagArgument = u"  ";
+  EXPECT_NE(SaveText(P).find("\r\nSTR_CLICKTAGARGUMENTONCLICK=clickTAG\r\n"), std::string::npos);
 }
 
 TEST_F(ProjectFileTest, AFileWithOnlyTheSectionGivesTheFileDefaults) {
@@ -294,7 +605,7 @@ TEST_F(ProjectFileTest, StoredPathsResolveAgainstTheMediaBase) {
   }
 }
 
-TEST_F(ProjectFileTest, ReadsTheValueEncodingsOfThePart) {
+TEST_F(ProjectFileTest, ReadsHexIntegersFlagsDecimalCommasAndEmptyValues) {
   auto P = LoadText(
       "[OPTIONS]\nI_WIDTH=0x1F4\nI_HEIGHT=abc\nB_BORDER=0x0\nB_COMPRESS=7\nSTR_SC=SPEAKER.SWF\n"
       "I_STATICSTAGES=1\nSTATICTEXTS_B_IMAGE0=0\nI_DYNAMICSTAGES=2\nDYNAMICTEXTS_F_STAGEENTER0=1,5\n"
@@ -497,11 +808,14 @@ TEST_F(ProjectFileTest, SavingWithMediaCopiesEachFileOnceAndRenamesClashes) {
   auto P = FullProject(Catalogue);
   P->Items[1]->ImageFile = Stored(Temp.Path("elsewhere/sky.jpg"));  // same name as background image 0
   P->BgImages.push_back(std::make_unique<TBackgroundImage>(*P->BgImages[0]));  // the same file twice
+  auto OtherPath = std::make_unique<TBackgroundImage>(*P->BgImages[0]);
+  OtherPath->FileName = u"image\\sky.jpg";  // and named through another path
+  P->BgImages.push_back(std::move(OtherPath));
 
   std::string Text = SaveText(*P, true, "banner.ini");
   std::string Media = Temp.Path("banner_files");
   for (const char* Line : {"SAVEIMAGES=1", "STR_SOUNDFILE=banner_files\\loop.mp3", "STR_BGIMAGE0=banner_files\\sky.jpg",
-                           "STR_BGIMAGE3=banner_files\\sky.jpg",
+                           "STR_BGIMAGE3=banner_files\\sky.jpg", "STR_BGIMAGE4=banner_files\\sky.jpg",
                            "BGMOVIE_PARAM_STR_VALUE1_1=banner_files\\pattern.gif",
                            "DYNAMICTEXTS_STR_IMAGEFILE1=banner_files\\sky_1.jpg"})
     EXPECT_NE(Text.find(std::string(Line) + "\r\n"), std::string::npos) << Line;

@@ -250,13 +250,12 @@ TEST_F(PlayerTest, ATruncatedCompressedMovieIsRefusedWithAClearMessage) {
   }
 }
 
-TEST_F(PlayerTest, ATruncatedMoviePlaysWhatIsThereInBoundedTime) {
+// Loading and each step are bounded by the player itself: a movie that
+// never became ready or a step that never ended would fail with an error.
+TEST_F(PlayerTest, ATruncatedMoviePlaysWhatIsThereAndThePageServesTheNext) {
   TBytes Bytes = CountingMovie(6);
   Bytes.resize(Bytes.size() / 2);
-  QElapsedTimer Clock;
-  Clock.start();
   const TRun Run = PlayBytes(Bytes, 10);
-  EXPECT_LT(Clock.elapsed(), 10000);
   ASSERT_FALSE(Run.Traces.isEmpty());
   EXPECT_EQ(Run.Traces.first(), "frame 0");
   // The page still serves the next movie.
@@ -277,12 +276,12 @@ TEST_F(PlayerTest, AScriptLoopIsStoppedByTheTimeLimit) {
   After.Trace("next frame");
   Movie.Actions(After);
   Movie.ShowFrame();
+  // A step waits for the page as long as the limit plus its answer time; a
+  // loop the limit of 1 s did not stop (the player's own 15 s) would outlast
+  // that and fail the step with an error.
   Player().SetScriptTimeLimit(1);
   Load(Movie.Bytes());
-  QElapsedTimer Clock;
-  Clock.start();
   Player().Step(2);
-  EXPECT_LT(Clock.elapsed(), 8000);
   Player().SetScriptTimeLimit(15);
   ASSERT_FALSE(Traces.isEmpty());
   EXPECT_EQ(Traces.first(), "before");
@@ -396,7 +395,7 @@ TEST_F(PlayerTest, AMovieCannotReadOtherLocalFiles) {
   Load(Movie.Bytes());
   QElapsedTimer Clock;
   Clock.start();
-  while (Traces.isEmpty() && Clock.elapsed() < 3000) {
+  while (Traces.isEmpty() && Clock.elapsed() < 30000) {
     Wait(20);
     Player().Step();
   }

@@ -44,13 +44,30 @@ std::string ActionScriptString(const std::string& Text) {
 }
 
 // A one-frame SWF of a small square, for the item that holds the timeline.
+// Each time it enters (once per loop) it marks the main timeline's clips and
+// traces "lumivox:fresh N", N the clips it had not marked before, its own
+// item left out: a clip that stays from loop to loop is counted only once.
 void WriteHoldClip(const std::string& Path) {
+  RegisterActionScriptCompiler();
   TFlashMovie Movie(0, 0, 20 * 20, 20 * 20, 12);
   Movie.SetVersion(8);
   Movie.SetUsePixels(true);
   TFlashShape* Square = Movie.AddRectangle(0, 0, 20, 20);
   Square->SetSolidColor({255, 0, 0, 255});
   Movie.PlaceObject(Square, 1);
+  const std::string Script =
+      "var own = this;\n"
+      "while (own._parent != _root) own = own._parent;\n"
+      "var fresh = 0;\n"
+      "for (var name in _root) {\n"
+      "  var clip = _root[name];\n"
+      "  if (typeof(clip) == \"movieclip\" && clip != own && clip.lumivoxSeen != true) {\n"
+      "    clip.lumivoxSeen = true;\n"
+      "    fresh++;\n"
+      "  }\n"
+      "}\n"
+      "trace(\"lumivox:fresh \" + fresh);\n";
+  if (!Movie.FrameScript().CompileString(Script)) throw std::runtime_error("the hold clip's script does not compile");
   Movie.ShowFrame();
   Movie.BuildBodyStream();
   Movie.SaveToFile(Path);
@@ -87,6 +104,9 @@ std::unique_ptr<TEffectTemplate> ReadBackgroundEffect(const std::string& Path) {
     Param.Value = Param.DefaultValue = U16(P.attribute("default").value());
     Param.ParamType = U16(P.attribute("type").value());
     Param.Caption = U16(P.attribute("caption").value());
+    Param.MinValue = U16(P.attribute("min").value());
+    Param.MaxValue = U16(P.attribute("max").value());
+    Param.Selection = U16(P.attribute("selection").value());
     Effect->Params.push_back(Param);
   }
   return Effect;

@@ -11,7 +11,8 @@
 namespace lumivox::test {
 
 // A background template as the catalogue lists it (Path: a file of the
-// program's "background" folder), every value at its default.
+// program's "background" folder), every value at its default, with the
+// limits and choices of its parameters.
 std::unique_ptr<TEffectTemplate> ReadBackgroundEffect(const std::string& Path);
 
 // Sets the value of the parameter Name; false when the template has none.
@@ -28,7 +29,9 @@ struct TBgBanner {
   std::string BgPicture;          // stretched background picture, native path; none when empty
   // An invisible SWF item that holds the main timeline for this many frames
   // in every loop; without it the banner stops after its first pass and only
-  // the effects go on.
+  // the effects go on. On entering it traces "lumivox:fresh N": the clips of
+  // the main timeline (its own left out) that were not there on its last
+  // entry.
   int HoldFrames = 0;
 };
 

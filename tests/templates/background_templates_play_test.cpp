@@ -2,8 +2,10 @@
 // it moves, draws only inside the stage size it is given, leaves a banner's
 // background picture visible (or, with an "imagefile" parameter, shows the
 // user's picture in place of its own), and a template that replays on every
-// loop starts anew on every loop. One strip per template (frames at 0, 25,
-// 50, 75 and 100 % of four seconds) goes to the strip folder of the build.
+// loop starts anew on every loop, and it shows the values it is given. Two
+// strips per template (frames at 0, 25, 50, 75 and 100 % of four seconds,
+// with its defaults and with other values) go to the strip folder of the
+// build.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -198,6 +200,11 @@ TEST_P(BackgroundTemplatePlayTest, ReplaysOnEveryLoopWhenItSaysSo) {
     if (TimelineFrames[I] == 3 && (I == 0 || TimelineFrames[I - 1] != 3)) Starts.push_back(I);
   }
   ASSERT_GE(Starts.size(), 2u) << "the banner did not loop";
+  // Whether the effect's clip is made anew on the second loop, as the hold
+  // item counts the main timeline's clips.
+  const QStringList Fresh = Traces.filter("lumivox:fresh ");
+  ASSERT_GE(Fresh.size(), 2) << Traces.join("\n").toStdString();
+  EXPECT_EQ(Fresh[1].toStdString(), ReplaysOnLoop(*E) ? "lumivox:fresh 1" : "lumivox:fresh 0");
   const size_t Later = 4;  // a few frames into each loop
   ASSERT_LT(Starts[1] + Later, Frames.size());
   const TChange Difference = Changed(Frames[Starts[0] + Later], Frames[Starts[1] + Later], Frames[0].rect());
@@ -208,15 +215,84 @@ TEST_P(BackgroundTemplatePlayTest, ReplaysOnEveryLoopWhenItSaysSo) {
   }
 }
 
-TEST_P(BackgroundTemplatePlayTest, Strip) {
-  const auto E = Effect();
+// Pixels of Image in the hue of Rgb (within 8 degrees), strongly coloured
+// and not dark: the colour drawn at any strength over the black stage, or
+// over another colour that is not too strong.
+int PixelsOfColour(const QImage& Image, uint32_t Rgb) {
+  const int Hue = QColor::fromRgb(Rgb).hsvHue();
+  int Count = 0;
+  for (int Y = 0; Y < Image.height(); ++Y) {
+    for (int X = 0; X < Image.width(); ++X) {
+      const QColor P = QColor::fromRgb(Image.pixel(X, Y));
+      if (P.hsvSaturation() < 180 || P.value() < 85) continue;
+      const int Apart = std::abs(P.hsvHue() - Hue);
+      Count += std::min(Apart, 360 - Apart) <= 8;
+    }
+  }
+  return Count;
+}
+
+int MostPixelsOfColour(const std::vector<QImage>& Frames, uint32_t Rgb) {
+  int Most = 0;
+  for (const QImage& F : Frames) Most = std::max(Most, PixelsOfColour(F, Rgb));
+  return Most;
+}
+
+// Every colour, number and choice changed: colours to strong ones in hues
+// no template uses by default, numbers half way to their maximum, choices
+// to the next one. The switches stay (they have cases of their own). The
+// colours given, in order.
+std::vector<uint32_t> ChangeValues(TEffectTemplate& E) {
+  const uint32_t Pure[] = {0xFF00FF, 0x00FF00, 0xFFFF00, 0xAA00FF, 0xFF5500, 0x80FF00};
+  std::vector<uint32_t> Colours;
+  for (TTemplateParam& P : E.Params) {
+    const QString Type = QString::fromStdU16String(P.ParamType).toLower();
+    if (Type == "color") {
+      const uint32_t Rgb = Pure[Colours.size() % std::size(Pure)];
+      Colours.push_back(Rgb);
+      P.Value = (QString("0x") + QString("%1").arg(Rgb, 6, 16, QChar('0')).toUpper()).toStdU16String();
+    } else if (Type == "integer") {
+      const int Default = QString::fromStdU16String(P.DefaultValue).toInt();
+      const int Max = QString::fromStdU16String(P.MaxValue).toInt();
+      P.Value = QString::number(Default + std::max(1, (Max - Default) / 2)).toStdU16String();
+    } else if (Type == "selection") {
+      const QStringList Choices = QString::fromStdU16String(P.Selection).split(';');
+      const int At = int(Choices.indexOf(QString::fromStdU16String(P.Value)));
+      P.Value = Choices[(At + 1) % Choices.size()].toStdU16String();
+    }
+  }
+  return Colours;
+}
+
+TEST_P(BackgroundTemplatePlayTest, PlaysItsDefaultsAndShowsTheValuesItIsGiven) {
   TBgBanner Banner;
   Banner.Width = 240;
   Banner.Height = 150;
-  Load(ComposeBackgroundBanner(Banner, *E));
-  PlayLoaded(4 * Banner.FrameRate + 3);
+  Banner.BgRgb = 0x000000;
+  const int Steps = 4 * Banner.FrameRate + 3;
+  Load(ComposeBackgroundBanner(Banner, *Effect()));
+  PlayLoaded(Steps);
   WriteStrip("");
   EXPECT_GT(Changed(Frames.front(), Frames.back(), Frames.front().rect()).Inside, 0);
+  const std::vector<QImage> Defaults = Frames;
+
+  auto E = Effect();
+  const std::vector<uint32_t> Colours = ChangeValues(*E);
+  Load(ComposeBackgroundBanner(Banner, *E));
+  PlayLoaded(Steps);
+  WriteStrip(" - values changed");
+  for (size_t I = 0; I < Colours.size(); ++I) {
+    SCOPED_TRACE("colour " + std::to_string(I + 1));
+    EXPECT_LT(MostPixelsOfColour(Defaults, Colours[I]), 20);  // what the check tells from
+    EXPECT_GE(MostPixelsOfColour(Frames, Colours[I]), 40);
+  }
+  if (Colours.empty()) {
+    // Without colours to see, the picture itself moves otherwise (such a
+    // template plays the same way every time).
+    int Differing = 0;
+    for (size_t I = 0; I < Frames.size(); ++I) Differing += Changed(Defaults[I], Frames[I], Frames[I].rect()).Inside > 0;
+    EXPECT_GT(Differing, Steps / 2);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Built, BackgroundTemplatePlayTest, testing::ValuesIn(BackgroundTemplates()), TestName);

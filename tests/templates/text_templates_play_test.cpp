@@ -78,6 +78,7 @@ TInk CountInk(const QImage& Image, const QRect& Box) {
 
 struct TPlayed {
   std::vector<QImage> Frames;  // one per step, the first showing frame 0
+  std::vector<int> Timeline;   // the main timeline's frame on each step
   int EndStep = -1;            // the step that showed the banner's last frame
   std::vector<int> Counts;     // g_effectcount on each frame the banner waited
 };
@@ -93,6 +94,7 @@ protected:
     for (int Step = 0; Step < Steps && Run.EndStep < 0; ++Step) {
       Player().Step();
       Run.Frames.push_back(Player().PaintFrame());
+      Run.Timeline.push_back(Player().CurrentFrame());
       if (Player().CurrentFrame() == Player().TotalFrames() - 1) Run.EndStep = Step;
     }
     return Run;
@@ -136,16 +138,29 @@ protected:
   }
 };
 
-TEST_P(TextTemplatePlayTest, ShowsTheItemAndEndsInTime) {
-  const TTrialBanner Banner = StandardTrialBanner();
-  const int Bound = Banner.Item.DelayFrames + Banner.Item.DurationFrames + 4 * Banner.FrameRate;
-  const TPlayed Run = Play(Banner, Bound + 3);
+// The item waits out its delay (one-by-one mode), enters, stays and leaves,
+// and the banner ends neither before nor long after.
+TEST_P(TextTemplatePlayTest, ShowsTheItemAfterItsDelayAndEndsInTime) {
+  TTrialBanner Banner = StandardTrialBanner();
+  Banner.OneByOne = true;
+  Banner.Item.DelayFrames = 18;
+  const int Delay = Banner.Item.DelayFrames, Duration = Banner.Item.DurationFrames;
+  const int Bound = Delay + Duration + 4 * Banner.FrameRate;
+  const TPlayed Run = Play(Banner, Bound + 6);
   ASSERT_GE(Run.EndStep, 0) << "the banner did not reach its last frame within " << Bound << " frames";
-  EXPECT_LE(Run.EndStep - 1, Bound);
   WriteStrip(Run);
+  // The item's frame: the one after "loopstart" (mask, start, "loopstart").
+  const int Placed = int(std::find_if(Run.Timeline.begin(), Run.Timeline.end(), [](int F) { return F >= 3; }) -
+                         Run.Timeline.begin());
+  ASSERT_LT(Placed, Run.EndStep);
+  EXPECT_GT(Run.EndStep - Placed, Delay + Duration);
+  EXPECT_LE(Run.EndStep - Placed, Bound);
   // The text block: two lines from (X, Y), as wide as the stage allows.
   const QRect Box(Banner.Item.X - 8, Banner.Item.Y - 8, Banner.Width, 2 * 42 + 16);
-  const TInk Ink = CountInk(Run.Frames.at(static_cast<size_t>(StayFrame(Banner))), Box);
+  int FirstInk = Placed;
+  while (FirstInk < Run.EndStep && CountInk(Run.Frames.at(static_cast<size_t>(FirstInk)), Box).Inside == 0) ++FirstInk;
+  EXPECT_GE(FirstInk - Placed, Delay - 1) << "the text shows before its delay has passed";
+  const TInk Ink = CountInk(Run.Frames.at(static_cast<size_t>(Placed + Delay + StayFrame(Banner))), Box);
   EXPECT_GT(Ink.Inside, 1500);
   EXPECT_LT(Ink.Outside, Ink.Inside / 50 + 10);
   // Nothing of the item is left once it has left.

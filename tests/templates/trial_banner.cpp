@@ -99,6 +99,7 @@ std::unique_ptr<TTrialProject> MakeProject(const TTrialBanner& Banner, const std
   P->Item->AlignTop = I.Y;
   P->Item->TextRotation = I.Rotation;
   P->Item->StaticText = I.Static;
+  P->Item->StageDelay = static_cast<float>(I.DelayFrames) / static_cast<float>(Banner.FrameRate);
   P->Item->StageDuration = static_cast<float>(I.DurationFrames) / static_cast<float>(Banner.FrameRate);
   P->Item->LinesSyncEnter = I.LinesSyncEnter;
   P->Item->LinesSyncLeave = I.LinesSyncLeave;
@@ -110,6 +111,7 @@ std::unique_ptr<TTrialProject> MakeProject(const TTrialBanner& Banner, const std
   S.JpegQuality = 90;
   S.BgColorType = BgColorSolid;
   S.SolidColor = MakeColor(0xFF, 0xFF, 0xFF);
+  S.DisplayOneByOne = Banner.OneByOne;
   S.Loop = Banner.PlayOnce;
   S.LoopCount = 1;
   S.FontXml = BuildFontXml(S.FontStyles, u"");

@@ -31,7 +31,7 @@ struct TTrialItem {
   int Y = 30;
   int Rotation = 0;
   bool Static = false;
-  int DelayFrames = 0;
+  int DelayFrames = 0;  // counts in one-by-one mode only
   int DurationFrames = 12;
   bool KeepText = false;
   bool LinesSyncEnter = false;
@@ -45,14 +45,15 @@ struct TTrialBanner {
   std::vector<TTrialStyle> Styles;
   TTrialItem Item;   // left out of the banner when it has no lines
   bool PlayOnce = true;  // else the banner loops for ever
+  bool OneByOne = false;  // items one after another, else each at its entry time
 };
 
 // The test item: "Lumivox Banner 2026 ÄÖÜ" in a plain style and a style with
 // a linear gradient, a border and a shadow, and a second line.
 TTrialBanner StandardTrialBanner();
 
-// The banner as the program composes it (timed mode, the loop played once,
-// so its main timeline stops on its last frame), the item's effect being
+// The banner as the program composes it (the loop played once, so its main
+// timeline stops on its last frame), the item's effect being
 // Template (a file of the program's "text" folder, Theme/Name.swf) with its
 // default values.
 std::vector<uint8_t> ComposeTrialBanner(const TTrialBanner& Banner, const std::string& Theme,
