@@ -26,8 +26,8 @@ namespace lumivox {
 namespace {
 
 constexpr int ScriptAnswerMs = 10000;
-// A call that draws or reads the movie's picture gets this much longer for
-// every million pixels: the player reads a 4000 x 4000 frame in seconds.
+// A call gets this much longer for every million pixels of the movie: the
+// player may be drawing or reading its picture, seconds for 4000 x 4000.
 constexpr int PictureMsPerMegapixel = 3000;
 // Beyond this size a picture that is not answered in time is blamed on its size.
 constexpr qint64 LargePicturePixels = 2'000'000;
@@ -156,20 +156,19 @@ QVariant TFlashPlayerControl::AwaitAnswer(const std::shared_ptr<TAnswer>& Answer
   State = ReadyStateLoading;
   Queued.clear();
   Error = QString("The player did not answer within %1 s").arg(TimeoutMs / 1000);
-  if (static_cast<qint64>(MovieWidth) * MovieHeight > LargePicturePixels) {
-    Error = QString("The frame of %1 x %2 pixels is too large for the player: it did not answer within %3 s")
-                .arg(MovieWidth)
-                .arg(MovieHeight)
-                .arg(TimeoutMs / 1000);
-  }
+  if (static_cast<qint64>(MovieWidth) * MovieHeight > LargePicturePixels) Error = TooLarge() + ": " + Error;
   throw EPlayerError(Utf8(Error));
+}
+
+QString TFlashPlayerControl::TooLarge() const {
+  return QString("The frame of %1 x %2 pixels is too large for the player").arg(MovieWidth).arg(MovieHeight);
 }
 
 QVariant TFlashPlayerControl::RunScript(const QString& Script, int TimeoutMs) {
   return AwaitAnswer(SendScript(Script), TimeoutMs);
 }
 
-int TFlashPlayerControl::PictureAnswerMs() const {
+int TFlashPlayerControl::AnswerMs() const {
   const double Megapixels = static_cast<double>(MovieWidth) * MovieHeight / 1e6;
   return ScriptAnswerMs + static_cast<int>(Megapixels * PictureMsPerMegapixel);
 }
@@ -217,7 +216,7 @@ void TFlashPlayerControl::LoadMovieData(std::vector<uint8_t> Bytes) {
   const QString Script = QString("lumivox.setStepMode(%1); lumivox.load('%2', %3)")
                              .arg(Stepping ? "true" : "false", QString::fromLatin1(Base64),
                                   QString::fromUtf8(QJsonDocument(Options).toJson(QJsonDocument::Compact)));
-  Serial = RunScript(Script, ScriptAnswerMs).toInt();
+  Serial = RunScript(Script, AnswerMs()).toInt();
   if (Serial <= 0) {
     Serial = 0;
     throw EPlayerError("Ruffle did not start in the player page (its files belong in " + Utf8(PageFolder()) + "/ruffle)");
@@ -237,7 +236,7 @@ void TFlashPlayerControl::Blank() {
   PollTimer->stop();
   Queued.clear();
   FrameLabels.clear();
-  if (PageReady && !PageBroken) RunScript("lumivox.unload()", ScriptAnswerMs);
+  if (PageReady && !PageBroken) RunScript("lumivox.unload()", AnswerMs());
   Serial = 0;
   State = ReadyStateComplete;
   Frames = 0;
@@ -262,7 +261,7 @@ bool TFlashPlayerControl::WaitReady(int TimeoutMs) {
 void TFlashPlayerControl::Poll() {
   if (!PageReady) return;
   if (PageBroken) throw EPlayerError(Utf8(Error));
-  HandleReport(RunScript("lumivox.take()", ScriptAnswerMs));
+  HandleReport(RunScript("lumivox.take()", AnswerMs()));
 }
 
 void TFlashPlayerControl::HandleReport(const QVariant& Json) {
@@ -304,25 +303,25 @@ void TFlashPlayerControl::RequireMovie() const {
 
 void TFlashPlayerControl::Play() {
   if (Serial == 0) return;
-  RunScript("lumivox.play()", ScriptAnswerMs);
+  RunScript("lumivox.play()", AnswerMs());
   Held = false;
 }
 
 void TFlashPlayerControl::Stop() {
   if (Serial == 0) return;
-  RunScript("lumivox.stop()", ScriptAnswerMs);
+  RunScript("lumivox.stop()", AnswerMs());
   Held = true;
 }
 
 void TFlashPlayerControl::SetMuted(bool On) {
   Muted = On;
-  if (PageReady && !PageBroken) RunScript(QString("lumivox.setMuted(%1)").arg(On ? "true" : "false"), ScriptAnswerMs);
+  if (PageReady && !PageBroken) RunScript(QString("lumivox.setMuted(%1)").arg(On ? "true" : "false"), AnswerMs());
 }
 
 void TFlashPlayerControl::SetStepMode(bool On) {
   Stepping = On;
   if (On) PollTimer->stop();
-  if (PageReady && !PageBroken) RunScript(QString("lumivox.setStepMode(%1)").arg(On ? "true" : "false"), ScriptAnswerMs);
+  if (PageReady && !PageBroken) RunScript(QString("lumivox.setStepMode(%1)").arg(On ? "true" : "false"), AnswerMs());
   if (!On && Serial != 0) PollTimer->start();
 }
 
@@ -335,7 +334,7 @@ double TFlashPlayerControl::FrameInterval() const { return 1000.0 / (Rate > 0 ? 
 void TFlashPlayerControl::StepClock(double Ms) {
   // A script loop may hold a step until Ruffle's limit stops it; a step
   // also draws the frame.
-  const int Limit = PictureAnswerMs() + ScriptSeconds * 1000;
+  const int Limit = AnswerMs() + ScriptSeconds * 1000;
   HandleReport(RunScript(QString("lumivox.step(%1)").arg(Ms, 0, 'g', 17), Limit));
   if (PageBroken) throw EPlayerError(Utf8(Error));
 }
@@ -372,7 +371,7 @@ void TFlashPlayerControl::WaitFirstFrame(double Interval) {
   QElapsedTimer Clock;
   Clock.start();
   for (int Steps = 0; !FrameReported && ReportsFrames && Steps < MaxSteps; ++Steps) {
-    if (Clock.elapsed() > ScriptAnswerMs) break;
+    if (Clock.elapsed() > AnswerMs()) break;
     StepClock(Interval);
   }
 }
@@ -399,15 +398,15 @@ QImage TFlashPlayerControl::PaintFrame() {
   // draws at it, the canvas holds a stale picture. A tick without time
   // draws the same frame again at the new size.
   const QString Script = QString("lumivox.capture(%1)").arg(SizeToMovie ? "true" : "false");
-  const int AnswerMs = PictureAnswerMs();
+  const int Budget = AnswerMs();
   QElapsedTimer Clock;
   Clock.start();
-  QVariant Answer = RunScript(Script, AnswerMs);
+  QVariant Answer = RunScript(Script, Budget);
   while (Answer.typeId() == QMetaType::QString) {
-    if (Clock.elapsed() > AnswerMs) throw EPlayerError("The player did not take the movie's size in time");
+    if (Clock.elapsed() > Budget) throw EPlayerError("The player did not take the movie's size in time");
     PumpFor(5);
     if (!FirstStep) StepClock(0);
-    Answer = RunScript(Script, AnswerMs);
+    Answer = RunScript(Script, Budget);
   }
   return PictureFromAnswer(Answer);
 }
@@ -419,6 +418,8 @@ QImage TFlashPlayerControl::PictureFromAnswer(const QVariant& Answer) const {
   const qsizetype Expected = static_cast<qsizetype>(MovieWidth) * MovieHeight * 4;
   if (Pixels->size() != Expected) {
     delete Pixels;
+    // The browser refuses a picture it has no room for.
+    if (static_cast<qint64>(Expected) / 4 > LargePicturePixels) throw EPlayerError(Utf8(TooLarge()));
     throw EPlayerError("The player has no picture to paint yet");
   }
   return QImage(
@@ -441,9 +442,13 @@ void TFlashPlayerControl::QueueFrame(double Ms) {
 QImage TFlashPlayerControl::TakeQueuedFrame() {
   if (Queued.empty()) throw EPlayerError("No frame is queued in the player");
   const std::shared_ptr<TAnswer> Answer = Queued.front();
-  const QVariantList Parts = AwaitAnswer(Answer, PictureAnswerMs() + ScriptSeconds * 1000).toList();
+  const QVariantList Parts = AwaitAnswer(Answer, AnswerMs() + ScriptSeconds * 1000).toList();
   Queued.pop_front();
-  if (Parts.size() != 2) throw EPlayerError("The player gave no frame");
+  if (Parts.size() != 2) {
+    // The page fails a picture it has no room for.
+    if (static_cast<qint64>(MovieWidth) * MovieHeight > LargePicturePixels) throw EPlayerError(Utf8(TooLarge()));
+    throw EPlayerError("The player gave no frame");
+  }
   HandleReport(Parts[0]);
   if (PageBroken) throw EPlayerError(Utf8(Error));
   return PictureFromAnswer(Parts[1]);
@@ -451,13 +456,13 @@ QImage TFlashPlayerControl::TakeQueuedFrame() {
 
 void TFlashPlayerControl::MousePress(QPoint At) {
   RequireMovie();
-  RunScript(QString("lumivox.mouse('pointerdown', %1, %2)").arg(At.x()).arg(At.y()), ScriptAnswerMs);
+  RunScript(QString("lumivox.mouse('pointerdown', %1, %2)").arg(At.x()).arg(At.y()), AnswerMs());
   if (Stepping) Poll();
 }
 
 void TFlashPlayerControl::MouseRelease(QPoint At) {
   RequireMovie();
-  RunScript(QString("lumivox.mouse('pointerup', %1, %2)").arg(At.x()).arg(At.y()), ScriptAnswerMs);
+  RunScript(QString("lumivox.mouse('pointerup', %1, %2)").arg(At.x()).arg(At.y()), AnswerMs());
   if (Stepping) Poll();
 }
 

@@ -158,8 +158,10 @@ private:
   QVariant RunScript(const QString& Script, int TimeoutMs);
   std::shared_ptr<TAnswer> SendScript(const QString& Script);
   QVariant AwaitAnswer(const std::shared_ptr<TAnswer>& Answer, int TimeoutMs);
-  // How long a call that draws or reads a picture of the movie may take.
-  int PictureAnswerMs() const;
+  // How long a call may take: the larger the movie, the longer the player
+  // takes to draw and read its picture.
+  int AnswerMs() const;
+  QString TooLarge() const;
   QImage PictureFromAnswer(const QVariant& Pixels) const;
   void StepClock(double Ms);
   void WaitFirstFrame(double Interval);

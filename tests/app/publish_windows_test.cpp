@@ -4,6 +4,7 @@
 #include "app/language/language_apply.h"
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/program_windows.h"
+#include "app/windows/info_windows.h"
 #include "app/shell/modal_runner.h"
 #include "app/windows/publish_windows.h"
 #include "compose/file_paths.h"
@@ -256,6 +257,29 @@ TEST_F(PublishButton, AFailedCaptureLeavesNoFiles) {
     EXPECT_FALSE(Capture->Capturing());
     EXPECT_TRUE(Main->BtnPublish->isEnabled());
   }
+}
+
+// A preview playing in real time would take its share of the machine from
+// the capture: it is held while the capture runs and plays on after it.
+TEST_F(PublishButton, ThePreviewIsHeldWhileTheCaptureRuns) {
+  ASSERT_TRUE(Main->ActionPreviewExecute());
+  TFlashPlayerControl* Preview = Windows->FormPreview->Player();
+  Preview->WaitReady();
+  ASSERT_FALSE(Preview->Stopped());
+  Prepare = [](TFormPublish& Window) {
+    Window.RdoPublishGIF->click();
+    Window.ChkBrowseOutputFolder->setChecked(false);
+  };
+  std::vector<bool> HeldDuring;
+  OnFrame = [&](int Count) {
+    HeldDuring.push_back(Preview->Stopped());
+    if (Count == 2) QTest::mouseClick(Capture->BtnStop, Qt::LeftButton);
+  };
+  F.SaveFileAnswer = F.Path(QStringLiteral("held.gif"));
+  QTest::mouseClick(Main->BtnPublish, Qt::LeftButton);
+  EXPECT_EQ(HeldDuring, std::vector<bool>({true, true}));
+  EXPECT_FALSE(Preview->Stopped());
+  EXPECT_TRUE(QFile::exists(F.Path(QStringLiteral("held.gif"))));
 }
 
 }  // namespace
