@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "compose/display_text.h"
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
 #include "movie/flash_font.h"
@@ -132,7 +133,9 @@ std::u16string TBannerProject::CollectFormatText(std::u16string_view StyleName) 
 int32_t TBannerProject::TextWidth(std::u16string_view Text) const {
   const TFontFormat& Default = FontFormatByName(DefaultFontFormatName);
   TFlashFont Font(nullptr, false, Utf16ToCodePage(Default.FontName), false, false, Default.Size);
-  return Font.MeasureWideText(Text).X;
+  // The characters as the banner draws them: in display order, joined,
+  // fall-back faces included.
+  return Font.MeasureClusters(DisplayClusters(Text)).X;
 }
 
 std::u16string BuildFontXml(const std::vector<const TFontFormat*>& Styles, std::u16string_view FontPrefix) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "compose/banner_text.h"
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
 #include "compose/params_value.h"
@@ -34,7 +35,8 @@ class TComposer {
 public:
   TComposer(const TProjectSnapshot& ASnapshot, const std::string& AFontPrefix)
       : S(ASnapshot), FontPrefix(AFontPrefix), W(ASnapshot.Width), H(ASnapshot.Height),
-        M(0, 0, ASnapshot.Width * 20, ASnapshot.Height * 20, static_cast<float>(ASnapshot.FrameRate), false) {
+        M(0, 0, ASnapshot.Width * 20, ASnapshot.Height * 20, static_cast<float>(ASnapshot.FrameRate), false),
+        Text(ASnapshot, M.CharCodes()) {
     M.SetVersion(8);
     M.SetUsePixels(true);
     M.SetCompressed(S.Compress);
@@ -66,12 +68,14 @@ public:
   }
 
   TFlashMovie& Movie() { return M; }
+  const std::vector<std::string>& Messages() const { return Text.Messages(); }
 
 private:
   const TProjectSnapshot& S;
   const std::string FontPrefix;
   const int W, H;
   TFlashMovie M;
+  const TBannerText Text;  // after M: its characters take codes of M's table
   int ContentDepth = 1;
   int OverlayDepth = OverlayFirstDepth;
   int EffectDepth = 0;
@@ -375,7 +379,7 @@ private:
     for (const TFontFormat* Style : S.FontStyles) {
       if (!Style) continue;
       TFlashFont* Font = M.AddFont(To8Bit(Style->FontName), Style->Bold, Style->Italic, Style->Size, false);
-      Font->AddWideChars(CollectFormatText(S, Style->Name));
+      for (const std::u32string& Cluster : Text.StyleClusters(Style->Name)) Font->AddCluster(Cluster);
       Font->SetHasLayout(true);
       M.ExportAsset(FontPrefix + To8Bit(Style->Name), Font->CharacterId);
     }
@@ -422,7 +426,7 @@ private:
 
   std::unique_ptr<TFlashMovie> BuildItemMovie(int Index, bool IsStatic) {
     const TStageItem& Item = *S.Items[static_cast<size_t>(Index)];
-    if (!Item.IsImage) return BuildTextEffectMovie(S, Index, FontPrefix);
+    if (!Item.IsImage) return BuildTextEffectMovie(S, Index, FontPrefix, Text);
     if (GetFileKind(ResolvePath(Item.ImageFile, u"")) == FileKindSwf) return BuildSwfItemMovie(S, Index, IsStatic);
     return BuildImageEffectMovie(S, Index);
   }
@@ -571,10 +575,12 @@ private:
 
 }  // namespace
 
-void ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile, const std::string& FontPrefix) {
+std::vector<std::string> ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile,
+                                      const std::string& FontPrefix) {
   TComposer Composer(Snapshot, FontPrefix);
   Composer.Compose();
   Composer.Movie().SaveToFile(Utf16ToUtf8(OutFile));
+  return Composer.Messages();
 }
 
 std::u16string CollectFormatText(const TProjectSnapshot& Snapshot, std::u16string_view StyleName) {

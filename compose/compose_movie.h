@@ -4,6 +4,7 @@
 // effects, fonts, stage items and the loop at the end.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compose/project_snapshot.h"
 #include "swf/errors.h"
@@ -24,8 +25,10 @@ inline constexpr int OverlayFirstDepth = 999;
 // Composes the banner and saves it to OutFile (a native path). FontPrefix
 // goes before every embedded font's exported name: empty for the preview and
 // capture, "Font" and a random number when publishing. A failure leaves an
-// old OutFile as it was.
-void ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile, const std::string& FontPrefix);
+// old OutFile as it was. Answers what the banner could not show as the user
+// made it (characters no installed font draws), one message a line.
+std::vector<std::string> ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile,
+                                      const std::string& FontPrefix);
 
 // The characters of every run of the snapshot's text items whose "format"
 // names StyleName (without regard to case), in item and run order;

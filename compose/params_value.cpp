@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "compose/banner_text.h"
 #include "compose/formatted_text.h"
 #include "swf/codepage.h"
 
@@ -116,10 +117,17 @@ TTextPosition TextEffectPosition(const TProjectSnapshot& Snapshot, const TStageI
 }
 
 std::u16string TextEffectParamsValue(const TProjectSnapshot& Snapshot, int ItemIndex, const std::string& FontPrefix) {
+  TCharCodes Codes;
+  const TBannerText Shown(Snapshot, Codes);
+  return TextEffectParamsValue(Snapshot, ItemIndex, FontPrefix, Shown.ItemXml(ItemIndex));
+}
+
+std::u16string TextEffectParamsValue(const TProjectSnapshot& Snapshot, int ItemIndex, const std::string& FontPrefix,
+                                     std::u16string_view ShownText) {
   const TStageItem& Item = *Snapshot.Items.at(static_cast<size_t>(ItemIndex));
   std::u16string Out;
   MovieSize(Out, Snapshot);
-  Out += PrefixFormatNames(Item.FormattedText, CodePageToUtf16(FontPrefix));
+  Out += PrefixFormatNames(ShownText, CodePageToUtf16(FontPrefix));
   Out += Snapshot.FontXml;
   Out += ParamsXml(TemplateOrEmpty(Item.Effect.get()));
   const TTextPosition Pos = TextEffectPosition(Snapshot, Item);

@@ -17,8 +17,11 @@ std::u16string ParamsXml(const TEffectTemplate& Template);
 std::u16string SoundControllerParamsValue(const TProjectSnapshot& Snapshot);
 std::u16string PreloaderParamsValue(const TProjectSnapshot& Snapshot);
 std::u16string BackgroundEffectParamsValue(const TProjectSnapshot& Snapshot, int EffectIndex);
-// TextX, TextY: the position worked out by TextEffectPosition.
+// The item's formatted text goes in as the banner shows it (TBannerText).
 std::u16string TextEffectParamsValue(const TProjectSnapshot& Snapshot, int ItemIndex, const std::string& FontPrefix);
+// ShownText: the item's formatted text as the banner shows it.
+std::u16string TextEffectParamsValue(const TProjectSnapshot& Snapshot, int ItemIndex, const std::string& FontPrefix,
+                                     std::u16string_view ShownText);
 // PosX, PosY: where the prepared picture stands.
 std::u16string ImageEffectParamsValue(const TProjectSnapshot& Snapshot, int ItemIndex, int PosX, int PosY);
 

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <unordered_set>
 
+#include "compose/banner_text.h"
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
 #include "compose/params_value.h"
@@ -293,13 +294,21 @@ std::unique_ptr<TFlashMovie> BuildBackgroundEffectMovie(const TProjectSnapshot& 
 
 std::unique_ptr<TFlashMovie> BuildTextEffectMovie(const TProjectSnapshot& Snapshot, int ItemIndex,
                                                   const std::string& FontPrefix) {
+  TCharCodes Codes;
+  const TBannerText Shown(Snapshot, Codes);
+  return BuildTextEffectMovie(Snapshot, ItemIndex, FontPrefix, Shown);
+}
+
+std::unique_ptr<TFlashMovie> BuildTextEffectMovie(const TProjectSnapshot& Snapshot, int ItemIndex,
+                                                  const std::string& FontPrefix, const TBannerText& Shown) {
   const TStageItem& Item = *Snapshot.Items.at(static_cast<size_t>(ItemIndex));
   if (!Item.Effect) return nullptr;
   auto Reader = OpenTemplate(u"text", *Item.Effect);
   auto Movie = NewTemplateMovie(*Reader, false);
   TCopyPlan Plan;
   Plan.LinkItem = &Item;
-  CopyTemplateTags(*Movie, *Reader, TextEffectParamsValue(Snapshot, ItemIndex, FontPrefix), Plan);
+  CopyTemplateTags(*Movie, *Reader, TextEffectParamsValue(Snapshot, ItemIndex, FontPrefix, Shown.ItemXml(ItemIndex)),
+                   Plan);
   return Movie;
 }
 

@@ -14,11 +14,16 @@
 
 namespace lumivox {
 
+class TBannerText;
+
 std::unique_ptr<TFlashMovie> BuildSoundControllerMovie(const TProjectSnapshot& Snapshot);
 std::unique_ptr<TFlashMovie> BuildPreloaderMovie(const TProjectSnapshot& Snapshot);
 std::unique_ptr<TFlashMovie> BuildBackgroundEffectMovie(const TProjectSnapshot& Snapshot, int EffectIndex);
 std::unique_ptr<TFlashMovie> BuildTextEffectMovie(const TProjectSnapshot& Snapshot, int ItemIndex,
                                                   const std::string& FontPrefix);
+// The item's text as Shown gives it (the composition's, whose codes its fonts carry).
+std::unique_ptr<TFlashMovie> BuildTextEffectMovie(const TProjectSnapshot& Snapshot, int ItemIndex,
+                                                  const std::string& FontPrefix, const TBannerText& Shown);
 std::unique_ptr<TFlashMovie> BuildImageEffectMovie(const TProjectSnapshot& Snapshot, int ItemIndex);
 std::unique_ptr<TFlashMovie> BuildSwfItemMovie(const TProjectSnapshot& Snapshot, int ItemIndex, bool IsStatic);
 

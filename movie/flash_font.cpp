@@ -50,9 +50,12 @@ void TFlashChar::SetCode(uint16_t ACode) {
   WideCode = CharCodeToWide(ACode, IsWide);
 }
 
+std::u32string TFlashChar::Drawn() const { return Cluster.empty() ? std::u32string(1, WideCode) : Cluster; }
+
 void TFlashChar::Assign(const TFlashChar& Source) {
   IsWide = Source.IsWide;
   SetCode(Source.Code);
+  Cluster = Source.Cluster;
   Loaded = Source.Loaded;
   if (!Loaded) return;
   Advance = Source.Advance;
@@ -134,10 +137,28 @@ void TFlashFont::RaiseMovieVersion() {
 }
 
 bool TFlashFont::AddChar(uint16_t Code) {
+  if (IsSurrogate(Code)) return false;
   bool Added = false;
   InsertChar(Code, Added);
   RaiseMovieVersion();
   return Added;
+}
+
+TCharCodes& TFlashFont::CharCodes() {
+  if (Movie) return Movie->CharCodes();
+  if (!OwnCodes) OwnCodes = std::make_unique<TCharCodes>();
+  return *OwnCodes;
+}
+
+char16_t TFlashFont::AddCluster(std::u32string_view Cluster) {
+  const char16_t Code = CharCodes().CodeOf(Cluster);
+  if (Code == 0) return 0;
+  IsWide = true;
+  bool Added = false;
+  TFlashChar* C = InsertChar(Code, Added);
+  if (Added) C->Cluster = CharCodes().ClusterOf(Code);
+  RaiseMovieVersion();
+  return Code;
 }
 
 void TFlashFont::AddChars(const std::string& Text) {
@@ -151,13 +172,16 @@ void TFlashFont::AddChars(const std::string& Text) {
 void TFlashFont::AddWideChars(std::u16string_view Text) {
   if (Text.empty()) return;
   IsWide = true;
-  // Long texts repeat their characters: each unit is looked up once.
+  TCharCodes& Codes = CharCodes();
+  const std::u16string Mapped = Codes.MapText(Text);
+  // Long texts repeat their characters: each code is looked up once.
   std::vector<bool> Seen(0x10000, false);
   bool Added = false;
-  for (char16_t U : Text) {
+  for (char16_t U : Mapped) {
     if (Seen[U]) continue;
     Seen[U] = true;
-    InsertChar(U, Added);
+    TFlashChar* C = InsertChar(U, Added);
+    if (Added) C->Cluster = Codes.ClusterOf(U);
   }
   RaiseMovieVersion();
 }
@@ -204,25 +228,61 @@ TFontFace TFlashFont::Face() const {
   return FindFontFace(FaceName, Bold, Italic);
 }
 
-TFontReader& TFlashFont::OpenReader() {
+TFontFaces& TFlashFont::Faces() {
   TFontFace Wanted = Face();
-  if (!Reader || !(Reader->Face() == Wanted)) Reader = std::make_unique<TFontReader>(Wanted);
-  return *Reader;
+  if (!FaceSet || !(FaceSet->Own().Face() == Wanted)) {
+    const std::string& FaceName = LogFont.FaceName.empty() ? Name : LogFont.FaceName;
+    FaceSet = std::make_unique<TFontFaces>(FaceName, Bold, Italic, Wanted);
+  }
+  return *FaceSet;
 }
+
+TFontReader& TFlashFont::OpenReader() { return Faces().Own(); }
 
 int32_t TFlashFont::Scale(int32_t Value) const { return Rounded(static_cast<double>(Value) / EmUnits * Size); }
 
 TPoint TFlashFont::MeasureText(const std::string& Text) { return MeasureWideText(ToUnits(Text)); }
 
+TPoint TFlashFont::MeasureEm(const std::vector<std::u32string>& Clusters) {
+  TFontFaces& F = Faces();
+  int64_t Width = 0;
+  for (const auto& Cluster : Clusters) Width += F.Advance(Cluster);
+  TFontMetrics M = F.Own().Metrics();
+  return {static_cast<int32_t>(std::clamp<int64_t>(Width, INT32_MIN, INT32_MAX)), M.Ascent + M.Descent};
+}
+
+// Surrogate pairs are one character; a code of the movie's table is what it
+// stands for.
+TPoint TFlashFont::MeasureUnits(std::u16string_view Text) {
+  std::vector<std::u32string> Clusters;
+  Clusters.reserve(Text.size());
+  const TCharCodes& Codes = CharCodes();
+  for (size_t I = 0; I < Text.size(); ++I) {
+    char32_t C = Text[I];
+    const bool High = C >= 0xD800 && C < 0xDC00;
+    if (High && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) {
+      C = 0x10000 + ((C - 0xD800) << 10) + (Text[++I] - 0xDC00);
+    }
+    const std::u32string_view Cluster = C <= 0xFFFF ? Codes.ClusterOf(static_cast<char16_t>(C)) : std::u32string_view();
+    Clusters.push_back(Cluster.empty() ? std::u32string(1, C) : std::u32string(Cluster));
+  }
+  return MeasureEm(Clusters);
+}
+
 TPoint TFlashFont::MeasureWideText(std::u16string_view Text) {
-  TPoint Ext = OpenReader().MeasureText(Text);
+  TPoint Ext = MeasureUnits(Text);
   return {Scale(Ext.X), Scale(Ext.Y)};
 }
 
 TPoint TFlashFont::MeasureWideTextAt(std::u16string_view Text, int32_t Height) {
-  TPoint Ext = OpenReader().MeasureText(Text);
+  TPoint Ext = MeasureUnits(Text);
   auto AtHeight = [&](int32_t V) { return Rounded(static_cast<double>(V) / EmUnits * Height); };
   return {AtHeight(Ext.X), AtHeight(Ext.Y)};
+}
+
+TPoint TFlashFont::MeasureClusters(const std::vector<std::u32string>& Clusters) {
+  TPoint Ext = MeasureEm(Clusters);
+  return {Scale(Ext.X), Scale(Ext.Y)};
 }
 
 void TFlashFont::ReadFontMetrics() {
@@ -240,12 +300,12 @@ void TFlashFont::EnsureMetrics() {
 void TFlashFont::LoadGlyphs() {
   auto Pending = [](const std::unique_ptr<TFlashChar>& C) { return C->IsUsed && !C->Loaded; };
   if (std::none_of(Chars.begin(), Chars.end(), Pending)) return;
-  TFontReader& R = OpenReader();
+  TFontFaces& F = Faces();
   if (!KeepMetrics) ReadFontMetrics();
   for (auto& C : Chars) {
     if (!Pending(C)) continue;
     C->Loaded = true;
-    C->Advance = R.LoadGlyph(C->WideCode, C->Edges);
+    C->Advance = F.LoadGlyph(C->Drawn(), C->Edges);
   }
 }
 

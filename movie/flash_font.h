@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "movie/char_codes.h"
 #include "movie/flash_edges.h"
 #include "movie/flash_object.h"
+#include "movie/media/font_faces.h"
 #include "movie/media/font_reader.h"
 #include "swf/records.h"
 #include "swf/shape_records.h"
@@ -43,6 +45,10 @@ public:
 
   uint16_t Code = 0;
   char16_t WideCode = 0;  // the key the font's list is sorted and searched by
+  // What a private-use code of the movie's character codes stands for (a
+  // character outside 16 bits, or a base with its marks); empty when the
+  // code is the character itself.
+  std::u32string Cluster;
   bool IsWide = false;
   TSWFShapeRecordList ShapeRecords;
   TFlashEdges Edges{ShapeRecords};
@@ -51,8 +57,10 @@ public:
   bool Loaded = false;
 
   void SetCode(uint16_t ACode);
-  // Code, wideness, Loaded and, when loaded, the advance and the outline.
+  // Code, cluster, wideness, Loaded and, when loaded, the advance and the outline.
   void Assign(const TFlashChar& Source);
+  // The characters the glyph is drawn from.
+  std::u32string Drawn() const;
 };
 
 class TFlashFont : public TFlashIDObject {
@@ -86,14 +94,23 @@ public:
 
   // Adds the character (true) or marks the one with the same key used
   // (false). A code above 255 makes the font wide; a wide font raises its
-  // movie to version 6.
+  // movie to version 6. A surrogate code is no character: nothing is added.
   bool AddChar(uint16_t Code);
   // Bytes in the user's code page: one character a byte for an 8-bit font
   // under Windows-1252; otherwise (UTF-8, or a wide font) decoded to UTF-16
   // and added as AddWideChars does.
   void AddChars(const std::string& Text);
-  // Makes the font wide and adds every unit; nothing for an empty text.
+  // Makes the font wide and adds every character; nothing for an empty
+  // text. A surrogate pair is one character, added under the code the
+  // movie's character codes give it, as is a private-use character that
+  // code already stands for something else; lone surrogates are left out.
   void AddWideChars(std::u16string_view Text);
+  // Makes the font wide and adds one character or a base with its marks
+  // under the code the movie's character codes give it (answered; 0 when
+  // none is left and nothing was added).
+  char16_t AddCluster(std::u32string_view Cluster);
+  // The movie's table of character codes (the font's own without a movie).
+  TCharCodes& CharCodes();
   // The character that stands for the UTF-16 unit, or null.
   TFlashChar* FindChar(char16_t WideCode) const;
   // Its index in Chars, or -1.
@@ -107,9 +124,14 @@ public:
   TPoint MeasureWideText(std::u16string_view Text);
   // Extent of a line at a height in twips.
   TPoint MeasureWideTextAt(std::u16string_view Text, int32_t Height);
+  // Extent of a line of characters and bases with their marks, each drawn
+  // as the font draws it (fall-back faces included), at the font's size.
+  TPoint MeasureClusters(const std::vector<std::u32string>& Clusters);
 
   // The face the outlines, advances and metrics come from.
   TFontFace Face() const;
+  // That face with the faces that draw the characters it lacks.
+  TFontFaces& Faces();
   void ReadFontMetrics();
   // Reads the metrics when none are known yet.
   void EnsureMetrics();
@@ -139,12 +161,16 @@ public:
   bool IsMovableResource() const override { return true; }
 
 private:
-  std::unique_ptr<TFontReader> Reader;  // opened on first need
+  std::unique_ptr<TFontFaces> FaceSet;  // opened on first need
+  std::unique_ptr<TCharCodes> OwnCodes;  // without a movie
   // The metrics came with a copied DefineFont2 and are kept.
   bool KeepMetrics = false;
 
   TFontReader& OpenReader();
   TFlashChar* InsertChar(uint16_t Code, bool& Added);
+  // Extent in 1024ths of the em.
+  TPoint MeasureUnits(std::u16string_view Text);
+  TPoint MeasureEm(const std::vector<std::u32string>& Clusters);
   void RaiseMovieVersion();
   void LoadFromBytes(const std::vector<uint8_t>& Bytes);
 };

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "movie/char_codes.h"
 #include "movie/compile_context.h"
 #include "movie/flash_action_script.h"
 #include "movie/flash_external_movie.h"
@@ -151,6 +152,9 @@ public:
   bool HasMetadata() const { return FileAttributesTag && FileAttributesTag->HasMetadata; }
   TFlashButtonList& ButtonList() { return List(Buttons); }
   TFlashFontList& FontList() { return List(Fonts); }
+  // The codes the movie's fonts and texts give characters outside 16 bits
+  // and bases with marks.
+  TCharCodes& CharCodes() { return Codes; }
   TFlashImageList& ImageList() { return List(Images); }
   TFlashMorphShapeList& MorphShapeList() { return List(MorphShapes); }
   TFlashShapeList& ShapeList() { return List(Shapes); }
@@ -243,6 +247,7 @@ private:
   std::unique_ptr<TMemoryStream> Log;
   std::unique_ptr<TFlashButtonList> Buttons;
   std::unique_ptr<TFlashFontList> Fonts;
+  TCharCodes Codes;
   std::unique_ptr<TFlashImageList> Images;
   std::unique_ptr<TFlashMorphShapeList> MorphShapes;
   std::unique_ptr<TFlashShapeList> Shapes;

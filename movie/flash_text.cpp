@@ -243,10 +243,12 @@ void TFlashText::WriteToStream(TBitsEngine& BE) {
 // One text record holds at most 255 glyphs: longer texts go on in further
 // records, which continue at the pen position.
 void TFlashText::WriteStatic(TBitsEngine& BE) {
-  const std::u16string Units16 = !Text16.empty() ? Text16 : CodePageToUtf16(Text8);
-  if (Units16.empty()) return;
+  const std::u16string Typed = !Text16.empty() ? Text16 : CodePageToUtf16(Text8);
+  if (Typed.empty()) return;
   if (!FontRef) throw ELumivoxError("The static text " + std::to_string(CharacterId) + " has no font");
   TFlashFont& F = *FontRef;
+  // In the codes the font carries: a surrogate pair is one glyph.
+  const std::u16string Units16 = F.CharCodes().MapText(Typed);
   F.LoadGlyphs();
   F.EnsureMetrics();
 

@@ -119,6 +119,9 @@ public:
   // into the preview window; false (with the reason shown) when the
   // composition fails.
   bool ActionPreviewExecute();
+  // The same for an explicit request (F9, the Preview button): a failure is
+  // shown in a message box; the automatic preview keeps to the status line.
+  bool PreviewOnRequest();
   void BtnPreviewClick();
   void PreviewTimerTimer();
   void FormActivate();
@@ -159,6 +162,9 @@ public:
   // Effect trees: the node of a template, and selecting one as a click does.
   QTreeWidgetItem* FindTemplateNode(QTreeWidget* Tree, const QString& Theme, const QString& Template) const;
   void SelectBgTemplate(QTreeWidgetItem* Node, bool AddToSelection);
+  // The first template of the first theme that has one, selected as the
+  // tree of a project without background effects shows it; null when none.
+  QTreeWidgetItem* SelectFirstBgTemplate();
   void BgParamEdited(int Row, const QString& Value);
   void BgEffectMove(int Delta);
 
@@ -173,6 +179,8 @@ public:
   // Publishing: the options window, the file, then the publish road.
   void BtnPublishClick();
   bool Publishing() const { return FPublishing; }
+  // Opens Folder in the file manager, or says where it is when none starts.
+  void BrowseOutputFolder(const QString& Folder);
   void mnuAboutClick();
   void BtnUpdateClick();
 

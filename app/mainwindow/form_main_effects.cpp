@@ -136,7 +136,6 @@ int TFormMain::ScanEffectTemplates(TTemplateKind Kind) {
   }
   RefreshTreeIcons(Tree);
   ShowTemplateParams(Kind, NodeTemplate(Tree->currentItem()));
-  if (Kind == TTemplateKind::Background) RebuildBgEffectRows();
   if (Kind == TTemplateKind::Text) LastTextEffectNode = Tree->currentItem();
   if (Kind == TTemplateKind::Image) LastImageEffectNode = Tree->currentItem();
   return Count;
@@ -186,6 +185,17 @@ QTreeWidgetItem* TFormMain::FindTemplateNode(QTreeWidget* Tree, const QString& T
   return nullptr;
 }
 
+QTreeWidgetItem* TFormMain::SelectFirstBgTemplate() {
+  for (int Index = 0; Index < TreeBg->topLevelItemCount(); ++Index) {
+    QTreeWidgetItem* Theme = TreeBg->topLevelItem(Index);
+    if (Theme->childCount() == 0) continue;
+    Theme->setExpanded(true);
+    TreeBg->setCurrentItem(Theme->child(0), 0, QItemSelectionModel::ClearAndSelect);
+    return Theme->child(0);
+  }
+  return nullptr;
+}
+
 void TFormMain::SelectBgTemplate(QTreeWidgetItem* Node, bool AddToSelection) {
   if (!Node || !NodeTemplate(Node)) return;
   if (AddToSelection && ChkBgEffectMultiple->isChecked()) {
@@ -208,6 +218,14 @@ void TFormMain::ConnectBgEffectHandlers() {
   };
   connect(lstBgParams, &TParamGrid::ValueEdited, this, &TFormMain::BgParamEdited);
   connect(TreeBg, &QTreeWidget::itemSelectionChanged, this, &TFormMain::TreeBgChange);
+  // A click on the template shown selected (which changes no selection)
+  // chooses it as well.
+  connect(TreeBg, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* Node) {
+    if (!NodeTemplate(Node)) return;
+    const std::vector<TBgEffectRow> Before = FProject->BgEffectRows;
+    RebuildBgEffectRows();
+    if (FProject->BgEffectRows != Before) MarkPreviewDirty();
+  });
   connect(ChkAddBgEffect, &QCheckBox::toggled, this, &TFormMain::ChkAddBgEffectClick);
   connect(ChkBgEffectMultiple, &QCheckBox::toggled, this, &TFormMain::ChkBgEffectMultipleClick);
   connect(BtnBgEffectUp, &QAbstractButton::clicked, this, [this] { BgEffectMove(-1); });
@@ -219,6 +237,9 @@ void TFormMain::BgParamEdited(int Row, const QString& Value) {
   TEffectTemplate* Template = NodeTemplate(TreeBg->currentItem());
   if (!Template) return;
   if (!EditParamValue(*Template, TTemplateKind::Background, Row, Value.toStdU16String())) return;
+  // Editing the template shown selected makes it an effect of the project,
+  // also when a project without effects only showed it selected.
+  RebuildBgEffectRows();
   MarkPreviewDirty();
 }
 

@@ -134,7 +134,7 @@ void TFormMain::MovieSizeChange() {
 
 void TFormMain::ConnectHandlers() {
   connect(BtnPreview, &QPushButton::clicked, this, &TFormMain::BtnPreviewClick);
-  connect(ActionPreview, &QAction::triggered, this, [this] { ActionPreviewExecute(); });
+  connect(ActionPreview, &QAction::triggered, this, &TFormMain::PreviewOnRequest);
   connect(PreviewTimer, &QTimer::timeout, this, &TFormMain::PreviewTimerTimer);
   connect(ChkAutoPreview, &QCheckBox::clicked, this, [this](bool On) {
     if (On) {

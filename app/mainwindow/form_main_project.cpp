@@ -135,13 +135,7 @@ void TFormMain::FillControlsFromProject() {
 }
 
 void TFormMain::FillBgEffectsFromProject() {
-  TBannerProject& P = *FProject;
-  // A project without background effects shows the first template chosen,
-  // which is what the banner then composes.
-  if (P.BgEffectRows.empty()) {
-    if (const TEffectTemplate* First = FCatalogue.FirstTemplate(TTemplateKind::Background))
-      P.BgEffectRows.push_back({First->Theme, First->Template});
-  }
+  const TBannerProject& P = *FProject;
   SelectingBgEffects = true;
   ChkAddBgEffect->setChecked(P.AddBgEffect);
   ChkBgEffectMultiple->setChecked(P.BgEffectMultiple);
@@ -158,6 +152,9 @@ void TFormMain::FillBgEffectsFromProject() {
                            P.BgEffectMultiple ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
     Last = Node;
   }
+  // A project without background effects shows the first template selected
+  // but keeps it out of the project: the file names none, so none is composed.
+  if (P.BgEffectRows.empty()) Last = SelectFirstBgTemplate();
   SelectingBgEffects = false;
   RefreshTreeIcons(TreeBg);
   ShowTemplateParams(TTemplateKind::Background, NodeTemplate(Last));
@@ -170,7 +167,7 @@ void TFormMain::FillBgEffectsFromProject() {
 void TFormMain::ShowPreviewAfterLoad() {
   if (!Peers.Preview) return;
   if (!Peers.Preview->isVisible()) {
-    Peers.Preview->move(DefaultPreviewPlace());
+    Peers.Preview->MoveFrameTo(DefaultPreviewPlace());
     Peers.Preview->show();
   } else if (Peers.Preview->isMinimized()) {
     Peers.Preview->showNormal();
@@ -228,7 +225,9 @@ void TFormMain::FormClose() {
   PreviewTimer->stop();
   if (ChkRememberPreview->isChecked() && Peers.Preview) {
     SetRememberPreview(true);
-    SetPreviewPos(Peers.Preview->x(), Peers.Preview->y());
+    // The frame's place: restoring puts the frame back there.
+    const QPoint Frame = Peers.Preview->frameGeometry().topLeft();
+    SetPreviewPos(Frame.x(), Frame.y());
   }
   if (Peers.Preview) Peers.Preview->hide();
 }
@@ -272,9 +271,12 @@ bool TFormMain::ActionPreviewExecute() {
   Clock.start();
   PreviewError.clear();
   const QString File = PreviewFile();
+  QStringList Messages;
   try {
     const TProjectSnapshot Snapshot = BuildSnapshot(*FProject, FCatalogue, u"");
-    ComposeMovie(Snapshot, File.toStdU16String(), "");
+    for (const std::string& Message : ComposeMovie(Snapshot, File.toStdU16String(), "")) {
+      Messages << QString::fromStdString(Message);
+    }
   } catch (const std::exception& Error) {
     PreviewError = QString::fromUtf8(Error.what());
   }
@@ -285,7 +287,9 @@ bool TFormMain::ActionPreviewExecute() {
     LblStatus->setText(tr("The preview could not be made: %1").arg(PreviewError));
     return false;
   }
-  LblStatus->clear();
+  // What the banner leaves out (characters no installed font draws) shows
+  // until the next preview.
+  LblStatus->setText(Messages.join(QLatin1Char(' ')));
   if (!Peers.Preview) return true;
   Peers.Preview->SetClientSize(FProject->Width, FProject->Height);
   TFlashPlayerControl* Player = Peers.Preview->Player();
@@ -319,7 +323,7 @@ void TFormMain::PlacePreviewWindow() {
     } catch (const ESettingsError& Error) {
       LblStatus->setText(QString::fromUtf8(Error.what()));
     }
-    Peers.Preview->move(X < 1 || Y < 1 ? DefaultPreviewPlace() : QPoint(X, Y));
+    Peers.Preview->MoveFrameTo(X < 1 || Y < 1 ? DefaultPreviewPlace() : QPoint(X, Y));
     Peers.Preview->show();
     return;
   }
@@ -329,15 +333,22 @@ void TFormMain::PlacePreviewWindow() {
 void TFormMain::ShowPreviewWindow() {
   if (!Peers.Preview) return;
   if (Peers.Preview->isHidden()) {
-    Peers.Preview->move(DefaultPreviewPlace());
+    Peers.Preview->MoveFrameTo(DefaultPreviewPlace());
     Peers.Preview->show();
   } else if (Peers.Preview->isMinimized()) {
     Peers.Preview->showNormal();
   }
 }
 
+bool TFormMain::PreviewOnRequest() {
+  if (ActionPreviewExecute()) return true;
+  // Asked for by the user: the reason must not hide in the status line.
+  ShowMessage(this, QMessageBox::Critical, LblStatus->text());
+  return false;
+}
+
 void TFormMain::BtnPreviewClick() {
-  ActionPreviewExecute();
+  PreviewOnRequest();
   ShowPreviewWindow();
   if (Peers.Preview) {
     Peers.Preview->raise();

@@ -9,6 +9,7 @@
 #include "app/windows/publish_windows.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -78,8 +79,17 @@ void TFormMain::BtnPublishClick() {
     return;
   }
   LblPublishFileList->setText(Result.FileList);
+  LblStatus->setText(Result.Messages.join(QLatin1Char(' ')));
   MemoPublishHTML->setPlainText(Result.EmbedCode);
-  if (Options->ChkBrowseOutputFolder->isChecked()) OpenUrl(QUrl::fromLocalFile(QFileInfo(File).absolutePath()));
+  if (Options->ChkBrowseOutputFolder->isChecked()) BrowseOutputFolder(QFileInfo(File).absolutePath());
+}
+
+void TFormMain::BrowseOutputFolder(const QString& Folder) {
+  if (OpenUrl(QUrl::fromLocalFile(Folder))) return;
+  // Without a file manager the user still needs to know where the files went.
+  ShowMessage(this, QMessageBox::Information,
+              tr("No file manager could be started to show the output folder. The published files are in:\n%1")
+                  .arg(QDir::toNativeSeparators(Folder)));
 }
 
 }  // namespace lumivox

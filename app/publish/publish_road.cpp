@@ -146,7 +146,9 @@ TPublishResult Publish(const TBannerProject& Project, const TTemplateLookup& Cat
   } else {
     const std::string FontPrefix = RandomFontPrefix();
     const TProjectSnapshot Snapshot = BuildSnapshot(Project, Catalogue, QString::fromStdString(FontPrefix).toStdU16String());
-    ComposeMovie(Snapshot, Request.OutFile.toStdU16String(), FontPrefix);
+    for (const std::string& Message : ComposeMovie(Snapshot, Request.OutFile.toStdU16String(), FontPrefix)) {
+      Result.Messages << QString::fromStdString(Message);
+    }
     Result.FileList = Name;
     if (Request.Mobile) {
       const QString Gif = WithSuffix(Request.OutFile, QStringLiteral(".gif"));

@@ -5,6 +5,7 @@
 // window and the command-line tool run the same road; what a capture shows
 // while it runs is the caller's.
 #include <QString>
+#include <QStringList>
 #include <string>
 
 #include "app/publish/embed_code.h"
@@ -33,6 +34,7 @@ struct TPublishResult {
   QString FileList;   // the names of the files made, ", " between them
   QString EmbedCode;  // empty for a video
   QString HtmlPage;   // the page written, or empty
+  QStringList Messages;  // what the banner leaves out, one line each
 };
 
 // The capture's side in a window (or none): the player it plays in, and

@@ -1,6 +1,7 @@
 #include "app/shell/url_opener.h"
 
 #include "app/shell/program_settings.h"
+#include "compose/file_paths.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -16,14 +17,17 @@ TUrlOpener& CurrentOpener() {
 
 QUrl SitePage(const QString& Path) { return QUrl(GetWebSite() + Path); }
 
+// A page of the help shipped beside the program.
+QUrl HelpPage(const QString& Page) {
+  const QString Folder = QString::fromStdU16String(GetProgramFolder());
+  return QUrl::fromLocalFile(QDir(Folder).filePath(QStringLiteral("help/") + Page));
+}
+
 }  // namespace
 
-void OpenUrl(const QUrl& Url) {
-  if (CurrentOpener()) {
-    CurrentOpener()(Url);
-    return;
-  }
-  QDesktopServices::openUrl(Url);
+bool OpenUrl(const QUrl& Url) {
+  if (CurrentOpener()) return CurrentOpener()(Url);
+  return QDesktopServices::openUrl(Url);
 }
 
 TUrlOpener SetUrlOpener(TUrlOpener Opener) {
@@ -34,8 +38,8 @@ TUrlOpener SetUrlOpener(TUrlOpener Opener) {
 
 QUrl WebSiteUrl() { return SitePage(QStringLiteral("/")); }
 QUrl ContactUrl() { return SitePage(QStringLiteral("/contact.html")); }
-QUrl TimingHelpUrl() { return SitePage(QStringLiteral("/help/timing.html")); }
-QUrl FontHelpUrl() { return SitePage(QStringLiteral("/help/fonts.html")); }
+QUrl TimingHelpUrl() { return HelpPage(QStringLiteral("timing.html")); }
+QUrl FontHelpUrl() { return HelpPage(QStringLiteral("font-styles.html")); }
 
 QUrl UpdateUrl(const QString& Version) {
   QUrl Url = SitePage(QStringLiteral("/update/update.php"));

@@ -6,17 +6,21 @@
 
 namespace lumivox {
 
-using TUrlOpener = std::function<void(const QUrl&)>;
+// Answers whether a program took the address.
+using TUrlOpener = std::function<bool(const QUrl&)>;
 
 // Opens Url with the desktop's handler (QDesktopServices), or hands it to the
-// opener set last.
-void OpenUrl(const QUrl& Url);
+// opener set last; false when nothing could open it (no browser or file
+// manager installed).
+bool OpenUrl(const QUrl& Url);
 // Replaces the opener; an empty one restores the desktop's. Returns the old one.
 TUrlOpener SetUrlOpener(TUrlOpener Opener);
 
 // The maker's pages, under the web-site setting.
 QUrl WebSiteUrl();
 QUrl ContactUrl();
+// Help pages shipped beside the program (under the program folder's "help/"),
+// so they open offline as Help does.
 QUrl TimingHelpUrl();
 QUrl FontHelpUrl();
 QUrl UpdateUrl(const QString& Version);

@@ -71,6 +71,23 @@ void Pair(QRadioButton* First, QRadioButton* Second, QObject* Owner) {
   Group->addButton(Second);
 }
 
+// Two check boxes on one row, the second after a gap.
+QHBoxLayout* Beside(QWidget* First, QWidget* Second) {
+  auto* Row = new QHBoxLayout;
+  Row->addWidget(First);
+  Row->addSpacing(16);
+  Row->addWidget(Second);
+  Row->addStretch(1);
+  return Row;
+}
+
+// Rows of a timing group close together, so the tallest tab fits the window.
+void Compact(QGridLayout* Grid) {
+  Grid->setVerticalSpacing(2);
+  const QMargins M = Grid->contentsMargins();
+  Grid->setContentsMargins(M.left(), 4, M.right(), 4);
+}
+
 QWidget* Indent(QWidget* Inner, QWidget* Parent) {
   auto* Holder = new QWidget(Parent);
   auto* Layout = new QHBoxLayout(Holder);
@@ -109,7 +126,6 @@ QWidget* TFormMain::BuildTextFontTab() {
   auto* StyleLayout = new QVBoxLayout(Styles);
   QLabel* Hint = NewLabel("LblSelectFontStyle", Styles);
   Hint->setWordWrap(true);
-  StyleLayout->addWidget(Hint);
   auto* Row = new QHBoxLayout;
   CmbFontFormat = NewCombo("CmbFontFormat", Styles);
   CmbFontFormat->setMinimumWidth(180);
@@ -130,7 +146,11 @@ QWidget* TFormMain::BuildTextFontTab() {
   Faq->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); text-decoration: underline; border: none; "
                                     "padding: 2px; }"));
   connect(Faq, &QPushButton::clicked, this, [] { OpenUrl(FontHelpUrl()); });
-  Row->addWidget(Faq);
+  // The link under the hint, so a long translation does not widen the row.
+  auto* HintRow = new QHBoxLayout;
+  HintRow->addWidget(Hint, 1);
+  HintRow->addWidget(Faq, 0, Qt::AlignTop);
+  StyleLayout->addLayout(HintRow);
   StyleLayout->addLayout(Row);
   Layout->addWidget(Styles);
 
@@ -276,6 +296,7 @@ QWidget* TFormMain::BuildTextURLTab() {
 QWidget* TFormMain::BuildTextTimingTab() {
   TabTiming = TabPage("TabTiming");
   auto* Layout = new QVBoxLayout(TabTiming);
+  Layout->setSpacing(4);
   RdoDynamicText = NewRadio("RdoDynamicText", TabTiming, true);
   RdoStaticText = NewRadio("RdoStaticText", TabTiming);
   Pair(RdoDynamicText, RdoStaticText, this);
@@ -300,9 +321,9 @@ QWidget* TFormMain::BuildTextTimingTab() {
   Enter->addWidget(ChkRemovePreviousStages, 1, 0, 1, 3);
   Enter->addWidget(LblStageDelayAfterPrev, 2, 0);
   Enter->addWidget(SpinEditStageAfterPrev, 2, 1);
-  Enter->addWidget(ChkSkipEnterAction, 3, 0, 1, 3);
-  Enter->addWidget(ChkLinesSyncEnter, 4, 0, 1, 3);
+  Enter->addLayout(Beside(ChkSkipEnterAction, ChkLinesSyncEnter), 3, 0, 1, 3);
   Enter->setColumnStretch(2, 1);
+  Compact(Enter);
   Layout->addWidget(GbxTimingEnter);
 
   GbxTimingDuration = NewGroup("GbxTimingDuration", TabTiming);
@@ -312,6 +333,7 @@ QWidget* TFormMain::BuildTextTimingTab() {
   Duration->addWidget(LblStageDuration, 0, 0);
   Duration->addWidget(SpinEditStageDuration, 0, 1);
   Duration->setColumnStretch(2, 1);
+  Compact(Duration);
   Layout->addWidget(GbxTimingDuration);
 
   GbxTimingLeave = NewGroup("GbxTimingLeave", TabTiming);
@@ -320,12 +342,10 @@ QWidget* TFormMain::BuildTextTimingTab() {
   ChkLinesSyncLeave = NewCheck("ChkLinesSyncLeave", GbxTimingLeave);
   ChkLeaveFromBegin = NewCheck("ChkLeaveFromBegin", GbxTimingLeave, true);
   ChkKeepTextAfterStage = NewCheck("ChkKeepTextAfterStage", GbxTimingLeave);
-  // Two by two: the boxes are short enough, and the tab stays low.
-  Leave->addWidget(ChkSkipLeaveAction, 0, 0);
-  Leave->addWidget(ChkLinesSyncLeave, 0, 1);
-  Leave->addWidget(ChkLeaveFromBegin, 1, 0);
-  Leave->addWidget(ChkKeepTextAfterStage, 1, 1);
-  Leave->setColumnStretch(2, 1);
+  // Two a row, each row as wide as its own two: the tab stays low and narrow.
+  Leave->addLayout(Beside(ChkSkipLeaveAction, ChkLinesSyncLeave), 0, 0);
+  Leave->addLayout(Beside(ChkLeaveFromBegin, ChkKeepTextAfterStage), 1, 0);
+  Compact(Leave);
   Layout->addWidget(GbxTimingLeave);
   Layout->addStretch(1);
   return TabTiming;
@@ -382,15 +402,15 @@ QWidget* TFormMain::BuildImageTab() {
   // The picture, or the SWF clip playing, in the same place.
   auto* Shown = new QFrame(TabImage);
   Shown->setFrameShape(QFrame::StyledPanel);
-  Shown->setFixedSize(244, 184);
+  Shown->setFixedSize(224, 169);
   auto* ShownLayout = new QVBoxLayout(Shown);
   ShownLayout->setContentsMargins(2, 2, 2, 2);
   ImageEnPreview = NewLabel("ImageEnPreview", Shown);
   ImageEnPreview->setAlignment(Qt::AlignCenter);
-  ImageEnPreview->setFixedSize(240, 180);
+  ImageEnPreview->setFixedSize(220, 165);
   PanelFlashPlayer = new QWidget(Shown);
   PanelFlashPlayer->setObjectName(QStringLiteral("PanelFlashPlayer"));
-  PanelFlashPlayer->setFixedSize(240, 180);
+  PanelFlashPlayer->setFixedSize(220, 165);
   auto* PlayerLayout = new QVBoxLayout(PanelFlashPlayer);
   PlayerLayout->setContentsMargins(0, 0, 0, 0);
   PanelFlashPlayer->hide();

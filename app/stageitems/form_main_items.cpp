@@ -248,6 +248,9 @@ void TFormMain::ShowStageItem(TStageItem* Item) {
   }
   FillingItem = false;
   ApplyItemEnablingRules();
+  // The caret now stands after the first character: the style list shows its
+  // style, not the one chosen last in another item.
+  if (!Item->IsImage) RETextSelectionChange();
 }
 
 void TFormMain::SelectItemEffectNode(QTreeWidget* Tree, const TEffectTemplate* Effect) {

@@ -19,7 +19,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 
 namespace lumivox {
@@ -130,6 +132,38 @@ void TFormPreview::ApplyLanguage(const TTntCustomIniFile& Language) {
 }
 
 void TFormPreview::SetClientSize(int Width, int Height) { resize(Width, Height); }
+
+namespace {
+
+bool FrameKnown(const QWidget& Window) {
+  return Window.windowHandle() && !Window.windowHandle()->frameMargins().isNull();
+}
+
+}  // namespace
+
+void TFormPreview::MoveFrameTo(const QPoint& Place) {
+  move(Place);
+  // Not yet created, Qt itself places the frame when the window appears.
+  if (!testAttribute(Qt::WA_WState_Created) || FrameKnown(*this)) return;
+  WantedFrame = Place;
+  FrameChecks = 0;
+  if (!FrameCheck) {
+    FrameCheck = new QTimer(this);
+    FrameCheck->setInterval(25);
+    connect(FrameCheck, &QTimer::timeout, this, &TFormPreview::SettleFrame);
+  }
+  FrameCheck->start();
+}
+
+void TFormPreview::SettleFrame() {
+  // A window system that draws no frame never reports one: give up after 2 s.
+  if (++FrameChecks > 80) FrameCheck->stop();
+  if (!isVisible() || !FrameKnown(*this)) return;
+  FrameCheck->stop();
+  // Moved by the user meanwhile: that place wins.
+  if (geometry().topLeft() != WantedFrame) return;
+  move(WantedFrame);
+}
 
 // One-by-one notice ------------------------------------------------------
 

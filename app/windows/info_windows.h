@@ -11,6 +11,8 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
+class QTimer;
+
 namespace lumivox {
 
 class TFlashPlayerControl;
@@ -25,9 +27,20 @@ public:
   TFlashPlayerControl* Player() const { return ShockwaveFlashExPlayer; }
   // The movie's size as the window's client area.
   void SetClientSize(int Width, int Height);
+  // Puts the window's frame (its title bar included) at Place, where its
+  // position is stored and shown. A window the system has not framed yet
+  // has no frame Qt knows of: moved then, its client area would land there
+  // and the frame one title bar higher, a little more at every start. The
+  // place is then set again once the frame is known.
+  void MoveFrameTo(const QPoint& Place);
 
 private:
+  void SettleFrame();
+
   TFlashPlayerControl* ShockwaveFlashExPlayer = nullptr;
+  QTimer* FrameCheck = nullptr;
+  QPoint WantedFrame;
+  int FrameChecks = 0;
 };
 
 class TFormOneByOneAlert : public QDialog {

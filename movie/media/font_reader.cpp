@@ -98,16 +98,98 @@ TFontFace MatchFace(FcConfig* Config, const std::string& Name, bool Bold, bool I
 
 }  // namespace
 
+namespace {
+
+std::mutex FaceLock;
+
+TFontConfig& SharedConfig() {
+  static TFontConfig Config;
+  return Config;
+}
+
+}  // namespace
+
 TFontFace FindFontFace(const std::string& Name, bool Bold, bool Italic) {
-  static std::mutex Lock;
   static std::map<std::tuple<std::string, bool, bool>, TFontFace> Cache;
-  std::lock_guard<std::mutex> Guard(Lock);
+  std::lock_guard<std::mutex> Guard(FaceLock);
   auto Key = std::make_tuple(Name, Bold, Italic);
   auto It = Cache.find(Key);
   if (It != Cache.end()) return It->second;
-  static TFontConfig Config;
-  TFontFace Face = MatchFace(Config.Get(), Name, Bold, Italic);
+  TFontFace Face = MatchFace(SharedConfig().Get(), Name, Bold, Italic);
   Cache.emplace(Key, Face);
+  return Face;
+}
+
+namespace {
+
+struct TFcFontSet {
+  FcFontSet* S = nullptr;
+  FcCharSet* Coverage = nullptr;
+  ~TFcFontSet() {
+    if (S) FcFontSetDestroy(S);
+    if (Coverage) FcCharSetDestroy(Coverage);
+  }
+};
+
+// Fontconfig's order of all installed faces for one request, and the
+// fall-back chosen so far for each character.
+struct TFallbacks {
+  TFcPattern Request{nullptr};
+  TFcFontSet Sorted;
+  std::map<char32_t, std::optional<TFontFace>> Chosen;
+};
+
+std::unique_ptr<TFallbacks> SortFaces(FcConfig* Config, const std::string& Name, bool Bold, bool Italic) {
+  auto F = std::make_unique<TFallbacks>();
+  F->Request.P = FcPatternCreate();
+  if (!F->Request.P) throw ELumivoxError("Out of memory while looking for the font \"" + Name + "\"");
+  std::string Family = CodePageToUtf8(Name);
+  if (!Family.empty()) FcPatternAddString(F->Request.P, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
+  FcPatternAddInteger(F->Request.P, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(F->Request.P, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(Config, F->Request.P, FcMatchPattern);
+  FcDefaultSubstitute(F->Request.P);
+  FcResult Result = FcResultNoMatch;
+  F->Sorted.S = FcFontSort(Config, F->Request.P, FcFalse, &F->Sorted.Coverage, &Result);
+  return F;
+}
+
+std::optional<TFontFace> ChooseFallback(TFallbacks& F, bool Bold, bool Italic, char32_t Code,
+                                        const TFontFace& Own) {
+  if (!F.Sorted.S) return std::nullopt;
+  for (int I = 0; I < F.Sorted.S->nfont; ++I) {
+    FcPattern* Font = F.Sorted.S->fonts[I];
+    FcCharSet* Chars = nullptr;
+    FcBool Outline = FcFalse;
+    if (FcPatternGetCharSet(Font, FC_CHARSET, 0, &Chars) != FcResultMatch || !FcCharSetHasChar(Chars, Code)) continue;
+    if (FcPatternGetBool(Font, FC_OUTLINE, 0, &Outline) != FcResultMatch || !Outline) continue;
+    TFontFace Face;
+    Face.FileName = PatternString(Font, FC_FILE);
+    Face.Index = PatternInteger(Font, FC_INDEX, 0);
+    if (Face.FileName.empty() || (Face.FileName == Own.FileName && Face.Index == Own.Index)) continue;
+    Face.Family = PatternString(Font, FC_FAMILY);
+    // The sorted patterns carry the face's own style: a style it lacks is
+    // synthesised, as for the own face.
+    Face.SyntheticBold = Bold && PatternInteger(Font, FC_WEIGHT, FC_WEIGHT_REGULAR) < FC_WEIGHT_DEMIBOLD;
+    Face.SyntheticItalic = Italic && PatternInteger(Font, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN;
+    return Face;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TFontFace> FindFallbackFace(const std::string& Name, bool Bold, bool Italic, char32_t Code,
+                                          const TFontFace& Own) {
+  static std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<TFallbacks>> Cache;
+  std::lock_guard<std::mutex> Guard(FaceLock);
+  FcConfig* Config = SharedConfig().Get();
+  auto& F = Cache[std::make_tuple(Name, Bold, Italic)];
+  if (!F) F = SortFaces(Config, Name, Bold, Italic);
+  auto It = F->Chosen.find(Code);
+  if (It != F->Chosen.end()) return It->second;
+  std::optional<TFontFace> Face = ChooseFallback(*F, Bold, Italic, Code, Own);
+  F->Chosen.emplace(Code, Face);
   return Face;
 }
 
@@ -131,55 +213,30 @@ int32_t Whole(FT_Pos V) { return static_cast<int32_t>(std::nearbyint(static_cast
 
 TPoint Whole(const FT_Vector* V) { return {Whole(V->x), Whole(V->y)}; }
 
-// The outline as FreeType decomposes it: moves, lines, quadratic and cubic
-// curves, kept until the whole outline has been read.
-struct TOutlineOp {
-  enum TKind { Move, Line, Conic, Cubic } Kind;
-  TPoint P[3];
-};
-
+// Collects the outline as FreeType decomposes it: moves, lines, quadratic
+// and cubic curves.
 struct TOutlineSink {
-  std::vector<TOutlineOp> Ops;
+  std::vector<TOutlineStep> Steps;
 
-  static int Add(void* User, TOutlineOp::TKind Kind, const FT_Vector* A, const FT_Vector* B = nullptr,
+  static int Add(void* User, TOutlineStep::TKind Kind, const FT_Vector* A, const FT_Vector* B = nullptr,
                  const FT_Vector* C = nullptr) {
-    TOutlineOp Op{Kind, {Whole(A), B ? Whole(B) : TPoint{}, C ? Whole(C) : TPoint{}}};
-    static_cast<TOutlineSink*>(User)->Ops.push_back(Op);
+    TOutlineStep Step{Kind, {Whole(A), B ? Whole(B) : TPoint{}, C ? Whole(C) : TPoint{}}};
+    static_cast<TOutlineSink*>(User)->Steps.push_back(Step);
     return 0;
   }
-  static int MoveTo(const FT_Vector* To, void* User) { return Add(User, TOutlineOp::Move, To); }
-  static int LineTo(const FT_Vector* To, void* User) { return Add(User, TOutlineOp::Line, To); }
+  static int MoveTo(const FT_Vector* To, void* User) { return Add(User, TOutlineStep::Move, To); }
+  static int LineTo(const FT_Vector* To, void* User) { return Add(User, TOutlineStep::Line, To); }
   static int ConicTo(const FT_Vector* Control, const FT_Vector* To, void* User) {
-    return Add(User, TOutlineOp::Conic, Control, To);
+    return Add(User, TOutlineStep::Conic, Control, To);
   }
   static int CubicTo(const FT_Vector* Control1, const FT_Vector* Control2, const FT_Vector* To, void* User) {
-    return Add(User, TOutlineOp::Cubic, Control1, Control2, To);
-  }
-
-  // Each contour starts with a move and is closed before the next one.
-  void Draw(TFlashEdges& Edges) const {
-    bool Started = false;
-    for (const auto& Op : Ops) {
-      switch (Op.Kind) {
-        case TOutlineOp::Move:
-          if (Started) Edges.CloseShape();
-          Started = true;
-          Edges.MoveTo(Op.P[0].X, Op.P[0].Y);
-          break;
-        case TOutlineOp::Line:
-          Edges.LineTo(Op.P[0].X, Op.P[0].Y);
-          break;
-        case TOutlineOp::Conic:
-          Edges.CurveTo(Op.P[0].X, Op.P[0].Y, Op.P[1].X, Op.P[1].Y);
-          break;
-        case TOutlineOp::Cubic:
-          Edges.CubicBezierTo(Op.P[0], Op.P[1], Op.P[2], 2);
-          break;
-      }
-    }
-    if (Started) Edges.CloseShape();
+    return Add(User, TOutlineStep::Cubic, Control1, Control2, To);
   }
 };
+
+int StepPoints(TOutlineStep::TKind Kind) {
+  return Kind == TOutlineStep::Cubic ? 3 : Kind == TOutlineStep::Conic ? 2 : 1;
+}
 
 // Reverses the direction of every contour, keeping its first point first (a
 // contour must not start on a cubic control point).
@@ -199,6 +256,43 @@ int32_t Scale(int64_t FontUnits, int UnitsPerEm) {
 }
 
 }  // namespace
+
+void TGlyphOutline::Offset(int32_t DX, int32_t DY) {
+  for (auto& Step : Steps) {
+    for (int I = 0; I < StepPoints(Step.Kind); ++I) {
+      Step.P[I].X += DX;
+      Step.P[I].Y += DY;
+    }
+  }
+  XMin += DX;
+  XMax += DX;
+  YMin += DY;
+  YMax += DY;
+}
+
+// Each contour starts with a move and is closed before the next one.
+void TGlyphOutline::Draw(TFlashEdges& Edges) const {
+  bool Started = false;
+  for (const auto& Step : Steps) {
+    switch (Step.Kind) {
+      case TOutlineStep::Move:
+        if (Started) Edges.CloseShape();
+        Started = true;
+        Edges.MoveTo(Step.P[0].X, Step.P[0].Y);
+        break;
+      case TOutlineStep::Line:
+        Edges.LineTo(Step.P[0].X, Step.P[0].Y);
+        break;
+      case TOutlineStep::Conic:
+        Edges.CurveTo(Step.P[0].X, Step.P[0].Y, Step.P[1].X, Step.P[1].Y);
+        break;
+      case TOutlineStep::Cubic:
+        Edges.CubicBezierTo(Step.P[0], Step.P[1], Step.P[2], 2);
+        break;
+    }
+  }
+  if (Started) Edges.CloseShape();
+}
 
 struct TFontReader::TImpl {
   TFontFace Face;
@@ -348,8 +442,10 @@ int32_t TFontReader::Advance(char32_t Code) {
   return A;
 }
 
-int32_t TFontReader::LoadGlyph(char32_t Code, TFlashEdges& Edges) {
-  if (!Impl->Load(Code)) return 0;
+bool TFontReader::HasChar(char32_t Code) const { return Impl->GlyphIndex(Code) != 0; }
+
+std::optional<TGlyphOutline> TFontReader::ReadGlyph(char32_t Code) {
+  if (!Impl->Load(Code)) return std::nullopt;
   FT_Outline& Outline = Impl->FTFace->glyph->outline;
   // Outer contours run clockwise (Y up) as in TrueType, also in CFF faces.
   if (FT_Outline_Get_Orientation(&Outline) == FT_ORIENTATION_POSTSCRIPT) ReverseContours(Outline);
@@ -360,12 +456,31 @@ int32_t TFontReader::LoadGlyph(char32_t Code, TFlashEdges& Edges) {
   Funcs.cubic_to = &TOutlineSink::CubicTo;
   TOutlineSink Sink;
   // A malformed outline draws nothing rather than half a glyph.
-  if (FT_Outline_Decompose(&Outline, &Funcs, &Sink) != 0) return 0;
-  Sink.Draw(Edges);
+  if (FT_Outline_Decompose(&Outline, &Funcs, &Sink) != 0) return std::nullopt;
+  TGlyphOutline Glyph;
+  Glyph.Steps = std::move(Sink.Steps);
+  Glyph.Advance = Impl->LoadedAdvance();
+  Impl->Advances.emplace(Code, Glyph.Advance);
+  bool First = true;
+  for (const auto& Step : Glyph.Steps) {
+    for (int I = 0; I < StepPoints(Step.Kind); ++I) {
+      const TPoint& P = Step.P[I];
+      Glyph.XMin = First ? P.X : std::min(Glyph.XMin, P.X);
+      Glyph.XMax = First ? P.X : std::max(Glyph.XMax, P.X);
+      Glyph.YMin = First ? P.Y : std::min(Glyph.YMin, P.Y);
+      Glyph.YMax = First ? P.Y : std::max(Glyph.YMax, P.Y);
+      First = false;
+    }
+  }
+  return Glyph;
+}
+
+int32_t TFontReader::LoadGlyph(char32_t Code, TFlashEdges& Edges) {
+  std::optional<TGlyphOutline> Glyph = ReadGlyph(Code);
+  if (!Glyph) return 0;
+  Glyph->Draw(Edges);
   Edges.Mirror(false, true);
-  int32_t A = Impl->LoadedAdvance();
-  Impl->Advances.emplace(Code, A);
-  return A;
+  return Glyph->Advance;
 }
 
 TPoint TFontReader::MeasureText(std::u16string_view Text) {

@@ -4,6 +4,7 @@
 // units, unhinted, with Y downward as in shapes.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,14 @@ struct TFontFace {
 // ELumivoxError when no scalable font is installed at all.
 TFontFace FindFontFace(const std::string& Name, bool Bold, bool Italic);
 
+// The face fontconfig offers for a character the request's own face lacks,
+// as the program's editor falls back: the first face in fontconfig's order
+// for the request (FcFontSort) whose character set holds Code and which has
+// outlines (colour bitmap faces have none), other than Own. None when no
+// installed face qualifies. Answers are kept per request and character.
+std::optional<TFontFace> FindFallbackFace(const std::string& Name, bool Bold, bool Italic, char32_t Code,
+                                          const TFontFace& Own);
+
 // In 1024ths of the em.
 struct TFontMetrics {
   int32_t Ascent = 0, Descent = 0, Leading = 0;
@@ -43,6 +52,24 @@ struct TFontDecorations {
   int32_t AverageWidth = 0;
   int32_t UnderlinePosition = 0, UnderlineThickness = 0;
   int32_t StrikeoutPosition = 0, StrikeoutThickness = 0;
+};
+
+// One step of a glyph's outline, in 1024ths of the em, Y up.
+struct TOutlineStep {
+  enum TKind : uint8_t { Move, Line, Conic, Cubic } Kind = Move;
+  TPoint P[3];
+};
+
+// A glyph's outline with its advance and the extent of its points.
+struct TGlyphOutline {
+  std::vector<TOutlineStep> Steps;
+  int32_t Advance = 0;
+  int32_t XMin = 0, YMin = 0, XMax = 0, YMax = 0;  // meaningless without steps
+
+  bool Empty() const { return Steps.empty(); }
+  void Offset(int32_t DX, int32_t DY);
+  // Each contour closed; Y as it is (the caller mirrors).
+  void Draw(TFlashEdges& Edges) const;
 };
 
 // One open face; reads a whole batch of glyphs.
@@ -71,8 +98,13 @@ class TFontReader {
   // The character the face's character map gives the glyph, or 0 when no
   // character maps to it.
   char32_t CharOfGlyph(uint32_t GlyphIndex);
+  // The face maps Code to a glyph of its own (not .notdef).
+  bool HasChar(char32_t Code) const;
   // A character the face lacks takes the advance and outline of .notdef.
   int32_t Advance(char32_t Code);
+  // The outline (Y up, outer contours clockwise) and advance; none when
+  // FreeType cannot load the glyph.
+  std::optional<TGlyphOutline> ReadGlyph(char32_t Code);
   // Draws the glyph's outline through Edges (which must have units factor 1),
   // each contour closed, Y mirrored; answers the advance. A glyph FreeType
   // cannot load draws nothing and advances 0.

@@ -49,7 +49,10 @@ protected:
       Icons.append(Question.Icon);
       return QMessageBox::Ok;
     });
-    OldOpener = SetUrlOpener([this](const QUrl& Url) { Opened.append(Url); });
+    OldOpener = SetUrlOpener([this](const QUrl& Url) {
+      Opened.append(Url);
+      return true;
+    });
   }
   void TearDown() override {
     SetQuestionRunner(std::move(OldQuestion));

@@ -81,6 +81,10 @@ TMainWindowFixture::TMainWindowFixture(TProgramFolderOptions Options) {
   for (const char* File : {"languages/English.ini", "languages/Deutsch.ini", "default.ini"}) {
     Copy(Source + QLatin1String(File), Folder.filePath(QLatin1String(File)));
   }
+  // The help as shipped, which the help links open.
+  for (const QString& Page : QDir(Source + QStringLiteral("help")).entryList(QDir::Files)) {
+    Copy(Source + QStringLiteral("help/") + Page, Folder.filePath(QStringLiteral("help/") + Page));
+  }
   if (Options.Templates) {
     LayOutTemplates(Folder);
     WriteExample(Folder);
@@ -101,7 +105,10 @@ TMainWindowFixture::TMainWindowFixture(TProgramFolderOptions Options) {
     QuestionsAsked.append(Question.Text);
     return QuestionAnswer;
   });
-  OldOpener = SetUrlOpener([this](const QUrl& Url) { UrlsOpened.append(Url.toString()); });
+  OldOpener = SetUrlOpener([this](const QUrl& Url) {
+    UrlsOpened.append(Url.toString());
+    return UrlOpenerAnswer;
+  });
 }
 
 TMainWindowFixture::~TMainWindowFixture() {

@@ -46,6 +46,7 @@ public:
   QStringList QuestionsAsked;
   QMessageBox::StandardButton QuestionAnswer = QMessageBox::No;
   QStringList UrlsOpened;
+  bool UrlOpenerAnswer = true;  // false: as if no browser or file manager were installed
   // Answers of the file choices.
   QString OpenFileAnswer;
   // The save-project dialog: its file name (empty: cancelled) and whether

@@ -18,7 +18,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QComboBox>
+#include <QListWidget>
 #include <QTest>
 
 namespace lumivox {
@@ -103,7 +107,15 @@ TEST(MainWindowPictures, EveryPageAndWindowInEnglishAndGerman) {
   TProgramWindows& Windows = F.Start();
   TFormMain& Main = *Windows.FormMain;
   Main.LoadProject(F.ExampleFile());
-  Main.resize(960, 700);
+  Main.ChkBgImage->setChecked(true);
+  QImage Picture(40, 30, QImage::Format_RGB32);
+  Picture.fill(Qt::green);
+  ASSERT_TRUE(Picture.save(F.Path("sky.png")));
+  Main.AddBackgroundImage(F.Path("sky.png"));
+  Main.CmbBgImagePosition->setCurrentIndex(1);
+  Main.LbxText->setCurrentRow(0);
+  // The window's designed size: every page fits without scrolling.
+  Main.resize(900, 640);
   Main.move(100, 100);
   Main.show();
   Main.ActionPreviewExecute();
@@ -119,6 +131,10 @@ TEST(MainWindowPictures, EveryPageAndWindowInEnglishAndGerman) {
       const QString Name = QStringLiteral("main-%1-%2").arg(Language.toLower(), QLatin1String(Pages[Index]));
       EXPECT_FALSE(test::SaveScreenshot(&Main, Name).isEmpty()) << Name.toStdString();
       EXPECT_EQ(ClippedTexts(Main.Pages->currentWidget()), QStringList()) << Name.toStdString();
+      auto* Scroll = qobject_cast<QScrollArea*>(Main.Pages->currentWidget());
+      ASSERT_NE(Scroll, nullptr);
+      EXPECT_FALSE(Scroll->horizontalScrollBar()->isVisible()) << Name.toStdString();
+      EXPECT_FALSE(Scroll->verticalScrollBar()->isVisible()) << Name.toStdString();
     }
     const std::pair<QWidget*, const char*> Dialogs[] = {
         {Windows.FormUpdate.get(), "update"},         {Windows.FormCheckUpdate.get(), "update-settings"},

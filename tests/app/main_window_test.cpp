@@ -8,6 +8,8 @@
 #include "app/mainwindow/program_windows.h"
 #include "app/shell/program_settings.h"
 #include "app/windows/info_windows.h"
+#include "app/dialogs/form_add_image.h"
+#include "app/dialogs/form_input_text.h"
 #include "compose/project_file.h"
 #include "tests/app/main_window_fixture.h"
 
@@ -18,7 +20,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QFileInfo>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,8 +74,10 @@ TEST(MainWindow, StartsWithTheCatalogueScannedTheLanguageAppliedAndDefaultIniLoa
   // default.ini went into the model and the controls.
   EXPECT_EQ(Main.Project().Width, 400);
   EXPECT_EQ(Main.EditMovieWidth->text(), "400");
-  ASSERT_EQ(Main.Project().BgEffectRows.size(), 1u);
-  EXPECT_EQ(Main.Project().BgEffectRows[0].Template, u"rain.swf");
+  // default.ini names no background effect: the tree shows the first
+  // template selected, the project holds none.
+  EXPECT_TRUE(Main.TreeBg->currentItem()->isSelected());
+  EXPECT_EQ(Main.Project().BgEffectRows.size(), 0u);
   // Settings: auto preview off stops the timer.
   EXPECT_FALSE(Main.ChkAutoPreview->isChecked());
   EXPECT_FALSE(Main.PreviewTimer->isActive());
@@ -234,6 +245,35 @@ TEST(MainWindow, BackgroundImagesAddMoveDeleteAndCustomPosition) {
   EXPECT_FALSE(Main.CmbBgImagePosition->isEnabled());
 }
 
+// The window and the compose tool read default.ini alike: the movie of a
+// blank project is the same, at start-up and after "New project".
+TEST(MainWindow, ABlankProjectComposesWhatTheComposeToolMakesOfDefaultIni) {
+  TMainWindowFixture F;
+  F.SetSetting("AutoPreview", false);
+  TFormMain& Main = *F.Start().FormMain;
+  const QString Tool = F.Path("tool.swf");
+  QProcess Compose;
+  Compose.start(QStringLiteral(LUMIVOX_COMPOSE_TOOL),
+                {QDir(F.ProgramFolder()).filePath("default.ini"), Tool, "--program-folder", F.ProgramFolder()});
+  ASSERT_TRUE(Compose.waitForFinished(120000));
+  ASSERT_EQ(Compose.exitCode(), 0) << Compose.readAllStandardError().toStdString();
+  const QByteArray Expected = ReadBytes(Tool);
+  ASSERT_FALSE(Expected.isEmpty());
+
+  ASSERT_TRUE(Main.ActionPreviewExecute()) << Main.LastPreviewError().toStdString();
+  EXPECT_EQ(ReadBytes(Main.PreviewFile()), Expected) << "start-up";
+  Main.LoadProject(F.ExampleFile());
+  Main.mnuNewBlankClick();
+  EXPECT_EQ(ReadBytes(Main.PreviewFile()), Expected) << "new project";
+
+  // The template the tree shows selected becomes an effect once clicked.
+  QTreeWidgetItem* Shown = Main.TreeBg->currentItem();
+  ASSERT_TRUE(Shown && Shown->isSelected());
+  emit Main.TreeBg->itemClicked(Shown, 0);
+  ASSERT_EQ(Main.Project().BgEffectRows.size(), 1u);
+  EXPECT_EQ(Main.Project().BgEffectRows[0].Template, u"rain.swf");
+}
+
 TEST(MainWindow, ThemesCannotBeSelectedAndSeveralEffectsKeepTheirOrder) {
   TMainWindowFixture F;
   TFormMain& Main = *F.Start().FormMain;
@@ -371,6 +411,59 @@ TEST(MainWindow, AutoPreviewOffComposesNothingButTheButtonDoes) {
   EXPECT_TRUE(F.Windows().FormPreview->isVisible());
 }
 
+// An explicit preview (F9, the Preview button) that cannot be composed says
+// why in a message box; the automatic preview and the first one at start-up
+// keep to the status line.
+TEST(MainWindow, AFailedPreviewIsShownInAMessageBoxOnlyWhenAskedFor) {
+  TMainWindowFixture F;
+  F.SetSetting("AutoUpdate", false);
+  TFormMain& Main = *F.Start().FormMain;
+  // A folder where the work file belongs: nothing can be written there.
+  QFile::remove(Main.PreviewFile());
+  ASSERT_TRUE(QDir().mkpath(Main.PreviewFile()));
+  struct TRemoveFolder {
+    QString Path;
+    ~TRemoveFolder() { QDir(Path).removeRecursively(); }
+  } Cleanup{Main.PreviewFile()};
+  struct Case {
+    const char* What;
+    std::function<void()> Ask;
+    bool Message;
+  };
+  const Case Cases[] = {
+      {"first activation",
+       [&] {
+         Main.show();
+         Main.FormActivate();
+         QApplication::setActiveWindow(&Main);
+       },
+       false},
+      {"F9", [&] { QTest::keyClick(&Main, Qt::Key_F9); }, true},
+      {"button", [&] { QTest::mouseClick(Main.BtnPreview, Qt::LeftButton); }, true},
+      {"auto preview",
+       [&] {
+         Main.EditMovieWidth->SetValue(Main.EditMovieWidth->Value() + 10);
+         Main.PreviewTimerTimer();
+       },
+       false},
+  };
+  for (const Case& C : Cases) {
+    F.QuestionsAsked.clear();
+    Main.LblStatus->clear();
+    const int Before = Main.PreviewCount();
+    C.Ask();
+    EXPECT_EQ(Main.PreviewCount(), Before + 1) << C.What;
+    EXPECT_FALSE(Main.LastPreviewError().isEmpty()) << C.What;
+    EXPECT_TRUE(Main.LblStatus->text().contains(Main.LastPreviewError())) << C.What;
+    if (!C.Message) {
+      EXPECT_EQ(F.QuestionsAsked, QStringList()) << C.What;
+      continue;
+    }
+    ASSERT_EQ(F.QuestionsAsked.size(), 1) << C.What;
+    EXPECT_EQ(F.QuestionsAsked[0], Main.LblStatus->text()) << C.What;
+  }
+}
+
 TEST(MainWindow, AStoredPreviewPlaceBelowOneMeansTheDefaultPlace) {
   struct Case {
     int X, Y;
@@ -390,6 +483,37 @@ TEST(MainWindow, AStoredPreviewPlaceBelowOneMeansTheDefaultPlace) {
     EXPECT_TRUE(F.Windows().FormPreview->isVisible());
     const QRect Frame = Main.frameGeometry();
     EXPECT_EQ(Main.DefaultPreviewPlace(), QPoint(Frame.left() + Frame.width() - 240, Frame.top() - 80));
+  }
+}
+
+// "Remember position of preview window": the stored place is the frame's,
+// and the next start puts the frame back there, also when the preview's
+// window exists before it is placed (as a player may make it).
+TEST(MainWindow, ThePreviewFrameComesBackWhereItWasLeft) {
+  TMainWindowFixture F;
+  F.SetSetting("AutoUpdate", false);
+  F.SetSetting("AutoPreview", false);
+  F.QuestionAnswer = QMessageBox::No;
+  const QPoint Left(612, 45);
+  for (int Start = 0; Start < 2; ++Start) {
+    TProgramWindows& Windows = F.Start();
+    TFormPreview& Preview = *Windows.FormPreview;
+    if (Start > 0) Preview.winId();
+    Windows.FormMain->move(200, 300);
+    Windows.FormMain->show();
+    Windows.FormMain->FormActivate();
+    QTest::qWait(100);
+    if (Start == 0) {
+      Preview.move(Left);  // the user drags it
+    } else {
+      EXPECT_EQ(Preview.frameGeometry().topLeft(), Left) << Start;
+    }
+    EXPECT_NE(Preview.geometry().topLeft(), Preview.frameGeometry().topLeft()) << "no frame to tell apart";
+    ASSERT_TRUE(Windows.FormMain->close());
+    int X = 0;
+    int Y = 0;
+    GetPreviewPos(X, Y);
+    EXPECT_EQ(QPoint(X, Y), Left) << Start;
   }
 }
 
@@ -456,6 +580,53 @@ TEST(MainWindow, HelpAndAboutOpenThroughTheOpenerAndTheModalRunner) {
   Main.ChkDisplayOneByOne->click();
   EXPECT_EQ(F.ModalsShown.last(), "FormOneByOneAlert");
   EXPECT_TRUE(Main.Project().DisplayOneByOne);
+}
+
+// The timing and font-style help links open pages of the help shipped
+// beside the program, as Help does, so they work offline.
+TEST(MainWindow, TimingAndFontStyleHelpOpenTheShippedHelp) {
+  TMainWindowFixture F;
+  TProgramWindows& Windows = F.Start();
+  auto ClickLabel = [](QWidget* Label) {
+    QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(Label, &Release);
+  };
+  const std::pair<std::function<void()>, const char*> Links[] = {
+      {[&] { ClickLabel(Windows.FormInputText->findChild<QLabel*>("LblHelp")); }, "timing.html"},
+      {[&] { ClickLabel(Windows.FormAddImage->findChild<QLabel*>("LblHelp")); }, "timing.html"},
+      {[&] { ClickLabel(Windows.FormOneByOneAlert->findChild<QLabel*>("LblHelp")); }, "timing.html"},
+      {[&] { Windows.FormMain->findChild<QPushButton*>("LblFontFAQ")->click(); }, "font-styles.html"},
+  };
+  for (const auto& [Click, Page] : Links) {
+    F.UrlsOpened.clear();
+    Click();
+    ASSERT_EQ(F.UrlsOpened.size(), 1) << Page;
+    const QUrl Opened(F.UrlsOpened[0]);
+    ASSERT_TRUE(Opened.isLocalFile()) << F.UrlsOpened[0].toStdString();
+    EXPECT_EQ(QFileInfo(Opened.toLocalFile()).canonicalFilePath(),
+              QFileInfo(QDir(F.ProgramFolder()).filePath(QStringLiteral("help/") + Page)).canonicalFilePath())
+        << F.UrlsOpened[0].toStdString();
+  }
+}
+
+// Every page of the shipped help links only to pages that are shipped.
+TEST(MainWindow, ShippedHelpPagesLinkOnlyToShippedPages) {
+  const QDir Help(QStringLiteral(LUMIVOX_SOURCE_DIR "/data/help"));
+  const QStringList Pages = Help.entryList({"*.html"}, QDir::Files);
+  for (const char* Needed : {"index.html", "timing.html", "font-styles.html"}) EXPECT_TRUE(Pages.contains(Needed));
+  const QRegularExpression Link(QStringLiteral("href=\"([^\"#]*)"));
+  int Checked = 0;
+  for (const QString& Page : Pages) {
+    const QString Html = QString::fromUtf8(ReadBytes(Help.filePath(Page)));
+    for (auto Match = Link.globalMatch(Html); Match.hasNext();) {
+      const QString Target = Match.next().captured(1);
+      if (Target.isEmpty() || !QUrl(Target).isRelative()) continue;  // web addresses are not shipped
+      EXPECT_TRUE(QFileInfo(Help.filePath(Target)).isFile()) << Page.toStdString() << " -> " << Target.toStdString();
+      ++Checked;
+    }
+  }
+  EXPECT_GE(Checked, 4);  // the index links both pages, both link back
 }
 
 TEST(MainWindow, UpdateWindowsStoreTheirSettingsOnlyOnOk) {

@@ -207,6 +207,24 @@ TEST_F(PublishButton, StopEndsTheCaptureAtOnce) {
   EXPECT_EQ(Info["n_frames"].toInt(), 3);
 }
 
+// Without a file manager "Browse output folder" says where the files are.
+TEST_F(PublishButton, WithoutAFileManagerTheOutputFolderIsNamed) {
+  Prepare = [](TFormPublish& Window) {
+    Window.RdoPublishSWF->click();
+    Window.ChkHTMLFile->setChecked(false);
+    Window.ChkMobileDevices->setChecked(false);
+    Window.ChkBrowseOutputFolder->setChecked(true);
+  };
+  F.UrlOpenerAnswer = false;
+  F.SaveFileAnswer = F.Path(QStringLiteral("banner.swf"));
+  QTest::mouseClick(Main->BtnPublish, Qt::LeftButton);
+  ASSERT_TRUE(QFile::exists(F.Path(QStringLiteral("banner.swf"))));
+  ASSERT_EQ(F.UrlsOpened.size(), 1);
+  ASSERT_EQ(F.QuestionsAsked.size(), 1);
+  const QString Folder = QDir::toNativeSeparators(QDir(F.Path(QString())).absolutePath());
+  EXPECT_TRUE(F.QuestionsAsked[0].contains(Folder)) << F.QuestionsAsked[0].toStdString();
+}
+
 // An AVI empties the file list and the code; a cancelled file choice
 // publishes nothing.
 TEST_F(PublishButton, AviEmptiesTheCodeAndCancelDoesNothing) {

@@ -37,6 +37,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -527,6 +530,29 @@ TEST(StageItems, TheEditorWritesTheItemAndTheStyleComboFollowsTheSelection) {
   EXPECT_EQ(T.W().LbxText->currentItem()->text(), "abcd&");
 }
 
+// Selecting a text item puts the caret after its first character, and the
+// style list shows that character's style, whatever was chosen before.
+TEST(StageItems, TheStyleListShowsTheStyleOfTheSelectedItemsFirstCharacter) {
+  TItemWindow T;
+  T.StyleName = "big";
+  T.W().BtnAddFontFormat->click();
+  T.AddText({"ab"});
+  T.SelectText(0, 1);
+  T.ChooseStyle(1);  // "a" is big
+  T.AddText({"cd"});
+  T.SelectText(1, 2);
+  T.ChooseStyle(1);  // "d" is big, "c" stays default
+  const std::pair<int, const char*> Selections[] = {{0, "big"}, {1, "default"}, {0, "big"}, {1, "default"}};
+  for (const auto& [Row, Style] : Selections) {
+    T.W().LbxText->setCurrentRow(Row);
+    EXPECT_EQ(T.W().REText->textCursor().position(), 1) << Row;
+    EXPECT_EQ(T.W().CmbFontFormat->currentText(), Style) << Row;
+  }
+  // A new item shows its own first character's style too.
+  T.AddText({"ef"});
+  EXPECT_EQ(T.W().CmbFontFormat->currentText(), "default");
+}
+
 TEST(StageItems, TheDialogWindowsAnswerTheHandlers) {
   TMainWindowFixture F;
   TProgramWindows& Windows = F.Start();
@@ -687,22 +713,28 @@ TEST(StageItemPictures, EveryTabOfBothItemPagesInEnglishAndGerman) {
   T.SelectText(0, 6);
   T.ChooseStyle(1);
   T.AddImage(T.Picture());
-  W.resize(960, 760);
+  T.AddImage(T.Clip(), true);
+  // The window's designed size: every tab must fit without scrolling.
+  W.resize(900, 640);
   W.move(100, 100);
   W.show();
   W.ShowPage(4);
+  auto* Scroll = qobject_cast<QScrollArea*>(W.Pages->currentWidget());
+  ASSERT_NE(Scroll, nullptr);
   struct TPage {
     int Row;
     QTabWidget* Tabs;
     const char* Name;
   };
-  const TPage Pages[] = {{1, W.PageTextParams, "text"}, {2, W.PageImageParams, "image"}};
+  const TPage Pages[] = {{1, W.PageTextParams, "text"}, {2, W.PageImageParams, "image"}, {3, W.PageImageParams, "swf"}};
   const char* TabNames[2][5] = {{"font", "effect", "position", "link", "timing"}, {"file", "effect", "link", "timing"}};
   for (const QString& Language : {QStringLiteral("English"), QStringLiteral("Deutsch")}) {
     W.SelectLanguage(Language);
+    QRect ListPlace;  // the item list and its buttons stay put whatever is shown below
     for (const TPage& Page : Pages) {
       W.LbxText->setCurrentRow(Page.Row);
       for (int Tab = 0; Tab < Page.Tabs->count(); ++Tab) {
+        if (!Page.Tabs->isTabVisible(Tab)) continue;  // an SWF clip has no effect tab
         Page.Tabs->setCurrentIndex(Tab);
         QTest::qWait(20);
         const QString Name = QStringLiteral("items-%1-%2-%3")
@@ -710,10 +742,17 @@ TEST(StageItemPictures, EveryTabOfBothItemPagesInEnglishAndGerman) {
                                       QLatin1String(TabNames[Page.Tabs == W.PageImageParams][Tab]));
         EXPECT_FALSE(test::SaveScreenshot(&W, Name).isEmpty()) << Name.toStdString();
         EXPECT_EQ(ClippedTexts(Page.Tabs->currentWidget()), QStringList()) << Name.toStdString();
+        EXPECT_EQ(ClippedTexts(W.BtnAddSWF->parentWidget()), QStringList()) << Name.toStdString();
+        EXPECT_FALSE(Scroll->horizontalScrollBar()->isVisible()) << Name.toStdString();
+        EXPECT_FALSE(Scroll->verticalScrollBar()->isVisible()) << Name.toStdString();
+        const QRect Place(W.LbxText->mapTo(&W, QPoint(0, 0)), W.LbxText->size());
+        const QRect Buttons(W.BtnAddSWF->mapTo(&W, QPoint(0, 0)), W.BtnAddSWF->size());
+        if (ListPlace.isNull()) ListPlace = Place.united(Buttons);
+        EXPECT_EQ(Place.united(Buttons), ListPlace) << Name.toStdString();
       }
     }
   }
-  EXPECT_EQ(W.PageImageParams->tabText(0), QStringLiteral("Bild"));
+  EXPECT_EQ(W.PageImageParams->tabText(0), QStringLiteral("SWF"));
 }
 
 }  // namespace

@@ -150,7 +150,9 @@ std::string Quoted(const std::string& S) {
 }
 }  // namespace
 
-std::vector<std::string> CheckSWFFile(const std::string& File) {
+std::vector<std::string> CheckSWFFile(const std::string& File) { return RunSWFScript("swf_check.mjs", File); }
+
+std::vector<std::string> RunSWFScript(const std::string& Script, const std::string& File) {
   // The movie builder writes JPEG data after the 0xFF 0xD9 0xFF 0xD8 header
   // that players accept in every version but swf-parser only before version
   // 8: the parser reads a copy marked as version 7 (nothing else it reads
@@ -162,7 +164,7 @@ std::vector<std::string> CheckSWFFile(const std::string& File) {
   if (Marked) Bytes[3] = 7;
   WriteText(Copy, Bytes);
   const std::string Root = SourceRoot();
-  const std::string Command = "node " + Quoted(Root + "/tests/movie/swf_check.mjs") + " " +
+  const std::string Command = "node " + Quoted(Root + "/tests/movie/" + Script) + " " +
                               Quoted(Root + "/node_modules") + " " + Quoted(Copy) + " 2>&1";
   FILE* P = popen(Command.c_str(), "r");
   if (!P) throw std::runtime_error("cannot run node");

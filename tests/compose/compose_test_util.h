@@ -39,6 +39,8 @@ std::u16string FormattedText(const std::vector<std::u16string>& Lines);
 
 // The report of tests/movie/swf_check.mjs over one file, one line each.
 std::vector<std::string> CheckSWFFile(const std::string& File);
+// The report of another script of tests/movie (swf_text_dump.mjs) over one file.
+std::vector<std::string> RunSWFScript(const std::string& Script, const std::string& File);
 // The report for a movie (body built, saved to a temporary file).
 std::vector<std::string> CheckMovie(TFlashMovie& Movie);
 std::vector<std::string> ErrorLines(const std::vector<std::string>& Report);

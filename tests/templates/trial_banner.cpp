@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "ascompiler/movie_compile_context.h"
+#include "compose/banner_text.h"
 #include "compose/banner_project.h"
 #include "compose/compose_movie.h"
 #include "compose/file_paths.h"
@@ -179,15 +180,16 @@ std::vector<uint8_t> BuildProtocolBanner(const TTrialBanner& Banner, const std::
   TFlashMovie Movie(0, 0, Banner.Width * 20, Banner.Height * 20, static_cast<float>(Banner.FrameRate));
   Movie.SetVersion(8);
   Movie.BackgroundColor().SetRGB({255, 255, 255});
+  const TBannerText Shown(Project->Snapshot, Movie.CharCodes());
   for (const auto& S : Project->Styles) {
     TFlashFont* Font = Movie.AddFont(Utf8(S->FontName), S->Bold, false, S->Size);
-    Font->AddWideChars(CollectFormatText(Project->Snapshot, S->Name));
+    for (const std::u32string& Cluster : Shown.StyleClusters(S->Name)) Font->AddCluster(Cluster);
     Font->SetHasLayout(true);
     Movie.ExportAsset(Utf8(S->Name), Font->GetCharacterId());
   }
   TFlashExternalMovie* Item = Movie.ImportSWF(TemplatePath(Theme, Template), 3, true);
   Movie.ExportAsset("lumivoxTrialItem", Item->GetCharacterId());
-  const std::string Params = Utf8(TextEffectParamsValue(Project->Snapshot, 0, ""));
+  const std::string Params = Utf8(TextEffectParamsValue(Project->Snapshot, 0, "", Shown.ItemXml(0)));
   const std::string Script =
       "g_effectcount = 1;\n"
       "this.attachMovie(\"lumivoxTrialItem\", \"item\", 1, {ParamsValue: " + ActionScriptString(Params) + "});\n"

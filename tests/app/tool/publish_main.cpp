@@ -163,6 +163,7 @@ int main(int argc, char** argv) {
     ThrowWhenSignalled();
     const TPublishResult Result = Publish(*Project, Catalogue, Request, Capture);
     Print("files " + Result.FileList);
+    for (const QString& Message : Result.Messages) Print("message " + Message);
     if (!Result.HtmlPage.isEmpty()) Print("page " + QFileInfo(Result.HtmlPage).fileName());
     if (!Result.EmbedCode.isEmpty()) Print(Result.EmbedCode);
   } catch (const std::exception& E) {

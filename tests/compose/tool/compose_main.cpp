@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
     auto Project = LoadProject(Utf8ToUtf16(Files[0]), Catalogue);
     if (!Project) throw ELumivoxError("There is no project file \"" + Files[0] + "\"");
     const TProjectSnapshot Snapshot = BuildSnapshot(*Project, Catalogue, CodePageToUtf16(FontPrefix));
-    ComposeMovie(Snapshot, Utf8ToUtf16(Files[1]), FontPrefix);
+    for (const std::string& Message : ComposeMovie(Snapshot, Utf8ToUtf16(Files[1]), FontPrefix)) {
+      std::fprintf(stderr, "lumivox-compose: %s\n", Message.c_str());
+    }
   } catch (const std::exception& E) {
     std::fprintf(stderr, "lumivox-compose: %s\n", E.what());
     return 1;

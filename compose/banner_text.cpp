@@ -1,0 +1,112 @@
+#include "compose/banner_text.h"
+
+#include <set>
+
+#include "compose/display_text.h"
+#include "compose/formatted_text.h"
+#include "movie/media/font_faces.h"
+#include "swf/codepage.h"
+#include "swf/errors.h"
+
+namespace lumivox {
+
+TBannerText::TBannerText(const TProjectSnapshot& Snapshot, TCharCodes& ACodes) : S(Snapshot), Codes(ACodes) {
+  Items.resize(S.Items.size());
+  for (size_t I = 0; I < S.Items.size(); ++I) {
+    const TStageItem* Item = S.Items[I];
+    if (Item && !Item->IsImage) AddItem(static_cast<int>(I), *Item);
+  }
+}
+
+TBannerText::~TBannerText() = default;
+
+// The faces of the style a run names; a name no style has shows in the
+// first style, as the templates do. Null when no face can be opened at all:
+// then nothing is left out here, and the fonts report the failure.
+TFontFaces* TBannerText::FacesOf(std::u16string_view Format) {
+  const TFontFormat* Style = nullptr;
+  for (const TFontFormat* F : S.FontStyles) {
+    if (F && SameTextNoCase(F->Name, Format)) {
+      Style = F;
+      break;
+    }
+  }
+  if (!Style && !S.FontStyles.empty()) Style = S.FontStyles.front();
+  if (!Style) return nullptr;
+  const std::u16string Key = Style->Name;
+  auto It = Faces.find(Key);
+  if (It != Faces.end()) return It->second.get();
+  std::unique_ptr<TFontFaces> Made;
+  try {
+    const std::string Name = Utf16ToCodePage(Style->FontName);
+    Made = std::make_unique<TFontFaces>(Name, Style->Bold, Style->Italic, FindFontFace(Name, Style->Bold, Style->Italic));
+  } catch (const ELumivoxError&) {
+    Made.reset();
+  }
+  return Faces.emplace(Key, std::move(Made)).first->second.get();
+}
+
+void TBannerText::AddItem(int Index, const TStageItem& Item) {
+  TItemText& T = Items[static_cast<size_t>(Index)];
+  const std::vector<TTextLine> Typed = ParseFormattedText(Item.FormattedText);
+  std::set<char32_t> Reported;
+  const auto LeaveOut = [&](char32_t C, const std::string& Why) {
+    if (!Reported.insert(C).second) return;
+    Notes.push_back("Text item " + std::to_string(Index + 1) + ": " + CodePointNames(std::u32string(1, C)) + " " +
+                    Why + "; it is left out.");
+  };
+  for (const TTextLine& Line : Typed) {
+    TTextLine Shown;
+    for (TDisplayRun& Run : DisplayLine(Line)) {
+      TFontFaces* Face = FacesOf(Run.Format);
+      TTextRun Out{Run.Format, {}};
+      std::vector<std::u32string> Kept;
+      for (const std::u32string& Cluster : Run.Clusters) {
+        std::u32string Drawn;
+        for (char32_t C : Cluster) {
+          if (!Face || Face->CanDraw(C)) {
+            Drawn.push_back(C);
+          } else {
+            LeaveOut(C, "is in no installed font with outlines");
+          }
+        }
+        if (Drawn.empty()) continue;
+        const char16_t Code = Codes.CodeOf(Drawn);
+        if (Code == 0) {
+          LeaveOut(Drawn.front(), "finds no free code: the banner holds more different characters than its fonts can");
+          continue;
+        }
+        Out.Text.push_back(Code);
+        Kept.push_back(std::move(Drawn));
+      }
+      if (Out.Text.empty()) continue;
+      T.RunFormats.push_back(Out.Format);
+      T.RunClusters.push_back(std::move(Kept));
+      Shown.Runs.push_back(std::move(Out));
+    }
+    T.Lines.push_back(std::move(Shown));
+  }
+  T.AsTyped = T.Lines == Typed;
+}
+
+std::u16string TBannerText::ItemXml(int Index) const {
+  const TItemText& T = Items.at(static_cast<size_t>(Index));
+  if (T.AsTyped) return S.Items.at(static_cast<size_t>(Index))->FormattedText;
+  return WriteFormattedText(T.Lines);
+}
+
+std::vector<std::u32string> TBannerText::StyleClusters(std::u16string_view StyleName) const {
+  std::vector<std::u32string> Out;
+  std::set<std::u32string> Seen;
+  for (const TItemText& T : Items) {
+    for (size_t R = 0; R < T.RunFormats.size(); ++R) {
+      if (!SameTextNoCase(T.RunFormats[R], StyleName)) continue;
+      for (const std::u32string& C : T.RunClusters[R]) {
+        if (Seen.insert(C).second) Out.push_back(C);
+      }
+    }
+  }
+  return Out;
+}
+
+}  // namespace lumivox

@@ -1,0 +1,56 @@
+#pragma once
+// The text items of a banner as it shows them: every line in display order
+// (display_text.h), each character or base with marks under the banner's
+// character code (movie/char_codes.h), so that the formatted text a
+// template receives and the fonts the banner embeds agree character for
+// character. A character that no installed font can draw is left out and
+// reported.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compose/formatted_text.h"
+#include "compose/project_snapshot.h"
+#include "movie/char_codes.h"
+
+namespace lumivox {
+
+class TFontFaces;
+
+class TBannerText {
+public:
+  // Codes gives the characters their codes (the banner movie's table).
+  TBannerText(const TProjectSnapshot& Snapshot, TCharCodes& Codes);
+  ~TBannerText();
+  TBannerText(const TBannerText&) = delete;
+  TBannerText& operator=(const TBannerText&) = delete;
+
+  // The formatted text the template of item Index receives, before its
+  // style names are prefixed: the item's own text when it shows as typed.
+  std::u16string ItemXml(int Index) const;
+  // The characters (each a cluster of the code table) of every run whose
+  // style is StyleName (without regard to case), in item order, each once.
+  std::vector<std::u32string> StyleClusters(std::u16string_view StyleName) const;
+  // One line per character left out: which item, which character, why.
+  const std::vector<std::string>& Messages() const { return Notes; }
+
+private:
+  struct TItemText {
+    bool AsTyped = true;
+    std::vector<TTextLine> Lines;  // display order, in codes
+    std::vector<std::vector<std::u32string>> RunClusters;  // per run of all lines, in order
+    std::vector<std::u16string> RunFormats;
+  };
+  const TProjectSnapshot& S;
+  TCharCodes& Codes;
+  std::vector<TItemText> Items;  // by item index; image items stay empty
+  std::vector<std::string> Notes;
+  std::map<std::u16string, std::unique_ptr<TFontFaces>> Faces;  // by style name, lower case
+
+  TFontFaces* FacesOf(std::u16string_view Format);
+  void AddItem(int Index, const TStageItem& Item);
+};
+
+}  // namespace lumivox

@@ -1,0 +1,223 @@
+// Text in other scripts played in the player host: a banner with one
+// static line of each string, laid out by the text templates' engine, against
+// the same string drawn by an independent shaper (Pillow with libraqm) at
+// the same size. The ink of the pixel columns must follow the shaper's
+// drawing (letters in its order, Arabic joined), not the characters in the
+// order they were typed. The frames and the shaper's drawings go to the
+// strip folder of the build for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ascompiler/movie_compile_context.h"
+#include "compose/banner_project.h"
+#include "compose/compose_movie.h"
+#include "compose/file_paths.h"
+#include "compose/font_format.h"
+#include "compose/formatted_text.h"
+#include "compose/stage_item.h"
+#include "movie/flash_movie.h"
+#include "movie/media/font_faces.h"
+#include "tests/player/player_test_util.h"
+
+namespace lumivox::test {
+namespace {
+
+struct TScript {
+  const char* Name;
+  std::u16string Text;
+  // Typed order differs from display order enough that the unshaped
+  // drawing must match worse.
+  bool Reordered;
+};
+
+const std::vector<TScript>& Scripts() {
+  static const std::vector<TScript> List = {
+      {"chinese", u"中文字体", false},
+      {"hebrew", u"שלום עולם", true},
+      {"arabic", u"سلام عليكم", true},
+      {"mixed", u"abc שלום 123", true},
+      {"emoji", u"a\U0001F600b", false},
+      {"combining", u"q\u0303 e\u0301", false},
+  };
+  return List;
+}
+
+constexpr int FontSize = 32;
+
+using TProfile = std::vector<double>;
+
+// Ink per pixel column (255 less the darkest channel, summed) from the
+// first inked column to the last.
+TProfile ColumnInk(const QImage& Frame) {
+  TProfile Columns(static_cast<size_t>(Frame.width()), 0);
+  for (int X = 0; X < Frame.width(); ++X) {
+    for (int Y = 0; Y < Frame.height(); ++Y) {
+      const QRgb P = Frame.pixel(X, Y);
+      const int Ink = 255 - std::min({qRed(P), qGreen(P), qBlue(P)});
+      if (Ink > 24) Columns[static_cast<size_t>(X)] += Ink;
+    }
+  }
+  const auto First = std::find_if(Columns.begin(), Columns.end(), [](double V) { return V > 0; });
+  const auto Last = std::find_if(Columns.rbegin(), Columns.rend(), [](double V) { return V > 0; }).base();
+  return First < Last ? TProfile(First, Last) : TProfile{};
+}
+
+// The profile stretched to Bins columns.
+TProfile Resampled(const TProfile& P, size_t Bins) {
+  TProfile Out(Bins, 0);
+  if (P.empty()) return Out;
+  for (size_t I = 0; I < Bins; ++I) {
+    const double At = (static_cast<double>(I) + 0.5) * static_cast<double>(P.size()) / static_cast<double>(Bins) - 0.5;
+    const double Clamped = std::clamp(At, 0.0, static_cast<double>(P.size() - 1));
+    const auto Low = static_cast<size_t>(std::floor(Clamped));
+    const size_t High = std::min(Low + 1, P.size() - 1);
+    const double T = Clamped - static_cast<double>(Low);
+    Out[I] = P[Low] * (1 - T) + P[High] * T;
+  }
+  return Out;
+}
+
+double Correlation(const TProfile& A, const TProfile& B) {
+  const size_t Bins = 160;
+  const TProfile X = Resampled(A, Bins), Y = Resampled(B, Bins);
+  double MX = 0, MY = 0;
+  for (size_t I = 0; I < Bins; ++I) {
+    MX += X[I] / Bins;
+    MY += Y[I] / Bins;
+  }
+  double XY = 0, XX = 0, YY = 0;
+  for (size_t I = 0; I < Bins; ++I) {
+    XY += (X[I] - MX) * (Y[I] - MY);
+    XX += (X[I] - MX) * (X[I] - MX);
+    YY += (Y[I] - MY) * (Y[I] - MY);
+  }
+  return XX > 0 && YY > 0 ? XY / std::sqrt(XX * YY) : 0;
+}
+
+struct TShaped {
+  TProfile Raqm, Basic;
+};
+
+// Pillow's drawings of Text in the face the banner's font draws it with.
+TShaped ShapedProfiles(const std::u16string& Text, const std::string& Png) {
+  TFontFaces Faces("DejaVu Sans", false, false, FindFontFace("DejaVu Sans", false, false));
+  const QString Typed = QString::fromStdU16String(Text);
+  QStringList Codes;
+  TFontReader* Reader = nullptr;
+  for (const uint C : Typed.toUcs4()) {
+    Codes << QString::number(C, 16);
+    if (!Reader && C != ' ') Reader = Faces.ReaderFor(C);
+  }
+  if (!Reader) return {};
+  QProcess Python;
+  Python.start(LUMIVOX_PYTHON3, {QString(LUMIVOX_SOURCE_DIR) + "/tests/player/shaped_profile.py",
+                                 QString::fromStdString(Reader->Face().FileName), QString::number(Reader->Face().Index),
+                                 QString::number(FontSize), Codes.join(','), QString::fromStdString(Png)});
+  Python.waitForFinished(60000);
+  TShaped Out;
+  for (const QString& Line : QString::fromUtf8(Python.readAllStandardOutput()).split('\n')) {
+    const QStringList Values = Line.split(' ', Qt::SkipEmptyParts);
+    if (Values.isEmpty()) continue;
+    TProfile& Into = Values.front() == "raqm" ? Out.Raqm : Out.Basic;
+    for (qsizetype I = 1; I < Values.size(); ++I) Into.push_back(Values[I].toDouble());
+  }
+  EXPECT_EQ(Python.exitCode(), 0) << Python.readAllStandardError().toStdString();
+  return Out;
+}
+
+// A text template of the engine every text effect includes, whose units
+// do not move: the text shows as laid out from the first frame.
+void WriteEngineTemplate(const QString& File) {
+  RegisterActionScriptCompiler();
+  TFlashMovie M(0, 0, 400 * 20, 300 * 20, 12);
+  M.SetVersion(8);
+  M.CompileContext()->AddIncludePath(std::string(LUMIVOX_SOURCE_DIR) + "/data-src/templates/engine");
+  const std::string Source =
+      "#include \"text_engine.as\"\n"
+      "var FxUnit = \"char\";\nvar FxSpread = 0;\n"
+      "function FxEnter(u, p) {}\nfunction FxLeave(u, p) {}\nTeStart();\n";
+  ASSERT_TRUE(M.FrameScript().CompileString(Source));
+  M.ShowFrame();
+  M.BuildBodyStream();
+  M.SaveToFile(File.toStdString());
+}
+
+// A banner of Width x 90 with one static line of Text, black on white, in
+// DejaVu Sans at FontSize pixels, its top left corner at (20, 20).
+std::vector<uint8_t> ComposeLine(const QTemporaryDir& Program, const std::u16string& Text) {
+  auto Style = NewFontFormat(u"default");
+  Style->FontName = u"DejaVu Sans";
+  Style->Size = FontSize;
+  Style->FillBegin = 0;
+  auto Item = NewStageItem(0, false);
+  Item->FormattedText = PlainLinesToFormattedText({Text});
+  Item->Effect = std::make_unique<TEffectTemplate>();
+  Item->Effect->Theme = u"t";
+  Item->Effect->Template = u"engine.swf";
+  Item->AlignRelative = false;
+  Item->AlignLeft = 20;
+  Item->AlignTop = 20;
+  Item->StaticText = true;
+  TProjectSnapshot S;
+  S.Width = 420;
+  S.Height = 90;
+  S.FrameRate = 12;
+  S.JpegQuality = 90;
+  S.BgColorType = BgColorSolid;
+  S.SolidColor = MakeColor(0xFF, 0xFF, 0xFF);
+  S.FontStyles.push_back(Style.get());
+  S.FontXml = BuildFontXml(S.FontStyles, u"");
+  S.Items.push_back(Item.get());
+  S.ClickTagObject = u"_level0";
+  S.ClickTagArgument = u"clickTAG";
+  SetProgramFolder(Program.path().toStdU16String() + u"/");
+  const QString File = Program.filePath("banner.swf");
+  ComposeMovie(S, File.toStdU16String(), "");
+  QFile In(File);
+  if (!In.open(QIODevice::ReadOnly)) return {};
+  const QByteArray Data = In.readAll();
+  return std::vector<uint8_t>(Data.begin(), Data.end());
+}
+
+class TextScriptsPlayTest : public PlayerTest {};
+
+TEST_F(TextScriptsPlayTest, LettersShowInTheOrderAnIndependentShaperDrawsThem) {
+  QTemporaryDir Program;
+  ASSERT_TRUE(QDir(Program.path()).mkpath("text/t"));
+  WriteEngineTemplate(Program.filePath("text/t/engine.swf"));
+  const std::u16string SavedFolder = GetProgramFolder();
+  const QString Folder = QString(LUMIVOX_BUILD_DIR) + "/text-scripts";
+  QDir().mkpath(Folder);
+  for (const TScript& Script : Scripts()) {
+    SCOPED_TRACE(Script.Name);
+    Load(ComposeLine(Program, Script.Text));
+    for (int Step = 0; Step < 3; ++Step) Player().Step();
+    const QImage Frame = Player().PaintFrame().convertToFormat(QImage::Format_RGB32);
+    const QString Name = Folder + "/" + Script.Name;
+    Frame.save(Name + ".png");
+    const TShaped Shaped = ShapedProfiles(Script.Text, (Name + "-pillow.png").toStdString());
+    const TProfile Ours = ColumnInk(Frame);
+    ASSERT_FALSE(Ours.empty()) << "the banner shows nothing";
+    ASSERT_FALSE(Shaped.Raqm.empty());
+    const double AsShaped = Correlation(Ours, Shaped.Raqm), AsTyped = Correlation(Ours, Shaped.Basic);
+    EXPECT_GT(AsShaped, 0.8) << "typed order " << AsTyped;
+    // Within a fifth of the shaper's width.
+    EXPECT_NEAR(static_cast<double>(Ours.size()), static_cast<double>(Shaped.Raqm.size()), Shaped.Raqm.size() / 5.0);
+    if (Script.Reordered) {
+      EXPECT_GT(AsShaped, AsTyped + 0.1) << "typed order " << AsTyped;
+    }
+  }
+  SetProgramFolder(SavedFolder);
+}
+
+}  // namespace
+}  // namespace lumivox::test
