@@ -4,11 +4,13 @@
 // - BM_Capture: GifShare and AviShare are the capture's time, encoding
 //   included, over the movie's playing time (goal: at most 1/3; at least
 //   below 1); PlayerShare is the same for a capture that encodes nothing.
+//   The playing time is measured in the same run: the player plays the
+//   movie in real time from its first to its last frame (PlayingSeconds).
 //   FFmpeg's own time to make a GIF of the same frames (a palette per frame,
 //   Floyd-Steinberg; its process start left out: its -benchmark "rtime") is
 //   the anchor: GifOverFfmpeg, and OursOverFfmpeg for our encoding of those
 //   frames alone.
-// - BM_WindowOverTool: the same capture shown in the capture window against
+// - BM_WindowOverTool: the same GIF captured in the capture window against
 //   the offscreen player of lumivox-publish, in turns (goal: at most 1).
 // - BM_CapturePeakMemory: the process's peak memory after capturing a
 //   1-minute movie over that after a 10-second one (goal: <= 1.2; the
@@ -30,6 +32,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -111,6 +114,26 @@ TFormPublishImage& Window() {
   return *Shared;
 }
 
+// The movie played in real time in the tool's player, from its first frame
+// to its last; 0 when it does not get there within a minute.
+double PlayingSeconds(const QString& Movie) {
+  TFlashPlayerControl& Player = Tool().Player();
+  Player.SetStepMode(false);
+  Player.SetStreamSoundsOff(false);
+  Player.LoadMovie(Movie);
+  if (!Player.WaitReady(60000)) return 0;
+  QElapsedTimer Clock;
+  Clock.start();
+  while (Player.CurrentFrame() < Player.TotalFrames() - 1) {
+    if (Clock.elapsed() > 60000) return 0;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  const double Seconds = static_cast<double>(Clock.nsecsElapsed()) / 1e9;
+  Player.Blank();
+  return Seconds;
+}
+
 double SecondsOf(const std::function<void()>& Work) {
   QElapsedTimer Clock;
   Clock.start();
@@ -175,6 +198,11 @@ void BM_Capture(benchmark::State& State) {
   const QString Movie = WriteMovie(Dir, BannerSeconds);
   const std::vector<QImage> Frames = CaptureFrames(Movie);  // also loads the page
   const QString Raw = WriteRawFrames(Dir, Frames);
+  const double Playing = PlayingSeconds(Movie);
+  if (Playing <= 0) {
+    State.SkipWithError("the player did not play the movie to its end");
+    return;
+  }
   double Gif = 0, Avi = 0, PlayerOnly = 0, Ffmpeg = 0, Ours = 0;
   for (auto _ : State) {
     Ffmpeg += FfmpegGifSeconds(Raw, Dir.filePath(QStringLiteral("ffmpeg.gif")));
@@ -191,9 +219,10 @@ void BM_Capture(benchmark::State& State) {
   }
   const double N = static_cast<double>(State.iterations());
   State.counters["Frames"] = static_cast<double>(Frames.size());
-  State.counters["GifShare"] = Gif / N / BannerSeconds;
-  State.counters["AviShare"] = Avi / N / BannerSeconds;
-  State.counters["PlayerShare"] = PlayerOnly / N / BannerSeconds;
+  State.counters["PlayingSeconds"] = Playing;
+  State.counters["GifShare"] = Gif / N / Playing;
+  State.counters["AviShare"] = Avi / N / Playing;
+  State.counters["PlayerShare"] = PlayerOnly / N / Playing;
   State.counters["FfmpegSeconds"] = Ffmpeg / N;
   State.counters["GifOverFfmpeg"] = Ffmpeg > 0 ? Gif / Ffmpeg : 0;
   State.counters["OursOverFfmpeg"] = Ffmpeg > 0 ? Ours / Ffmpeg : 0;
@@ -203,14 +232,14 @@ BENCHMARK(BM_Capture)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime
 void BM_WindowOverTool(benchmark::State& State) {
   QTemporaryDir Dir;
   const QString Movie = WriteMovie(Dir, 6);
-  const QString Avi = Dir.filePath(QStringLiteral("out.avi"));
+  const QString Gif = Dir.filePath(QStringLiteral("out.gif"));
   // Both pages loaded before the clock runs.
-  CaptureAvi(Window(), Movie, Avi);
-  CaptureAvi(Tool(), Movie, Avi);
+  CaptureGif(Window(), Movie, Gif);
+  CaptureGif(Tool(), Movie, Gif);
   double InWindow = 0, InTool = 0;
   for (auto _ : State) {
-    InWindow += SecondsOf([&] { CaptureAvi(Window(), Movie, Avi); });
-    InTool += SecondsOf([&] { CaptureAvi(Tool(), Movie, Avi); });
+    InWindow += SecondsOf([&] { CaptureGif(Window(), Movie, Gif); });
+    InTool += SecondsOf([&] { CaptureGif(Tool(), Movie, Gif); });
   }
   State.counters["WindowSeconds"] = InWindow / static_cast<double>(State.iterations());
   State.counters["ToolSeconds"] = InTool / static_cast<double>(State.iterations());

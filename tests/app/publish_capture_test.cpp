@@ -292,7 +292,8 @@ TEST_F(FrameCapture, AFreshPlayerDrawsTheFirstFramesOfALargeMovie) {
 // items on the timeline; the longest capture; Stop (after the frame being
 // taken); a timeline and picture that stand still for 5 s, and for longer
 // than the longest item shows. A clip that moves, or holds still no longer
-// than the longest item, while the timeline stands is no end.
+// than the longest item, while the timeline stands is no end; Stop ends
+// such a capture at once.
 TEST_F(FrameCapture, EndsByTheRules) {
   TMovieSpec Playing;
   Playing.Frames = 10;
@@ -330,8 +331,10 @@ TEST_F(FrameCapture, EndsByTheRules) {
       {"standing still", StoppingFile, true, 0, 600, 0, 4 + StillSeconds * 24, false, TCaptureEnd::StandingStill},
       {"standing still past the longest item", StoppingFile, true, 8, 600, 0, 4 + 9 * 24, false,
        TCaptureEnd::StandingStill},
-      {"a clip moves while the timeline stands", MovingFile, true, 0, 600, 0, 2 + 7 * 24, true,
-       TCaptureEnd::LastFrame},
+      {"no stop mid-item while a clip still moves and the timeline stands", MovingFile, true, 0, 600, 0,
+       2 + 7 * 24, true, TCaptureEnd::LastFrame},
+      {"stop mid-item while a clip still moves and the timeline stands", MovingFile, true, 8, 600, 30, 30, false,
+       TCaptureEnd::Stopped},
       {"a clip holds as long as the longest item", HoldingFile, true, 8, 600, 0, 2 + 8 * 24, true,
        TCaptureEnd::LastFrame},
   };
