@@ -27,6 +27,11 @@ namespace lumivox {
 namespace {
 
 constexpr int ScriptAnswerMs = 10000;
+// A call gets this much longer for every million pixels of the movie: the
+// player may be drawing or reading its picture, seconds for 4000 x 4000.
+constexpr int PictureMsPerMegapixel = 3000;
+// Beyond this size a picture that is not answered in time is blamed on its size.
+constexpr qint64 LargePicturePixels = 2'000'000;
 // Real-time mode fetches the page's reports at about this interval.
 constexpr int PollIntervalMs = 20;
 
@@ -62,7 +67,7 @@ TFlashPlayerControl::TFlashPlayerControl(QWidget* Parent) : QWidget(Parent) {
   PollTimer = new QTimer(this);
   PollTimer->setInterval(PollIntervalMs);
   connect(PollTimer, &QTimer::timeout, this, [this] {
-    if (!PageReady || PageBroken || Stepping || Serial == 0) return;
+    if (!PageReady || PageBroken || Stepping || Held || Serial == 0) return;
     try {
       Poll();
     } catch (const EPlayerError&) {
@@ -136,30 +141,46 @@ void TFlashPlayerControl::StartPageAhead(int TimeoutMs) {
 
 bool TFlashPlayerControl::PageRequested() const { return Filter->Passed() > 0; }
 
-QVariant TFlashPlayerControl::RunScript(const QString& Script, int TimeoutMs) {
-  struct TAnswer {
-    bool Done = false;
-    QVariant Value;
-  };
+std::shared_ptr<TFlashPlayerControl::TAnswer> TFlashPlayerControl::SendScript(const QString& Script) {
   auto Answer = std::make_shared<TAnswer>();
-  QEventLoop Loop;
-  QPointer<QEventLoop> Waiting(&Loop);
-  Page->runJavaScript(Script, [Answer, Waiting](const QVariant& Value) {
+  Page->runJavaScript(Script, [Answer](const QVariant& Value) {
     Answer->Value = Value;
     Answer->Done = true;
-    if (Waiting) Waiting->quit();
+    if (Answer->Waiting) Answer->Waiting->quit();
   });
-  QTimer::singleShot(TimeoutMs, &Loop, &QEventLoop::quit);
-  if (!Answer->Done) Loop.exec();
+  return Answer;
+}
+
+QVariant TFlashPlayerControl::AwaitAnswer(const std::shared_ptr<TAnswer>& Answer, int TimeoutMs) {
   if (!Answer->Done) {
-    // A page that does not answer (a script that never returns) is
-    // replaced before the next movie.
-    PageBroken = true;
-    State = ReadyStateLoading;
-    Error = QString("The player did not answer within %1 s").arg(TimeoutMs / 1000);
-    throw EPlayerError(Utf8(Error));
+    QEventLoop Loop;
+    Answer->Waiting = &Loop;
+    QTimer::singleShot(TimeoutMs, &Loop, &QEventLoop::quit);
+    Loop.exec();
+    Answer->Waiting = nullptr;
   }
-  return Answer->Value;
+  if (Answer->Done) return Answer->Value;
+  // A page that does not answer (a script that never returns) is replaced
+  // before the next movie.
+  PageBroken = true;
+  State = ReadyStateLoading;
+  Queued.clear();
+  Error = QString("The player did not answer within %1 s").arg(TimeoutMs / 1000);
+  if (static_cast<qint64>(MovieWidth) * MovieHeight > LargePicturePixels) Error = TooLarge() + ": " + Error;
+  throw EPlayerError(Utf8(Error));
+}
+
+QString TFlashPlayerControl::TooLarge() const {
+  return QString("The frame of %1 x %2 pixels is too large for the player").arg(MovieWidth).arg(MovieHeight);
+}
+
+QVariant TFlashPlayerControl::RunScript(const QString& Script, int TimeoutMs) {
+  return AwaitAnswer(SendScript(Script), TimeoutMs);
+}
+
+int TFlashPlayerControl::AnswerMs() const {
+  const double Megapixels = static_cast<double>(MovieWidth) * MovieHeight / 1e6;
+  return ScriptAnswerMs + static_cast<int>(Megapixels * PictureMsPerMegapixel);
 }
 
 void TFlashPlayerControl::LoadMovie(const QString& FileName) {
@@ -184,9 +205,12 @@ void TFlashPlayerControl::LoadMovieData(std::vector<uint8_t> Bytes) {
   MovieHeight = Movie.Height;
   Rate = Movie.FrameRate;
   Quit = false;
+  Held = false;
   FirstStep = true;
   FrameReported = false;
   ReportsFrames = Movie.ReportsFrames;
+  FrameLabels = std::move(Movie.FrameLabels);
+  Queued.clear();
   if (SizeToMovie) resize(MovieWidth, MovieHeight);
   QJsonObject Options{{"width", MovieWidth},
                       {"height", MovieHeight},
@@ -202,7 +226,7 @@ void TFlashPlayerControl::LoadMovieData(std::vector<uint8_t> Bytes) {
   const QString Script = QString("lumivox.setStepMode(%1); lumivox.load('%2', %3)")
                              .arg(Stepping ? "true" : "false", QString::fromLatin1(Base64),
                                   QString::fromUtf8(QJsonDocument(Options).toJson(QJsonDocument::Compact)));
-  Serial = RunScript(Script, ScriptAnswerMs).toInt();
+  Serial = RunScript(Script, AnswerMs()).toInt();
   if (Serial <= 0) {
     Serial = 0;
     throw EPlayerError("Ruffle did not start in the player page (its files belong in " + Utf8(PageFolder()) + "/ruffle)");
@@ -210,9 +234,19 @@ void TFlashPlayerControl::LoadMovieData(std::vector<uint8_t> Bytes) {
   if (!Stepping) PollTimer->start();
 }
 
+int TFlashPlayerControl::LabelFrame(const QString& Label) const {
+  const std::string Name = Utf8(Label);
+  for (const auto& [Text, LabelledFrame] : FrameLabels) {
+    if (Text == Name) return LabelledFrame;
+  }
+  return -1;
+}
+
 void TFlashPlayerControl::Blank() {
   PollTimer->stop();
-  if (PageReady && !PageBroken) RunScript("lumivox.unload()", ScriptAnswerMs);
+  Queued.clear();
+  FrameLabels.clear();
+  if (PageReady && !PageBroken) RunScript("lumivox.unload()", AnswerMs());
   Serial = 0;
   State = ReadyStateComplete;
   Frames = 0;
@@ -237,7 +271,7 @@ bool TFlashPlayerControl::WaitReady(int TimeoutMs) {
 void TFlashPlayerControl::Poll() {
   if (!PageReady) return;
   if (PageBroken) throw EPlayerError(Utf8(Error));
-  HandleReport(RunScript("lumivox.take()", ScriptAnswerMs));
+  HandleReport(RunScript("lumivox.take()", AnswerMs()));
 }
 
 void TFlashPlayerControl::HandleReport(const QVariant& Json) {
@@ -279,23 +313,25 @@ void TFlashPlayerControl::RequireMovie() const {
 
 void TFlashPlayerControl::Play() {
   if (Serial == 0) return;
-  RunScript("lumivox.play()", ScriptAnswerMs);
+  RunScript("lumivox.play()", AnswerMs());
+  Held = false;
 }
 
 void TFlashPlayerControl::Stop() {
   if (Serial == 0) return;
-  RunScript("lumivox.stop()", ScriptAnswerMs);
+  RunScript("lumivox.stop()", AnswerMs());
+  Held = true;
 }
 
 void TFlashPlayerControl::SetMuted(bool On) {
   Muted = On;
-  if (PageReady && !PageBroken) RunScript(QString("lumivox.setMuted(%1)").arg(On ? "true" : "false"), ScriptAnswerMs);
+  if (PageReady && !PageBroken) RunScript(QString("lumivox.setMuted(%1)").arg(On ? "true" : "false"), AnswerMs());
 }
 
 void TFlashPlayerControl::SetStepMode(bool On) {
   Stepping = On;
   if (On) PollTimer->stop();
-  if (PageReady && !PageBroken) RunScript(QString("lumivox.setStepMode(%1)").arg(On ? "true" : "false"), ScriptAnswerMs);
+  if (PageReady && !PageBroken) RunScript(QString("lumivox.setStepMode(%1)").arg(On ? "true" : "false"), AnswerMs());
   if (!On && Serial != 0) PollTimer->start();
 }
 
@@ -306,8 +342,9 @@ void TFlashPlayerControl::SetFirstStepPhase(double Fraction) {
 double TFlashPlayerControl::FrameInterval() const { return 1000.0 / (Rate > 0 ? Rate : 12.0); }
 
 void TFlashPlayerControl::StepClock(double Ms) {
-  // A script loop may hold a step until Ruffle's limit stops it.
-  const int Limit = ScriptAnswerMs + ScriptSeconds * 1000;
+  // A script loop may hold a step until Ruffle's limit stops it; a step
+  // also draws the frame.
+  const int Limit = AnswerMs() + ScriptSeconds * 1000;
   HandleReport(RunScript(QString("lumivox.step(%1)").arg(Ms, 0, 'g', 17), Limit));
   if (PageBroken) throw EPlayerError(Utf8(Error));
 }
@@ -344,7 +381,7 @@ void TFlashPlayerControl::WaitFirstFrame(double Interval) {
   QElapsedTimer Clock;
   Clock.start();
   for (int Steps = 0; !FrameReported && ReportsFrames && Steps < MaxSteps; ++Steps) {
-    if (Clock.elapsed() > ScriptAnswerMs) break;
+    if (Clock.elapsed() > AnswerMs()) break;
     StepClock(Interval);
   }
 }
@@ -371,34 +408,71 @@ QImage TFlashPlayerControl::PaintFrame() {
   // draws at it, the canvas holds a stale picture. A tick without time
   // draws the same frame again at the new size.
   const QString Script = QString("lumivox.capture(%1)").arg(SizeToMovie ? "true" : "false");
+  const int Budget = AnswerMs();
   QElapsedTimer Clock;
   Clock.start();
-  QVariant Answer = RunScript(Script, ScriptAnswerMs);
+  QVariant Answer = RunScript(Script, Budget);
   while (Answer.typeId() == QMetaType::QString) {
-    if (Clock.elapsed() > ScriptAnswerMs) throw EPlayerError("The player did not take the movie's size in time");
+    if (Clock.elapsed() > Budget) throw EPlayerError("The player did not take the movie's size in time");
     PumpFor(5);
     if (!FirstStep) StepClock(0);
-    Answer = RunScript(Script, ScriptAnswerMs);
+    Answer = RunScript(Script, Budget);
   }
-  const QByteArray Pixels = Answer.toByteArray();
+  return PictureFromAnswer(Answer);
+}
+
+QImage TFlashPlayerControl::PictureFromAnswer(const QVariant& Answer) const {
+  if (Answer.typeId() == QMetaType::QString) throw EPlayerError("The player's view lost the movie's size during the capture");
+  // The image reads the answer's bytes where they are.
+  auto* Pixels = new QByteArray(Answer.toByteArray());
   const qsizetype Expected = static_cast<qsizetype>(MovieWidth) * MovieHeight * 4;
-  if (Pixels.size() != Expected) throw EPlayerError("The player has no picture to paint yet");
-  QImage Image(MovieWidth, MovieHeight, QImage::Format_RGBA8888);
-  for (int Y = 0; Y < MovieHeight; ++Y) {
-    memcpy(Image.scanLine(Y), Pixels.constData() + static_cast<qsizetype>(Y) * MovieWidth * 4, static_cast<size_t>(MovieWidth) * 4);
+  if (Pixels->size() != Expected) {
+    delete Pixels;
+    // The browser refuses a picture it has no room for.
+    if (static_cast<qint64>(Expected) / 4 > LargePicturePixels) throw EPlayerError(Utf8(TooLarge()));
+    throw EPlayerError("The player has no picture to paint yet");
   }
-  return Image;
+  return QImage(
+      reinterpret_cast<const uchar*>(Pixels->constData()), MovieWidth, MovieHeight, static_cast<qsizetype>(MovieWidth) * 4,
+      QImage::Format_RGBA8888, [](void* Bytes) { delete static_cast<QByteArray*>(Bytes); }, Pixels);
+}
+
+void TFlashPlayerControl::QueueFrame(double Ms) {
+  RequireMovie();
+  if (!Stepping) throw EPlayerError("The player is not in step mode");
+  if (FirstStep) throw EPlayerError("A frame is queued before the first step");
+  if (PageBroken) throw EPlayerError(Utf8(Error));
+  const QString Script = QString("lumivox.advance(%1, %2, %3)")
+                             .arg(Ms > 0 ? Ms : 0.0, 0, 'g', 17)
+                             .arg(FrameInterval(), 0, 'g', 17)
+                             .arg(SizeToMovie ? "true" : "false");
+  Queued.push_back(SendScript(Script));
+}
+
+QImage TFlashPlayerControl::TakeQueuedFrame() {
+  if (Queued.empty()) throw EPlayerError("No frame is queued in the player");
+  const std::shared_ptr<TAnswer> Answer = Queued.front();
+  const QVariantList Parts = AwaitAnswer(Answer, AnswerMs() + ScriptSeconds * 1000).toList();
+  Queued.pop_front();
+  if (Parts.size() != 2) {
+    // The page fails a picture it has no room for.
+    if (static_cast<qint64>(MovieWidth) * MovieHeight > LargePicturePixels) throw EPlayerError(Utf8(TooLarge()));
+    throw EPlayerError("The player gave no frame");
+  }
+  HandleReport(Parts[0]);
+  if (PageBroken) throw EPlayerError(Utf8(Error));
+  return PictureFromAnswer(Parts[1]);
 }
 
 void TFlashPlayerControl::MousePress(QPoint At) {
   RequireMovie();
-  RunScript(QString("lumivox.mouse('pointerdown', %1, %2)").arg(At.x()).arg(At.y()), ScriptAnswerMs);
+  RunScript(QString("lumivox.mouse('pointerdown', %1, %2)").arg(At.x()).arg(At.y()), AnswerMs());
   if (Stepping) Poll();
 }
 
 void TFlashPlayerControl::MouseRelease(QPoint At) {
   RequireMovie();
-  RunScript(QString("lumivox.mouse('pointerup', %1, %2)").arg(At.x()).arg(At.y()), ScriptAnswerMs);
+  RunScript(QString("lumivox.mouse('pointerup', %1, %2)").arg(At.x()).arg(At.y()), AnswerMs());
   if (Stepping) Poll();
 }
 

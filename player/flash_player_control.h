@@ -7,11 +7,17 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
+class QEventLoop;
 class QTimer;
 class QWebEnginePage;
 class QWebEngineView;
@@ -68,6 +74,8 @@ public:
   int CurrentFrame() const { return Frame; }
   QSize MovieSize() const { return QSize(MovieWidth, MovieHeight); }
   double FrameRate() const { return Rate; }
+  // The main-timeline frame (counted from 0) that carries Label first, or -1.
+  int LabelFrame(const QString& Label) const;
   // The main timeline has run a frame since the load (always true for a
   // movie whose frames cannot be followed).
   bool FrameShown() const { return FrameReported || !ReportsFrames; }
@@ -75,7 +83,9 @@ public:
   bool QuitRequested() const { return Quit; }
 
   void Play();
+  // Holds the movie (Play goes on); a held real-time movie costs nothing.
   void Stop();
+  bool Stopped() const { return Held; }
 
   // 0 show all, 1 no border, 2 exact fit, 3 no scale.
   void SetScaleMode(int Mode) { ScaleMode = Mode; }
@@ -117,6 +127,18 @@ public:
   // movie, the control waits until the player draws at that size.
   QImage PaintFrame();
 
+  // Captures, step mode: Advance(Ms) and PaintFrame() in one call to the
+  // page, sent at once and answered in order by TakeQueuedFrame, so that the
+  // page draws the next frame while the caller works on the last one. The
+  // view must already have the movie's size (a PaintFrame comes first).
+  void QueueFrame(double Ms);
+  // The picture of the oldest queued frame; its frame reports are delivered
+  // first. Raises EPlayerError when none is queued or the page fails.
+  QImage TakeQueuedFrame();
+  int QueuedFrames() const { return static_cast<int>(Queued.size()); }
+  // Forgets the queued frames; the page still runs their steps.
+  void DropQueuedFrames() { Queued.clear(); }
+
   // A mouse button press and release at a point of the view (pixels): a
   // point of the movie when the view has the movie's size.
   void MousePress(QPoint At);
@@ -140,7 +162,20 @@ signals:
   void NavigationRequest(const QString& Url, const QString& Target);
 
 private:
+  struct TAnswer {
+    bool Done = false;
+    QVariant Value;
+    QPointer<QEventLoop> Waiting;  // quit when the answer comes
+  };
+
   QVariant RunScript(const QString& Script, int TimeoutMs);
+  std::shared_ptr<TAnswer> SendScript(const QString& Script);
+  QVariant AwaitAnswer(const std::shared_ptr<TAnswer>& Answer, int TimeoutMs);
+  // How long a call may take: the larger the movie, the longer the player
+  // takes to draw and read its picture.
+  int AnswerMs() const;
+  QString TooLarge() const;
+  QImage PictureFromAnswer(const QVariant& Pixels) const;
   void StepClock(double Ms);
   void WaitFirstFrame(double Interval);
   double FrameInterval() const;
@@ -174,10 +209,13 @@ private:
   int MovieHeight = 0;
   double Rate = 0;
   bool Quit = false;
+  bool Held = false;
   bool FirstStep = true;
   double FirstStepPhase = 0.5;
   bool ReportsFrames = false;
   bool FrameReported = false;  // the main timeline reported a frame since the load
+  std::vector<std::pair<std::string, int>> FrameLabels;
+  std::deque<std::shared_ptr<TAnswer>> Queued;
 };
 
 // Lets the web engine take its turn on this thread for a moment: a page

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "player/player_errors.h"
@@ -18,6 +19,7 @@ constexpr uint16_t ShowFrameTagID = 1;
 constexpr uint16_t SoundStreamHeadTagID = 18;
 constexpr uint16_t SoundStreamBlockTagID = 19;
 constexpr uint16_t DefineSpriteTagID = 39;
+constexpr uint16_t FrameLabelTagID = 43;
 constexpr uint16_t SoundStreamHead2TagID = 45;
 constexpr uint16_t FileAttributesTagID = 69;
 constexpr uint8_t ActionScript3Flag = 0x08;
@@ -73,6 +75,12 @@ void CopyTag(TMemoryStream& Out, const TSWFTagInfo& Info, const uint8_t* Tag, si
 // claims more is shown cut.
 constexpr int MaxStageSide = 8192;
 
+// A label's name: the bytes up to its terminating zero or the tag's end.
+std::string LabelName(const uint8_t* Body, size_t Size) {
+  const auto* End = static_cast<const uint8_t*>(std::memchr(Body, 0, Size));
+  return std::string(reinterpret_cast<const char*>(Body), End ? static_cast<size_t>(End - Body) : Size);
+}
+
 void WriteFrameReport(TBitsEngine& BE, int Frame) {
   TSWFDoAction Report;
   Report.Actions->AddNew<TSWFActionGetUrl>("FSCommand:" + std::string(FrameReportCommand), std::to_string(Frame));
@@ -115,6 +123,9 @@ TPlayableMovie InstrumentFrameReports(std::vector<uint8_t>&& FileBytes, bool Wit
     const uint64_t BodyStart = Info->Position + Info->GetFullSize() - Info->BodySize;
     if (Info->TagID == FileAttributesTagID && BodyStart < End) {
       ActionScript3 = (Body.Memory()[BodyStart] & ActionScript3Flag) != 0;
+    }
+    if (Info->TagID == FrameLabelTagID && BodyStart < End) {
+      Movie.FrameLabels.emplace_back(LabelName(Body.Memory() + BodyStart, static_cast<size_t>(End - BodyStart)), Frame);
     }
     CopyTag(Out, *Info, Body.Memory() + Info->Position, static_cast<size_t>(End - Info->Position), WithoutStreamSounds);
     Copied = End;

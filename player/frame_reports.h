@@ -4,7 +4,9 @@
 // fscommand(FrameReportCommand, "<frame counted from 0>"). The file on disk
 // is left as it is.
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lumivox {
@@ -19,6 +21,9 @@ struct TPlayableMovie {
   int Height = 0;
   double FrameRate = 0;
   int TotalFrames = 0;  // as the header says
+  // The main timeline's frame labels with their frames (counted from 0), in
+  // the file's order.
+  std::vector<std::pair<std::string, int>> FrameLabels;
   // The main timeline reports its frames: it has at least one, and is no
   // ActionScript 3 movie (which ignores the reports' AS1/2 actions).
   bool ReportsFrames = false;

@@ -44,6 +44,8 @@ void TFormMain::BtnPublishClick() {
   TFormPublish* Options = Peers.Publish;
   TFormPublishImage* Capture = Peers.PublishImage;
   if (!Options || !Capture || FPublishing) return;
+  // The capture's player loads its page while the options are chosen.
+  Capture->PreparePlayer();
   const int MovieRate = static_cast<int>(std::nearbyint(EditFrameRate->Value()));
   Options->EditFrameRate->setValue(std::clamp(MovieRate, MinPublishRate, MaxPublishRate));
   if (ExecModal(*Options) != QDialog::Accepted) return;

@@ -1,6 +1,5 @@
 #include "app/publish/frame_capture.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -24,12 +23,38 @@ double StepPhase(double MovieRate, int CaptureRate) {
   return 0.5 / static_cast<double>(Q);
 }
 
+// The stage as a frame: what it leaves transparent shows white, the colour a
+// GIF of a transparent banner makes transparent. The stage's rows are RGBA,
+// not premultiplied.
+QImage OnWhite(const QImage& Stage) {
+  QImage Frame(Stage.size(), QImage::Format_RGB32);
+  const int Width = Stage.width();
+  for (int Y = 0; Y < Stage.height(); ++Y) {
+    const uchar* In = Stage.constScanLine(Y);
+    auto* Out = reinterpret_cast<QRgb*>(Frame.scanLine(Y));
+    for (int X = 0; X < Width; ++X, In += 4) {
+      const unsigned A = In[3];
+      if (A == 255) {
+        Out[X] = qRgb(In[0], In[1], In[2]);
+        continue;
+      }
+      const unsigned White = 255 * (255 - A) + 127;
+      Out[X] = qRgb(static_cast<int>((In[0] * A + White) / 255), static_cast<int>((In[1] * A + White) / 255),
+                    static_cast<int>((In[2] * A + White) / 255));
+    }
+  }
+  return Frame;
+}
+
 }  // namespace
 
 TFrameCapture::TFrameCapture(TFlashPlayerControl& APlayer, TCaptureJob AJob) : Player(APlayer), Job(std::move(AJob)) {
   Job.FrameRate = std::clamp(Job.FrameRate, 1, 100);
   Job.MaxSeconds = std::max(Job.MaxSeconds, 1);
+  IntervalMs = 1000.0 / Job.FrameRate;
 }
+
+TFrameCapture::~TFrameCapture() { Player.DropQueuedFrames(); }
 
 int TFrameCapture::MaxFrames() const { return Job.MaxSeconds * Job.FrameRate; }
 
@@ -51,27 +76,56 @@ void TFrameCapture::Start() {
   }
 }
 
-QImage TFrameCapture::Grab() {
-  const QImage Stage = Player.PaintFrame();
-  // What the stage leaves transparent shows white, the colour a GIF of a
-  // transparent banner makes transparent.
-  QImage Frame(Stage.size(), QImage::Format_RGB32);
-  Frame.fill(Qt::white);
-  QPainter Painter(&Frame);
-  Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  Painter.drawImage(0, 0, Stage);
-  return Frame;
+QImage TFrameCapture::FirstFrame() {
+  Player.Advance(IntervalMs);
+  if (!Player.FrameShown()) throw EPlayerError("The movie to capture did not start playing");
+  // The frames before the banner's first draw nothing. Whole movie frames
+  // later the clock keeps its phase, so every frame after the first is still
+  // the movie frame due at its moment.
+  const int StartFrame = Job.StartLabel.isEmpty() ? -1 : Player.LabelFrame(Job.StartLabel);
+  for (int Steps = 0; Player.CurrentFrame() < StartFrame && Steps < StartFrame; ++Steps) Player.Step(1);
+  return Player.PaintFrame();
 }
 
 bool TFrameCapture::TakeFrame(QImage& Frame) {
   if (StopRequested && Count > 0) Ended = TCaptureEnd::Stopped;
-  if (Ended) return false;
-  Player.Advance(1000.0 / Job.FrameRate);
-  if (Count == 0 && !Player.FrameShown()) throw EPlayerError("The movie to capture did not start playing");
-  Frame = Grab();
+  if (Ended) {
+    Player.DropQueuedFrames();
+    return false;
+  }
+  QImage Stage;
+  if (Count == 0) {
+    Stage = FirstFrame();
+  } else {
+    if (Player.QueuedFrames() == 0) Player.QueueFrame(IntervalMs);
+    Stage = Player.TakeQueuedFrame();
+  }
+  // The player draws the next frame while this one is handled; a frame after
+  // the end is never taken.
+  Player.QueueFrame(IntervalMs);
+  Frame = OnWhite(Stage);
   ++Count;
   Ended = EndTest(Frame);
+  if (Ended) Player.DropQueuedFrames();
   return true;
+}
+
+int TFrameCapture::Run(const TFrameSink& Sink, const std::function<bool(int Count)>& After) {
+  Start();
+  TFrameSinkThread Encoder(Sink);
+  QImage Frame;
+  while (TakeFrame(Frame)) {
+    Encoder.Push(Frame);
+    if (After && After(Count)) RequestStop();
+  }
+  Encoder.Finish();
+  return Count;
+}
+
+int TFrameCapture::StillLimitFrames() const {
+  // An item may hold the picture still for as long as it shows.
+  const double Seconds = std::max<double>(StillSeconds, Job.LongestItemSeconds + 1);
+  return static_cast<int>(std::ceil(Seconds * Job.FrameRate));
 }
 
 std::optional<TCaptureEnd> TFrameCapture::EndTest(const QImage& Frame) {
@@ -84,12 +138,13 @@ std::optional<TCaptureEnd> TFrameCapture::EndTest(const QImage& Frame) {
   const int MovieFrame = Player.CurrentFrame();
   if (MovieFrame >= Player.TotalFrames() - 1) return TCaptureEnd::LastFrame;
   // An item that never tells the timeline it has ended would hold the banner
-  // forever; a banner that shows nothing new any more is over.
+  // until the longest capture; one that shows nothing new for longer than
+  // any item shows is over.
   const bool Still = MovieFrame == LastMovieFrame && Frame == LastFrame;
   StillFrames = Still ? StillFrames + 1 : 0;
   LastMovieFrame = MovieFrame;
   LastFrame = Frame;
-  if (StillFrames >= StillSeconds * Job.FrameRate) return TCaptureEnd::StandingStill;
+  if (StillFrames >= StillLimitFrames()) return TCaptureEnd::StandingStill;
   return std::nullopt;
 }
 

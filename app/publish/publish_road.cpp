@@ -11,6 +11,7 @@
 #include "compose/banner_project.h"
 #include "compose/compose_movie.h"
 #include "compose/file_paths.h"
+#include "compose/params_value.h"
 #include "swf/errors.h"
 
 namespace lumivox {
@@ -76,18 +77,26 @@ std::unique_ptr<QTemporaryFile> NewWorkMovie() {
   return File;
 }
 
-template <class TSink>
-int RunCapture(TFrameCapture& Capture, TCaptureObserver& Observer, TSink Sink) {
-  Capture.Start();
-  QImage Frame;
-  while (Capture.TakeFrame(Frame)) {
-    Sink(Frame);
-    if (Observer.FrameTaken(Capture.FrameCount())) break;
+// The longest time an item on the timeline may hold the picture still.
+double LongestItemSeconds(const TProjectSnapshot& Snapshot) {
+  int Frames = 0;
+  for (const TStageItem* Item : Snapshot.Items) {
+    if (Item && !Item->StaticText) {
+      Frames = std::max(Frames, ItemDelayFrames(Snapshot, *Item) + ItemDurationFrames(Snapshot, *Item));
+    }
   }
-  return Capture.FrameCount();
+  return Snapshot.FrameRate > 0 ? static_cast<double>(Frames) / Snapshot.FrameRate : 0;
 }
 
 }  // namespace
+
+int CaptureToSink(const TCaptureJob& Job, TPublishKind Kind, bool ForMobile, TCaptureObserver& Observer,
+                  const TFrameSink& Sink) {
+  TCaptureScope Scope(Observer);
+  Observer.CaptureStarted(Kind, ForMobile, Job.Width, Job.Height);
+  TFrameCapture Capture(Observer.Player(), Job);
+  return Capture.Run(Sink, [&Observer](int Count) { return Observer.FrameTaken(Count); });
+}
 
 std::string RandomFontPrefix() {
   return "Font" + std::to_string(QRandomGenerator::global()->bounded(32768));
@@ -117,15 +126,16 @@ int PublishImageOrVideo(const TBannerProject& Project, const TTemplateLookup& Ca
   Job.Height = Snapshot.Height;
   Job.FrameRate = Rate;
   Job.DynamicItems = HasDynamicItems(Snapshot);
+  Job.LongestItemSeconds = LongestItemSeconds(Snapshot);
+  // The frames before it set the banner up and draw nothing.
+  Job.StartLabel = QStringLiteral("loopstart");
   Job.MaxSeconds = Request.MaxCaptureSeconds;
   const bool Transparent = Snapshot.BgColorType == BgColorTransparent;
 
-  TCaptureScope Scope(Observer);
-  Observer.CaptureStarted(Kind, ForMobile, Job.Width, Job.Height);
-  TFrameCapture Capture(Observer.Player(), Job);
   if (Video) {
     TAviWriter Avi(OutFile, Job.Width, Job.Height, Rate);
-    const int Frames = RunCapture(Capture, Observer, [&Avi](const QImage& Frame) { Avi.AddFrame(Frame); });
+    const int Frames =
+        CaptureToSink(Job, Kind, ForMobile, Observer, [&Avi](const QImage& Frame, int) { Avi.AddFrame(Frame); });
     Avi.Close();
     return Frames;
   }
@@ -134,7 +144,8 @@ int PublishImageOrVideo(const TBannerProject& Project, const TTemplateLookup& Ca
   Options.Loops = GifLoops;
   if (Transparent) Options.TransparentColor = GifTransparentColor;
   TGifWriter Gif(OutFile, Job.Width, Job.Height, Options);
-  const int Frames = RunCapture(Capture, Observer, [&Gif](const QImage& Frame) { Gif.AddGifFrame(Frame); });
+  const int Frames =
+      CaptureToSink(Job, Kind, ForMobile, Observer, [&Gif](const QImage& Frame, int) { Gif.AddGifFrame(Frame); });
   Gif.Close();
   return Frames;
 }

@@ -51,6 +51,12 @@ public:
   virtual void CaptureFinished() = 0;
 };
 
+// One capture of Job, shown by Observer (CaptureStarted, FrameTaken after
+// every frame, CaptureFinished however it ends), its frames to Sink.
+// Answers the frames taken.
+int CaptureToSink(const TCaptureJob& Job, TPublishKind Kind, bool ForMobile, TCaptureObserver& Observer,
+                  const TFrameSink& Sink);
+
 // "Font" followed by a random number from 0 to 32767.
 std::string RandomFontPrefix();
 

@@ -174,6 +174,7 @@ void TFormPublishImage::CaptureStarted(TPublishKind Kind, bool ForMobile, int Wi
   StopRequested = false;
   Running = true;
   Player();
+  HoldOtherPlayers();
   PanelPlayer->setFixedSize(Width, Height);
   FlashPlayerImage->setFixedSize(Width, Height);
   PanelBottom->setFixedWidth(Width < BtnStop->minimumWidth() + 16 ? BtnStop->minimumWidth() + 16 : Width);
@@ -199,6 +200,37 @@ void TFormPublishImage::CaptureFinished() {
     // A player that does not answer gets a fresh page with the next movie.
   }
   close();
+  ResumeOtherPlayers();
+}
+
+// A preview playing in real time would take its share of the machine and of
+// this thread (it is asked for its reports every 20 ms) from the capture.
+void TFormPublishImage::HoldOtherPlayers() {
+  HeldPlayers.clear();
+  for (QWidget* Window : QApplication::topLevelWidgets()) {
+    QList<TFlashPlayerControl*> Players = Window->findChildren<TFlashPlayerControl*>();
+    if (auto* Own = qobject_cast<TFlashPlayerControl*>(Window)) Players << Own;
+    for (TFlashPlayerControl* Other : Players) {
+      if (Other == FlashPlayerImage || Other->StepMode() || Other->Stopped() || !Other->HasMovie()) continue;
+      try {
+        Other->Stop();
+        HeldPlayers.emplace_back(Other);
+      } catch (const std::exception&) {
+        // A player that does not answer does not play either.
+      }
+    }
+  }
+}
+
+void TFormPublishImage::ResumeOtherPlayers() {
+  for (const QPointer<TFlashPlayerControl>& Other : HeldPlayers) {
+    try {
+      if (Other && Other->Stopped()) Other->Play();
+    } catch (const std::exception&) {
+      // Its next movie plays again.
+    }
+  }
+  HeldPlayers.clear();
 }
 
 }  // namespace lumivox

@@ -3,8 +3,10 @@
 // at start-up and reused; controls carry their design names, which the
 // language tables address.
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 #include "app/publish/publish_road.h"
 
@@ -54,8 +56,10 @@ public:
   ~TFormPublishImage() override;
   void ApplyLanguage(const TTntCustomIniFile& Language);
 
-  // TCaptureObserver. The player is made on the first capture.
+  // TCaptureObserver. The player is made on the first capture, or before it
+  // by PreparePlayer, which starts loading its page (seconds) at once.
   TFlashPlayerControl& Player() override;
+  void PreparePlayer() { Player(); }
   void CaptureStarted(TPublishKind Kind, bool ForMobile, int Width, int Height) override;
   bool FrameTaken(int Count) override;
   void CaptureFinished() override;
@@ -72,8 +76,12 @@ signals:
   void FrameCaptured(int Count);
 
 private:
+  void HoldOtherPlayers();
+  void ResumeOtherPlayers();
+
   QString CaptionPrefix;
   TFlashPlayerControl* FlashPlayerImage = nullptr;
+  std::vector<QPointer<TFlashPlayerControl>> HeldPlayers;
   bool StopRequested = false;
   bool Running = false;
 };

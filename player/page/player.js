@@ -42,6 +42,15 @@
   performance.now = function () {
     return clockMs + runawayMs();
   };
+  // A stepped movie is read back after every frame. A canvas the graphics
+  // card draws would be copied back from it each time, which costs more
+  // than drawing it in memory: movies loaded in step mode get the latter.
+  const realGetContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (kind, options) {
+    if (kind === "2d" && stepMode) options = Object.assign({}, options, { willReadFrequently: true });
+    return realGetContext.call(this, kind, options);
+  };
+
   // Sound in step mode. Ruffle holds a timeline until its stream sound has
   // caught up, and a sound device plays in real time (or, without one, not
   // at all): stepped frames would wait for good. A movie loaded in step mode
@@ -184,6 +193,17 @@
     });
   }
 
+  function stepClock(ms) {
+    clockMs += ms;
+    stepStartedMs = realNow();
+    try {
+      endDueSounds();
+      runFrameCallbacks();
+    } finally {
+      stepStartedMs = -1;
+    }
+  }
+
   const events = [];
   function report(kind, a, b) {
     events.push(b === undefined ? [kind, a] : [kind, a, b]);
@@ -302,15 +322,22 @@
     // Moves the clock by ms and runs what the browser would run at that
     // moment (Ruffle's frame), then returns what happened.
     step(ms) {
-      clockMs += ms;
-      stepStartedMs = realNow();
-      try {
-        endDueSounds();
-        runFrameCallbacks();
-      } finally {
-        stepStartedMs = -1;
-      }
+      stepClock(ms);
       return lumivox.take();
+    },
+
+    // A captured frame in one call: moves the clock by ms (none for 0) in
+    // pieces of at most piece ms, as Ruffle runs only a few frames per tick,
+    // then answers [what happened, the picture as capture() gives it].
+    advance(ms, piece, exact) {
+      if (ms > 0) {
+        while (ms > piece) {
+          stepClock(piece);
+          ms -= piece;
+        }
+        stepClock(ms);
+      }
+      return [lumivox.take(), lumivox.capture(exact)];
     },
 
     play() {

@@ -2,6 +2,7 @@
 // frame shows, at the movie's rate and at others, with a stream sound, on a
 // movie the player needs several ticks to read, and how a capture ends.
 #include "app/publish/frame_capture.h"
+#include "external_tools.h"
 #include "player/flash_player_control.h"
 #include "player/frame_reports.h"
 #include "player/player_errors.h"
@@ -12,10 +13,17 @@
 #include "movie/flash_shape.h"
 #include "movie/flash_sound.h"
 #include "movie/flash_sprite.h"
+#include "tests/app/publish_projects.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -42,7 +50,36 @@ struct TMovieSpec {
   int StopAt = -1;            // a stop() in this frame
   QString StreamWav;          // the movie's stream sound, as 4-bit ADPCM
   int ShapesInFirstFrame = 0; // unused shapes that make frame 0 long to read
+  // A clip placed in frame StopAt, as an item: a square in the top left
+  // corner that moves a pixel a frame (or stands), for ClipFrames frames;
+  // then it plays the timeline on.
+  int ClipFrames = 0;
+  bool ClipMoves = false;
 };
+
+// The clip of TMovieSpec: its last frame plays its parent and stops.
+TFlashSprite* AddClip(TFlashMovie& Movie, const TMovieSpec& Spec) {
+  TFlashShape* Square = Movie.AddRectangle(0, 0, 8, 8);
+  Square->SetSolidColor(TSWFRGBARec{255, 255, 255, 255});
+  TFlashSprite* Clip = Movie.AddSprite();
+  for (int N = 0; N < Spec.ClipFrames; ++N) {
+    if (N == 0 || Spec.ClipMoves) {
+      if (N > 0) Clip->RemoveObject(1);
+      Clip->PlaceObject(Square, 1)->SetTranslate(Spec.ClipMoves ? N % 20 : 0, 0);
+    }
+    if (N == Spec.ClipFrames - 1) {
+      TFlashActionScript& A = Clip->FrameScript();
+      A.Push({int64_t{0}, std::string("_parent")});
+      A.GetVariable();
+      A.Push({std::string("play")});
+      A.CallMethod();
+      A.Pop();
+      A.Stop();
+    }
+    Clip->ShowFrame();
+  }
+  return Clip;
+}
 
 void WriteMovie(const QString& Path, const TMovieSpec& Spec) {
   TFlashMovie Movie(0, 0, Spec.Width, Spec.Height, Spec.Rate, true);
@@ -62,6 +99,7 @@ void WriteMovie(const QString& Path, const TMovieSpec& Spec) {
       for (int I = 0; I < Spec.ShapesInFirstFrame; ++I) Movie.AddRectangle(0, 0, 1 + I % 7, 1 + I % 5);
     }
     if (N == Spec.StopAt) Movie.FrameScript().Stop();
+    if (N == Spec.StopAt && Spec.ClipFrames > 0) Movie.PlaceObject(AddClip(Movie, Spec), 2);
     Movie.ShowFrame();
   }
   Movie.BuildBodyStream();
@@ -251,8 +289,11 @@ TEST_F(FrameCapture, AFreshPlayerDrawsTheFirstFramesOfALargeMovie) {
 }
 
 // How a capture ends: the last frame of the timeline; 500 frames without
-// items on the timeline; the longest capture; a timeline and picture that
-// stand still for 5 s; Stop (after the frame being taken).
+// items on the timeline; the longest capture; Stop (after the frame being
+// taken); a timeline and picture that stand still for 5 s, and for longer
+// than the longest item shows. A clip that moves, or holds still no longer
+// than the longest item, while the timeline stands is no end; Stop ends
+// such a capture at once.
 TEST_F(FrameCapture, EndsByTheRules) {
   TMovieSpec Playing;
   Playing.Frames = 10;
@@ -262,26 +303,46 @@ TEST_F(FrameCapture, EndsByTheRules) {
   Stopping.Frames = 10;
   Stopping.StopAt = 3;
   const QString StoppingFile = MoviePath(Stopping);
+  TMovieSpec Moving = Stopping;
+  Moving.StopAt = 1;
+  Moving.ClipFrames = 7 * 24;
+  Moving.ClipMoves = true;
+  const QString MovingFile = MoviePath(Moving);
+  TMovieSpec Holding = Moving;
+  Holding.ClipFrames = 8 * 24;
+  Holding.ClipMoves = false;
+  const QString HoldingFile = MoviePath(Holding);
 
   struct TCase {
     const char* Name;
     QString File;
     bool DynamicItems;
+    double LongestItemSeconds;
     int MaxSeconds;
     int StopAfter;  // frames, or 0
     int Frames;
+    bool AtLeast;  // the frames a clip's end takes to reach the timeline are the player's
     TCaptureEnd End;
   } Cases[] = {
-      {"last frame", PlayingFile, true, 600, 0, 10, TCaptureEnd::LastFrame},
-      {"no items", PlayingFile, false, 600, 0, FramesWithoutItems, TCaptureEnd::FrameLimit},
-      {"longest capture", StoppingFile, false, 2, 0, 48, TCaptureEnd::MaxFrames},
-      {"standing still", StoppingFile, true, 600, 0, 4 + StillSeconds * 24, TCaptureEnd::StandingStill},
-      {"stop", PlayingFile, true, 600, 3, 3, TCaptureEnd::Stopped},
+      {"last frame", PlayingFile, true, 0, 600, 0, 10, false, TCaptureEnd::LastFrame},
+      {"no items", PlayingFile, false, 0, 600, 0, FramesWithoutItems, false, TCaptureEnd::FrameLimit},
+      {"longest capture", StoppingFile, false, 0, 2, 0, 48, false, TCaptureEnd::MaxFrames},
+      {"stop", PlayingFile, true, 0, 600, 3, 3, false, TCaptureEnd::Stopped},
+      {"standing still", StoppingFile, true, 0, 600, 0, 4 + StillSeconds * 24, false, TCaptureEnd::StandingStill},
+      {"standing still past the longest item", StoppingFile, true, 8, 600, 0, 4 + 9 * 24, false,
+       TCaptureEnd::StandingStill},
+      {"no stop mid-item while a clip still moves and the timeline stands", MovingFile, true, 0, 600, 0,
+       2 + 7 * 24, true, TCaptureEnd::LastFrame},
+      {"stop mid-item while a clip still moves and the timeline stands", MovingFile, true, 8, 600, 30, 30, false,
+       TCaptureEnd::Stopped},
+      {"a clip holds as long as the longest item", HoldingFile, true, 8, 600, 0, 2 + 8 * 24, true,
+       TCaptureEnd::LastFrame},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TCaptureJob J = Job(C.File, Playing, 24);
     J.DynamicItems = C.DynamicItems;
+    J.LongestItemSeconds = C.LongestItemSeconds;
     J.MaxSeconds = C.MaxSeconds;
     TFrameCapture Capture(*Player, J);
     Capture.Start();
@@ -292,8 +353,12 @@ TEST_F(FrameCapture, EndsByTheRules) {
       if (Taken == C.StopAfter) Capture.RequestStop();
       ASSERT_LE(Taken, 2000);
     }
-    EXPECT_EQ(Taken, C.Frames);
-    EXPECT_EQ(Capture.FrameCount(), C.Frames);
+    if (C.AtLeast) {
+      EXPECT_GE(Taken, C.Frames);
+    } else {
+      EXPECT_EQ(Taken, C.Frames);
+    }
+    EXPECT_EQ(Capture.FrameCount(), Taken);
     ASSERT_TRUE(Capture.End().has_value());
     EXPECT_EQ(static_cast<int>(*Capture.End()), static_cast<int>(C.End));
   }
@@ -317,6 +382,117 @@ TEST_F(FrameCapture, FramesHaveTheMovieSize) {
     FAIL() << "a movie of another size was captured";
   } catch (const EPlayerError& E) {
     EXPECT_STREQ(E.what(), "The movie to capture is 101 x 37 pixels, not 100 x 37");
+  }
+}
+
+// Captures of whole banners through lumivox-publish, read back by Pillow and
+// FFmpeg.
+class CaptureRoad : public ::testing::Test {
+protected:
+  // The colour of frame Index of a GIF at (X, Y), as 0xRRGGBB (Pillow).
+  static QRgb GifPixel(const QString& Gif, int Index, int X, int Y) {
+    const QString Script = QStringLiteral(R"(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1])
+im.seek(int(sys.argv[2]))
+r, g, b = im.convert("RGB").getpixel((int(sys.argv[3]), int(sys.argv[4])))
+print(r * 65536 + g * 256 + b)
+)");
+    const TToolResult Result = RunTool(QStringLiteral("/usr/bin/python3"),
+                                       {QStringLiteral("-c"), Script, Gif, QString::number(Index), QString::number(X),
+                                        QString::number(Y)});
+    EXPECT_EQ(Result.ExitCode, 0) << Result.Errors.toStdString();
+    return static_cast<QRgb>(Result.Output.trimmed().toUInt());
+  }
+
+  test::TPublishFolder Folder;
+};
+
+// The frames before "loopstart" draw nothing; a GIF or AVI starting with
+// them would flash white (on every loop of a GIF). Both start at the first
+// frame that shows the banner, the AVI exactly the player's picture of it;
+// its frame k is then the movie frame due k intervals later.
+TEST_F(CaptureRoad, TheFirstFrameShowsTheBanner) {
+  constexpr QRgb Background = 0x2040C0;  // the projects' solid blue
+  const test::TPublishProject Spec;
+  const QString Project = Folder.WriteProject(QStringLiteral("first.ini"), Spec);
+  const QString Gif = Folder.Path(QStringLiteral("first.gif"));
+  const QString Avi = Folder.Path(QStringLiteral("first.avi"));
+  Folder.Publish(Project, Gif, {"--rate", "12"});
+  Folder.Publish(Project, Avi, {"--video-rate", "12"});
+  // A corner no item reaches.
+  EXPECT_EQ(GifPixel(Gif, 0, Spec.Width - 1, Spec.Height - 1), Background);
+
+  Folder.PredictedFrames(Spec, 12);  // composes once.swf, the work movie played once
+  const QString Once = Folder.Path(QStringLiteral("once.swf"));
+  for (const int K : {0, 3}) {
+    SCOPED_TRACE(K);
+    const QImage Played =
+        Folder.PlayedPicture(Once, test::FirstBannerFrame + 2 * K).convertToFormat(QImage::Format_RGB888);
+    ASSERT_FALSE(Played.isNull());
+    const QImage Decoded = test::FfmpegFrame(Avi, K, Spec.Width, Spec.Height);
+    EXPECT_EQ(Decoded.pixel(Spec.Width - 1, Spec.Height - 1) & 0xFFFFFF, Background);
+    EXPECT_EQ(Decoded, Played);
+  }
+}
+
+// An item that holds a still picture for 8 s and then a second item: the
+// capture waits out the hold (longer than 5 s) and ends with the banner, as
+// many frames as the movie's timeline gives.
+TEST_F(CaptureRoad, AStillHoldDoesNotEndTheCapture) {
+  test::TPublishProject Spec;
+  Spec.OneByOne = true;
+  Spec.FirstItemSeconds = 8;
+  const int Expected = Folder.PredictedFrames(Spec, 6);
+  ASSERT_GT(Expected, 8 * 6);
+  const QString Gif = Folder.Path(QStringLiteral("hold.gif"));
+  const QByteArray Output = Folder.Publish(Folder.WriteProject(QStringLiteral("hold.ini"), Spec), Gif, {"--rate", "6"});
+  EXPECT_TRUE(Output.startsWith(QStringLiteral("frames %1\n").arg(Expected).toUtf8())) << Output.toStdString();
+  const QJsonObject Info = QJsonDocument::fromJson(test::PillowGifInfo(Gif)).object();
+  EXPECT_EQ(Info["n_frames"].toInt(), Expected);
+}
+
+// SIGTERM or SIGINT during a capture: lumivox-publish stops, says so, leaves
+// neither the half-made file nor its work movie, and its exit status is
+// 128 + the signal's number.
+TEST_F(CaptureRoad, ASignalEndsTheCaptureWithoutLeavingFiles) {
+  test::TPublishProject Spec;
+  Spec.OneByOne = true;
+  Spec.FirstItemSeconds = 8;
+  const QString Project = Folder.WriteProject(QStringLiteral("long.ini"), Spec);
+  struct TCase {
+    int Signal;
+    const char* Name;
+  } Cases[] = {{SIGTERM, "term.gif"}, {SIGINT, "int.avi"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const QString Out = QString::fromLatin1(C.Name);
+    const QDir Output(Folder.Path(QString()));
+    const QDir Work(Folder.WorkFolder());
+    QProcess Tool;
+    Folder.StartPublish(Tool, Project, Folder.Path(Out), {"--rate", "24", "--video-rate", "24"});
+    ASSERT_TRUE(Tool.waitForStarted(60000));
+    // Capturing: the work movie is there (and an AVI's ".part"; a GIF is
+    // written to a file without a name until it is complete).
+    const QString Part = Out.endsWith(QStringLiteral(".avi")) ? Out + QStringLiteral(".part") : QString();
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Clock.elapsed() < 120000 && Tool.state() == QProcess::Running &&
+           (Work.entryList({QStringLiteral("capture-*")}, QDir::Files).isEmpty() ||
+            (!Part.isEmpty() && !Output.exists(Part)))) {
+      QThread::msleep(20);
+    }
+    QThread::msleep(500);
+    ASSERT_EQ(Tool.state(), QProcess::Running) << Tool.readAllStandardError().toStdString();
+    ASSERT_FALSE(Work.entryList({QStringLiteral("capture-*")}, QDir::Files).isEmpty());
+    ::kill(static_cast<pid_t>(Tool.processId()), C.Signal);
+    ASSERT_TRUE(Tool.waitForFinished(120000));
+    EXPECT_EQ(Tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Tool.exitCode(), 128 + C.Signal);
+    EXPECT_TRUE(Tool.readAllStandardError().contains("lumivox-publish: Stopped by signal"));
+    EXPECT_EQ(Output.entryList({Out + QStringLiteral("*")}, QDir::Files).join(' ').toStdString(), "");
+    EXPECT_EQ(Work.entryList({QStringLiteral("capture-*")}, QDir::Files).join(' ').toStdString(), "");
   }
 }
 

@@ -85,11 +85,11 @@ QString TPublishFolder::WriteProject(const QString& Name, const TPublishProject&
   Project.Sound = !Spec.SoundFile.isEmpty();
   Project.SoundFile = ToStoredPath(Spec.SoundFile.toStdU16String());
   if (Spec.OneByOne) {
-    Project.Items.push_back(TextItem(Catalogue, 0, 0, 0, 0.5f));
+    Project.Items.push_back(TextItem(Catalogue, 0, 0, 0, Spec.FirstItemSeconds));
     Project.Items.push_back(TextItem(Catalogue, 60, 40, 0, 0.5f));
     Project.Items.back()->StageDelay = 0.25f;
   } else {
-    Project.Items.push_back(TextItem(Catalogue, 0, 0, 0, 0.5f));
+    Project.Items.push_back(TextItem(Catalogue, 0, 0, 0, Spec.FirstItemSeconds));
     Project.Items.push_back(TextItem(Catalogue, 60, 40, 0.25f, 0.5f));
     Project.Items.push_back(TextItem(Catalogue, 120, 60, 0.5f, 0.5f));
   }
@@ -101,6 +101,13 @@ QString TPublishFolder::WriteProject(const QString& Name, const TPublishProject&
 QByteArray TPublishFolder::Publish(const QString& ProjectFile, const QString& OutFile, const QStringList& Options) const {
   return Run(QStringLiteral(LUMIVOX_PUBLISH_TOOL),
              QStringList{ProjectFile, OutFile, QStringLiteral("--program-folder"), Program.path()} + Options, Home.path());
+}
+
+void TPublishFolder::StartPublish(QProcess& Process, const QString& ProjectFile, const QString& OutFile,
+                                  const QStringList& Options) const {
+  SetEnvironment(Process, Home.path());
+  Process.start(QStringLiteral(LUMIVOX_PUBLISH_TOOL),
+                QStringList{ProjectFile, OutFile, QStringLiteral("--program-folder"), Program.path()} + Options);
 }
 
 int TPublishFolder::PublishStatus(const QString& ProjectFile, const QString& OutFile, const QStringList& Options,
@@ -142,6 +149,21 @@ QImage TPublishFolder::PlayedPicture(const QString& Movie, int Frame) const {
        QStringLiteral("--png-frames"), QString::number(Frame)},
       Home.path());
   return QImage(QDir(Folder).filePath(QFileInfo(Movie).completeBaseName() + QStringLiteral("-%1.png").arg(Frame)));
+}
+
+int TPublishFolder::PredictedFrames(TPublishProject Spec, int Rate, int Steps) const {
+  Spec.Loop = true;
+  Spec.LoopCount = 1;
+  const QString Project = WriteProject(QStringLiteral("once.ini"), Spec);
+  const QString Movie = Path(QStringLiteral("once.swf"));
+  Compose(Project, Movie);
+  const int Total = SwfFrameCount(Movie);
+  const std::vector<int> Frames = PlayedFrames(Movie, Steps);
+  for (int K = 0;; ++K) {
+    const size_t Step = static_cast<size_t>(FirstBannerFrame) + static_cast<size_t>(K) * 24 / static_cast<size_t>(Rate);
+    if (Step >= Frames.size()) return -1;
+    if (Frames[Step] >= Total - 1) return K + 1;
+  }
 }
 
 int SwfFrameCount(const QString& File) {

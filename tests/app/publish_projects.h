@@ -3,6 +3,7 @@
 // two banners saved as project files, and the tools that run them.
 #include <QByteArray>
 #include <QImage>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,7 +20,12 @@ struct TPublishProject {
   int LoopCount = 1;
   bool ClickLink = false;
   QString SoundFile;  // not empty: background sound on, from this file
+  float FirstItemSeconds = 0.5f;  // how long the first item shows
 };
+
+// Frames 0 and 1 of a banner without a preloader set it up and draw nothing;
+// frame 2, labelled "loopstart", is the first that shows it.
+constexpr int FirstBannerFrame = 2;
 
 class TPublishFolder {
 public:
@@ -35,6 +41,9 @@ public:
   // lumivox-publish with the program folder; its standard output. Raises
   // std::runtime_error with its standard error when it fails.
   QByteArray Publish(const QString& ProjectFile, const QString& OutFile, const QStringList& Options) const;
+  // Starts it without waiting (Process then runs it).
+  void StartPublish(QProcess& Process, const QString& ProjectFile, const QString& OutFile,
+                    const QStringList& Options) const;
   // The same, answering the exit status and standard error instead.
   int PublishStatus(const QString& ProjectFile, const QString& OutFile, const QStringList& Options,
                     QByteArray& Errors) const;
@@ -46,6 +55,12 @@ public:
   std::vector<int> PlayedFrames(const QString& Movie, int Steps) const;
   // lumivox-testplay's picture of frame Frame (0-based).
   QImage PlayedPicture(const QString& Movie, int Frame) const;
+  // The frames a capture at Rate takes of the project, by the capture rule:
+  // the work movie (the project played once, composed as Path("once.swf"))
+  // stepped in the test player from its first frame that shows the banner;
+  // the capture ends with the first frame that shows the timeline's last
+  // frame. -1 when Steps steps do not reach it.
+  int PredictedFrames(TPublishProject Spec, int Rate, int Steps = 400) const;
 
 private:
   QTemporaryDir Program;

@@ -87,23 +87,7 @@ QString RunInPage(const QString& PageFile, const QString& Script) {
 
 class PublishRoad : public ::testing::Test {
 protected:
-  // The frames a capture at Rate takes of the project, by the capture rule:
-  // the work movie (the project played once) stepped in the test player; the
-  // capture ends with the first frame that shows the timeline's last frame.
-  int PredictedFrames(TPublishProject Spec, int Rate) {
-    Spec.Loop = true;
-    Spec.LoopCount = 1;
-    const QString Project = Folder.WriteProject(QStringLiteral("once.ini"), Spec);
-    const QString Movie = Folder.Path(QStringLiteral("once.swf"));
-    Folder.Compose(Project, Movie);
-    const int Total = SwfFrameCount(Movie);
-    const std::vector<int> Frames = Folder.PlayedFrames(Movie, 400);
-    for (int K = 0;; ++K) {
-      const size_t Step = static_cast<size_t>(K) * 24 / static_cast<size_t>(Rate);
-      if (Step >= Frames.size()) return -1;
-      if (Frames[Step] >= Total - 1) return K + 1;
-    }
-  }
+  int PredictedFrames(const TPublishProject& Spec, int Rate) { return Folder.PredictedFrames(Spec, Rate); }
 
   TPublishFolder Folder;
 };
@@ -228,8 +212,9 @@ TEST_F(PublishRoad, AviIsRawBgrAtTheVideoRateUprightAndExact) {
   EXPECT_EQ(Stream["r_frame_rate"].toString(), QStringLiteral("12/1"));
   EXPECT_EQ(Stream["nb_read_frames"].toString().toInt(), Expected);
 
-  // AVI frame 4 at 12 fps is movie frame 8 (the once-played movie of PredictedFrames).
-  const QImage Played = Folder.PlayedPicture(Folder.Path(QStringLiteral("once.swf")), 8).convertToFormat(QImage::Format_RGB888);
+  // AVI frame 4 at 12 fps is movie frame 2 + 8 (the once-played movie of PredictedFrames).
+  const QImage Played =
+      Folder.PlayedPicture(Folder.Path(QStringLiteral("once.swf")), FirstBannerFrame + 8).convertToFormat(QImage::Format_RGB888);
   ASSERT_FALSE(Played.isNull());
   ASSERT_NE(Played.pixel(2, 2), Played.pixel(2, Played.height() - 3)) << "the probe needs a picture that is not symmetric";
   const QImage Decoded = FfmpegFrame(Avi, 4, 201, 100);

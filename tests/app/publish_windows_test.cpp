@@ -4,8 +4,11 @@
 #include "app/language/language_apply.h"
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/program_windows.h"
+#include "app/windows/info_windows.h"
 #include "app/shell/modal_runner.h"
 #include "app/windows/publish_windows.h"
+#include "compose/file_paths.h"
+#include "player/flash_player_control.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/publish_projects.h"
 #include "tests/app/screenshots.h"
@@ -242,6 +245,59 @@ TEST_F(PublishButton, AviEmptiesTheCodeAndCancelDoesNothing) {
   EXPECT_EQ(Main->MemoPublishHTML->toPlainText(), QString());
   ASSERT_FALSE(Captions.isEmpty());
   EXPECT_EQ(Captions[0], QStringLiteral("Publish to AVI Video (Frame:1)"));
+}
+
+// A capture that fails on the way (here the player loses its movie) says
+// why and leaves neither the half-made file nor its work movie; the capture
+// window closes and the Publish button works again.
+TEST_F(PublishButton, AFailedCaptureLeavesNoFiles) {
+  struct TCase {
+    const char* Name;
+    bool Video;
+  } Cases[] = {{"broken.avi", true}, {"broken.gif", false}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Prepare = [&C](TFormPublish& Window) {
+      (C.Video ? Window.RdoPublishAVI : Window.RdoPublishGIF)->click();
+      Window.ChkBrowseOutputFolder->setChecked(false);
+    };
+    OnFrame = [this](int Count) {
+      if (Count == 2) Capture->Player().Blank();
+    };
+    F.QuestionsAsked.clear();
+    F.SaveFileAnswer = F.Path(QLatin1String(C.Name));
+    QTest::mouseClick(Main->BtnPublish, Qt::LeftButton);
+    EXPECT_EQ(F.QuestionsAsked, QStringList({"No movie is loaded in the player"}));
+    EXPECT_EQ(QDir(F.Path(QString())).entryList({QStringLiteral("broken*")}, QDir::Files).join(' ').toStdString(), "");
+    const QDir Work(QString::fromStdU16String(GetDataFolder()));
+    EXPECT_EQ(Work.entryList({QStringLiteral("capture-*")}, QDir::Files).join(' ').toStdString(), "");
+    EXPECT_FALSE(Capture->isVisible());
+    EXPECT_FALSE(Capture->Capturing());
+    EXPECT_TRUE(Main->BtnPublish->isEnabled());
+  }
+}
+
+// A preview playing in real time would take its share of the machine from
+// the capture: it is held while the capture runs and plays on after it.
+TEST_F(PublishButton, ThePreviewIsHeldWhileTheCaptureRuns) {
+  ASSERT_TRUE(Main->ActionPreviewExecute());
+  TFlashPlayerControl* Preview = Windows->FormPreview->Player();
+  Preview->WaitReady();
+  ASSERT_FALSE(Preview->Stopped());
+  Prepare = [](TFormPublish& Window) {
+    Window.RdoPublishGIF->click();
+    Window.ChkBrowseOutputFolder->setChecked(false);
+  };
+  std::vector<bool> HeldDuring;
+  OnFrame = [&](int Count) {
+    HeldDuring.push_back(Preview->Stopped());
+    if (Count == 2) QTest::mouseClick(Capture->BtnStop, Qt::LeftButton);
+  };
+  F.SaveFileAnswer = F.Path(QStringLiteral("held.gif"));
+  QTest::mouseClick(Main->BtnPublish, Qt::LeftButton);
+  EXPECT_EQ(HeldDuring, std::vector<bool>({true, true}));
+  EXPECT_FALSE(Preview->Stopped());
+  EXPECT_TRUE(QFile::exists(F.Path(QStringLiteral("held.gif"))));
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 // 1 to 3600). Each is checked only where a capture uses it. The templates are those under the program folder (the folder of
 // this program unless DIR is given). Prints the files made, the frames of
 // every capture and the embedding code. Exit status: 0 published, 1 failed
-// (the reason on standard error), 2 wrong arguments.
+// (the reason on standard error), 2 wrong arguments, 128 + the signal's
+// number when SIGINT or SIGTERM stopped it (a second one ends it at once).
 #include <QApplication>
 #include <QFileInfo>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -46,6 +48,32 @@ void Print(const QString& Text) {
   std::fputc('\n', stdout);
 }
 
+// The signal that asked to stop, or 0. A signal only sets it: the capture
+// stops at its next frame and unwinds, which removes its work movie and the
+// file it was writing.
+volatile std::sig_atomic_t StopSignal = 0;
+
+extern "C" void OnStopSignal(int Signal) { StopSignal = Signal; }
+
+void CatchStopSignals() {
+  struct sigaction Action {};
+  Action.sa_handler = OnStopSignal;
+  sigemptyset(&Action.sa_mask);
+  // A second signal gets the default action: a stuck program still ends.
+  Action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &Action, nullptr);
+  sigaction(SIGTERM, &Action, nullptr);
+}
+
+class EStopped : public ELumivoxError {
+public:
+  EStopped() : ELumivoxError(std::string("Stopped by signal ") + (StopSignal == SIGINT ? "SIGINT" : "SIGTERM")) {}
+};
+
+void ThrowWhenSignalled() {
+  if (StopSignal != 0) throw EStopped();
+}
+
 // Captures offscreen and tells how many frames each capture took. The
 // player starts with the first capture, so a refused request starts none.
 class TConsoleCapture : public TCaptureObserver {
@@ -58,9 +86,13 @@ public:
     }
     return *Control;
   }
-  void CaptureStarted(TPublishKind, bool ForMobile, int, int) override { Mobile = ForMobile; }
+  void CaptureStarted(TPublishKind, bool ForMobile, int, int) override {
+    Mobile = ForMobile;
+    ThrowWhenSignalled();
+  }
   bool FrameTaken(int Count) override {
     Frames = Count;
+    ThrowWhenSignalled();
     return false;
   }
   void CaptureFinished() override { Print(QString("%1frames %2").arg(Mobile ? "mobile " : "").arg(Frames)); }
@@ -132,6 +164,9 @@ int main(int argc, char** argv) {
     auto Project = LoadProject(Files[0].toStdU16String(), Catalogue);
     if (!Project) throw ELumivoxError("There is no project file \"" + Files[0].toStdString() + "\"");
     TConsoleCapture Capture;
+    // After the web engine has started, so that its own handlers cannot replace these.
+    CatchStopSignals();
+    ThrowWhenSignalled();
     const TPublishResult Result = Publish(*Project, Catalogue, Request, Capture);
     Print("files " + Result.FileList);
     for (const QString& Message : Result.Messages) Print("message " + Message);
@@ -140,7 +175,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& E) {
     std::fflush(stdout);
     std::fprintf(stderr, "lumivox-publish: %s\n", E.what());
-    return 1;
+    return StopSignal != 0 ? 128 + StopSignal : 1;
   }
   return 0;
 }
