@@ -128,7 +128,8 @@ TEST_F(PublishRoad, TimedBannerGifHasTheFramesDelaysAndLoopOfTheProject) {
   EXPECT_EQ(Text.Output.count("DelayTime: 4\n") + Text.Output.count("DelayTime: 5\n"), Expected);
 
   const int Frame = Expected / 2;
-  const QImage Played = Folder.PlayedPicture(Folder.Path(QStringLiteral("once.swf")), Frame).convertToFormat(QImage::Format_RGB888);
+  const QImage Played = Folder.PlayedPicture(Folder.Path(QStringLiteral("once.swf")), FirstBannerFrame + Frame)
+                            .convertToFormat(QImage::Format_RGB888);
   ASSERT_FALSE(Played.isNull());
   EXPECT_EQ(PillowShownFrame(Gif, Frame, Folder.Path(QStringLiteral("shown.png"))), Played);
 }

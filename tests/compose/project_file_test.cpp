@@ -482,10 +482,13 @@ TEST_F(ProjectFileTest, TheFullProjectHoldsNoValueAMissingKeyGives) {
     for (const TTemplateParam& P : T->Params)
       EXPECT_NE(P.Value, P.DefaultValue) << Utf16ToUtf8(T->Template) << " " << Utf16ToUtf8(P.Name);
   }
-  // One entry of each list, every other key missing.
+  // One entry of each list, every other key missing (each entry holds one
+  // empty key, as a count above the keys present is refused).
   TFakeCatalogue Fresh;
   FillCatalogue(Fresh);
-  auto Defaults = LoadText("[OPTIONS]\r\nI_BGIMAGE=1\r\nI_FONTFORMATS=1\r\nFONT_STR_NAME0=x\r\nI_DYNAMICSTAGES=1\r\n");
+  auto Defaults = LoadText(
+      "[OPTIONS]\r\nI_BGIMAGE=1\r\nSTR_BGIMAGE0=\r\nI_FONTFORMATS=1\r\nFONT_STR_NAME0=x\r\n"
+      "I_DYNAMICSTAGES=1\r\nDYNAMICTEXTS_STR_IMAGEFILE0=\r\n");
   ASSERT_TRUE(Defaults);
   std::map<std::string, std::string> Default;
   for (const TField& F : ProjectFields(*Defaults, Fresh, false)) Default.emplace(F.Name, F.Value);
