@@ -58,16 +58,16 @@ struct TMovieSpec {
 };
 
 // The clip of TMovieSpec: its last frame plays its parent and stops.
-TFlashSprite* AddClip(TFlashMovie& Movie, const TMovieSpec& Spec) {
+TFlashSprite* AddClip(TFlashMovie& Movie, const TMovieSpec& Banner) {
   TFlashShape* Square = Movie.AddRectangle(0, 0, 8, 8);
   Square->SetSolidColor(TSWFRGBARec{255, 255, 255, 255});
   TFlashSprite* Clip = Movie.AddSprite();
-  for (int N = 0; N < Spec.ClipFrames; ++N) {
-    if (N == 0 || Spec.ClipMoves) {
+  for (int N = 0; N < Banner.ClipFrames; ++N) {
+    if (N == 0 || Banner.ClipMoves) {
       if (N > 0) Clip->RemoveObject(1);
-      Clip->PlaceObject(Square, 1)->SetTranslate(Spec.ClipMoves ? N % 20 : 0, 0);
+      Clip->PlaceObject(Square, 1)->SetTranslate(Banner.ClipMoves ? N % 20 : 0, 0);
     }
-    if (N == Spec.ClipFrames - 1) {
+    if (N == Banner.ClipFrames - 1) {
       TFlashActionScript& A = Clip->FrameScript();
       A.Push({int64_t{0}, std::string("_parent")});
       A.GetVariable();
@@ -81,25 +81,25 @@ TFlashSprite* AddClip(TFlashMovie& Movie, const TMovieSpec& Spec) {
   return Clip;
 }
 
-void WriteMovie(const QString& Path, const TMovieSpec& Spec) {
-  TFlashMovie Movie(0, 0, Spec.Width, Spec.Height, Spec.Rate, true);
-  if (!Spec.StreamWav.isEmpty()) {
+void WriteMovie(const QString& Path, const TMovieSpec& Banner) {
+  TFlashMovie Movie(0, 0, Banner.Width, Banner.Height, Banner.Rate, true);
+  if (!Banner.StreamWav.isEmpty()) {
     TFlashSound& Sound = Movie.BackgroundSound();
     Sound.Loop = false;
-    Sound.LoadFromFile(Spec.StreamWav.toStdString());
+    Sound.LoadFromFile(Banner.StreamWav.toStdString());
     Sound.SetWaveCompressBits(4);
   }
-  for (int N = 0; N < Spec.Frames; ++N) {
-    TFlashShape* Fill = Movie.AddRectangle(0, 0, Spec.Width, Spec.Height);
+  for (int N = 0; N < Banner.Frames; ++N) {
+    TFlashShape* Fill = Movie.AddRectangle(0, 0, Banner.Width, Banner.Height);
     const QRgb C = FrameColor(N);
     Fill->SetSolidColor(TSWFRGBARec{uint8_t(qRed(C)), uint8_t(qGreen(C)), uint8_t(qBlue(C)), 255});
     if (N > 0) Movie.RemoveObject(1);
     Movie.PlaceObject(Fill, 1);
     if (N == 0) {
-      for (int I = 0; I < Spec.ShapesInFirstFrame; ++I) Movie.AddRectangle(0, 0, 1 + I % 7, 1 + I % 5);
+      for (int I = 0; I < Banner.ShapesInFirstFrame; ++I) Movie.AddRectangle(0, 0, 1 + I % 7, 1 + I % 5);
     }
-    if (N == Spec.StopAt) Movie.FrameScript().Stop();
-    if (N == Spec.StopAt && Spec.ClipFrames > 0) Movie.PlaceObject(AddClip(Movie, Spec), 2);
+    if (N == Banner.StopAt) Movie.FrameScript().Stop();
+    if (N == Banner.StopAt && Banner.ClipFrames > 0) Movie.PlaceObject(AddClip(Movie, Banner), 2);
     Movie.ShowFrame();
   }
   Movie.BuildBodyStream();
@@ -178,17 +178,17 @@ protected:
   }
   static void TearDownTestSuite() { Player.reset(); }
 
-  QString MoviePath(const TMovieSpec& Spec) {
+  QString MoviePath(const TMovieSpec& Banner) {
     const QString Path = Dir.filePath(QStringLiteral("movie%1.swf").arg(++Made));
-    WriteMovie(Path, Spec);
+    WriteMovie(Path, Banner);
     return Path;
   }
 
-  TCaptureJob Job(const QString& File, const TMovieSpec& Spec, int Rate) {
+  TCaptureJob Job(const QString& File, const TMovieSpec& Banner, int Rate) {
     TCaptureJob J;
     J.MovieFile = File;
-    J.Width = Spec.Width;
-    J.Height = Spec.Height;
+    J.Width = Banner.Width;
+    J.Height = Banner.Height;
     J.FrameRate = Rate;
     J.DynamicItems = true;
     return J;
@@ -227,10 +227,10 @@ protected:
 // (frame k of a 10 fps capture of a 24 fps movie: frame floor(2.4 k)). The
 // movie stops on its last frame, which ends the capture.
 TEST_F(FrameCapture, EachFrameShowsTheMovieFrameDueAtItsMoment) {
-  TMovieSpec Spec;
-  Spec.Frames = 24;
-  Spec.StopAt = 23;
-  const QString File = MoviePath(Spec);
+  TMovieSpec Banner;
+  Banner.Frames = 24;
+  Banner.StopAt = 23;
+  const QString File = MoviePath(Banner);
   std::vector<int> Twice;
   for (int N = 0; N < 23; ++N) Twice.insert(Twice.end(), {N, N});
   Twice.push_back(23);
@@ -247,7 +247,7 @@ TEST_F(FrameCapture, EachFrameShowsTheMovieFrameDueAtItsMoment) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Rate);
-    EXPECT_EQ(Shown(Job(File, Spec, C.Rate), Spec.Frames), C.Expected);
+    EXPECT_EQ(Shown(Job(File, Banner, C.Rate), Banner.Frames), C.Expected);
   }
 }
 
@@ -256,34 +256,34 @@ TEST_F(FrameCapture, EachFrameShowsTheMovieFrameDueAtItsMoment) {
 TEST_F(FrameCapture, AStreamSoundDoesNotHoldTheTimeline) {
   const QString Wav = WriteTone(Dir);
   ASSERT_FALSE(Wav.isEmpty());
-  TMovieSpec Spec;
-  Spec.Frames = 48;
-  Spec.StopAt = 47;
-  Spec.StreamWav = Wav;
-  const QString File = MoviePath(Spec);
-  EXPECT_EQ(Shown(Job(File, Spec, 24), Spec.Frames), Range(0, 48));
+  TMovieSpec Banner;
+  Banner.Frames = 48;
+  Banner.StopAt = 47;
+  Banner.StreamWav = Wav;
+  const QString File = MoviePath(Banner);
+  EXPECT_EQ(Shown(Job(File, Banner, 24), Banner.Frames), Range(0, 48));
 }
 
 // A large movie in a player just made: the view takes the movie's size after
 // the first ticks, and until the player draws at that size its canvas is
 // stale (the bare stage). Every run's first frames are the movie's own.
 TEST_F(FrameCapture, AFreshPlayerDrawsTheFirstFramesOfALargeMovie) {
-  TMovieSpec Spec;
-  Spec.Width = 640;
-  Spec.Height = 480;
-  Spec.Frames = 3;
-  Spec.StopAt = 2;
-  Spec.ShapesInFirstFrame = 10000;  // about 300 KB
-  const QString File = MoviePath(Spec);
+  TMovieSpec Banner;
+  Banner.Width = 640;
+  Banner.Height = 480;
+  Banner.Frames = 3;
+  Banner.StopAt = 2;
+  Banner.ShapesInFirstFrame = 10000;  // about 300 KB
+  const QString File = MoviePath(Banner);
   for (int Run = 0; Run < 4; ++Run) {
     SCOPED_TRACE(Run);
     TFlashPlayerControl Fresh;
     Fresh.show();
-    TFrameCapture Capture(Fresh, Job(File, Spec, 24));
+    TFrameCapture Capture(Fresh, Job(File, Banner, 24));
     Capture.Start();
     std::vector<int> Shown;
     QImage Frame;
-    while (Capture.TakeFrame(Frame)) Shown.push_back(ShownFrame(Frame, Spec.Frames));
+    while (Capture.TakeFrame(Frame)) Shown.push_back(ShownFrame(Frame, Banner.Frames));
     EXPECT_EQ(Shown, Range(0, 3));
   }
 }
@@ -367,14 +367,14 @@ TEST_F(FrameCapture, EndsByTheRules) {
 // Exactly the movie's width and height, odd ones included; a movie of
 // another size than the job says is refused.
 TEST_F(FrameCapture, FramesHaveTheMovieSize) {
-  TMovieSpec Spec;
-  Spec.Width = 101;
-  Spec.Height = 37;
-  Spec.Frames = 2;
-  Spec.StopAt = 1;
-  const QString File = MoviePath(Spec);
-  EXPECT_EQ(Shown(Job(File, Spec, 24), Spec.Frames), Range(0, 2));
-  TCaptureJob Wrong = Job(File, Spec, 24);
+  TMovieSpec Banner;
+  Banner.Width = 101;
+  Banner.Height = 37;
+  Banner.Frames = 2;
+  Banner.StopAt = 1;
+  const QString File = MoviePath(Banner);
+  EXPECT_EQ(Shown(Job(File, Banner, 24), Banner.Frames), Range(0, 2));
+  TCaptureJob Wrong = Job(File, Banner, 24);
   Wrong.Width = 100;
   TFrameCapture Capture(*Player, Wrong);
   try {
@@ -415,24 +415,24 @@ print(r * 65536 + g * 256 + b)
 // its frame k is then the movie frame due k intervals later.
 TEST_F(CaptureRoad, TheFirstFrameShowsTheBanner) {
   constexpr QRgb Background = 0x2040C0;  // the projects' solid blue
-  const test::TPublishProject Spec;
-  const QString Project = Folder.WriteProject(QStringLiteral("first.ini"), Spec);
+  const test::TPublishProject Banner;
+  const QString Project = Folder.WriteProject(QStringLiteral("first.ini"), Banner);
   const QString Gif = Folder.Path(QStringLiteral("first.gif"));
   const QString Avi = Folder.Path(QStringLiteral("first.avi"));
   Folder.Publish(Project, Gif, {"--rate", "12"});
   Folder.Publish(Project, Avi, {"--video-rate", "12"});
   // A corner no item reaches.
-  EXPECT_EQ(GifPixel(Gif, 0, Spec.Width - 1, Spec.Height - 1), Background);
+  EXPECT_EQ(GifPixel(Gif, 0, Banner.Width - 1, Banner.Height - 1), Background);
 
-  Folder.PredictedFrames(Spec, 12);  // composes once.swf, the work movie played once
+  Folder.PredictedFrames(Banner, 12);  // composes once.swf, the work movie played once
   const QString Once = Folder.Path(QStringLiteral("once.swf"));
   for (const int K : {0, 3}) {
     SCOPED_TRACE(K);
     const QImage Played =
         Folder.PlayedPicture(Once, test::FirstBannerFrame + 2 * K).convertToFormat(QImage::Format_RGB888);
     ASSERT_FALSE(Played.isNull());
-    const QImage Decoded = test::FfmpegFrame(Avi, K, Spec.Width, Spec.Height);
-    EXPECT_EQ(Decoded.pixel(Spec.Width - 1, Spec.Height - 1) & 0xFFFFFF, Background);
+    const QImage Decoded = test::FfmpegFrame(Avi, K, Banner.Width, Banner.Height);
+    EXPECT_EQ(Decoded.pixel(Banner.Width - 1, Banner.Height - 1) & 0xFFFFFF, Background);
     EXPECT_EQ(Decoded, Played);
   }
 }
@@ -441,13 +441,13 @@ TEST_F(CaptureRoad, TheFirstFrameShowsTheBanner) {
 // capture waits out the hold (longer than 5 s) and ends with the banner, as
 // many frames as the movie's timeline gives.
 TEST_F(CaptureRoad, AStillHoldDoesNotEndTheCapture) {
-  test::TPublishProject Spec;
-  Spec.OneByOne = true;
-  Spec.FirstItemSeconds = 8;
-  const int Expected = Folder.PredictedFrames(Spec, 6);
+  test::TPublishProject Banner;
+  Banner.OneByOne = true;
+  Banner.FirstItemSeconds = 8;
+  const int Expected = Folder.PredictedFrames(Banner, 6);
   ASSERT_GT(Expected, 8 * 6);
   const QString Gif = Folder.Path(QStringLiteral("hold.gif"));
-  const QByteArray Output = Folder.Publish(Folder.WriteProject(QStringLiteral("hold.ini"), Spec), Gif, {"--rate", "6"});
+  const QByteArray Output = Folder.Publish(Folder.WriteProject(QStringLiteral("hold.ini"), Banner), Gif, {"--rate", "6"});
   EXPECT_TRUE(Output.startsWith(QStringLiteral("frames %1\n").arg(Expected).toUtf8())) << Output.toStdString();
   const QJsonObject Info = QJsonDocument::fromJson(test::PillowGifInfo(Gif)).object();
   EXPECT_EQ(Info["n_frames"].toInt(), Expected);
@@ -457,10 +457,10 @@ TEST_F(CaptureRoad, AStillHoldDoesNotEndTheCapture) {
 // neither the half-made file nor its work movie, and its exit status is
 // 128 + the signal's number.
 TEST_F(CaptureRoad, ASignalEndsTheCaptureWithoutLeavingFiles) {
-  test::TPublishProject Spec;
-  Spec.OneByOne = true;
-  Spec.FirstItemSeconds = 8;
-  const QString Project = Folder.WriteProject(QStringLiteral("long.ini"), Spec);
+  test::TPublishProject Banner;
+  Banner.OneByOne = true;
+  Banner.FirstItemSeconds = 8;
+  const QString Project = Folder.WriteProject(QStringLiteral("long.ini"), Banner);
   struct TCase {
     int Signal;
     const char* Name;

@@ -64,32 +64,32 @@ TPublishFolder::TPublishFolder() {
   WriteFixtureTemplate(Folder.filePath(QStringLiteral("text/Basic/fade.swf")).toStdString(), Fixture);
 }
 
-QString TPublishFolder::WriteProject(const QString& Name, const TPublishProject& Spec) const {
+QString TPublishFolder::WriteProject(const QString& Name, const TPublishProject& Banner) const {
   TTemplateCatalogue Catalogue;
   Catalogue.Scan(Program.path().toStdString());
   TBannerProject Project;
-  Project.Width = Spec.Width;
-  Project.Height = Spec.Height;
+  Project.Width = Banner.Width;
+  Project.Height = Banner.Height;
   Project.FrameRate = 24;
-  Project.BgColorType = Spec.Transparent ? BgColorTransparent : BgColorSolid;
+  Project.BgColorType = Banner.Transparent ? BgColorTransparent : BgColorSolid;
   Project.SolidColor = MakeColor(0x20, 0x40, 0xC0);
   Project.AddBgEffect = false;
-  Project.Loop = Spec.Loop;
-  Project.LoopCount = Spec.LoopCount;
-  Project.DisplayOneByOne = Spec.OneByOne;
-  if (Spec.ClickLink) {
+  Project.Loop = Banner.Loop;
+  Project.LoopCount = Banner.LoopCount;
+  Project.DisplayOneByOne = Banner.OneByOne;
+  if (Banner.ClickLink) {
     Project.UrlOnClick = true;
     Project.UrlOnClickAddress = u"https://example.com/?a=1&b=\"2\"";
     Project.UrlOnClickTarget = u"_blank";
   }
-  Project.Sound = !Spec.SoundFile.isEmpty();
-  Project.SoundFile = ToStoredPath(Spec.SoundFile.toStdU16String());
-  if (Spec.OneByOne) {
-    Project.Items.push_back(TextItem(Catalogue, 0, 0, 0, Spec.FirstItemSeconds));
+  Project.Sound = !Banner.SoundFile.isEmpty();
+  Project.SoundFile = ToStoredPath(Banner.SoundFile.toStdU16String());
+  if (Banner.OneByOne) {
+    Project.Items.push_back(TextItem(Catalogue, 0, 0, 0, Banner.FirstItemSeconds));
     Project.Items.push_back(TextItem(Catalogue, 60, 40, 0, 0.5f));
     Project.Items.back()->StageDelay = 0.25f;
   } else {
-    Project.Items.push_back(TextItem(Catalogue, 0, 0, 0, Spec.FirstItemSeconds));
+    Project.Items.push_back(TextItem(Catalogue, 0, 0, 0, Banner.FirstItemSeconds));
     Project.Items.push_back(TextItem(Catalogue, 60, 40, 0.25f, 0.5f));
     Project.Items.push_back(TextItem(Catalogue, 120, 60, 0.5f, 0.5f));
   }
@@ -151,10 +151,10 @@ QImage TPublishFolder::PlayedPicture(const QString& Movie, int Frame) const {
   return QImage(QDir(Folder).filePath(QFileInfo(Movie).completeBaseName() + QStringLiteral("-%1.png").arg(Frame)));
 }
 
-int TPublishFolder::PredictedFrames(TPublishProject Spec, int Rate, int Steps) const {
-  Spec.Loop = true;
-  Spec.LoopCount = 1;
-  const QString Project = WriteProject(QStringLiteral("once.ini"), Spec);
+int TPublishFolder::PredictedFrames(TPublishProject Banner, int Rate, int Steps) const {
+  Banner.Loop = true;
+  Banner.LoopCount = 1;
+  const QString Project = WriteProject(QStringLiteral("once.ini"), Banner);
   const QString Movie = Path(QStringLiteral("once.swf"));
   Compose(Project, Movie);
   const int Total = SwfFrameCount(Movie);

@@ -60,7 +60,7 @@ public:
   // stepped in the test player from its first frame that shows the banner;
   // the capture ends with the first frame that shows the timeline's last
   // frame. -1 when Steps steps do not reach it.
-  int PredictedFrames(TPublishProject Spec, int Rate, int Steps = 400) const;
+  int PredictedFrames(TPublishProject Banner, int Rate, int Steps = 400) const;
 
 private:
   QTemporaryDir Program;

@@ -87,7 +87,7 @@ QString RunInPage(const QString& PageFile, const QString& Script) {
 
 class PublishRoad : public ::testing::Test {
 protected:
-  int PredictedFrames(const TPublishProject& Spec, int Rate) { return Folder.PredictedFrames(Spec, Rate); }
+  int PredictedFrames(const TPublishProject& Banner, int Rate) { return Folder.PredictedFrames(Banner, Rate); }
 
   TPublishFolder Folder;
 };
@@ -98,12 +98,12 @@ protected:
 // the loop count less one, 201 x 100, no frame see-through anywhere, and a
 // frame as Pillow shows it is the player's picture of that movie frame.
 TEST_F(PublishRoad, TimedBannerGifHasTheFramesDelaysAndLoopOfTheProject) {
-  TPublishProject Spec;
-  Spec.LoopCount = 3;
-  const int Expected = PredictedFrames(Spec, 24);
+  TPublishProject Banner;
+  Banner.LoopCount = 3;
+  const int Expected = PredictedFrames(Banner, 24);
   ASSERT_GT(Expected, 20);
   const QString Gif = Folder.Path(QStringLiteral("timed.gif"));
-  const QByteArray Output = Folder.Publish(Folder.WriteProject(QStringLiteral("timed.ini"), Spec), Gif, {"--rate", "24"});
+  const QByteArray Output = Folder.Publish(Folder.WriteProject(QStringLiteral("timed.ini"), Banner), Gif, {"--rate", "24"});
   EXPECT_TRUE(Output.startsWith(QStringLiteral("frames %1\n").arg(Expected).toUtf8())) << Output.toStdString();
 
   const QJsonObject Info = Json(PillowGifInfo(Gif));
@@ -143,11 +143,11 @@ TEST_F(PublishRoad, LoopExtensionFollowsTheProjectLoop) {
   } Cases[] = {{true, 1, QStringLiteral("none")}, {false, 1, 0}, {true, 5, 4}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Count);
-    TPublishProject Spec;
-    Spec.Loop = C.Loop;
-    Spec.LoopCount = C.Count;
+    TPublishProject Banner;
+    Banner.Loop = C.Loop;
+    Banner.LoopCount = C.Count;
     const QString Gif = Folder.Path(QStringLiteral("loop.gif"));
-    Folder.Publish(Folder.WriteProject(QStringLiteral("loop.ini"), Spec), Gif, {"--rate", "6"});
+    Folder.Publish(Folder.WriteProject(QStringLiteral("loop.ini"), Banner), Gif, {"--rate", "6"});
     const QJsonObject Info = Json(PillowGifInfo(Gif));
     EXPECT_EQ(Info["loop"], C.Expected);
     EXPECT_EQ(Info["frames"].toArray().first()["duration"].toInt(), 160);  // 1000 div 6 = 166 ms: 16 hundredths
@@ -158,15 +158,15 @@ TEST_F(PublishRoad, LoopExtensionFollowsTheProjectLoop) {
 // is see-through in every frame as Pillow shows it, also where an item was
 // before (the frame before it is disposed of to the background).
 TEST_F(PublishRoad, TransparentOneByOneBannerGifMarksTheEmptyStageTransparent) {
-  TPublishProject Spec;
-  Spec.OneByOne = true;
-  Spec.Transparent = true;
-  Spec.Width = 120;
-  Spec.Height = 61;
-  const int Expected = PredictedFrames(Spec, 24);
+  TPublishProject Banner;
+  Banner.OneByOne = true;
+  Banner.Transparent = true;
+  Banner.Width = 120;
+  Banner.Height = 61;
+  const int Expected = PredictedFrames(Banner, 24);
   ASSERT_GT(Expected, 20);
   const QString Gif = Folder.Path(QStringLiteral("onebyone.gif"));
-  Folder.Publish(Folder.WriteProject(QStringLiteral("onebyone.ini"), Spec), Gif, {"--rate", "24"});
+  Folder.Publish(Folder.WriteProject(QStringLiteral("onebyone.ini"), Banner), Gif, {"--rate", "24"});
   const QJsonObject Info = Json(PillowGifInfo(Gif));
   EXPECT_EQ(Info["size"].toArray(), QJsonArray({120, 61}));
   EXPECT_EQ(Info["n_frames"].toInt(), Expected);
@@ -200,11 +200,11 @@ print(rgba.getpixel((im.size[0] - 1, im.size[1] - 1))[3], rgba.getpixel((5, 5))[
 // odd width kept, and the picture upright and exact: the player's own
 // picture of the movie frame due.
 TEST_F(PublishRoad, AviIsRawBgrAtTheVideoRateUprightAndExact) {
-  TPublishProject Spec;
-  const int Expected = PredictedFrames(Spec, 12);
+  TPublishProject Banner;
+  const int Expected = PredictedFrames(Banner, 12);
   ASSERT_GT(Expected, 10);
   const QString Avi = Folder.Path(QStringLiteral("timed.avi"));
-  Folder.Publish(Folder.WriteProject(QStringLiteral("timed.ini"), Spec), Avi, {"--rate", "24", "--video-rate", "12"});
+  Folder.Publish(Folder.WriteProject(QStringLiteral("timed.ini"), Banner), Avi, {"--rate", "24", "--video-rate", "12"});
   const QJsonObject Stream = Json(FfprobeVideo(Avi))["streams"].toArray().first().toObject();
   EXPECT_EQ(Stream["codec_name"].toString(), QStringLiteral("rawvideo"));
   EXPECT_EQ(Stream["pix_fmt"].toString(), QStringLiteral("bgr24"));
@@ -226,10 +226,10 @@ TEST_F(PublishRoad, AviIsRawBgrAtTheVideoRateUprightAndExact) {
 
 // The same project captured twice gives the same bytes.
 TEST_F(PublishRoad, CapturesAreDeterministic) {
-  TPublishProject Spec;
-  Spec.OneByOne = true;
-  Spec.Transparent = true;
-  const QString Project = Folder.WriteProject(QStringLiteral("same.ini"), Spec);
+  TPublishProject Banner;
+  Banner.OneByOne = true;
+  Banner.Transparent = true;
+  const QString Project = Folder.WriteProject(QStringLiteral("same.ini"), Banner);
   for (const char* Name : {"same.gif", "same.avi"}) {
     SCOPED_TRACE(Name);
     const QString First = Folder.Path(QStringLiteral("1-") + QLatin1String(Name));
@@ -254,11 +254,11 @@ TEST_F(PublishRoad, SwfWithMobileAndPageWritesThreeFilesAndLeavesThePreview) {
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
     File.write("the preview");
   }
-  TPublishProject Spec;
-  Spec.ClickLink = true;
+  TPublishProject Banner;
+  Banner.ClickLink = true;
   const QString Swf = Folder.Path(QStringLiteral("banner.swf"));
   const QByteArray Output =
-      Folder.Publish(Folder.WriteProject(QStringLiteral("banner.ini"), Spec), Swf, {"--mobile", "--html", "--rate", "8"});
+      Folder.Publish(Folder.WriteProject(QStringLiteral("banner.ini"), Banner), Swf, {"--mobile", "--html", "--rate", "8"});
   EXPECT_TRUE(Output.contains("\nfiles banner.swf, banner.gif\npage banner.html\n")) << Output.toStdString();
   EXPECT_GT(SwfFrameCount(Swf), 10);
   EXPECT_GT(Json(PillowGifInfo(Folder.Path(QStringLiteral("banner.gif"))))["n_frames"].toInt(), 5);
@@ -271,11 +271,11 @@ TEST_F(PublishRoad, SwfWithMobileAndPageWritesThreeFilesAndLeavesThePreview) {
 
 // A sound file that is not there leaves the published banner silent, and says so.
 TEST_F(PublishRoad, SwfWithAMissingSoundFileSaysItIsLeftOut) {
-  TPublishProject Spec;
-  Spec.SoundFile = Folder.Path(QStringLiteral("away.mp3"));
+  TPublishProject Banner;
+  Banner.SoundFile = Folder.Path(QStringLiteral("away.mp3"));
   const QString Swf = Folder.Path(QStringLiteral("silent.swf"));
-  const QByteArray Output = Folder.Publish(Folder.WriteProject(QStringLiteral("silent.ini"), Spec), Swf, {});
-  EXPECT_TRUE(Output.contains("message The sound file \"" + Spec.SoundFile.toUtf8() + "\" is missing: the banner has no sound.\n"))
+  const QByteArray Output = Folder.Publish(Folder.WriteProject(QStringLiteral("silent.ini"), Banner), Swf, {});
+  EXPECT_TRUE(Output.contains("message The sound file \"" + Banner.SoundFile.toUtf8() + "\" is missing: the banner has no sound.\n"))
       << Output.toStdString();
   EXPECT_GT(SwfFrameCount(Swf), 1);
 }
