@@ -68,7 +68,7 @@ const TPaletteLookup::TCell& TPaletteLookup::Cell(uint32_t Rgb) {
   // Nearest to the cell first, so a search can stop at the first candidate
   // that cannot come closer than the best found.
   std::sort(Candidates.begin() + Found.First, Candidates.end(),
-            [](const TCandidate& A, const TCandidate& B) { return A.Near != B.Near ? A.Near < B.Near : A.Index < B.Index; });
+            [](const TCandidate& X, const TCandidate& Y) { return X.Near != Y.Near ? X.Near < Y.Near : X.Index < Y.Index; });
   Found.Count = static_cast<int>(Candidates.size()) - Found.First;
   return Found;
 }
