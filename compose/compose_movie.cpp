@@ -1,5 +1,6 @@
 #include "compose/compose_movie.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -505,13 +506,9 @@ private:
   void AddItemsTimed() {
     std::vector<int> Order = DynamicItems();
     // Stable: equal entry times keep list order.
-    for (size_t Pass = 0; Pass + 1 < Order.size(); ++Pass) {
-      for (size_t J = 0; J + 1 < Order.size() - Pass; ++J) {
-        if (S.Items[static_cast<size_t>(Order[J])]->StageEnter > S.Items[static_cast<size_t>(Order[J + 1])]->StageEnter) {
-          std::swap(Order[J], Order[J + 1]);
-        }
-      }
-    }
+    std::stable_sort(Order.begin(), Order.end(), [this](int A, int B) {
+      return S.Items[static_cast<size_t>(A)]->StageEnter < S.Items[static_cast<size_t>(B)]->StageEnter;
+    });
     TSWFActionPush* Count = nullptr;
     if (!Order.empty()) {
       Count = M.FrameScript().Push({std::string("g_effectcount"), int64_t{0}});
