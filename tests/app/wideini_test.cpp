@@ -13,14 +13,7 @@
 #include <malloc.h>
 #include <sys/stat.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LUMIVOX_WITH_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define LUMIVOX_WITH_ADDRESS_SANITIZER 1
-#endif
+#include "tests/address_sanitizer.h"
 #if defined(LUMIVOX_WITH_ADDRESS_SANITIZER)
 #include <sanitizer/allocator_interface.h>
 #endif

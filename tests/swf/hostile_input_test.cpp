@@ -18,6 +18,7 @@
 #include "swf/errors.h"
 #include "swf/stream_reader.h"
 #include "tag_test_util.h"
+#include "tests/address_sanitizer.h"
 
 namespace lumivox::test {
 namespace {
@@ -170,17 +171,7 @@ TEST(HostileInput, MemoryStaysBoundedAndTheErrorIsClear) {
   }
 }
 
-// AddressSanitizer cannot run with an address-space limit; gcc and clang say
-// that they build with it in different ways.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LUMIVOX_WITH_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define LUMIVOX_WITH_ADDRESS_SANITIZER 1
-#endif
-
+// AddressSanitizer cannot run with an address-space limit.
 #if !defined(LUMIVOX_WITH_ADDRESS_SANITIZER)
 // Memory that runs out while loading is the read error too, not std::bad_alloc.
 TEST(HostileInput, RunningOutOfMemoryIsAReadError) {
