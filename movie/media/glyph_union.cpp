@@ -1,0 +1,7 @@
+#include "movie/media/glyph_union.h"
+
+namespace lumivox {
+
+void JoinOverlappingContours(TGlyphOutline& Glyph) { (void)Glyph; }
+
+}  // namespace lumivox

@@ -1,0 +1,14 @@
+#pragma once
+// Players fill a glyph so that areas where its contours overlap cancel,
+// while fonts mean such contours for the non-zero rule (composite glyphs,
+// faces built from variable masters). The contours that overlap are
+// replaced by their union, so the player draws what the font draws.
+#include "movie/media/font_reader.h"
+
+namespace lumivox {
+
+// Joins the contours of Glyph that overlap into their non-zero union; a
+// glyph whose contours do not overlap is left exactly as it is.
+void JoinOverlappingContours(TGlyphOutline& Glyph);
+
+}  // namespace lumivox
