@@ -1,8 +1,10 @@
 #include "app/publish/avi_writer.h"
 
+#include "app/publish/publish_files.h"
 #include "swf/errors.h"
 
 #include <QFile>
+#include <algorithm>
 #include <vector>
 
 extern "C" {
@@ -20,8 +22,44 @@ std::string AvError(int Code) {
   return Text;
 }
 
-void Check(int Result, const char* What) {
-  if (Result < 0) throw ELumivoxError(std::string("Cannot write the AVI file (") + What + "): " + AvError(Result));
+const QString AviFile = QStringLiteral("AVI file");
+
+void Check(int Result, const QString& FileName) {
+  if (Result < 0) throw ELumivoxError("Cannot write the AVI file " + FileName.toStdString() + ": " + AvError(Result));
+}
+
+quint32 LittleEndian32(const QByteArray& Bytes, int At) {
+  const auto* Data = reinterpret_cast<const uchar*>(Bytes.constData()) + At;
+  return quint32(Data[0]) | quint32(Data[1]) << 8 | quint32(Data[2]) << 16 | quint32(Data[3]) << 24;
+}
+
+// FFmpeg leaves the stream header's handler empty for raw video; it names
+// the codec, "DIB " for uncompressed bitmaps, and some players go by it.
+// The header lies in the lists "hdrl" and "strl" at the file's start.
+void NameDibHandler(const QString& Work, const QString& FileName) {
+  QFile File(Work);
+  if (!File.open(QIODevice::ReadWrite)) {
+    throw ELumivoxError("Cannot write the AVI file " + FileName.toStdString() + ": " + File.errorString().toStdString());
+  }
+  const QByteArray Riff = File.read(12);
+  qint64 End = File.size();
+  for (qint64 Pos = 12; Riff.startsWith("RIFF") && Riff.endsWith("AVI ") && Pos + 12 <= End;) {
+    if (!File.seek(Pos)) break;
+    const QByteArray Chunk = File.read(12);
+    if (Chunk.size() < 12) break;
+    const qint64 Size = LittleEndian32(Chunk, 4);
+    if (Chunk.startsWith("LIST") && (Chunk.endsWith("hdrl") || Chunk.endsWith("strl"))) {
+      End = std::min(End, Pos + 8 + Size);
+      Pos += 12;
+      continue;
+    }
+    if (Chunk.startsWith("strh")) {
+      if (File.seek(Pos + 12) && File.write("DIB ", 4) == 4 && File.flush()) return;
+      break;
+    }
+    Pos += 8 + Size + (Size & 1);
+  }
+  throw ELumivoxError("Cannot write the AVI file " + FileName.toStdString() + ": no stream header to name its codec in");
 }
 
 // FFmpeg marks a raw picture stored bottom-up with this trailer in the
@@ -31,16 +69,18 @@ constexpr char BottomUp[] = "BottomUp";
 }  // namespace
 
 TAviWriter::TAviWriter(const QString& Name, int Width, int Height, int FrameRate)
-    : FileName(Name), WorkName(Name + QStringLiteral(".part")), FWidth(Width), FHeight(Height) {
+    : FileName(Name), FWidth(Width), FHeight(Height) {
   if (Width < 1 || Height < 1 || Width > 16384 || Height > 16384) {
     throw ELumivoxError("An AVI frame must be 1 to 16384 pixels wide and high");
   }
   if (FrameRate < 1 || FrameRate > 1000) throw ELumivoxError("The video frame rate must be 1 to 1000");
+  // A work file of this writer's own: another writer of the same name never shares it.
+  WorkName = CreateWorkFile(Name, AviFile);
   const QByteArray Path = QFile::encodeName(WorkName);
-  Check(avformat_alloc_output_context2(&Format, nullptr, "avi", Path.constData()), "container");
   try {
+    Check(avformat_alloc_output_context2(&Format, nullptr, "avi", Path.constData()), FileName);
     Stream = avformat_new_stream(Format, nullptr);
-    if (!Stream) throw ELumivoxError("Cannot write the AVI file: out of memory");
+    if (!Stream) Check(AVERROR(ENOMEM), FileName);
     AVCodecParameters* Codec = Stream->codecpar;
     Codec->codec_type = AVMEDIA_TYPE_VIDEO;
     Codec->codec_id = AV_CODEC_ID_RAWVIDEO;
@@ -49,17 +89,17 @@ TAviWriter::TAviWriter(const QString& Name, int Width, int Height, int FrameRate
     Codec->height = Height;
     Codec->bits_per_coded_sample = 24;
     Codec->extradata = static_cast<uint8_t*>(av_mallocz(sizeof BottomUp + AV_INPUT_BUFFER_PADDING_SIZE));
-    if (!Codec->extradata) throw ELumivoxError("Cannot write the AVI file: out of memory");
+    if (!Codec->extradata) Check(AVERROR(ENOMEM), FileName);
     std::copy(BottomUp, BottomUp + sizeof BottomUp, Codec->extradata);
     Codec->extradata_size = sizeof BottomUp;
     Stream->time_base = AVRational{1, FrameRate};
     Stream->avg_frame_rate = AVRational{FrameRate, 1};
     Stream->r_frame_rate = AVRational{FrameRate, 1};
-    Check(avio_open(&Format->pb, Path.constData(), AVIO_FLAG_WRITE), "open");
+    Check(avio_open(&Format->pb, Path.constData(), AVIO_FLAG_WRITE), FileName);
     // No metadata of the muxer's own (its version), so the same frames give
     // the same bytes with any FFmpeg build.
     Format->flags |= AVFMT_FLAG_BITEXACT;
-    Check(avformat_write_header(Format, nullptr), "header");
+    Check(avformat_write_header(Format, nullptr), FileName);
     HeaderWritten = true;
   } catch (...) {
     Abandon();
@@ -70,11 +110,13 @@ TAviWriter::TAviWriter(const QString& Name, int Width, int Height, int FrameRate
 TAviWriter::~TAviWriter() { Abandon(); }
 
 void TAviWriter::Abandon() {
-  if (!Format) return;
-  if (Format->pb) avio_closep(&Format->pb);
-  avformat_free_context(Format);
-  Format = nullptr;
-  QFile::remove(WorkName);
+  if (Format) {
+    if (Format->pb) avio_closep(&Format->pb);
+    avformat_free_context(Format);
+    Format = nullptr;
+  }
+  if (!WorkName.isEmpty()) QFile::remove(WorkName);
+  WorkName.clear();
 }
 
 void TAviWriter::AddFrame(const QImage& Frame) {
@@ -85,7 +127,7 @@ void TAviWriter::AddFrame(const QImage& Frame) {
   const QImage Image = Frame.format() == QImage::Format_RGB32 ? Frame : Frame.convertToFormat(QImage::Format_RGB32);
   const int Stride = (FWidth * 3 + 3) & ~3;
   AVPacket* Packet = av_packet_alloc();
-  if (!Packet) throw ELumivoxError("Cannot write the AVI file: out of memory");
+  if (!Packet) Check(AVERROR(ENOMEM), FileName);
   int Result = av_new_packet(Packet, Stride * FHeight);
   if (Result >= 0) {
     std::fill(Packet->data, Packet->data + Packet->size, uint8_t{0});
@@ -106,26 +148,30 @@ void TAviWriter::AddFrame(const QImage& Frame) {
     Result = av_write_frame(Format, Packet);
   }
   av_packet_free(&Packet);
-  Check(Result, "frame");
+  Check(Result, FileName);
   ++FFrameCount;
 }
 
 void TAviWriter::Close() {
   if (!Format) return;
   try {
-    Check(av_write_trailer(Format), "index");
-    Check(avio_closep(&Format->pb), "close");
+    Check(av_write_trailer(Format), FileName);
+    Check(avio_closep(&Format->pb), FileName);
   } catch (...) {
     Abandon();
     throw;
   }
   avformat_free_context(Format);
   Format = nullptr;
-  QFile::remove(FileName);
-  if (!QFile::rename(WorkName, FileName)) {
-    QFile::remove(WorkName);
-    throw ELumivoxError("Cannot write the AVI file " + FileName.toStdString());
+  try {
+    NameDibHandler(WorkName, FileName);
+  } catch (...) {
+    Abandon();
+    throw;
   }
+  const QString Work = WorkName;
+  WorkName.clear();
+  ReplaceWithWorkFile(Work, FileName, AviFile);
 }
 
 }  // namespace lumivox

@@ -13,7 +13,9 @@ namespace lumivox {
 class TAviWriter {
 public:
   // Creates the file for frames of Width × Height at FrameRate frames per
-  // second. The file takes the name only when Close succeeds.
+  // second: a work file of this writer's own beside FileName, which takes
+  // the name only when Close succeeds. A name that cannot be written is
+  // refused here; every message names the file.
   TAviWriter(const QString& FileName, int Width, int Height, int FrameRate);
   ~TAviWriter();
   TAviWriter(const TAviWriter&) = delete;

@@ -5,6 +5,7 @@
 
 #include "swf/errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -116,7 +117,78 @@ TEST(AviWriter, RefusesWrongSizesAndRatesAndLeavesNoHalfFile) {
     }
   }  // not closed
   EXPECT_FALSE(QFile::exists(Path));
-  EXPECT_FALSE(QFile::exists(Path + QStringLiteral(".part")));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).join(' ').toStdString(), "");
+}
+
+// A name that cannot be written is refused when the writer is made, before
+// any frame is taken, naming the file (tests run as root: each case fails
+// for root too).
+TEST(AviWriter, RefusesNamesThatCannotBeWrittenNamingTheFile) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("folder.avi")));
+  QFile Plain(Dir.filePath(QStringLiteral("plain")));
+  ASSERT_TRUE(Plain.open(QIODevice::WriteOnly));
+  Plain.close();
+  const struct {
+    const char* Name;
+    const char* Reason;
+  } Cases[] = {
+      {"missing/x.avi", "No such file or directory"},
+      {"folder.avi", "it is a folder"},
+      {"plain/x.avi", "Not a directory"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const QString Path = Dir.filePath(QLatin1String(C.Name));
+    try {
+      TAviWriter Avi(Path, 10, 10, 24);
+      FAIL() << "no error";
+    } catch (const ELumivoxError& Error) {
+      EXPECT_EQ(std::string(Error.what()), "Cannot write the AVI file " + Path.toStdString() + ": " + C.Reason);
+    }
+  }
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString(),
+            "folder.avi plain");
+}
+
+// Two writers of one name at once (two publishes to one file): each writes
+// a file of its own, both close without an error, the last one closed is
+// the file, whole, and nothing else is left.
+TEST(AviWriter, TwoWritersOfOneNameEachFinishTheirOwnFile) {
+  if (!ToolExists(QStringLiteral("ffprobe"))) GTEST_SKIP() << "ffprobe is not installed";
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("same.avi"));
+  {
+    TAviWriter First(Path, 9, 7, 10);
+    TAviWriter Second(Path, 9, 7, 10);
+    for (int I = 0; I < 3; ++I) {
+      First.AddFrame(Frame(9, 7, I));
+      Second.AddFrame(Frame(9, 7, I));
+    }
+    Second.AddFrame(Frame(9, 7, 3));
+    First.Close();
+    Second.Close();
+  }
+  EXPECT_EQ(Probe(Path)["nb_read_frames"].toString(), QStringLiteral("4"));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).join(' ').toStdString(), "same.avi");
+}
+
+// The stream header names the codec of uncompressed bitmaps, "DIB ", as
+// video tools expect of such a file; the bitmap header keeps BI_RGB.
+TEST(AviWriter, TheStreamHeaderNamesTheDibCodec) {
+  QTemporaryDir Dir;
+  QFile File(WriteAvi(Dir, "dib.avi", 8, 6, 12, 2));
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  const QByteArray Bytes = File.readAll();
+  const qsizetype Header = Bytes.indexOf("strh");
+  ASSERT_GE(Header, 0);
+  // "strh", its size, the stream type, then the handler.
+  EXPECT_EQ(Bytes.mid(Header + 8, 4), QByteArray("vids"));
+  EXPECT_EQ(Bytes.mid(Header + 12, 4), QByteArray("DIB "));
+  const qsizetype Format = Bytes.indexOf("strf");
+  ASSERT_GE(Format, 0);
+  // "strf", its size, then BITMAPINFOHEADER: size, width, height, planes, bit count, compression.
+  EXPECT_EQ(Bytes.mid(Format + 8 + 16, 4), QByteArray(4, '\0'));
 }
 
 }  // namespace

@@ -473,14 +473,14 @@ TEST_F(CaptureRoad, ASignalEndsTheCaptureWithoutLeavingFiles) {
     QProcess Tool;
     Folder.StartPublish(Tool, Project, Folder.Path(Out), {"--rate", "24", "--video-rate", "24"});
     ASSERT_TRUE(Tool.waitForStarted(60000));
-    // Capturing: the work movie is there (and an AVI's ".part"; a GIF is
-    // written to a file without a name until it is complete).
-    const QString Part = Out.endsWith(QStringLiteral(".avi")) ? Out + QStringLiteral(".part") : QString();
+    // Capturing: the work movie is there, and the output's work file (an
+    // AVI's own beside it).
+    const QStringList Parts = {Out + QStringLiteral(".*.part")};
     QElapsedTimer Clock;
     Clock.start();
     while (Clock.elapsed() < 120000 && Tool.state() == QProcess::Running &&
            (Work.entryList({QStringLiteral("capture-*")}, QDir::Files).isEmpty() ||
-            (!Part.isEmpty() && !Output.exists(Part)))) {
+            Output.entryList(Parts, QDir::Files).isEmpty())) {
       QThread::msleep(20);
     }
     QThread::msleep(500);

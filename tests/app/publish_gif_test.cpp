@@ -350,6 +350,55 @@ TEST(GifWriter, TransparentBannerFramesAsPillowAndGiftextSeeThem) {
   EXPECT_EQ(Out.count(QStringLiteral("DelayTime: 9\n")), 1) << Out.toStdString();
 }
 
+// Pixels whose see-through state as a viewer shows them is not the one
+// wanted: see-through exactly where the picture has the transparent colour.
+int TransparencyErrors(const QImage& Shown, const QImage& Picture, QRgb TransparentColor) {
+  int Count = 0;
+  for (int Y = 0; Y < Picture.height(); ++Y) {
+    for (int X = 0; X < Picture.width(); ++X) {
+      const bool Wanted = (Picture.pixel(X, Y) & 0xFFFFFF) == (TransparentColor & 0xFFFFFF);
+      Count += (qAlpha(Shown.pixel(X, Y)) == 0) != Wanted ? 1 : 0;
+    }
+  }
+  return Count;
+}
+
+// A transparent banner of more colours than a frame holds, as the publish
+// road writes it: the frames share the file's colour table and are
+// dithered. White is see-through; the near-white pixels beside it (greys
+// 240 to 254, and hundreds of colours a few levels from white, more than
+// the table can hold exactly) stay opaque in every frame as Pillow shows it.
+TEST(GifWriter, NearWhiteStaysOpaqueWithTheSharedTable) {
+  std::vector<QImage> Pictures;
+  for (int Shift = 0; Shift < 3; ++Shift) {
+    QImage Image = Gradient(Shift * 3);
+    QPainter Painter(&Image);
+    Painter.fillRect(0, 0, 16, 24, Qt::white);
+    for (int X = 0; X < 15; ++X) Painter.fillRect(16 + X, 0, 1, 24, QColor(240 + X, 240 + X, 240 + X));
+    Painter.end();
+    for (int Y = 0; Y < 24; ++Y) {
+      for (int X = 31; X < 64; ++X) {
+        const int Red = 255 - (X * 7 + Y * 3 + Shift) % 12, Green = 255 - (X * 5 + Y * 11) % 9;
+        const int Blue = 255 - (X * 3 + Y * 7) % 10;
+        Image.setPixel(X, Y, Red + Green + Blue == 765 ? qRgb(254, 255, 255) : qRgb(Red, Green, Blue));
+      }
+    }
+    Pictures.push_back(Image);
+  }
+  QTemporaryDir Dir;
+  const QString Path = WriteGif(Dir, "nearwhite.gif", Pictures, White, -1, 12);
+  const TPillowRead Read = ReadWithPillow(Path);
+  ASSERT_EQ(Read.Info["n_frames"].toInt(), 3);
+  for (size_t I = 0; I < Pictures.size(); ++I) {
+    EXPECT_EQ(TransparencyErrors(Read.Shown[I], Pictures[I], White), 0) << "frame " << I;
+  }
+  // The shared table serves the first frames (the last, whose colours it
+  // serves less well, carries its own).
+  const QString Out = Giftext(Path);
+  EXPECT_TRUE(Out.contains(QStringLiteral("Has Global Color Map"))) << Out.toStdString();
+  EXPECT_GE(Out.count(QStringLiteral("No Image Color Map")), 2) << Out.toStdString();
+}
+
 // An opaque banner: after the first frame each frame draws the rectangle
 // covering the square's old and new place, and the few colours stay in the
 // file's global table (no frame carries one of its own); every frame shows
