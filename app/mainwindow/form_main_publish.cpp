@@ -78,7 +78,8 @@ void TFormMain::BtnPublishClick() {
     ShowMessage(this, QMessageBox::Critical, Error);
     return;
   }
-  LblPublishFileList->setText(Result.FileList);
+  // A video has no code to embed; its file is not listed either.
+  LblPublishFileList->setText(Request.Kind == TPublishKind::Avi ? QString() : Result.FileList);
   LblStatus->setText(Result.Messages.join(QLatin1Char(' ')));
   MemoPublishHTML->setPlainText(Result.EmbedCode);
   if (Options->ChkBrowseOutputFolder->isChecked()) BrowseOutputFolder(QFileInfo(File).absolutePath());

@@ -8,6 +8,7 @@
 
 #include "app/publish/avi_writer.h"
 #include "app/publish/gif_writer.h"
+#include "app/publish/publish_files.h"
 #include "compose/banner_project.h"
 #include "compose/compose_movie.h"
 #include "compose/file_paths.h"
@@ -150,26 +151,47 @@ int PublishImageOrVideo(const TBannerProject& Project, const TTemplateLookup& Ca
   return Frames;
 }
 
-TPublishResult Publish(const TBannerProject& Project, const TTemplateLookup& Catalogue, const TPublishRequest& Request,
-                       TCaptureObserver& Observer) {
-  CheckRequest(Request);
+namespace {
 
+QString KindName(TPublishKind Kind) {
+  switch (Kind) {
+    case TPublishKind::Gif:
+      return QStringLiteral("GIF file");
+    case TPublishKind::Avi:
+      return QStringLiteral("AVI file");
+    case TPublishKind::Swf:
+      break;
+  }
+  return QStringLiteral("SWF file");
+}
+
+// The files of the request, each written to its work file in Files.
+TPublishResult WriteFiles(const TBannerProject& Project, const TTemplateLookup& Catalogue,
+                          const TPublishRequest& Request, TCaptureObserver& Observer, TPublishFiles& Files) {
   TPublishResult Result;
   const QString Name = QFileInfo(Request.OutFile).fileName();
+  const bool MobileGif = Request.Kind == TPublishKind::Swf && Request.Mobile;
+  const QString Gif = WithSuffix(Request.OutFile, QStringLiteral(".gif"));
+  const bool Page = Request.Kind != TPublishKind::Avi && Request.HtmlFile;
+  // Every name is claimed before any work, so one that cannot be written
+  // costs no composition and no capture.
+  const QString Out = Files.Add(Request.OutFile, KindName(Request.Kind));
+  const QString GifWork = MobileGif ? Files.Add(Gif, KindName(TPublishKind::Gif)) : QString();
+  const QString PageFile = WithSuffix(Request.OutFile, QStringLiteral(".html"));
+  const QString PageWork = Page ? Files.Add(PageFile, QStringLiteral("page")) : QString();
+
+  Result.FileList = Name;
   if (Request.Kind != TPublishKind::Swf) {
-    PublishImageOrVideo(Project, Catalogue, Request.Kind, Request.OutFile, false, Request, Observer);
+    PublishImageOrVideo(Project, Catalogue, Request.Kind, Out, false, Request, Observer);
     if (Request.Kind == TPublishKind::Avi) return Result;
-    Result.FileList = Name;
   } else {
     const std::string FontPrefix = RandomFontPrefix();
     const TProjectSnapshot Snapshot = BuildSnapshot(Project, Catalogue, QString::fromStdString(FontPrefix).toStdU16String());
-    for (const std::string& Message : ComposeMovie(Snapshot, Request.OutFile.toStdU16String(), FontPrefix)) {
+    for (const std::string& Message : ComposeMovie(Snapshot, Out.toStdU16String(), FontPrefix)) {
       Result.Messages << QString::fromStdString(Message);
     }
-    Result.FileList = Name;
-    if (Request.Mobile) {
-      const QString Gif = WithSuffix(Request.OutFile, QStringLiteral(".gif"));
-      PublishImageOrVideo(Project, Catalogue, TPublishKind::Gif, Gif, true, Request, Observer);
+    if (MobileGif) {
+      PublishImageOrVideo(Project, Catalogue, TPublishKind::Gif, GifWork, true, Request, Observer);
       Result.FileList += QStringLiteral(", ") + QFileInfo(Gif).fileName();
     }
   }
@@ -177,11 +199,29 @@ TPublishResult Publish(const TBannerProject& Project, const TTemplateLookup& Cat
   const QString Url = Project.UrlOnClick ? QString::fromStdU16String(Project.UrlOnClickAddress) : QString();
   const QString Target = Project.UrlOnClick ? QString::fromStdU16String(Project.UrlOnClickTarget) : QString();
   Result.EmbedCode = BuildEmbedCode(Name, true, Project.Width, Project.Height, Request.Mobile, Request.Kind, Url, Target);
-  if (Request.HtmlFile) {
-    Result.HtmlPage = WithSuffix(Request.OutFile, QStringLiteral(".html"));
-    WriteHtmlPage(Result.HtmlPage, Result.EmbedCode);
+  if (Page) {
+    WriteHtmlPage(PageWork, Result.EmbedCode);
+    Result.HtmlPage = PageFile;
   }
   return Result;
+}
+
+}  // namespace
+
+TPublishResult Publish(const TBannerProject& Project, const TTemplateLookup& Catalogue, const TPublishRequest& Request,
+                       TCaptureObserver& Observer) {
+  CheckRequest(Request);
+  TPublishFiles Files;
+  try {
+    TPublishResult Result = WriteFiles(Project, Catalogue, Request, Observer, Files);
+    Files.Commit();
+    return Result;
+  } catch (const ELumivoxError& Error) {
+    // A message about a work file names the file the user chose.
+    const std::string Shown = Files.Shown(Error.what());
+    if (Shown == Error.what()) throw;
+    throw ELumivoxError(Shown);
+  }
 }
 
 }  // namespace lumivox

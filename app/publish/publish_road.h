@@ -33,7 +33,7 @@ struct TPublishRequest {
 };
 
 struct TPublishResult {
-  QString FileList;   // the names of the files made, ", " between them
+  QString FileList;   // the names of the files made (the page aside), ", " between them
   QString EmbedCode;  // empty for a video
   QString HtmlPage;   // the page written, or empty
   QStringList Messages;  // what the banner leaves out (a missing sound file, characters no font draws), one line each
@@ -70,7 +70,11 @@ int PublishImageOrVideo(const TBannerProject& Project, const TTemplateLookup& Ca
 // The whole road for a request whose file was chosen. Raises ELumivoxError
 // (or a subclass) with the reason. The options the request uses are checked
 // before anything is written: a rate outside 1..100 for a GIF (also the one
-// beside an SWF) or a video, a longest capture outside 1..3600 seconds.
+// beside an SWF) or a video, a longest capture outside 1..3600 seconds; so
+// are the names of the files it makes (a folder, or a folder that takes no
+// file, is refused naming the file). The files take their names only when
+// all of them are whole: a publish that fails or is stopped leaves the
+// files as they were.
 TPublishResult Publish(const TBannerProject& Project, const TTemplateLookup& Catalogue, const TPublishRequest& Request,
                        TCaptureObserver& Observer);
 

@@ -6,14 +6,18 @@
 #include "external_tools.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace lumivox::test {
@@ -85,9 +89,46 @@ QString RunInPage(const QString& PageFile, const QString& Script) {
   return Answer;
 }
 
+// The entries of Folder whose names match Pattern, sorted, one blank between.
+std::string Entries(const QString& Folder, const QString& Pattern) {
+  return QDir(Folder).entryList({Pattern}, QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+}
+
+// The lines of the tool's standard error that are its own.
+std::string ToolMessages(const QByteArray& Errors) {
+  std::string Lines;
+  for (const QByteArray& Line : Errors.split('\n')) {
+    if (Line.startsWith("lumivox-publish: ")) Lines += Line.toStdString() + "\n";
+  }
+  return Lines;
+}
+
+void WriteFile(const QString& Path, const QByteArray& Bytes) {
+  QFile File(Path);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly)) << Path.toStdString();
+  File.write(Bytes);
+}
+
+struct TRun {
+  int Status = -1;
+  QByteArray Output;
+  QByteArray Errors;
+};
+
 class PublishRoad : public ::testing::Test {
 protected:
   int PredictedFrames(const TPublishProject& Banner, int Rate) { return Folder.PredictedFrames(Banner, Rate); }
+
+  TRun Run(const QString& Project, const QString& Out, const QStringList& Options) {
+    QProcess Tool;
+    Folder.StartPublish(Tool, Project, Out, Options);
+    TRun Result;
+    if (!Tool.waitForFinished(300000) || Tool.exitStatus() != QProcess::NormalExit) return Result;
+    Result.Status = Tool.exitCode();
+    Result.Output = Tool.readAllStandardOutput();
+    Result.Errors = Tool.readAllStandardError();
+    return Result;
+  }
 
   TPublishFolder Folder;
 };
@@ -204,7 +245,9 @@ TEST_F(PublishRoad, AviIsRawBgrAtTheVideoRateUprightAndExact) {
   const int Expected = PredictedFrames(Banner, 12);
   ASSERT_GT(Expected, 10);
   const QString Avi = Folder.Path(QStringLiteral("timed.avi"));
-  Folder.Publish(Folder.WriteProject(QStringLiteral("timed.ini"), Banner), Avi, {"--rate", "24", "--video-rate", "12"});
+  const QByteArray Output =
+      Folder.Publish(Folder.WriteProject(QStringLiteral("timed.ini"), Banner), Avi, {"--rate", "24", "--video-rate", "12"});
+  EXPECT_TRUE(Output.contains("\nfiles timed.avi\n")) << Output.toStdString();
   const QJsonObject Stream = Json(FfprobeVideo(Avi))["streams"].toArray().first().toObject();
   EXPECT_EQ(Stream["codec_name"].toString(), QStringLiteral("rawvideo"));
   EXPECT_EQ(Stream["pix_fmt"].toString(), QStringLiteral("bgr24"));
@@ -330,6 +373,135 @@ TEST_F(PublishRoad, OptionsAreCheckedWhereTheyApply) {
   QByteArray Errors;
   EXPECT_EQ(Folder.PublishStatus(Project, Folder.Path(QStringLiteral("x.gif")), {"--rate", "fast"}, Errors), 2);
   EXPECT_TRUE(Errors.contains("lumivox-publish: --rate needs a whole number\n")) << Errors.toStdString();
+}
+
+// Two publishes of one project to one name at once: both succeed, the file
+// is whole (the last one finished), and no work file is left.
+TEST_F(PublishRoad, TwoPublishesToOneNameAtOnceBothSucceed) {
+  const QString Project = Folder.WriteProject(QStringLiteral("twice.ini"), {});
+  for (const char* Name : {"twice.avi", "twice.gif"}) {
+    SCOPED_TRACE(Name);
+    const QString Out = Folder.Path(QLatin1String(Name));
+    QProcess First, Second;
+    Folder.StartPublish(First, Project, Out, {"--rate", "8", "--video-rate", "8"});
+    Folder.StartPublish(Second, Project, Out, {"--rate", "8", "--video-rate", "8"});
+    for (QProcess* Tool : {&First, &Second}) {
+      ASSERT_TRUE(Tool->waitForFinished(300000));
+      EXPECT_EQ(Tool->exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(Tool->exitCode(), 0) << Tool->readAllStandardError().toStdString();
+    }
+    // Both captures take the same frames; the file holds all of them.
+    const QByteArray Said = First.readAllStandardOutput();
+    ASSERT_TRUE(Said.startsWith("frames ")) << Said.toStdString();
+    const int Frames = Said.mid(7, Said.indexOf('\n') - 7).toInt();
+    ASSERT_GT(Frames, 5);
+    EXPECT_TRUE(Second.readAllStandardOutput().startsWith(Said.left(Said.indexOf('\n') + 1)));
+    if (QLatin1String(Name).endsWith(QLatin1String(".avi"))) {
+      const QJsonObject Stream = Json(FfprobeVideo(Out))["streams"].toArray().first().toObject();
+      EXPECT_EQ(Stream["nb_read_frames"].toString().toInt(), Frames);
+    } else {
+      EXPECT_EQ(Json(PillowGifInfo(Out))["n_frames"].toInt(), Frames);
+    }
+    EXPECT_EQ(Entries(Folder.Path(QString()), QLatin1String(Name) + u'*'), Name);
+  }
+}
+
+// An AVI name that cannot be written is refused before the capture (no
+// frames are taken, no work movie is made), naming the file.
+TEST_F(PublishRoad, AnAviNameThatCannotBeWrittenIsRefusedBeforeTheCapture) {
+  const QString Project = Folder.WriteProject(QStringLiteral("refused.ini"), {});
+  ASSERT_TRUE(QDir().mkdir(Folder.Path(QStringLiteral("folder.avi"))));
+  WriteFile(Folder.Path(QStringLiteral("plain")), "a file");
+  const struct {
+    const char* Name;
+    const char* Reason;
+  } Cases[] = {
+      {"missing/x.avi", "No such file or directory"},
+      {"folder.avi", "it is a folder"},
+      {"plain/x.avi", "Not a directory"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const QString Out = Folder.Path(QLatin1String(C.Name));
+    const TRun Result = Run(Project, Out, {"--video-rate", "8"});
+    EXPECT_EQ(Result.Status, 1);
+    EXPECT_EQ(ToolMessages(Result.Errors),
+              "lumivox-publish: Cannot write the AVI file " + Out.toStdString() + ": " + C.Reason + "\n");
+    EXPECT_EQ(Result.Output.toStdString(), "");  // no "frames" line: no capture
+    EXPECT_EQ(Entries(Folder.WorkFolder(), QStringLiteral("capture-*")), "");
+  }
+  EXPECT_TRUE(QDir(Folder.Path(QStringLiteral("folder.avi"))).isEmpty());
+}
+
+// An SWF with the GIF beside it and the page is published whole or not at
+// all: when the page or the GIF cannot be written, or the run is stopped
+// during the GIF's capture, the files are as they were before (the old ones
+// kept, no new ones), and the run fails saying why.
+TEST_F(PublishRoad, AnSwfPublishThatDoesNotFinishLeavesTheFilesAsTheyWere) {
+  TPublishProject Long;
+  Long.OneByOne = true;
+  Long.FirstItemSeconds = 8;
+  const QString Project = Folder.WriteProject(QStringLiteral("whole.ini"), Long);
+  enum class TBlock { Page, Gif, Stop };
+  const struct {
+    TBlock Block;
+    bool OldFiles;
+  } Cases[] = {{TBlock::Page, true}, {TBlock::Page, false}, {TBlock::Gif, true},
+               {TBlock::Gif, false}, {TBlock::Stop, true},  {TBlock::Stop, false}};
+  int Number = 0;
+  for (const auto& C : Cases) {
+    const QString Base = QStringLiteral("banner%1").arg(++Number);
+    SCOPED_TRACE(Base.toStdString());
+    const QString Swf = Folder.Path(Base + QStringLiteral(".swf"));
+    const QString Blocked = C.Block == TBlock::Page ? Folder.Path(Base + QStringLiteral(".html"))
+                            : C.Block == TBlock::Gif ? Folder.Path(Base + QStringLiteral(".gif"))
+                                                     : QString();
+    if (!Blocked.isEmpty()) ASSERT_TRUE(QDir().mkdir(Blocked));
+    for (const char* Suffix : {".swf", ".gif", ".html"}) {
+      const QString Path = Folder.Path(Base + QLatin1String(Suffix));
+      if (C.OldFiles && Path != Blocked) WriteFile(Path, "old " + QByteArray(Suffix));
+    }
+    const std::string Listed = Entries(Folder.Path(QString()), Base + u'*');
+
+    QProcess Tool;
+    Folder.StartPublish(Tool, Project, Swf, {"--mobile", "--html", "--rate", "24"});
+    ASSERT_TRUE(Tool.waitForStarted(60000));
+    if (C.Block == TBlock::Stop) {
+      // The movie is written (to its work file) and the GIF is being captured.
+      QElapsedTimer Clock;
+      Clock.start();
+      const QDir Work(Folder.WorkFolder());
+      while (Clock.elapsed() < 120000 && Tool.state() == QProcess::Running &&
+             Work.entryList({QStringLiteral("capture-*")}, QDir::Files).isEmpty()) {
+        QThread::msleep(20);
+      }
+      QThread::msleep(500);
+      ASSERT_EQ(Tool.state(), QProcess::Running) << Tool.readAllStandardError().toStdString();
+      ::kill(static_cast<pid_t>(Tool.processId()), SIGTERM);
+    }
+    ASSERT_TRUE(Tool.waitForFinished(300000));
+    const QByteArray Errors = Tool.readAllStandardError();
+    EXPECT_NE(Tool.exitCode(), 0);
+    switch (C.Block) {
+      case TBlock::Page:
+        EXPECT_EQ(ToolMessages(Errors),
+                  "lumivox-publish: Cannot write the page " + Blocked.toStdString() + ": it is a folder\n");
+        break;
+      case TBlock::Gif:
+        EXPECT_EQ(ToolMessages(Errors),
+                  "lumivox-publish: Cannot write the GIF file " + Blocked.toStdString() + ": it is a folder\n");
+        break;
+      case TBlock::Stop:
+        EXPECT_EQ(Tool.exitCode(), 128 + SIGTERM);
+        EXPECT_TRUE(Errors.contains("lumivox-publish: Stopped by signal SIGTERM")) << Errors.toStdString();
+        break;
+    }
+    EXPECT_EQ(Entries(Folder.Path(QString()), Base + u'*'), Listed);
+    for (const char* Suffix : {".swf", ".gif", ".html"}) {
+      const QString Path = Folder.Path(Base + QLatin1String(Suffix));
+      if (C.OldFiles && Path != Blocked) EXPECT_EQ(ReadAll(Path), "old " + QByteArray(Suffix)) << Suffix;
+    }
+  }
 }
 
 // The published page in a browser engine without a Flash player: the GIF
