@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ std::vector<TSegment> Segments(const TGlyphOutline& G) {
     const double X0 = PX, Y0 = PY;
     switch (S.Kind) {
       case TOutlineStep::Move:
-        if (!Out.empty() || PX != SX || PY != SY) To(SX, SY);
+        if (PX != SX || PY != SY) To(SX, SY);
         PX = SX = S.P[0].X;
         PY = SY = S.P[0].Y;
         break;
@@ -308,6 +309,189 @@ TEST(GlyphUnion, CubicArcsComeOutReversedOnAContourTurnedRound) {
                                             {TOutlineStep::Cubic, {{1100, 600}, {1500, 600}, {1600, 300}}},
                                             {TOutlineStep::Cubic, {{1500, 0}, {1100, 0}, {1000, 300}}}};
   EXPECT_TRUE(HasRun(G.Steps, Clockwise));
+}
+
+
+// ---------------------------------------------------------------------------
+// Glyphs of installed faces against FreeType, which fills by the non-zero
+// rule as the fonts mean it.
+
+class TFreeType {
+ public:
+  TFreeType() { EXPECT_EQ(FT_Init_FreeType(&Lib), 0); }
+  ~TFreeType() {
+    if (Face) FT_Done_Face(Face);
+    FT_Done_FreeType(Lib);
+  }
+  TFreeType(const TFreeType&) = delete;
+  TFreeType& operator=(const TFreeType&) = delete;
+
+  // Loads the character's outline, unhinted, at PixelsPerEm.
+  FT_Outline& Load(const TFontFace& F, char32_t Code, int PixelsPerEm) {
+    if (Face) FT_Done_Face(Face);
+    Face = nullptr;
+    EXPECT_EQ(FT_New_Face(Lib, F.FileName.c_str(), F.Index, &Face), 0);
+    EXPECT_EQ(FT_Set_Char_Size(Face, 0, PixelsPerEm * 64, 72, 72), 0);
+    EXPECT_EQ(FT_Load_Char(Face, Code, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0);
+    return Face->glyph->outline;
+  }
+
+  FT_Library Lib = nullptr;
+  FT_Face Face = nullptr;
+};
+
+constexpr int Canvas = 256, PixelsPerEm = 128;
+constexpr int OriginX = 64, Baseline = 96;  // pixels from the left and from the bottom
+
+std::vector<uint8_t> Render(FT_Library Lib, FT_Outline& Outline) {
+  std::vector<uint8_t> Pixels(Canvas * Canvas, 0);
+  FT_Bitmap B{};
+  B.rows = Canvas;
+  B.width = Canvas;
+  B.pitch = Canvas;
+  B.buffer = Pixels.data();
+  B.num_grays = 256;
+  B.pixel_mode = FT_PIXEL_MODE_GRAY;
+  FT_Outline_Translate(&Outline, OriginX * 64, Baseline * 64);
+  EXPECT_EQ(FT_Outline_Get_Bitmap(Lib, &Outline, &B), 0);
+  FT_Outline_Translate(&Outline, -OriginX * 64, -Baseline * 64);
+  return Pixels;
+}
+
+// Our outline filled by the even-odd rule, as a player fills it.
+std::vector<uint8_t> RenderEvenOdd(FT_Library Lib, const TGlyphOutline& G) {
+  std::vector<FT_Vector> Points;
+  std::vector<char> Tags;
+  std::vector<short> Contours;
+  auto Add = [&](const TPoint& P, char Tag) {
+    const FT_Pos Scale = 64 * PixelsPerEm / TFontReader::EmUnits;
+    Points.push_back({P.X * Scale, P.Y * Scale});
+    Tags.push_back(Tag);
+  };
+  for (const auto& S : G.Steps) {
+    switch (S.Kind) {
+      case TOutlineStep::Move:
+        if (!Points.empty()) Contours.push_back(static_cast<short>(Points.size() - 1));
+        Add(S.P[0], FT_CURVE_TAG_ON);
+        break;
+      case TOutlineStep::Line:
+        Add(S.P[0], FT_CURVE_TAG_ON);
+        break;
+      case TOutlineStep::Conic:
+        Add(S.P[0], FT_CURVE_TAG_CONIC);
+        Add(S.P[1], FT_CURVE_TAG_ON);
+        break;
+      case TOutlineStep::Cubic:
+        Add(S.P[0], FT_CURVE_TAG_CUBIC);
+        Add(S.P[1], FT_CURVE_TAG_CUBIC);
+        Add(S.P[2], FT_CURVE_TAG_ON);
+        break;
+    }
+  }
+  if (!Points.empty()) Contours.push_back(static_cast<short>(Points.size() - 1));
+  FT_Outline O{};
+  O.n_points = static_cast<short>(Points.size());
+  O.n_contours = static_cast<short>(Contours.size());
+  O.points = Points.data();
+  O.tags = Tags.data();
+  O.contours = Contours.data();
+  O.flags = FT_OUTLINE_EVEN_ODD_FILL;
+  return Render(Lib, O);
+}
+
+// Pixels whose coverage differs by more than 40 %: FreeType adds up the
+// partial coverage of contours that lie on one another (DejaVu's "ệ" has its
+// dot twice), so edge pixels of such parts are darker in its rendering.
+int Differing(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B) {
+  int N = 0;
+  for (size_t I = 0; I < A.size(); ++I) N += std::abs(int(A[I]) - int(B[I])) > 102;
+  return N;
+}
+
+TEST(GlyphUnion, OverlappingGlyphsFillAsTheFontMeansThem) {
+  struct Case {
+    const char* Family;
+    char32_t Code;
+  };
+  // Liberation Sans lacks the Vietnamese letters: they come from the face
+  // fontconfig falls back to, as in a banner.
+  const Case Cases[] = {
+      {"DejaVu Sans", U'\u1EC7'},     {"DejaVu Sans", U'\u1ED9'},     {"Liberation Sans", U'\u1EC7'},
+      {"Liberation Sans", U'\u1ED9'}, {"Liberation Sans", U'\u00C5'},
+  };
+  TFreeType FT;
+  for (const auto& C : Cases) {
+    TFontFace Face = FindFontFace(C.Family, false, false);
+    if (!TFontReader(Face).HasChar(C.Code)) {
+      const std::optional<TFontFace> Other = FindFallbackFace(C.Family, false, false, C.Code, Face);
+      ASSERT_TRUE(Other);
+      Face = *Other;
+    }
+    SCOPED_TRACE(Face.FileName + " U+" + std::to_string(static_cast<unsigned>(C.Code)));
+    TFontReader Reader(Face);
+    const std::optional<TGlyphOutline> Glyph = Reader.ReadGlyph(C.Code);
+    ASSERT_TRUE(Glyph);
+    // Read at the reader's em and scaled down, as ours: FreeType rounds the
+    // parts of a composite glyph to whole pixels of the size it loads at.
+    FT_Outline& Original = FT.Load(Face, C.Code, TFontReader::EmUnits);
+    FT_Matrix Down{0x10000 * PixelsPerEm / TFontReader::EmUnits, 0, 0, 0x10000 * PixelsPerEm / TFontReader::EmUnits};
+    FT_Outline_Transform(&Original, &Down);
+    const std::vector<uint8_t> Meant = Render(FT.Lib, Original);
+    // The case shows the fault: the font's own outline, filled even-odd,
+    // loses ink.
+    Original.flags |= FT_OUTLINE_EVEN_ODD_FILL;
+    ASSERT_GT(Differing(Render(FT.Lib, Original), Meant), 30);
+    EXPECT_LE(Differing(RenderEvenOdd(FT.Lib, *Glyph), Meant), 4);
+  }
+}
+
+// FreeType's own steps of the glyph, in whole 1024ths of the em.
+std::vector<TOutlineStep> FreeTypeSteps(FT_Outline& Outline) {
+  struct TSink {
+    std::vector<TOutlineStep> Steps;
+    static TPoint At(const FT_Vector* V) {
+      return {static_cast<int32_t>(std::nearbyint(V->x / 64.0)), static_cast<int32_t>(std::nearbyint(V->y / 64.0))};
+    }
+    static int Move(const FT_Vector* To, void* U) {
+      static_cast<TSink*>(U)->Steps.push_back({TOutlineStep::Move, {At(To), {}, {}}});
+      return 0;
+    }
+    static int Line(const FT_Vector* To, void* U) {
+      static_cast<TSink*>(U)->Steps.push_back({TOutlineStep::Line, {At(To), {}, {}}});
+      return 0;
+    }
+    static int Conic(const FT_Vector* C, const FT_Vector* To, void* U) {
+      static_cast<TSink*>(U)->Steps.push_back({TOutlineStep::Conic, {At(C), At(To), {}}});
+      return 0;
+    }
+    static int Cubic(const FT_Vector* C1, const FT_Vector* C2, const FT_Vector* To, void* U) {
+      static_cast<TSink*>(U)->Steps.push_back({TOutlineStep::Cubic, {At(C1), At(C2), At(To)}});
+      return 0;
+    }
+  } Sink;
+  FT_Outline_Funcs Funcs{};
+  Funcs.move_to = &TSink::Move;
+  Funcs.line_to = &TSink::Line;
+  Funcs.conic_to = &TSink::Conic;
+  Funcs.cubic_to = &TSink::Cubic;
+  EXPECT_EQ(FT_Outline_Decompose(&Outline, &Funcs, &Sink), 0);
+  return Sink.Steps;
+}
+
+TEST(GlyphUnion, GlyphsWithoutOverlapKeepTheirSteps) {
+  TFreeType FT;
+  for (const char* Family : {"DejaVu Sans", "Liberation Sans", "Liberation Serif"}) {
+    const TFontFace Face = FindFontFace(Family, false, false);
+    TFontReader Reader(Face);
+    for (char32_t Code : std::u32string(U"oB8A@%\u00E9")) {
+      SCOPED_TRACE(Face.FileName + " U+" + std::to_string(static_cast<unsigned>(Code)));
+      const std::optional<TGlyphOutline> Glyph = Reader.ReadGlyph(Code);
+      ASSERT_TRUE(Glyph);
+      const std::vector<TOutlineStep> Steps = FreeTypeSteps(FT.Load(Face, Code, TFontReader::EmUnits));
+      ASSERT_GT(Steps.size(), 4u);
+      EXPECT_TRUE(SameSteps(Glyph->Steps, Steps));
+    }
+  }
 }
 
 }  // namespace
