@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -53,7 +52,7 @@ int32_t ToUnits(ClipperLib::cInt V) {
 // One contour: its steps and its flattened polygon, without repeated points
 // and without a last point on its first.
 struct TContour {
-  size_t First = 0, End = 0;  // steps [First, End); First is the move
+  size_t First = 0;  // the index of its move among the glyph's steps
   Path Points;
   // Per step after the move: the index of the polygon point it ends on and
   // the point it starts from.
@@ -112,10 +111,10 @@ bool FlattenContours(const std::vector<TOutlineStep>& Steps, std::vector<TContou
   for (size_t I = 0; I < Steps.size(); ++I) {
     const TOutlineStep& Step = Steps[I];
     for (int K = 0; K < StepPoints(Step.Kind); ++K) {
-      if (std::abs(Step.P[K].X) > MaxCoordinate || std::abs(Step.P[K].Y) > MaxCoordinate) return false;
+      const TPoint& P = Step.P[K];
+      if (P.X > MaxCoordinate || P.X < -MaxCoordinate || P.Y > MaxCoordinate || P.Y < -MaxCoordinate) return false;
     }
     if (Step.Kind == TOutlineStep::Move) {
-      if (!Contours.empty()) Contours.back().End = I;
       Contours.emplace_back();
       Contours.back().First = I;
       AddPoint(Contours.back().Points, OnGrid(Step.P[0]));
@@ -127,7 +126,6 @@ bool FlattenContours(const std::vector<TOutlineStep>& Steps, std::vector<TContou
     }
     Pen = StepEnd(Step);
   }
-  Contours.back().End = Steps.size();
   for (TContour& C : Contours) {
     if (C.Points.size() > 1 && C.Points.back() == C.Points.front()) {
       C.Points.pop_back();
