@@ -414,9 +414,12 @@ TEST(GlyphUnion, OverlappingGlyphsFillAsTheFontMeansThem) {
     char32_t Code;
   };
   // Liberation Sans lacks the Vietnamese letters: they come from the face
-  // fontconfig falls back to, as in a banner.
+  // fontconfig falls back to, as in a banner. DejaVu's "ệ" and "ộ" carry
+  // their dot twice, one on the other; the horns overlap their letters,
+  // Liberation's ring overlaps the A.
   const Case Cases[] = {
-      {"DejaVu Sans", U'\u1EC7'},     {"DejaVu Sans", U'\u1ED9'},     {"Liberation Sans", U'\u1EC7'},
+      {"DejaVu Sans", U'\u1EC7'},     {"DejaVu Sans", U'\u1ED9'},     {"DejaVu Sans", U'\u1EE3'},
+      {"DejaVu Sans", U'\u1EEB'},     {"DejaVu Serif", U'\u1EE3'},    {"Liberation Sans", U'\u1EC7'},
       {"Liberation Sans", U'\u1ED9'}, {"Liberation Sans", U'\u00C5'},
   };
   TFreeType FT;
