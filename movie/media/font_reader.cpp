@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "movie/flash_edges.h"
+#include "movie/media/glyph_union.h"
 #include "swf/codepage.h"
 #include "swf/errors.h"
 
@@ -472,6 +473,7 @@ std::optional<TGlyphOutline> TFontReader::ReadGlyph(char32_t Code) {
       First = false;
     }
   }
+  JoinOverlappingContours(Glyph);
   return Glyph;
 }
 

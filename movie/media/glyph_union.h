@@ -8,7 +8,10 @@
 namespace lumivox {
 
 // Joins the contours of Glyph that overlap into their non-zero union; a
-// glyph whose contours do not overlap is left exactly as it is.
+// glyph whose contours do not overlap is left exactly as it is. Curves the
+// union leaves whole stay curves; the parts of cut ones become lines within
+// a quarter of an em unit. An outline too large for a real glyph (over
+// 16384 steps, or points beyond 2^20 units) is left as it is.
 void JoinOverlappingContours(TGlyphOutline& Glyph);
 
 }  // namespace lumivox

@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -91,6 +92,30 @@ bool HasPointNear(const std::vector<TAbsPoint>& Points, double X, double Y) {
   return false;
 }
 
+// The point lies well inside the ink of the records (even-odd, as players
+// fill): where a glyph's contours overlap, their points under the other
+// contour's ink are no longer on the joined outline.
+bool UnderInk(const TSWFShapeRecordList& Records, double X, double Y) {
+  std::vector<TAbsPoint> Chords;
+  int Crossings = 0;
+  for (const auto& E : AbsoluteEdges(Records)) {
+    const int Steps = E.Curved ? 16 : 1;
+    TAbsPoint From = E.From;
+    for (int I = 1; I <= Steps; ++I) {
+      const double T = double(I) / Steps, U = 1 - T;
+      const TAbsPoint To = E.Curved ? TAbsPoint{U * U * E.From.X + 2 * U * T * E.Control.X + T * T * E.To.X,
+                                                U * U * E.From.Y + 2 * U * T * E.Control.Y + T * T * E.To.Y}
+                                    : E.To;
+      const double DX = To.X - From.X, DY = To.Y - From.Y, Length = DX * DX + DY * DY;
+      const double K = Length == 0 ? 0 : std::clamp(((X - From.X) * DX + (Y - From.Y) * DY) / Length, 0.0, 1.0);
+      if (std::hypot(From.X + K * DX - X, From.Y + K * DY - Y) < 4) return false;
+      if ((From.Y <= Y) != (To.Y <= Y) && From.X + (Y - From.Y) * DX / DY > X) ++Crossings;
+      From = To;
+    }
+  }
+  return Crossings % 2 == 1;
+}
+
 // Printable ASCII, some Latin-1 and Cyrillic, the euro sign, and characters
 // the fonts lack (.notdef).
 std::vector<char32_t> SampleCodes() {
@@ -117,7 +142,8 @@ void ExpectGlyphsMatchFontTools(const TFontFace& Face) {
     EXPECT_EQ(Reader.Advance(Code), Advance);
     auto Points = PathPoints(Records);
     for (auto [X, Y] : G.OnCurve) {
-      EXPECT_TRUE(HasPointNear(Points, X * 1024.0 / Ref.UnitsPerEm, -Y * 1024.0 / Ref.UnitsPerEm))
+      const double EX = X * 1024.0 / Ref.UnitsPerEm, EY = -Y * 1024.0 / Ref.UnitsPerEm;
+      EXPECT_TRUE(HasPointNear(Points, EX, EY) || UnderInk(Records, EX, EY))
           << "on-curve point " << X << "," << Y << " missing";
     }
     EXPECT_EQ(G.OnCurve.empty(), Points.empty());
