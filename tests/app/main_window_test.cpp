@@ -462,17 +462,19 @@ TEST(MainWindow, ReplacingAChangedProjectAsksFirst) {
       {"example", &TFormMain::mnuNewExampleClick, 300},
   };
   struct Case {
-    bool Changed;
+    bool Edit;       // the width changed
+    bool SaveFirst;  // and saved before the command
     QMessageBox::StandardButton Answer;
     bool SaveDialogOk;
     bool Replaced;
   };
   const Case Cases[] = {
-      {false, QMessageBox::Cancel, false, true},  // not asked: nothing to lose
-      {true, QMessageBox::Yes, true, true},
-      {true, QMessageBox::Yes, false, false},  // the save cancelled: the work stays
-      {true, QMessageBox::No, false, true},
-      {true, QMessageBox::Cancel, false, false},
+      {false, false, QMessageBox::Cancel, false, true},  // not asked: nothing to lose
+      {true, true, QMessageBox::Cancel, false, true},    // nor when the change is saved
+      {true, false, QMessageBox::Yes, true, true},
+      {true, false, QMessageBox::Yes, false, false},  // the save cancelled: the work stays
+      {true, false, QMessageBox::No, false, true},
+      {true, false, QMessageBox::Cancel, false, false},
   };
   for (const Command& Cmd : Commands) {
     for (const Case& C : Cases) {
@@ -480,24 +482,29 @@ TEST(MainWindow, ReplacingAChangedProjectAsksFirst) {
       F.SetSetting("AutoUpdate", false);
       TFormMain& Main = *F.Start().FormMain;
       ASSERT_EQ(Main.Project().Width, 400);
-      if (C.Changed) Main.EditMovieWidth->SetValue(555);
+      if (C.Edit) Main.EditMovieWidth->SetValue(555);
+      if (C.SaveFirst) {
+        F.SaveFileAnswer = F.Path("before.ini");
+        ASSERT_TRUE(Main.mnuSaveProjectClick());
+        F.ModalsShown.clear();
+      }
+      const bool Asked = C.Edit && !C.SaveFirst;
       const int Before = Main.Project().Width;
       F.OpenFileAnswer = F.ExampleFile();
       F.QuestionAnswer = C.Answer;
       F.SaveFileAnswer = C.SaveDialogOk ? F.Path("saved.ini") : QString();
       const std::string What = std::string(Cmd.Name) + " " + std::to_string(C.Answer) + " save " +
-                               std::to_string(C.SaveDialogOk);
+                               std::to_string(C.SaveDialogOk) + " saved first " + std::to_string(C.SaveFirst);
       (Main.*Cmd.Run)();
-      EXPECT_EQ(F.QuestionsAsked, C.Changed ? QStringList({Question}) : QStringList()) << What;
+      EXPECT_EQ(F.QuestionsAsked, Asked ? QStringList({Question}) : QStringList()) << What;
       const int Shown = C.Replaced ? Cmd.Width : Before;
       EXPECT_EQ(Main.Project().Width, Shown) << What;
       EXPECT_EQ(Main.EditMovieWidth->text(), QString::number(Shown)) << What;
-      EXPECT_EQ(F.ModalsShown.contains("FormSaveProject"), C.Answer == QMessageBox::Yes && C.Changed) << What;
+      EXPECT_EQ(F.ModalsShown.contains("FormSaveProject"), Asked && C.Answer == QMessageBox::Yes) << What;
       EXPECT_EQ(QFile::exists(F.Path("saved.ini")), C.SaveDialogOk) << What;
       if (C.SaveDialogOk) EXPECT_TRUE(ReadBytes(F.Path("saved.ini")).contains("I_WIDTH=555\r\n")) << What;
-      // What was just opened, or kept after its save, is no change: the
-      // next command asks nothing.
-      if (!C.Replaced && !C.SaveDialogOk) continue;
+      // What was just opened is no change: the next command asks nothing.
+      if (!C.Replaced) continue;
       F.QuestionsAsked.clear();
       (Main.*Cmd.Run)();
       EXPECT_EQ(F.QuestionsAsked, QStringList()) << What;
