@@ -176,6 +176,7 @@ TFormMain::TFormMain(const QString& Folder, QWidget* Parent)
   // 14: the blank project.
   const QString DefaultProject = QDir(ProgramFolder).filePath(QStringLiteral("default.ini"));
   if (QFileInfo::exists(DefaultProject)) LoadProject(DefaultProject);
+  MarkProjectSaved();  // also without default.ini: the window's defaults are no one's work
 
   // 15: preview switches.
   bool AutoPreview = true;

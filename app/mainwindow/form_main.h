@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "compose/banner_project.h"
@@ -145,6 +146,8 @@ public:
   bool mnuSaveProjectClick();
   // The exit question; true when the window may close.
   bool FormCloseQuery();
+  // Whether the project differs from what was last opened or saved.
+  bool ProjectChanged() const;
   void FormClose();
 
   // Language.
@@ -312,6 +315,12 @@ private:
   // Loading: the controls from the model.
   void FillControlsFromProject();
   void FillBgEffectsFromProject();
+  // The project as its file would hold it, to tell whether it changed.
+  std::string ProjectText() const;
+  void MarkProjectSaved();
+  // Before another project replaces this one: a changed project is offered
+  // for saving first; false when the user keeps it.
+  bool MayReplaceProject();
 
   QString ProgramFolder;
   std::unique_ptr<TBannerProject> FProject;
@@ -321,6 +330,7 @@ private:
   TFileChoices Choices;
   QString PreviewError;
   QString LastProjectFolder;
+  std::string SavedProjectText;
   qint64 PreviewMs = 0;
   int Previews = 0;
 

@@ -48,6 +48,12 @@ void SelectByText(QComboBox* Box, const std::u16string& Name) {
 
 void SetRadio(QRadioButton* Button, bool On) { Button->setChecked(On); }
 
+QMessageBox::StandardButton AskSaveProject(QWidget* Parent) {
+  return AskQuestion(Parent, {QMessageBox::Information, Parent->windowTitle(),
+                              QStringLiteral("Do you want to save the current project before exiting?"),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+}
+
 }  // namespace
 
 // Loading -------------------------------------------------------------------
@@ -69,6 +75,7 @@ void TFormMain::LoadProject(const QString& FileName) {
   FillingControls = false;
   SetEnabledStates();
   FLoadingProject = false;
+  MarkProjectSaved();
 }
 
 void TFormMain::FillControlsFromProject() {
@@ -176,6 +183,7 @@ void TFormMain::ShowPreviewAfterLoad() {
 }
 
 void TFormMain::mnuNewBlankClick() {
+  if (!MayReplaceProject()) return;
   LoadProject(QDir(ProgramFolder).filePath(QStringLiteral("default.ini")));
   ActionPreviewExecute();
   ShowPreviewAfterLoad();
@@ -183,7 +191,7 @@ void TFormMain::mnuNewBlankClick() {
 
 void TFormMain::mnuNewExampleClick() {
   const QString File = Choices.OpenFile(this, QDir(ProgramFolder).filePath(QStringLiteral("examples")), ProjectFilter);
-  if (File.isEmpty()) return;
+  if (File.isEmpty() || !MayReplaceProject()) return;
   LoadProject(File);
   ActionPreviewExecute();
   ShowPreviewAfterLoad();
@@ -191,7 +199,7 @@ void TFormMain::mnuNewExampleClick() {
 
 void TFormMain::mnuOpenProjectClick() {
   const QString File = Choices.OpenFile(this, LastProjectFolder, ProjectFilter);
-  if (File.isEmpty()) return;
+  if (File.isEmpty() || !MayReplaceProject()) return;
   LastProjectFolder = QFileInfo(File).path();
   LoadProject(File);
   ActionPreviewExecute();
@@ -210,15 +218,43 @@ bool TFormMain::mnuSaveProjectClick() {
     return false;
   }
   LastProjectFolder = QFileInfo(File).path();
+  MarkProjectSaved();
   return true;
 }
 
 bool TFormMain::FormCloseQuery() {
-  const QMessageBox::StandardButton Answer =
-      AskQuestion(this, {QMessageBox::Information, windowTitle(),
-                         QStringLiteral("Do you want to save the current project before exiting?"),
-                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+  const QMessageBox::StandardButton Answer = AskSaveProject(this);
   if (Answer == QMessageBox::Yes) return mnuSaveProjectClick();  // a cancelled save keeps the work open
+  return Answer == QMessageBox::No;
+}
+
+std::string TFormMain::ProjectText() const {
+  const TProjectSnapshot Snapshot = BuildSnapshot(*FProject, FCatalogue, u"");
+  return ProjectFileText(Snapshot, false, [](std::u16string_view Path) { return std::u16string(Path); });
+}
+
+void TFormMain::MarkProjectSaved() {
+  try {
+    SavedProjectText = ProjectText();
+  } catch (const std::exception&) {
+    SavedProjectText.clear();  // unknown: counts as changed, so the user is asked
+  }
+}
+
+bool TFormMain::ProjectChanged() const {
+  // Compared by content: every edit counts, whichever handler made it, and
+  // an edit taken back does not.
+  try {
+    return SavedProjectText.empty() || ProjectText() != SavedProjectText;
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
+bool TFormMain::MayReplaceProject() {
+  if (!ProjectChanged()) return true;
+  const QMessageBox::StandardButton Answer = AskSaveProject(this);
+  if (Answer == QMessageBox::Yes) return mnuSaveProjectClick();  // a cancelled save keeps the project
   return Answer == QMessageBox::No;
 }
 
@@ -327,7 +363,13 @@ void TFormMain::PlacePreviewWindow() {
     } catch (const ESettingsError& Error) {
       LblStatus->setText(QString::fromUtf8(Error.what()));
     }
-    Peers.Preview->MoveFrameTo(X < 1 || Y < 1 ? DefaultPreviewPlace() : QPoint(X, Y));
+    if (X < 1 || Y < 1) {
+      Peers.Preview->MoveFrameTo(DefaultPreviewPlace());
+    } else {
+      // Stored on another screen, or beside a window since grown: it may
+      // lie off the screens there are now.
+      Peers.Preview->MoveFrameOnScreen(QPoint(X, Y));
+    }
     Peers.Preview->show();
     return;
   }

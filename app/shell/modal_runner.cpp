@@ -33,11 +33,15 @@ TModalRunner SetModalRunner(TModalRunner Runner) {
   return Old;
 }
 
+std::unique_ptr<QMessageBox> NewQuestionBox(QWidget* Parent, const TQuestion& Question) {
+  const QString Title = Question.Title.isEmpty() ? QApplication::applicationDisplayName() : Question.Title;
+  return std::make_unique<QMessageBox>(Question.Icon, Title, Question.Text, Question.Buttons, Parent);
+}
+
 QMessageBox::StandardButton AskQuestion(QWidget* Parent, const TQuestion& Question) {
   if (CurrentQuestionRunner()) return CurrentQuestionRunner()(Question);
-  QMessageBox Box(Question.Icon, Question.Title.isEmpty() ? QApplication::applicationDisplayName() : Question.Title,
-                  Question.Text, Question.Buttons, Parent);
-  int Result = Box.exec();
+  const std::unique_ptr<QMessageBox> Box = NewQuestionBox(Parent, Question);
+  int Result = Box->exec();
   if (!(Question.Buttons & QMessageBox::StandardButton(Result))) return QMessageBox::Cancel;
   return QMessageBox::StandardButton(Result);
 }

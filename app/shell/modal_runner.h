@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QDialog;
 class QPixmap;
@@ -25,6 +26,8 @@ struct TQuestion {
   QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
 };
 QMessageBox::StandardButton AskQuestion(QWidget* Parent, const TQuestion& Question);
+// The message box AskQuestion shows for Question.
+std::unique_ptr<QMessageBox> NewQuestionBox(QWidget* Parent, const TQuestion& Question);
 using TQuestionRunner = std::function<QMessageBox::StandardButton(const TQuestion&)>;
 TQuestionRunner SetQuestionRunner(TQuestionRunner Runner);
 

@@ -12,16 +12,19 @@
 #include <QEvent>
 #include <QPixmap>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace lumivox {
@@ -144,13 +147,67 @@ bool FrameKnown(const QWidget& Window) {
   return Window.windowHandle() && !Window.windowHandle()->frameMargins().isNull();
 }
 
+// Squared distance from Point to Area; 0 inside.
+qint64 DistanceSquared(const QRect& Area, const QPoint& Point) {
+  const qint64 Dx = std::max({Area.left() - Point.x(), Point.x() - Area.right(), 0});
+  const qint64 Dy = std::max({Area.top() - Point.y(), Point.y() - Area.bottom(), 0});
+  return Dx * Dx + Dy * Dy;
+}
+
+// The screen that holds the most of Box, or the one nearest to it.
+const QScreen* NearestScreen(const QRect& Box) {
+  const QScreen* Best = nullptr;
+  qint64 BestShared = 0;
+  qint64 BestDistance = 0;
+  for (const QScreen* Screen : QGuiApplication::screens()) {
+    const QRect Shared = Screen->geometry().intersected(Box);
+    const qint64 SharedArea = Shared.isEmpty() ? 0 : qint64(Shared.width()) * Shared.height();
+    const qint64 Distance = DistanceSquared(Screen->geometry(), Box.center());
+    const bool Better = SharedArea > BestShared || (SharedArea == BestShared && Distance < BestDistance);
+    if (Best && !Better) continue;
+    Best = Screen;
+    BestShared = SharedArea;
+    BestDistance = Distance;
+  }
+  return Best;
+}
+
 }  // namespace
 
+QPoint TFormPreview::OnScreen(const QPoint& Place) const {
+  const QMargins Margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  // Not framed yet: the style's title bar stands in for the one to come.
+  const int TitleBar = FrameKnown(*this) ? Margins.top() : style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  const int FrameWidth = width() + Margins.left() + Margins.right();
+  const QScreen* Screen = NearestScreen(QRect(Place, QSize(FrameWidth, std::max(TitleBar, 1))));
+  if (!Screen) return Place;
+  const QRect Area = Screen->availableGeometry();
+  // Wider than the screen: the left end, with the window's name, stays.
+  const int X = std::max(std::min(Place.x(), Area.right() + 1 - FrameWidth), Area.left());
+  const int Y = std::max(std::min(Place.y(), Area.bottom() + 1 - TitleBar), Area.top());
+  return {X, Y};
+}
+
+void TFormPreview::MoveFrameOnScreen(const QPoint& Place) {
+  MoveFrameTo(OnScreen(Place));
+  // Until the frame is known its size is a guess: placed again from Place
+  // once it is.
+  if (FrameKnown(*this)) return;
+  KeepOnScreen = true;
+  OnScreenWanted = Place;
+  WatchFrame();
+}
+
 void TFormPreview::MoveFrameTo(const QPoint& Place) {
+  KeepOnScreen = false;
   move(Place);
+  WantedFrame = Place;
   // Not yet created, Qt itself places the frame when the window appears.
   if (!testAttribute(Qt::WA_WState_Created) || FrameKnown(*this)) return;
-  WantedFrame = Place;
+  WatchFrame();
+}
+
+void TFormPreview::WatchFrame() {
   FrameChecks = 0;
   if (!FrameCheck) {
     FrameCheck = new QTimer(this);
@@ -165,9 +222,10 @@ void TFormPreview::SettleFrame() {
   if (++FrameChecks > 80) FrameCheck->stop();
   if (!isVisible() || !FrameKnown(*this)) return;
   FrameCheck->stop();
-  // Moved by the user meanwhile: that place wins.
-  if (geometry().topLeft() != WantedFrame) return;
-  move(WantedFrame);
+  // Moved by the user meanwhile: that place wins. (Qt puts the frame of a
+  // window created after the move at the place itself.)
+  if (geometry().topLeft() != WantedFrame && frameGeometry().topLeft() != WantedFrame) return;
+  move(KeepOnScreen ? OnScreen(OnScreenWanted) : WantedFrame);
 }
 
 // One-by-one notice ------------------------------------------------------

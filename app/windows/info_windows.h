@@ -36,13 +36,23 @@ public:
   // and the frame one title bar higher, a little more at every start. The
   // place is then set again once the frame is known.
   void MoveFrameTo(const QPoint& Place);
+  // The same, moved as little as needed for the whole title bar to lie on
+  // the screen nearest to Place: a place stored on a larger screen, or a
+  // window grown with a taller banner, must not leave the window where it
+  // cannot be reached.
+  void MoveFrameOnScreen(const QPoint& Place);
+  // Where MoveFrameOnScreen puts a frame wanted at Place.
+  QPoint OnScreen(const QPoint& Place) const;
 
 private:
+  void WatchFrame();
   void SettleFrame();
 
   TFlashPlayerControl* ShockwaveFlashExPlayer = nullptr;
   QTimer* FrameCheck = nullptr;
   QPoint WantedFrame;
+  bool KeepOnScreen = false;
+  QPoint OnScreenWanted;
   int FrameChecks = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "app/controls/color_button.h"
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/program_windows.h"
+#include "app/shell/modal_runner.h"
 #include "app/windows/info_windows.h"
 #include "player/flash_player_control.h"
 #include "tests/app/main_window_fixture.h"
@@ -156,6 +157,19 @@ TEST(MainWindowPictures, EveryPageAndWindowInEnglishAndGerman) {
       Window->hide();
     }
     EXPECT_FALSE(test::SaveScreenshot(Windows.FormPreview.get(), "preview-" + Language.toLower()).isEmpty());
+    // The question before a changed project is replaced, as "Open project" asks it.
+    QString QuestionPicture;
+    const TQuestionRunner Fixture = SetQuestionRunner([&](const TQuestion& Question) {
+      const std::unique_ptr<QMessageBox> Box = NewQuestionBox(&Main, Question);
+      Box->show();
+      QTest::qWait(20);
+      QuestionPicture = test::SaveScreenshot(Box.get(), "question-open-project-" + Language.toLower());
+      return QMessageBox::Cancel;
+    });
+    F.OpenFileAnswer = F.ExampleFile();
+    Main.mnuOpenProjectClick();
+    SetQuestionRunner(Fixture);
+    EXPECT_FALSE(QuestionPicture.isEmpty()) << Language.toStdString();
   }
   EXPECT_NE(Windows.FormAbout->windowTitle(), "About");  // German reached the other windows
   EXPECT_EQ(Windows.FormFlashCheck->windowTitle(), "Error");  // but not the player notice

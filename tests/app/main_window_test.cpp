@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMap>
 #include <QFile>
@@ -29,6 +30,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -443,6 +446,72 @@ TEST(MainWindow, ExitQuestionAnswers) {
   }
 }
 
+// "New project", "New project from example" and "Open project" replace the
+// project: a changed one is offered for saving first, with the exit
+// question; an unchanged one goes at once.
+TEST(MainWindow, ReplacingAChangedProjectAsksFirst) {
+  const QString Question = "Do you want to save the current project before exiting?";
+  struct Command {
+    const char* Name;
+    void (TFormMain::*Run)();
+    int Width;  // of the project it opens
+  };
+  const Command Commands[] = {
+      {"open", &TFormMain::mnuOpenProjectClick, 300},
+      {"new", &TFormMain::mnuNewBlankClick, 400},
+      {"example", &TFormMain::mnuNewExampleClick, 300},
+  };
+  struct Case {
+    bool Edit;       // the width changed
+    bool SaveFirst;  // and saved before the command
+    QMessageBox::StandardButton Answer;
+    bool SaveDialogOk;
+    bool Replaced;
+  };
+  const Case Cases[] = {
+      {false, false, QMessageBox::Cancel, false, true},  // not asked: nothing to lose
+      {true, true, QMessageBox::Cancel, false, true},    // nor when the change is saved
+      {true, false, QMessageBox::Yes, true, true},
+      {true, false, QMessageBox::Yes, false, false},  // the save cancelled: the work stays
+      {true, false, QMessageBox::No, false, true},
+      {true, false, QMessageBox::Cancel, false, false},
+  };
+  for (const Command& Cmd : Commands) {
+    for (const Case& C : Cases) {
+      TMainWindowFixture F;
+      F.SetSetting("AutoUpdate", false);
+      TFormMain& Main = *F.Start().FormMain;
+      ASSERT_EQ(Main.Project().Width, 400);
+      if (C.Edit) Main.EditMovieWidth->SetValue(555);
+      if (C.SaveFirst) {
+        F.SaveFileAnswer = F.Path("before.ini");
+        ASSERT_TRUE(Main.mnuSaveProjectClick());
+        F.ModalsShown.clear();
+      }
+      const bool Asked = C.Edit && !C.SaveFirst;
+      const int Before = Main.Project().Width;
+      F.OpenFileAnswer = F.ExampleFile();
+      F.QuestionAnswer = C.Answer;
+      F.SaveFileAnswer = C.SaveDialogOk ? F.Path("saved.ini") : QString();
+      const std::string What = std::string(Cmd.Name) + " " + std::to_string(C.Answer) + " save " +
+                               std::to_string(C.SaveDialogOk) + " saved first " + std::to_string(C.SaveFirst);
+      (Main.*Cmd.Run)();
+      EXPECT_EQ(F.QuestionsAsked, Asked ? QStringList({Question}) : QStringList()) << What;
+      const int Shown = C.Replaced ? Cmd.Width : Before;
+      EXPECT_EQ(Main.Project().Width, Shown) << What;
+      EXPECT_EQ(Main.EditMovieWidth->text(), QString::number(Shown)) << What;
+      EXPECT_EQ(F.ModalsShown.contains("FormSaveProject"), Asked && C.Answer == QMessageBox::Yes) << What;
+      EXPECT_EQ(QFile::exists(F.Path("saved.ini")), C.SaveDialogOk) << What;
+      if (C.SaveDialogOk) EXPECT_TRUE(ReadBytes(F.Path("saved.ini")).contains("I_WIDTH=555\r\n")) << What;
+      // What was just opened is no change: the next command asks nothing.
+      if (!C.Replaced) continue;
+      F.QuestionsAsked.clear();
+      (Main.*Cmd.Run)();
+      EXPECT_EQ(F.QuestionsAsked, QStringList()) << What;
+    }
+  }
+}
+
 TEST(MainWindow, AutoPreviewOffComposesNothingButTheButtonDoes) {
   TMainWindowFixture F;
   TFormMain& Main = *F.Start().FormMain;
@@ -534,6 +603,54 @@ TEST(MainWindow, AStoredPreviewPlaceBelowOneMeansTheDefaultPlace) {
   }
 }
 
+// A stored place off the screen there is now (a larger screen before, a
+// window grown since) brings the preview back, moved only as far as needed
+// for its whole title bar to show.
+TEST(MainWindow, AStoredPreviewPlaceOffTheScreenKeepsTheTitleBarOnIt) {
+  struct Case {
+    int X, Y;
+    bool MoveX, MoveY;  // whether the place must move in that direction
+  };
+  const Case Cases[] = {
+      {5000, 5000, true, true},
+      {5000, 100, true, false},
+      {100, 5000, false, true},
+      {1, 1, false, false},
+  };
+  for (const Case& C : Cases) {
+    TMainWindowFixture F;
+    F.SetSetting("PreviewPosX", C.X);
+    F.SetSetting("PreviewPosY", C.Y);
+    F.SetSetting("AutoUpdate", false);
+    TFormMain& Main = *F.Start().FormMain;
+    const QRect Area = QGuiApplication::primaryScreen()->availableGeometry();
+    Main.move(100, 100);
+    Main.show();
+    Main.FormActivate();
+    QTest::qWait(100);
+    const TFormPreview& Preview = *F.Windows().FormPreview;
+    ASSERT_TRUE(Preview.isVisible());
+    const auto TitleBar = [&] {
+      const QRect Frame = Preview.frameGeometry();
+      return QRect(Frame.topLeft(), QSize(Frame.width(), Preview.geometry().top() - Frame.top()));
+    };
+    const auto Expected = [&] {
+      const QRect Frame = Preview.frameGeometry();
+      return QPoint(C.MoveX ? Area.right() + 1 - Frame.width() : C.X,
+                    C.MoveY ? Area.bottom() + 1 - TitleBar().height() : C.Y);
+    };
+    // The frame may come a little after the window (waited for generously).
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Preview.frameGeometry().topLeft() != Expected() && Clock.elapsed() < 20000) QTest::qWait(20);
+    const QRect Frame = Preview.frameGeometry();
+    const std::string What = std::to_string(C.X) + "," + std::to_string(C.Y);
+    ASSERT_GT(TitleBar().height(), 0) << "no title bar to tell apart";
+    EXPECT_TRUE(Area.contains(TitleBar())) << What << ": " << Frame.x() << "," << Frame.y();
+    EXPECT_EQ(Frame.topLeft(), Expected()) << What;
+  }
+}
+
 // "Remember position of preview window": the stored place is the frame's,
 // and the next start puts the frame back there, also when the preview's
 // window exists before it is placed (as a player may make it).
@@ -542,7 +659,9 @@ TEST(MainWindow, ThePreviewFrameComesBackWhereItWasLeft) {
   F.SetSetting("AutoUpdate", false);
   F.SetSetting("AutoPreview", false);
   F.QuestionAnswer = QMessageBox::No;
-  const QPoint Left(612, 45);
+  // The whole frame of the 400-pixel banner's preview on the 800-pixel-wide
+  // test screen: a frame partly off the screen is brought back onto it.
+  const QPoint Left(312, 45);
   for (int Start = 0; Start < 2; ++Start) {
     TProgramWindows& Windows = F.Start();
     TFormPreview& Preview = *Windows.FormPreview;
