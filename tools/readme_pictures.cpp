@@ -20,7 +20,9 @@
 
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/program_windows.h"
+#include "app/publish/colour_histogram.h"
 #include "app/publish/octree_quantizer.h"
+#include "app/publish/palette_lookup.h"
 #include "app/shell/modal_runner.h"
 #include "app/windows/info_windows.h"
 #include "ascompiler/movie_compile_context.h"
@@ -84,9 +86,13 @@ QImage Desktop(QWidget& Main, QWidget& Preview) {
 // nothing a reader would see, and the file shrinks several times.
 QImage WithPalette(const QImage& Picture) {
   const QImage Source = Picture.convertToFormat(QImage::Format_RGB32);
-  const auto* Pixels = reinterpret_cast<const uint32_t*>(Source.constBits());
-  const size_t Count = static_cast<size_t>(Source.width()) * Source.height();
-  TOctreeQuantizer Quantizer(Pixels, Count, 256, std::nullopt);
+  TColourHistogram Histogram;
+  for (int Y = 0; Y < Source.height(); ++Y) {
+    const auto* In = reinterpret_cast<const uint32_t*>(Source.constScanLine(Y));
+    for (int X = 0; X < Source.width(); ++X) Histogram.Add(In[X] & 0xFFFFFF);
+  }
+  const TOctreeQuantizer Quantizer(Histogram.Colours(), 256);
+  TPaletteLookup Lookup(Quantizer.Palette(), -1);
   QImage Indexed(Source.size(), QImage::Format_Indexed8);
   QList<QRgb> Table;
   for (uint32_t Entry : Quantizer.Palette()) Table.append(qRgb(qRed(Entry), qGreen(Entry), qBlue(Entry)));
@@ -94,7 +100,7 @@ QImage WithPalette(const QImage& Picture) {
   for (int Y = 0; Y < Source.height(); ++Y) {
     const auto* In = reinterpret_cast<const uint32_t*>(Source.constScanLine(Y));
     uchar* Out = Indexed.scanLine(Y);
-    for (int X = 0; X < Source.width(); ++X) Out[X] = static_cast<uchar>(Quantizer.IndexOf(In[X] & 0xFFFFFF));
+    for (int X = 0; X < Source.width(); ++X) Out[X] = static_cast<uchar>(Lookup.Nearest(In[X] & 0xFFFFFF));
   }
   return Indexed;
 }
