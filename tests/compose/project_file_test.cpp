@@ -783,6 +783,41 @@ TEST_F(ProjectFileTest, AByteOrderMarkOrUtf16AsEditorsSaveItIsRead) {
   }
 }
 
+// Files written in the Windows code page hold bytes that are no UTF-8: the
+// whole file is read as Windows-1252 then. A file that is UTF-8 throughout
+// is read as UTF-8, even where its bytes would also make Windows-1252 text.
+TEST_F(ProjectFileTest, AFileThatIsNoUtf8IsReadAsWindows1252) {
+  const auto Project = [](const std::string& Text, const std::string& File) {
+    return "[OPTIONS]\r\nI_DYNAMICSTAGES=1\r\nDYNAMICTEXTS_STR_THEME0=Basic\r\nDYNAMICTEXTS_STR_TEMPLATE0=fade.swf\r\n"
+           "DYNAMICTEXTS_STR_FORMATEDTEXT0=<Txt.StrFormatedText><Line><Txt format=\"default\">" +
+           Text + "</Txt></Line></Txt.StrFormatedText>\r\nB_BGIMAGE=1\r\nI_BGIMAGE=1\r\nSTR_BGIMAGE0=" + File + "\r\n";
+  };
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::u16string Text;
+    std::u16string File;
+  };
+  const Case Cases[] = {
+      {"Windows-1252", Project("Gr\xFC\xDF" "e \x80 5", "C:\\Bilder\\Gr\xFC\xDF" "e\x80.jpg"), u"Gr\u00fc\u00dfe \u20ac 5",
+       u"C:\\Bilder\\Gr\u00fc\u00dfe\u20ac.jpg"},
+      {"UTF-8", Project("Gr\u00fc\u00dfe \u20ac 5", "C:\\Bilder\\Gr\u00fc\u00dfe\u20ac.jpg"), u"Gr\u00fc\u00dfe \u20ac 5",
+       u"C:\\Bilder\\Gr\u00fc\u00dfe\u20ac.jpg"},
+      // "\xC3\xA4" is also the Windows-1252 text "\u00c3\u00a4": UTF-8 wins.
+      {"UTF-8 that is Windows-1252 too", Project("\xC3\xA4", "C:\\\xC3\xA4.jpg"), u"\u00e4", u"C:\\\u00e4.jpg"},
+  };
+  for (const Case& C : Cases) {
+    auto P = LoadText(C.Bytes);
+    ASSERT_TRUE(P) << C.Name;
+    ASSERT_EQ(P->Items.size(), 1u) << C.Name;
+    EXPECT_EQ(P->Items[0]->FormattedText,
+              u"<Txt.StrFormatedText><Line><Txt format=\"default\">" + C.Text + u"</Txt></Line></Txt.StrFormatedText>")
+        << C.Name;
+    ASSERT_EQ(P->BgImages.size(), 1u) << C.Name;
+    EXPECT_EQ(P->BgImages[0]->FileName, C.File) << C.Name;
+  }
+}
+
 TEST_F(ProjectFileTest, AFileThatIsNoProjectTextIsRefusedNamingIt) {
   struct Case {
     std::string Bytes;
