@@ -628,7 +628,7 @@ TEST_F(ProjectFileTest, ReadsHexIntegersFlagsDecimalCommasAndEmptyValues) {
   EXPECT_FALSE(P->Items[1]->UrlReplay);
 }
 
-TEST_F(ProjectFileTest, TemplatesMatchWithoutCaseAndUnknownOnesArePassedOver) {
+TEST_F(ProjectFileTest, TemplatesMatchWithoutCaseAndUnknownOnesKeepTheirNames) {
   auto P = LoadText(
       "[OPTIONS]\nI_BGMOVIE=3\nBGMOVIE_STR_THEME0=nature\nBGMOVIE_STR_TEMPLATE0=RAIN.SWF\nBGMOVIE_I_PARAMS0=3\n"
       "BGMOVIE_PARAM_STR_NAME0_0=bg.count\nBGMOVIE_PARAM_STR_VALUE0_0=7\n"
@@ -643,18 +643,44 @@ TEST_F(ProjectFileTest, TemplatesMatchWithoutCaseAndUnknownOnesArePassedOver) {
       "I_DYNAMICSTAGES=2\nDYNAMICTEXTS_STR_THEME0=BASIC\nDYNAMICTEXTS_STR_TEMPLATE0=zoom.SWF\n"
       "DYNAMICTEXTS_I_PARAMS0=1\nDYNAMICTEXTS_PARAM_STR_NAME0_0=TXT.SCALE\nDYNAMICTEXTS_PARAM_STR_VALUE0_0=90\n"
       "DYNAMICTEXTS_STR_THEME1=Basic\nDYNAMICTEXTS_STR_TEMPLATE1=gone.swf\n");
-  EXPECT_EQ(P->BgEffectRows, (std::vector<TBgEffectRow>{{u"Nature", u"rain.swf"}, {u"Nature", u"snow.swf"}}));
+  EXPECT_EQ(P->BgEffectRows, (std::vector<TBgEffectRow>{
+                                 {u"Nature", u"rain.swf"}, {u"Nature", u"missing.swf"}, {u"Nature", u"snow.swf"}}));
   const TEffectTemplate& Rain = *Catalogue.FindTemplate(TTemplateKind::Background, u"Nature", u"rain.swf");
   EXPECT_EQ(Rain.Params[0].Value, u"7");
   EXPECT_EQ(Rain.Params[1].Value, Stored(Program) + u"\\image\\sky.jpg");
-  EXPECT_EQ(P->SoundControllerName, u"speaker.swf");
+  EXPECT_EQ(P->SoundControllerName, u"unknown.swf");
   EXPECT_EQ(Catalogue.FirstTemplate(TTemplateKind::SoundController)->Params[0].Value, u"0x00FF00");
   EXPECT_EQ(Catalogue.FirstTemplate(TTemplateKind::Preloader)->Params[0].Value, u"0x222222");
   ASSERT_EQ(P->Items.size(), 2u);
   EXPECT_EQ(P->Items[0]->Effect->Template, u"zoom.swf");
   EXPECT_EQ(P->Items[0]->Effect->Params[0].Value, u"90");
   EXPECT_EQ(Catalogue.FindTemplate(TTemplateKind::Text, u"Basic", u"zoom.swf")->Params[0].Value, u"200");
-  EXPECT_EQ(P->Items[1]->Effect->Template, u"fade.swf");  // the first template of its kind
+  EXPECT_EQ(P->Items[1]->Effect->Theme, u"Basic");
+  EXPECT_EQ(P->Items[1]->Effect->Template, u"gone.swf");
+}
+
+// A project naming templates that are not installed loses nothing by a load
+// and a save: the names, and an item's values, are written back.
+TEST_F(ProjectFileTest, TemplatesThatAreNotInstalledAreSavedAsTheFileNamesThem) {
+  auto P = LoadText(
+      "[OPTIONS]\nI_BGMOVIE=1\nBGMOVIE_STR_THEME0=Space\nBGMOVIE_STR_TEMPLATE0=stars.swf\n"
+      "STR_SC=trumpet.swf\nSTR_PRELOADER=clock.swf\n"
+      "I_DYNAMICSTAGES=2\nDYNAMICTEXTS_STR_THEME0=Basic\nDYNAMICTEXTS_STR_TEMPLATE0=Wave Rise.swf\n"
+      "DYNAMICTEXTS_I_PARAMS0=1\nDYNAMICTEXTS_PARAM_STR_NAME0_0=Txt.Height\nDYNAMICTEXTS_PARAM_STR_VALUE0_0=42\n"
+      "DYNAMICTEXTS_PARAM_STR_TYPE0_0=integer\n"
+      "DYNAMICTEXTS_STR_FORMATEDTEXT0=<Txt.StrFormatedText><Line><Txt format=\"default\">Hi</Txt></Line></Txt.StrFormatedText>\n"
+      "DYNAMICTEXTS_B_IMAGE1=1\nDYNAMICTEXTS_STR_THEME1=Photo\nDYNAMICTEXTS_STR_TEMPLATE1=fold.swf\n");
+  ASSERT_TRUE(P);
+  const std::string Text = SaveText(*P);
+  for (const char* Line : {"BGMOVIE_STR_THEME0=Space", "BGMOVIE_STR_TEMPLATE0=stars.swf", "STR_SC=trumpet.swf",
+                           "SCMOVIE_STR_TEMPLATE=trumpet.swf", "STR_PRELOADER=clock.swf", "PLMOVIE_STR_TEMPLATE=clock.swf",
+                           "DYNAMICTEXTS_STR_THEME0=Basic", "DYNAMICTEXTS_STR_TEMPLATE0=Wave Rise.swf",
+                           "DYNAMICTEXTS_I_PARAMS0=1", "DYNAMICTEXTS_PARAM_STR_NAME0_0=Txt.Height",
+                           "DYNAMICTEXTS_PARAM_STR_VALUE0_0=42", "DYNAMICTEXTS_PARAM_STR_TYPE0_0=integer",
+                           "DYNAMICTEXTS_STR_FORMATEDTEXT0=<Txt.StrFormatedText><Line><Txt format=\"default\">Hi</Txt></Line></Txt.StrFormatedText>",
+                           "DYNAMICTEXTS_STR_THEME1=Photo", "DYNAMICTEXTS_STR_TEMPLATE1=fold.swf"}) {
+    EXPECT_NE(Text.find(std::string("\r\n") + Line + "\r\n"), std::string::npos) << Line << "\n" << Text;
+  }
 }
 
 TEST_F(ProjectFileTest, AStyleListWithoutDefaultKeepsItsOrder) {
