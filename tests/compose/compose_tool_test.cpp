@@ -130,7 +130,8 @@ TEST(ComposeTool, TheProgramFolderIsTheBuiltProgramsUnlessGivenAndMustHoldTempla
   std::tie(Status, Out) =
       RunTool("'" + Project + "' '" + Temp.Path("given.swf") + "' --program-folder '" LUMIVOX_PROGRAM_FOLDER "'");
   ASSERT_EQ(Status, 0) << Out;
-  EXPECT_EQ(ReadText(Temp.Path("default.swf")), ReadText(Temp.Path("given.swf")));
+  EXPECT_TRUE(ReadText(Temp.Path("default.swf")) == ReadText(Temp.Path("given.swf")))
+      << "the banner differs from the one composed with --program-folder " LUMIVOX_PROGRAM_FOLDER;
   // The sale's effects are in it: one imported template sprite per effect.
   const auto Tags = LinesStartingWith(CheckSWFFile(Temp.Path("default.swf")), "tag /");
   EXPECT_GE(std::count_if(Tags.begin(), Tags.end(), [](const std::string& L) { return L.find("DefineSprite") != std::string::npos; }), 3);
