@@ -89,6 +89,20 @@ TEST(MissingTemplate, ThePublishToolFindsTheBuiltTemplatesWithoutAProgramFolder)
   EXPECT_TRUE(QFile::exists(Work.filePath("sale.gif")));
 }
 
+TEST(MissingTemplate, ThePublishResultSaysWhichItemItLeavesOut) {
+  QTemporaryDir Home, Work;
+  WriteAll(Work.filePath("missing.ini"),
+           "[OPTIONS]\r\nI_DYNAMICSTAGES=1\r\nDYNAMICTEXTS_STR_THEME0=Basic\r\n"
+           "DYNAMICTEXTS_STR_TEMPLATE0=Wave Rise.swf\r\nDYNAMICTEXTS_STR_FORMATEDTEXT0=<Txt.StrFormatedText><Line>"
+           "<Txt format=\"default\">Hi</Txt></Line></Txt.StrFormatedText>\r\n");
+  const TToolRun Run = Publish({Work.filePath("missing.ini"), Work.filePath("banner.swf")}, Home.path());
+  ASSERT_EQ(Run.Status, 0) << Run.Errors.toStdString();
+  EXPECT_TRUE(Run.Out.split('\n').contains(
+      "message The text effect \"Basic/Wave Rise.swf\" is not installed: text item 1 is left out."))
+      << Run.Out.toStdString();
+  EXPECT_TRUE(QFile::exists(Work.filePath("banner.swf")));
+}
+
 TEST(MissingTemplate, ThePublishToolRefusesAProgramFolderWithoutTemplates) {
   QTemporaryDir Home, Work, Empty;
   const QString Project = QStringLiteral(LUMIVOX_SOURCE_DIR "/data/examples/Summer Sale.ini");
