@@ -25,11 +25,21 @@ void RenameRunsInItems(std::vector<std::unique_ptr<TStageItem>>& Items,
   }
 }
 
-const TEffectTemplate* ChosenFlatTemplate(const TTemplateLookup& Catalogue, TTemplateKind Kind,
+// A template the project names but the catalogue lacks, owned by the snapshot.
+const TEffectTemplate* MissingTemplate(TProjectSnapshot& S, std::u16string_view Theme, std::u16string_view Name) {
+  auto StandIn = std::make_shared<TEffectTemplate>();
+  StandIn->Theme = Theme;
+  StandIn->Template = Name;
+  S.MissingTemplates.push_back(StandIn);
+  return StandIn.get();
+}
+
+const TEffectTemplate* ChosenFlatTemplate(TProjectSnapshot& S, const TTemplateLookup& Catalogue, TTemplateKind Kind,
                                           std::u16string_view Name) {
-  // The window's combo box always has an entry selected: the named one, or
-  // its first entry.
   if (const TEffectTemplate* Found = Catalogue.FindTemplate(Kind, u"", Name)) return Found;
+  // A name the catalogue lacks stays, so that the composition can say so;
+  // without a name the window's combo box shows its first entry.
+  if (!Name.empty()) return MissingTemplate(S, u"", Name);
   return Catalogue.FirstTemplate(Kind);
 }
 
@@ -175,7 +185,7 @@ TProjectSnapshot BuildSnapshot(const TBannerProject& Project, const TTemplateLoo
   S.SoundLoop = Project.SoundLoop;
   S.SoundLoopCount = Project.SoundLoopCount;
   S.SoundController = Project.SoundController;
-  S.SoundControllerTemplate = ChosenFlatTemplate(Catalogue, TTemplateKind::SoundController, Project.SoundControllerName);
+  S.SoundControllerTemplate = ChosenFlatTemplate(S, Catalogue, TTemplateKind::SoundController, Project.SoundControllerName);
   if (S.SoundControllerTemplate) S.SoundControllerName = S.SoundControllerTemplate->Template;
   S.SoundControllerLeft = Project.SoundControllerLeft;
   S.SoundControllerTop = Project.SoundControllerTop;
@@ -184,7 +194,7 @@ TProjectSnapshot BuildSnapshot(const TBannerProject& Project, const TTemplateLoo
   S.Loop = Project.Loop;
   S.LoopCount = Project.LoopCount;
   S.Preloader = Project.Preloader;
-  S.PreloaderTemplate = ChosenFlatTemplate(Catalogue, TTemplateKind::Preloader, Project.PreloaderName);
+  S.PreloaderTemplate = ChosenFlatTemplate(S, Catalogue, TTemplateKind::Preloader, Project.PreloaderName);
   if (S.PreloaderTemplate) S.PreloaderName = S.PreloaderTemplate->Template;
   S.BgColorType = Project.BgColorType;
   S.SolidColor = Project.SolidColor;
@@ -199,8 +209,8 @@ TProjectSnapshot BuildSnapshot(const TBannerProject& Project, const TTemplateLoo
   S.AddBgEffect = Project.AddBgEffect;
   S.BgEffectMultiple = Project.BgEffectMultiple;
   for (const TBgEffectRow& Row : Project.BgEffectRows) {
-    if (const TEffectTemplate* Found = Catalogue.FindTemplate(TTemplateKind::Background, Row.Theme, Row.Template))
-      S.BgEffects.push_back(Found);
+    const TEffectTemplate* Found = Catalogue.FindTemplate(TTemplateKind::Background, Row.Theme, Row.Template);
+    S.BgEffects.push_back(Found ? Found : MissingTemplate(S, Row.Theme, Row.Template));
   }
   S.FontStyles.reserve(Project.FontStyles.size());
   for (const auto& Style : Project.FontStyles) S.FontStyles.push_back(Style.get());

@@ -111,8 +111,8 @@ inline constexpr std::u16string_view DeleteDefaultStyleMessage = u"You can not d
 
 // The snapshot of Project for one composition, publication, capture or
 // save; FontPrefix goes in front of every style name in FontXml. Background
-// rows, the sound controller and the preloader point into Catalogue; a row
-// whose template the catalogue lacks is left out.
+// rows, the sound controller and the preloader point into Catalogue; one
+// that the catalogue lacks points to a stand-in of the snapshot's own.
 TProjectSnapshot BuildSnapshot(const TBannerProject& Project, const TTemplateLookup& Catalogue,
                                std::u16string_view FontPrefix);
 

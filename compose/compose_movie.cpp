@@ -32,6 +32,19 @@ bool FileExists(const std::u16string& NativePath) {
   return !NativePath.empty() && std::filesystem::is_regular_file(ToFileSystemPath(NativePath), Error);
 }
 
+// The template as the user knows it: theme and file, or the file alone.
+std::string TemplateName(const TEffectTemplate& Template) {
+  return Utf16ToUtf8(Template.Theme.empty() ? Template.Template : Template.Theme + u"/" + Template.Template);
+}
+
+bool TemplateInstalled(std::u16string_view Folder, const TEffectTemplate& Template) {
+  return FileExists(TemplateFilePath(Folder, Template));
+}
+
+std::string NotInstalled(const std::string& What, const TEffectTemplate& Template, const std::string& Consequence) {
+  return "The " + What + " \"" + TemplateName(Template) + "\" is not installed: " + Consequence + ".";
+}
+
 // One composition: the movie, its two depth counters and the steps in order.
 class TComposer {
 public:
@@ -145,6 +158,10 @@ private:
   // Step 3.
   void AddPreloader() {
     if (!S.Preloader || !S.PreloaderTemplate || S.PreloaderTemplate->Template.empty()) return;
+    if (!TemplateInstalled(u"preloader", *S.PreloaderTemplate)) {
+      Notes.push_back(NotInstalled("preloader", *S.PreloaderTemplate, "the banner has no preloader"));
+      return;
+    }
     TColor Backing = 0;
     for (const TTemplateParam& P : S.PreloaderTemplate->Params) {
       if (SameTextNoCase(P.Name, u"Bg.BgColor")) {
@@ -371,6 +388,11 @@ private:
   // Step 9.
   void AddSoundController() {
     if (!S.SoundController) return;
+    const TEffectTemplate* Chosen = S.SoundControllerTemplate;
+    if (Chosen && !Chosen->Template.empty() && !TemplateInstalled(u"audio", *Chosen)) {
+      Notes.push_back(NotInstalled("sound controller", *Chosen, "the banner has no sound controller"));
+      return;
+    }
     auto Controller = BuildSoundControllerMovie(S);
     if (!Controller) return;
     PlaceTemplate(std::move(Controller), NextOverlayDepth())->SetTranslate(S.SoundControllerLeft, S.SoundControllerTop);
@@ -404,6 +426,11 @@ private:
     }
     for (int I = 0; I < S.BgEffectCount(); ++I) {
       if (IsReplayOnLoop(S, I) != Replaying) continue;
+      const TEffectTemplate* Chosen = S.BgEffects[static_cast<size_t>(I)];
+      if (Chosen && !TemplateInstalled(u"background", *Chosen)) {
+        Notes.push_back(NotInstalled("background effect", *Chosen, "background effect " + std::to_string(I + 1) + " is left out"));
+        continue;
+      }
       auto Effect = BuildBackgroundEffectMovie(S, I);
       if (Effect) PlaceTemplate(std::move(Effect), NextEffectDepth());
     }
@@ -434,10 +461,18 @@ private:
     }
   }
 
+  // Null when the item is left out (its effect is not installed, or its file
+  // is missing).
   std::unique_ptr<TFlashMovie> BuildItemMovie(int Index, bool IsStatic) {
     const TStageItem& Item = *S.Items[static_cast<size_t>(Index)];
+    if (Item.IsImage && GetFileKind(ResolvePath(Item.ImageFile, u"")) == FileKindSwf)
+      return BuildSwfItemMovie(S, Index, IsStatic);
+    if (Item.Effect && !TemplateInstalled(Item.IsImage ? u"image" : u"text", *Item.Effect)) {
+      const std::string Kind = Item.IsImage ? "image" : "text";
+      Notes.push_back(NotInstalled(Kind + " effect", *Item.Effect, Kind + " item " + std::to_string(Index + 1) + " is left out"));
+      return nullptr;
+    }
     if (!Item.IsImage) return BuildTextEffectMovie(S, Index, FontPrefix, Text);
-    if (GetFileKind(ResolvePath(Item.ImageFile, u"")) == FileKindSwf) return BuildSwfItemMovie(S, Index, IsStatic);
     return BuildImageEffectMovie(S, Index);
   }
 

@@ -23,14 +23,15 @@ public:
 inline constexpr int OverlayFirstDepth = 999;
 
 // What a composition left out of the banner, one sentence each (a sound
-// file that is missing).
+// file that is missing, an effect whose template is not installed).
 using TCompositionNotes = std::vector<std::string>;
 
 // Composes the banner and saves it to OutFile (a native path). FontPrefix
 // goes before every embedded font's exported name: empty for the preview and
 // capture, "Font" and a random number when publishing. A failure leaves an
 // old OutFile as it was. Answers what the banner could not show as the user
-// made it (a missing sound file, characters no installed font draws), one
+// made it (a missing sound file, a template that is not installed and the
+// item or part it leaves out, characters no installed font draws), one
 // message each.
 TCompositionNotes ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile,
                                const std::string& FontPrefix);

@@ -1,7 +1,9 @@
 #include "compose/media_files.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 
 #include "compose/file_paths.h"
 #include "compose/picture.h"
@@ -9,20 +11,29 @@
 #include "movie/flash_movie.h"
 #include "swf/codepage.h"
 #include "swf/errors.h"
+#include "swf/stream.h"
 
 namespace lumivox {
 
 std::string SwfFileProblem(const std::u16string& File) {
   const std::string Name = Utf16ToUtf8(File);
-  std::ifstream In(ToFileSystemPath(File), std::ios::binary);
-  if (!In) return "Cannot open \"" + Name + "\"";
+  std::string Reason;
+  // Regular files only: the open of a named pipe would wait for a writer.
+  const int Fd = OpenRegularFile(ToFileSystemPath(File).string(), Reason);
+  if (Fd < 0) return "Cannot open \"" + Name + "\": " + Reason;
   char Head[8] = {};
-  In.read(Head, sizeof Head);
-  const std::streamsize Got = In.gcount();
+  ssize_t Got = 0;
+  while (Got < static_cast<ssize_t>(sizeof Head)) {
+    const ssize_t Part = ::read(Fd, Head + Got, sizeof Head - static_cast<size_t>(Got));
+    if (Part < 0 && errno == EINTR) continue;
+    if (Part <= 0) break;
+    Got += Part;
+  }
+  ::close(Fd);
   if (Got == 0) return "\"" + Name + "\" is empty, not an SWF movie";
-  const std::string Signature(Head, static_cast<size_t>(std::min<std::streamsize>(Got, 3)));
+  const std::string Signature(Head, static_cast<size_t>(std::min<ssize_t>(Got, 3)));
   if (Signature == "ZWS") return "\"" + Name + "\" is an SWF movie compressed with LZMA, which is not supported";
-  if ((Signature != "FWS" && Signature != "CWS") || Got < static_cast<std::streamsize>(sizeof Head))
+  if ((Signature != "FWS" && Signature != "CWS") || Got < static_cast<ssize_t>(sizeof Head))
     return "\"" + Name + "\" is not an SWF movie";
   return {};
 }

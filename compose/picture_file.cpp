@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 
 #include <QFile>
 #include <QImageReader>
@@ -73,6 +74,12 @@ uint64_t PictureMemoryLimit() { return MemoryLimit().load(); }
 void SetPictureMemoryLimit(uint64_t Bytes) { MemoryLimit().store(Bytes); }
 
 TPictureFile::TPictureFile(std::string AFileName) : FileName(std::move(AFileName)) {
+  // The reader would open a named pipe and wait for a writer.
+  std::error_code Error;
+  const auto Status = std::filesystem::status(std::filesystem::u8path(FileName), Error);
+  if (!Error && std::filesystem::exists(Status) && !std::filesystem::is_regular_file(Status)) {
+    throw EPictureError("Cannot read the picture \"" + FileName + "\": it is not a regular file");
+  }
   QImageReader Reader(QString::fromStdString(FileName));
   Reader.setAutoTransform(false);
   if (!Reader.canRead()) {

@@ -40,6 +40,64 @@ std::string Utf16BytesToUtf8(std::string_view Bytes, bool BigEndian) {
 
 bool StartsWith(std::string_view Bytes, std::string_view Prefix) { return Bytes.substr(0, Prefix.size()) == Prefix; }
 
+// The length of the UTF-8 sequence at Bytes[I], or 0 when none starts there
+// (a stray continuation byte, a cut or overlong sequence, a surrogate, or a
+// code point beyond U+10FFFF).
+size_t Utf8SequenceLength(std::string_view Bytes, size_t I) {
+  const auto Byte = [&](size_t K) { return static_cast<unsigned char>(Bytes[K]); };
+  const unsigned char Lead = Byte(I);
+  if (Lead < 0x80) return 1;
+  size_t Length = 0;
+  unsigned char Low = 0x80, High = 0xBF;  // range of the second byte
+  if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Length = 2;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Length = 3;
+    if (Lead == 0xE0) Low = 0xA0;
+    if (Lead == 0xED) High = 0x9F;
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Length = 4;
+    if (Lead == 0xF0) Low = 0x90;
+    if (Lead == 0xF4) High = 0x8F;
+  } else {
+    return 0;
+  }
+  if (I + Length > Bytes.size()) return 0;
+  if (Byte(I + 1) < Low || Byte(I + 1) > High) return 0;
+  for (size_t K = 2; K < Length; ++K) {
+    if ((Byte(I + K) & 0xC0) != 0x80) return 0;
+  }
+  return Length;
+}
+
+// Windows-1252 bytes 0x80..0x9F; the five bytes it leaves unassigned stand
+// for the control characters of the same number, as Windows converts them.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// Independent of the user's code page: the file was written in this one.
+std::string Windows1252ToUtf8(std::string_view Bytes) {
+  std::u16string Wide;
+  Wide.reserve(Bytes.size());
+  for (char C : Bytes) {
+    const auto Byte = static_cast<unsigned char>(C);
+    Wide.push_back(Byte >= 0x80 && Byte < 0xA0 ? Cp1252High[Byte - 0x80] : static_cast<char16_t>(Byte));
+  }
+  return Utf16ToUtf8(Wide);
+}
+
+bool IsValidUtf8(std::string_view Bytes) {
+  size_t I = 0;
+  while (I < Bytes.size()) {
+    const size_t Length = Utf8SequenceLength(Bytes, I);
+    if (Length == 0) return false;
+    I += Length;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string ProjectTextAsUtf8(std::string_view Bytes) {
@@ -47,7 +105,10 @@ std::string ProjectTextAsUtf8(std::string_view Bytes) {
   if (StartsWith(Bytes, "\xEF\xBB\xBF"sv)) return std::string(Bytes.substr(3));
   if (StartsWith(Bytes, "\xFF\xFE"sv)) return Utf16BytesToUtf8(Bytes.substr(2), false);
   if (StartsWith(Bytes, "\xFE\xFF"sv)) return Utf16BytesToUtf8(Bytes.substr(2), true);
-  if (Bytes.find('\0') == std::string_view::npos) return std::string(Bytes);
+  if (Bytes.find('\0') == std::string_view::npos) {
+    if (IsValidUtf8(Bytes)) return std::string(Bytes);
+    return Windows1252ToUtf8(Bytes);
+  }
   // UTF-16 without a mark: its first character, "[" or a blank, tells the order.
   if (Bytes.size() >= 2 && Bytes[0] != '\0' && Bytes[1] == '\0') return Utf16BytesToUtf8(Bytes, false);
   if (Bytes.size() >= 2 && Bytes[0] == '\0' && Bytes[1] != '\0') return Utf16BytesToUtf8(Bytes, true);

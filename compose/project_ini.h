@@ -22,6 +22,8 @@ inline constexpr std::string_view ProjectSection = "OPTIONS";
 // UTF-16: a UTF-8 mark is dropped, UTF-16 of either byte order (with its
 // mark, or without one when the first character is plain ASCII) is
 // converted. Other bytes with a zero among them are no text: EProjectFormat.
+// A file that is not valid UTF-8 throughout was written in the Windows code
+// page, as older files were, and is read as Windows-1252.
 std::string ProjectTextAsUtf8(std::string_view Bytes);
 
 // A project file that is no project's text.

@@ -130,6 +130,9 @@ private:
 std::u16string TProjectReader::ReadFlatTemplate(TTemplateKind Kind, std::string_view NameKey, std::string_view Prefix) {
   std::u16string Wanted = Name(NameKey);
   TEffectTemplate* Chosen = Catalogue.FindTemplate(Kind, u"", Wanted);
+  // A template that is not installed keeps its name: a save writes it back,
+  // and the composition says that the banner goes without it.
+  if (!Chosen && !Wanted.empty()) return Wanted;
   if (!Chosen) Chosen = Catalogue.FirstTemplate(Kind);
   if (!Chosen) return Wanted;
   std::string P(Prefix);
@@ -163,9 +166,13 @@ void TProjectReader::ReadBackgroundImages(TBannerProject& P) const {
 void TProjectReader::ReadBackgroundEffects(TBannerProject& P) {
   size_t EffectCount = BlockCount("I_BGMOVIE", "BGMOVIE_");
   for (size_t N = 0; N < EffectCount; ++N) {
-    TEffectTemplate* Found = Catalogue.FindTemplate(TTemplateKind::Background, Name(Indexed("BGMOVIE_STR_THEME", N)),
-                                                    Name(Indexed("BGMOVIE_STR_TEMPLATE", N)));
-    if (!Found) continue;
+    const std::u16string Theme = Name(Indexed("BGMOVIE_STR_THEME", N)), Template = Name(Indexed("BGMOVIE_STR_TEMPLATE", N));
+    TEffectTemplate* Found = Catalogue.FindTemplate(TTemplateKind::Background, Theme, Template);
+    if (!Found) {
+      // Kept by name (its values lived in the catalogue, which lacks it).
+      if (!Template.empty()) P.BgEffectRows.push_back({Theme, Template});
+      continue;
+    }
     P.BgEffectRows.push_back({Found->Theme, Found->Template});
     ReadParams(
         ParamCount(Indexed("BGMOVIE_I_PARAMS", N), "BGMOVIE_PARAM_STR_", std::to_string(N) + "_"),
@@ -218,16 +225,31 @@ std::unique_ptr<TStageItem> TProjectReader::ReadStageItem(std::string_view Prefi
   bool IsImage = Flag(Indexed(S + "B_IMAGE", N), false);
   TTemplateKind Kind = IsImage ? TTemplateKind::Image : TTemplateKind::Text;
   auto Item = NewStageItem(0, IsImage);
-  const TEffectTemplate* Found =
-      Catalogue.FindTemplate(Kind, Name(Indexed(S + "STR_THEME", N)), Name(Indexed(S + "STR_TEMPLATE", N)));
+  const std::u16string Theme = Name(Indexed(S + "STR_THEME", N)), Template = Name(Indexed(S + "STR_TEMPLATE", N));
+  const TEffectTemplate* Found = Catalogue.FindTemplate(Kind, Theme, Template);
+  const size_t Params = ParamCount(Indexed(S + "I_PARAMS", N), S + "PARAM_STR_", std::to_string(N) + "_");
+  const auto ParamKey = [&](std::string_view Field, size_t M) {
+    return Indexed(S + "PARAM_STR_" + std::string(Field), N, M);
+  };
   if (Found) {
     Item->Effect = CloneTemplate(Found);
-    ReadParams(
-        ParamCount(Indexed(S + "I_PARAMS", N), S + "PARAM_STR_", std::to_string(N) + "_"),
-        [&](std::string_view Field, size_t M) { return Indexed(S + "PARAM_STR_" + std::string(Field), N, M); },
-        [&](const std::u16string& ParamName, std::u16string Value, const std::u16string&) {
-          if (TTemplateParam* Param = ParamNamed(*Item->Effect, ParamName)) Param->Value = std::move(Value);
-        });
+    ReadParams(Params, ParamKey, [&](const std::u16string& ParamName, std::u16string Value, const std::u16string&) {
+      if (TTemplateParam* Param = ParamNamed(*Item->Effect, ParamName)) Param->Value = std::move(Value);
+    });
+  } else if (!Template.empty()) {
+    // Not installed: the item keeps the template and values the file names,
+    // so a save loses nothing; the composition leaves the item out and says so.
+    Item->Effect = std::make_unique<TEffectTemplate>();
+    Item->Effect->Theme = Theme;
+    Item->Effect->Template = Template;
+    ReadParams(Params, ParamKey, [&](const std::u16string& ParamName, std::u16string Value, const std::u16string& Type) {
+      TTemplateParam Param;
+      Param.Name = ParamName;
+      Param.Value = std::move(Value);
+      Param.ParamType = Type;
+      Param.Caption = ParamName;
+      Item->Effect->Params.push_back(std::move(Param));
+    });
   } else {
     Item->Effect = CloneTemplate(Catalogue.FirstTemplate(Kind));
   }

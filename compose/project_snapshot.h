@@ -4,6 +4,7 @@
 // project and the catalogue) and owns its lists and texts, so dropping it
 // frees exactly what it made.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ struct TProjectSnapshot {
   std::u16string UrlOnClickTarget;
   std::u16string ClickTagObject;   // "_level0" or "_root"
   std::u16string ClickTagArgument; // "clickTAG" when left empty
+  // Stand-ins, named as the project names them, for the sound controller,
+  // preloader and background effects the catalogue lacks: a save keeps the
+  // names, and the composition says that it leaves them out.
+  std::vector<std::shared_ptr<const TEffectTemplate>> MissingTemplates;
 
   int BgImageCount() const { return static_cast<int>(BgImages.size()); }
   int BgEffectCount() const { return static_cast<int>(BgEffects.size()); }

@@ -176,6 +176,14 @@ const std::vector<std::unique_ptr<TEffectTemplate>>& TTemplateCatalogue::FlatTem
   return NoTemplates;
 }
 
+bool TTemplateCatalogue::HasTemplates() const {
+  for (TTemplateKind Kind : {TTemplateKind::Background, TTemplateKind::Text, TTemplateKind::Image,
+                             TTemplateKind::SoundController, TTemplateKind::Preloader}) {
+    if (FirstTemplate(Kind)) return true;
+  }
+  return false;
+}
+
 TEffectTemplate* TTemplateCatalogue::FirstTemplate(TTemplateKind Kind) const {
   if (ThemedIndex(Kind) < 0) {
     const auto& List = FlatTemplates(Kind);

@@ -64,6 +64,9 @@ public:
   TEffectTemplate* FindTemplate(TTemplateKind Kind, std::u16string_view Theme,
                                 std::u16string_view Template) const override;
 
+  // Whether the scans found a template of any kind.
+  bool HasTemplates() const;
+
   // Files skipped by the scans since the last Scan, in scan order.
   const std::vector<TSkippedTemplate>& Skipped() const { return SkippedFiles; }
   // One report of them for the user ("" when none): a line per file, name

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the project-file fuzzer's seeds of a project saved by an editor:
 the blank project with a UTF-8 byte-order mark, and as UTF-16 in either
-byte order (with its mark, and little-endian without one)."""
+byte order (with its mark, and little-endian without one), and in the
+Windows code page (Windows-1252), as older projects were written."""
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -17,6 +18,7 @@ seeds = {
     "bom_utf16le.ini": b"\xff\xfe" + text.encode("utf-16-le"),
     "bom_utf16be.ini": b"\xfe\xff" + text.encode("utf-16-be"),
     "utf16le_unmarked.ini": text.encode("utf-16-le"),
+    "windows1252.ini": text.encode("cp1252"),
 }
 for name, data in seeds.items():
     with open(os.path.join(SEEDS, name), "wb") as f:

@@ -15,6 +15,7 @@
 #include "compose/font_format.h"
 #include "player/flash_player_control.h"
 #include "tests/app/clipart_fixture.h"
+#include "tests/pipe_watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <sys/stat.h>
 
 namespace lumivox {
 namespace {
@@ -507,6 +510,47 @@ TEST_F(AddImageDialog, AFileTheBannerCannotUseIsRefusedWhenChosen) {
   EXPECT_EQ(Dialog.LblSelectedFile->text(), Work.filePath("good.png"));
   EXPECT_FALSE(Dialog.ImageEnPreview->IsBlank());
   EXPECT_TRUE(Dialog.BtnOk->isEnabled());
+}
+
+// A named pipe chosen or shown is refused at once with the message any
+// unreadable file gets, not waited on until something writes to it.
+TEST_F(AddImageDialog, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+  struct Case {
+    bool ChooseSWF;
+    const char* Name;
+    QString Message;
+  };
+  const Case Cases[] = {
+      {true, "pipe.swf", "Cannot open \"" + Work.filePath("pipe.swf") + "\": it is not a regular file"},
+      {false, "pipe.png", "Cannot read the picture \"" + Work.filePath("pipe.png") + "\": it is not a regular file"},
+  };
+  for (const Case& C : Cases) {
+    const QString Pipe = Work.filePath(C.Name);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0600), 0);
+    Questions.clear();
+    Dialog.Prepare(C.ChooseSWF, false);
+    Answer = Pipe;
+    bool Released = false;
+    {
+      test::TPipeWatchdog Watchdog(QFile::encodeName(Pipe).toStdString());
+      Dialog.BtnSelect->click();
+      Released = Watchdog.Fired();
+    }
+    EXPECT_FALSE(Released) << C.Name << " waited for a writer";
+    EXPECT_EQ(Questions, QStringList{C.Message});
+    EXPECT_TRUE(Dialog.SelectedFile.isEmpty()) << C.Name;
+  }
+  // The preview of a file named before (a project's item) blanks at once.
+  Dialog.SelectedFile = Work.filePath("pipe.png");
+  bool Released = false;
+  {
+    test::TPipeWatchdog Watchdog(QFile::encodeName(Dialog.SelectedFile).toStdString());
+    Dialog.ShowSelectedFile();
+    Released = Watchdog.Fired();
+  }
+  EXPECT_FALSE(Released);
+  EXPECT_TRUE(Dialog.ImageEnPreview->IsBlank());
+  EXPECT_EQ(Dialog.ImageEnPreview->Error(), Cases[1].Message);
 }
 
 // Select image -----------------------------------------------------------------

@@ -345,6 +345,66 @@ TEST(ComposeMovie, AMissingSoundFileIsLeftOutAndSaidSo) {
   EXPECT_EQ(ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), ""), TCompositionNotes{});
 }
 
+// A template the project names that is not installed leaves its part out of
+// the banner and says so; everything else is composed as before.
+TEST(ComposeMovie, ATemplateThatIsNotInstalledIsLeftOutAndSaidSo) {
+  TProgramFolder Folder;
+  for (const char* File : {"text/Basic/fade.swf", "image/Photo/slide.swf", "background/Nature/rain.swf",
+                           "audio/speaker.swf", "preloader/bar.swf"}) {
+    std::filesystem::create_directories(std::filesystem::path(Folder.Path(File)).parent_path());
+    WriteTemplate(Folder.Path(File), {});
+  }
+  ASSERT_TRUE(Filled(20, 20, Qt::red).save(QString::fromStdString(Folder.Path("media/pic.png"))));
+  // Every kind installed, but the one named Missing.
+  const auto Project = [&](TTestProject& P, const std::string& Missing) {
+    const auto Named = [&](const std::u16string& Installed, const char* Kind) {
+      return Missing == Kind ? std::u16string(u"gone.swf") : Installed;
+    };
+    P.AddText(u"First", P.AddTemplate(u"Basic", Named(u"fade.swf", "text")));
+    P.AddImage(ToStoredPath(Utf8ToUtf16(Folder.Path("media/pic.png"))), P.AddTemplate(u"Photo", Named(u"slide.swf", "image")));
+    P.AddText(u"Third", P.AddTemplate(u"Basic", u"fade.swf"));
+    P.Snapshot.AddBgEffect = true;
+    P.Snapshot.BgEffects = {P.AddTemplate(u"Nature", Named(u"rain.swf", "background"))};
+    P.Snapshot.SoundController = true;
+    P.Snapshot.SoundControllerTemplate = P.AddTemplate(u"", Named(u"speaker.swf", "sound controller"));
+    P.Snapshot.Preloader = true;
+    P.Snapshot.PreloaderTemplate = P.AddTemplate(u"", Named(u"bar.swf", "preloader"));
+  };
+  // The templates placed: each copy carries the fixture's own script.
+  const auto Placed = [](const std::vector<std::string>& Report) {
+    const auto Scripts = LinesStartingWith(Report, "actions ");
+    return std::count_if(Scripts.begin(), Scripts.end(),
+                         [](const std::string& L) { return L.find("\"own\"") != std::string::npos; });
+  };
+  TTempFolder Temp;
+  const std::string Out = Temp.Path("banner.swf");
+  TTestProject Whole;
+  Project(Whole, "");
+  ASSERT_EQ(ComposeMovie(Whole.Snapshot, Utf8ToUtf16(Out), ""), TCompositionNotes{});
+  const long Everything = Placed(CheckSWFFile(Out));
+  ASSERT_EQ(Everything, 6);
+
+  struct Case {
+    const char* Kind;
+    std::string Note;
+  };
+  const Case Cases[] = {
+      {"text", "The text effect \"Basic/gone.swf\" is not installed: text item 1 is left out."},
+      {"image", "The image effect \"Photo/gone.swf\" is not installed: image item 2 is left out."},
+      {"background", "The background effect \"Nature/gone.swf\" is not installed: background effect 1 is left out."},
+      {"preloader", "The preloader \"gone.swf\" is not installed: the banner has no preloader."},
+      {"sound controller", "The sound controller \"gone.swf\" is not installed: the banner has no sound controller."},
+  };
+  for (const Case& C : Cases) {
+    TTestProject P;
+    Project(P, C.Kind);
+    EXPECT_EQ(ComposeMovie(P.Snapshot, Utf8ToUtf16(Out), ""), TCompositionNotes{C.Note}) << C.Kind;
+    const auto Report = CheckSWFFile(Out);
+    EXPECT_EQ(ErrorLines(Report), std::vector<std::string>{}) << C.Kind;
+    EXPECT_EQ(Placed(Report), Everything - 1) << C.Kind;
+  }
+}
+
 TEST(ComposeMovie, ABadTemplateOrOutputFolderNamesTheFileAndKeepsTheOldOutput) {
   TProgramFolder Folder;
   WriteText(Folder.Path("audio/broken.swf"), "FWS\x08\xff\xff\xff\x7f");  // claims 2 GB

@@ -62,6 +62,7 @@ TEST(ComposeTool, ComposesASavedProjectWithItsTemplates) {
 // the tool runs in, still finds its pictures beside it.
 TEST(ComposeTool, ARelativeProjectPathFindsTheMediaSavedBesideIt) {
   TProgramFolder Folder;
+  WriteFixtureTemplate(Folder.Path("background/t/fx.swf"), TFixtureTemplate{});  // a folder with templates
   TTemplateCatalogue Catalogue;
   ASSERT_TRUE(Filled(40, 30, Qt::red).save(QString::fromStdString(Folder.Path("red.png"))));
   std::filesystem::create_directories(Folder.Path("proj/inner"));
@@ -88,6 +89,60 @@ TEST(ComposeTool, ARelativeProjectPathFindsTheMediaSavedBesideIt) {
     EXPECT_EQ(std::count_if(Tags.begin(), Tags.end(), [](const std::string& L) { return L.find("DefineBitmap") != std::string::npos; }), 1)
         << C.Project << " run in " << C.RunIn;
   }
+}
+
+// A template that is not installed leaves its item out; the tool says so
+// and still makes the banner.
+TEST(ComposeTool, ATemplateThatIsNotInstalledIsReportedAndTheBannerMade) {
+  TProgramFolder Folder;
+  TFixtureTemplate Text;
+  Text.Kind = TFixtureKind::Text;
+  std::filesystem::create_directories(Folder.Path("text/Basic"));
+  WriteFixtureTemplate(Folder.Path("text/Basic/fx.swf"), Text);
+  TTemplateCatalogue Catalogue;
+  Catalogue.Scan(Folder.Path(""));
+  TBannerProject Project;
+  Project.AddBgEffect = false;
+  for (const char16_t* Template : {u"fx.swf", u"Wave Rise.swf"}) {
+    auto Item = NewStageItem(0, false);
+    Item->FormattedText = FormattedText({u"Hello"});
+    Item->Effect = std::make_unique<TEffectTemplate>();
+    Item->Effect->Theme = u"Basic";
+    Item->Effect->Template = Template;
+    Project.Items.push_back(std::move(Item));
+  }
+  SaveProject(Project, Catalogue, Utf8ToUtf16(Folder.Path("p.ini")), false);
+  const auto [Status, Out] = RunTool("'" + Folder.Path("p.ini") + "' '" + Folder.Path("out.swf") +
+                                     "' --program-folder '" + Folder.Path("") + "'");
+  EXPECT_EQ(Status, 0) << Out;
+  EXPECT_EQ(Out, "lumivox-compose: The text effect \"Basic/Wave Rise.swf\" is not installed: text item 2 is left out.\n");
+  const auto Report = CheckSWFFile(Folder.Path("out.swf"));
+  EXPECT_EQ(ErrorLines(Report), std::vector<std::string>{});
+}
+
+// Without --program-folder the tool takes the built program's folder, where
+// the templates are laid out; a folder without templates is refused.
+TEST(ComposeTool, TheProgramFolderIsTheBuiltProgramsUnlessGivenAndMustHoldTemplates) {
+  TTempFolder Temp;
+  const std::string Project = SourceRoot() + "/data/examples/Summer Sale.ini";
+  auto [Status, Out] = RunTool("'" + Project + "' '" + Temp.Path("default.swf") + "'");
+  ASSERT_EQ(Status, 0) << Out;
+  std::tie(Status, Out) =
+      RunTool("'" + Project + "' '" + Temp.Path("given.swf") + "' --program-folder '" LUMIVOX_PROGRAM_FOLDER "'");
+  ASSERT_EQ(Status, 0) << Out;
+  EXPECT_TRUE(ReadText(Temp.Path("default.swf")) == ReadText(Temp.Path("given.swf")))
+      << "the banner differs from the one composed with --program-folder " LUMIVOX_PROGRAM_FOLDER;
+  // The sale's effects are in it: one imported template sprite per effect.
+  const auto Tags = LinesStartingWith(CheckSWFFile(Temp.Path("default.swf")), "tag /");
+  EXPECT_GE(std::count_if(Tags.begin(), Tags.end(), [](const std::string& L) { return L.find("DefineSprite") != std::string::npos; }), 3);
+
+  std::filesystem::create_directories(Temp.Path("empty"));
+  std::tie(Status, Out) =
+      RunTool("'" + Project + "' '" + Temp.Path("none.swf") + "' --program-folder '" + Temp.Path("empty") + "'");
+  EXPECT_EQ(Status, 1);
+  EXPECT_EQ(Out, "lumivox-compose: No templates under \"" + Temp.Path("empty") +
+                     "/\": give the program folder with --program-folder.\n");
+  EXPECT_FALSE(std::filesystem::exists(Temp.Path("none.swf")));
 }
 
 TEST(ComposeTool, FailuresAreReportedWithTheirReason) {

@@ -628,7 +628,7 @@ TEST_F(ProjectFileTest, ReadsHexIntegersFlagsDecimalCommasAndEmptyValues) {
   EXPECT_FALSE(P->Items[1]->UrlReplay);
 }
 
-TEST_F(ProjectFileTest, TemplatesMatchWithoutCaseAndUnknownOnesArePassedOver) {
+TEST_F(ProjectFileTest, TemplatesMatchWithoutCaseAndUnknownOnesKeepTheirNames) {
   auto P = LoadText(
       "[OPTIONS]\nI_BGMOVIE=3\nBGMOVIE_STR_THEME0=nature\nBGMOVIE_STR_TEMPLATE0=RAIN.SWF\nBGMOVIE_I_PARAMS0=3\n"
       "BGMOVIE_PARAM_STR_NAME0_0=bg.count\nBGMOVIE_PARAM_STR_VALUE0_0=7\n"
@@ -643,18 +643,44 @@ TEST_F(ProjectFileTest, TemplatesMatchWithoutCaseAndUnknownOnesArePassedOver) {
       "I_DYNAMICSTAGES=2\nDYNAMICTEXTS_STR_THEME0=BASIC\nDYNAMICTEXTS_STR_TEMPLATE0=zoom.SWF\n"
       "DYNAMICTEXTS_I_PARAMS0=1\nDYNAMICTEXTS_PARAM_STR_NAME0_0=TXT.SCALE\nDYNAMICTEXTS_PARAM_STR_VALUE0_0=90\n"
       "DYNAMICTEXTS_STR_THEME1=Basic\nDYNAMICTEXTS_STR_TEMPLATE1=gone.swf\n");
-  EXPECT_EQ(P->BgEffectRows, (std::vector<TBgEffectRow>{{u"Nature", u"rain.swf"}, {u"Nature", u"snow.swf"}}));
+  EXPECT_EQ(P->BgEffectRows, (std::vector<TBgEffectRow>{
+                                 {u"Nature", u"rain.swf"}, {u"Nature", u"missing.swf"}, {u"Nature", u"snow.swf"}}));
   const TEffectTemplate& Rain = *Catalogue.FindTemplate(TTemplateKind::Background, u"Nature", u"rain.swf");
   EXPECT_EQ(Rain.Params[0].Value, u"7");
   EXPECT_EQ(Rain.Params[1].Value, Stored(Program) + u"\\image\\sky.jpg");
-  EXPECT_EQ(P->SoundControllerName, u"speaker.swf");
+  EXPECT_EQ(P->SoundControllerName, u"unknown.swf");
   EXPECT_EQ(Catalogue.FirstTemplate(TTemplateKind::SoundController)->Params[0].Value, u"0x00FF00");
   EXPECT_EQ(Catalogue.FirstTemplate(TTemplateKind::Preloader)->Params[0].Value, u"0x222222");
   ASSERT_EQ(P->Items.size(), 2u);
   EXPECT_EQ(P->Items[0]->Effect->Template, u"zoom.swf");
   EXPECT_EQ(P->Items[0]->Effect->Params[0].Value, u"90");
   EXPECT_EQ(Catalogue.FindTemplate(TTemplateKind::Text, u"Basic", u"zoom.swf")->Params[0].Value, u"200");
-  EXPECT_EQ(P->Items[1]->Effect->Template, u"fade.swf");  // the first template of its kind
+  EXPECT_EQ(P->Items[1]->Effect->Theme, u"Basic");
+  EXPECT_EQ(P->Items[1]->Effect->Template, u"gone.swf");
+}
+
+// A project naming templates that are not installed loses nothing by a load
+// and a save: the names, and an item's values, are written back.
+TEST_F(ProjectFileTest, TemplatesThatAreNotInstalledAreSavedAsTheFileNamesThem) {
+  auto P = LoadText(
+      "[OPTIONS]\nI_BGMOVIE=1\nBGMOVIE_STR_THEME0=Space\nBGMOVIE_STR_TEMPLATE0=stars.swf\n"
+      "STR_SC=trumpet.swf\nSTR_PRELOADER=clock.swf\n"
+      "I_DYNAMICSTAGES=2\nDYNAMICTEXTS_STR_THEME0=Basic\nDYNAMICTEXTS_STR_TEMPLATE0=Wave Rise.swf\n"
+      "DYNAMICTEXTS_I_PARAMS0=1\nDYNAMICTEXTS_PARAM_STR_NAME0_0=Txt.Height\nDYNAMICTEXTS_PARAM_STR_VALUE0_0=42\n"
+      "DYNAMICTEXTS_PARAM_STR_TYPE0_0=integer\n"
+      "DYNAMICTEXTS_STR_FORMATEDTEXT0=<Txt.StrFormatedText><Line><Txt format=\"default\">Hi</Txt></Line></Txt.StrFormatedText>\n"
+      "DYNAMICTEXTS_B_IMAGE1=1\nDYNAMICTEXTS_STR_THEME1=Photo\nDYNAMICTEXTS_STR_TEMPLATE1=fold.swf\n");
+  ASSERT_TRUE(P);
+  const std::string Text = SaveText(*P);
+  for (const char* Line : {"BGMOVIE_STR_THEME0=Space", "BGMOVIE_STR_TEMPLATE0=stars.swf", "STR_SC=trumpet.swf",
+                           "SCMOVIE_STR_TEMPLATE=trumpet.swf", "STR_PRELOADER=clock.swf", "PLMOVIE_STR_TEMPLATE=clock.swf",
+                           "DYNAMICTEXTS_STR_THEME0=Basic", "DYNAMICTEXTS_STR_TEMPLATE0=Wave Rise.swf",
+                           "DYNAMICTEXTS_I_PARAMS0=1", "DYNAMICTEXTS_PARAM_STR_NAME0_0=Txt.Height",
+                           "DYNAMICTEXTS_PARAM_STR_VALUE0_0=42", "DYNAMICTEXTS_PARAM_STR_TYPE0_0=integer",
+                           "DYNAMICTEXTS_STR_FORMATEDTEXT0=<Txt.StrFormatedText><Line><Txt format=\"default\">Hi</Txt></Line></Txt.StrFormatedText>",
+                           "DYNAMICTEXTS_STR_THEME1=Photo", "DYNAMICTEXTS_STR_TEMPLATE1=fold.swf"}) {
+    EXPECT_NE(Text.find(std::string("\r\n") + Line + "\r\n"), std::string::npos) << Line << "\n" << Text;
+  }
 }
 
 TEST_F(ProjectFileTest, AStyleListWithoutDefaultKeepsItsOrder) {
@@ -780,6 +806,41 @@ TEST_F(ProjectFileTest, AByteOrderMarkOrUtf16AsEditorsSaveItIsRead) {
     ASSERT_TRUE(P) << C.Name;
     EXPECT_EQ(P->Width, 123) << C.Name;
     EXPECT_EQ(P->UrlOnClickAddress, u"http://example.com/\u00fc") << C.Name;
+  }
+}
+
+// Files written in the Windows code page hold bytes that are no UTF-8: the
+// whole file is read as Windows-1252 then. A file that is UTF-8 throughout
+// is read as UTF-8, even where its bytes would also make Windows-1252 text.
+TEST_F(ProjectFileTest, AFileThatIsNoUtf8IsReadAsWindows1252) {
+  const auto Project = [](const std::string& Text, const std::string& File) {
+    return "[OPTIONS]\r\nI_DYNAMICSTAGES=1\r\nDYNAMICTEXTS_STR_THEME0=Basic\r\nDYNAMICTEXTS_STR_TEMPLATE0=fade.swf\r\n"
+           "DYNAMICTEXTS_STR_FORMATEDTEXT0=<Txt.StrFormatedText><Line><Txt format=\"default\">" +
+           Text + "</Txt></Line></Txt.StrFormatedText>\r\nB_BGIMAGE=1\r\nI_BGIMAGE=1\r\nSTR_BGIMAGE0=" + File + "\r\n";
+  };
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::u16string Text;
+    std::u16string File;
+  };
+  const Case Cases[] = {
+      {"Windows-1252", Project("Gr\xFC\xDF" "e \x80 5", "C:\\Bilder\\Gr\xFC\xDF" "e\x80.jpg"), u"Gr\u00fc\u00dfe \u20ac 5",
+       u"C:\\Bilder\\Gr\u00fc\u00dfe\u20ac.jpg"},
+      {"UTF-8", Project("Gr\u00fc\u00dfe \u20ac 5", "C:\\Bilder\\Gr\u00fc\u00dfe\u20ac.jpg"), u"Gr\u00fc\u00dfe \u20ac 5",
+       u"C:\\Bilder\\Gr\u00fc\u00dfe\u20ac.jpg"},
+      // "\xC3\xA4" is also the Windows-1252 text "\u00c3\u00a4": UTF-8 wins.
+      {"UTF-8 that is Windows-1252 too", Project("\xC3\xA4", "C:\\\xC3\xA4.jpg"), u"\u00e4", u"C:\\\u00e4.jpg"},
+  };
+  for (const Case& C : Cases) {
+    auto P = LoadText(C.Bytes);
+    ASSERT_TRUE(P) << C.Name;
+    ASSERT_EQ(P->Items.size(), 1u) << C.Name;
+    EXPECT_EQ(P->Items[0]->FormattedText,
+              u"<Txt.StrFormatedText><Line><Txt format=\"default\">" + C.Text + u"</Txt></Line></Txt.StrFormatedText>")
+        << C.Name;
+    ASSERT_EQ(P->BgImages.size(), 1u) << C.Name;
+    EXPECT_EQ(P->BgImages[0]->FileName, C.File) << C.Name;
   }
 }
 

@@ -7,8 +7,8 @@
 // The kind follows OUT's extension. --rate is the GIF rate (also of the GIF
 // beside an SWF with --mobile), --video-rate the AVI's; both 24 unless
 // given, 1 to 100. --max-seconds is the longest capture (600 unless given,
-// 1 to 3600). Each is checked only where a capture uses it. The templates are those under the program folder (the folder of
-// this program unless DIR is given). Prints the files made, the frames of
+// 1 to 3600). Each is checked only where a capture uses it. The templates are those under the program folder: DIR, or
+// the built program's folder, where the build lays them out; a folder without any template is refused. Prints the files made, the frames of
 // every capture and the embedding code. Exit status: 0 published, 1 failed
 // (the reason on standard error), 2 wrong arguments, 128 + the signal's
 // number when SIGINT or SIGTERM stopped it (a second one ends it at once).
@@ -158,9 +158,15 @@ int main(int argc, char** argv) {
 
   try {
     RegisterActionScriptCompiler();
-    if (!ProgramFolder.isEmpty()) SetProgramFolder(ProgramFolder.toStdU16String());
+    SetProgramFolder(ProgramFolder.isEmpty() ? std::u16string(QStringLiteral(LUMIVOX_PROGRAM_FOLDER).toStdU16String())
+                                             : ProgramFolder.toStdU16String());
     TTemplateCatalogue Catalogue;
     Catalogue.Scan(ToFileSystemPath(GetProgramFolder()));
+    // Without templates every effect would be left out: a banner of nothing.
+    if (!Catalogue.HasTemplates()) {
+      throw ELumivoxError("No templates under \"" + QString::fromStdU16String(GetProgramFolder()).toStdString() +
+                          "\": give the program folder with --program-folder.");
+    }
     auto Project = LoadProject(Files[0].toStdU16String(), Catalogue);
     if (!Project) throw ELumivoxError("There is no project file \"" + Files[0].toStdString() + "\"");
     TConsoleCapture Capture;

@@ -2,10 +2,11 @@
 //
 //   lumivox-compose PROJECT.ini OUT.swf [--program-folder DIR] [--font-prefix P]
 //
-// The templates are those under the program folder (the folder of this
-// program unless DIR is given). Exit status: 0 composed (what the banner
-// left out, such as a missing sound file, on standard error), 1 failed (the
-// reason on standard error), 2 wrong arguments.
+// The templates are those under the program folder: DIR, or the built
+// program's folder, where the build lays the templates out; a folder without
+// any template is refused. Exit status: 0 composed (what the banner left
+// out, such as a missing sound file or a template that is not installed, on
+// standard error), 1 failed (the reason on standard error), 2 wrong arguments.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -45,9 +46,14 @@ int main(int argc, char** argv) {
   if (Files.size() != 2) return Usage("give one project file and one output file");
   try {
     using namespace lumivox;
-    if (!ProgramFolder.empty()) SetProgramFolder(Utf8ToUtf16(ProgramFolder));
+    SetProgramFolder(Utf8ToUtf16(ProgramFolder.empty() ? std::string(LUMIVOX_PROGRAM_FOLDER) : ProgramFolder));
     TTemplateCatalogue Catalogue;
     Catalogue.Scan(ToFileSystemPath(GetProgramFolder()));
+    // Without templates every effect would be left out: a banner of nothing.
+    if (!Catalogue.HasTemplates()) {
+      throw ELumivoxError("No templates under \"" + Utf16ToUtf8(GetProgramFolder()) +
+                          "\": give the program folder with --program-folder.");
+    }
     auto Project = LoadProject(Utf8ToUtf16(Files[0]), Catalogue);
     if (!Project) throw ELumivoxError("There is no project file \"" + Files[0] + "\"");
     const TProjectSnapshot Snapshot = BuildSnapshot(*Project, Catalogue, CodePageToUtf16(FontPrefix));
