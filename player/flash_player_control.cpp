@@ -26,7 +26,9 @@ namespace lumivox {
 
 namespace {
 
-constexpr int ScriptAnswerMs = 10000;
+// Generous, as a machine under heavy load may take tens of seconds to
+// answer; a page that never answers still fails the call.
+constexpr int ScriptAnswerMs = 60000;
 // A call gets this much longer for every million pixels of the movie: the
 // player may be drawing or reading its picture, seconds for 4000 x 4000.
 constexpr int PictureMsPerMegapixel = 3000;

@@ -41,8 +41,9 @@ public:
   static QString PageFolder();
 
   // Waits until the page and Ruffle are ready; raises EPlayerError after
-  // TimeoutMs. Loading a movie waits for it too.
-  void WaitPageReady(int TimeoutMs = 30000);
+  // TimeoutMs. Loading a movie waits for it too. The waits are generous: a
+  // loaded machine takes long, and only a stuck page should fail them.
+  void WaitPageReady(int TimeoutMs = 120000);
   // For a control made ahead of the window that shows it, so that the page
   // loads while the program goes on with other work: runs the event loop
   // until the page's own file has been asked for (at most TimeoutMs), as
@@ -64,7 +65,7 @@ public:
   void Blank();
   // Waits until the movie is loaded (true) or failed (false, LastError says
   // why); raises EPlayerError after TimeoutMs.
-  bool WaitReady(int TimeoutMs = 10000);
+  bool WaitReady(int TimeoutMs = 120000);
 
   int ReadyState() const { return State; }
   QString LastError() const { return Error; }

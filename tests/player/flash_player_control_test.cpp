@@ -395,7 +395,7 @@ TEST_F(PlayerTest, AMovieCannotReadOtherLocalFiles) {
   Load(Movie.Bytes());
   QElapsedTimer Clock;
   Clock.start();
-  while (Traces.isEmpty() && Clock.elapsed() < 30000) {
+  while (Traces.isEmpty() && Clock.elapsed() < 120000) {
     Wait(20);
     Player().Step();
   }

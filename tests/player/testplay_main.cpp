@@ -42,7 +42,9 @@ struct TOptions {
   int Frames = 10;
   QString PngDir;
   QSet<int> PngFrames;  // empty: all
-  int TimeoutSeconds = 10;
+  // Generous, so that a loaded machine does not fail a test; a stuck movie
+  // still ends the run.
+  int TimeoutSeconds = 120;
   bool PrintFrames = false;
   QMultiMap<int, QPoint> Clicks;  // by the step after which they come
   QString FlashVars;

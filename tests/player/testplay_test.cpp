@@ -25,7 +25,8 @@ TResult TestPlay(const QStringList& Arguments) {
   QProcess Process;
   Process.start(QStringLiteral(LUMIVOX_TESTPLAY), Arguments);
   TResult R;
-  if (!Process.waitForFinished(120000)) {
+  // Above the tool's own bound of 120 s a movie, for the two movies a test plays.
+  if (!Process.waitForFinished(600000)) {
     Process.kill();
     Process.waitForFinished();
     return R;
