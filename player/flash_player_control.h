@@ -98,6 +98,12 @@ public:
   void SetSizeToMovie(bool On) { SizeToMovie = On; }
   // Ruffle stops a script that runs longer than this.
   void SetScriptTimeLimit(int Seconds) { ScriptSeconds = Seconds; }
+  // How long a call waits for the page's answer (more for large movies, and
+  // a step as long again as the script time limit). Generous by default, as
+  // a machine under heavy load may take tens of seconds to answer; a page
+  // that never answers still fails the call.
+  static constexpr int DefaultAnswerMs = 60000;
+  void SetAnswerTime(int Ms) { AnswerBaseMs = Ms; }
   // Leaves the movie's stream sounds out of what the player gets (from the
   // next load): the player would hold the timeline to its audio clock, which
   // runs in real time whatever the step clock says.
@@ -199,6 +205,7 @@ private:
   bool Stepping = false;
   bool StreamSoundsOff = false;
   int ScriptSeconds = 15;
+  int AnswerBaseMs = DefaultAnswerMs;
   QString FlashVars;
 
   int Serial = 0;
