@@ -26,7 +26,6 @@ namespace lumivox {
 
 namespace {
 
-constexpr int ScriptAnswerMs = 10000;
 // A call gets this much longer for every million pixels of the movie: the
 // player may be drawing or reading its picture, seconds for 4000 x 4000.
 constexpr int PictureMsPerMegapixel = 3000;
@@ -180,7 +179,7 @@ QVariant TFlashPlayerControl::RunScript(const QString& Script, int TimeoutMs) {
 
 int TFlashPlayerControl::AnswerMs() const {
   const double Megapixels = static_cast<double>(MovieWidth) * MovieHeight / 1e6;
-  return ScriptAnswerMs + static_cast<int>(Megapixels * PictureMsPerMegapixel);
+  return AnswerBaseMs + static_cast<int>(Megapixels * PictureMsPerMegapixel);
 }
 
 void TFlashPlayerControl::LoadMovie(const QString& FileName) {

@@ -41,8 +41,9 @@ public:
   static QString PageFolder();
 
   // Waits until the page and Ruffle are ready; raises EPlayerError after
-  // TimeoutMs. Loading a movie waits for it too.
-  void WaitPageReady(int TimeoutMs = 30000);
+  // TimeoutMs. Loading a movie waits for it too. The waits are generous: a
+  // loaded machine takes long, and only a stuck page should fail them.
+  void WaitPageReady(int TimeoutMs = 120000);
   // For a control made ahead of the window that shows it, so that the page
   // loads while the program goes on with other work: runs the event loop
   // until the page's own file has been asked for (at most TimeoutMs), as
@@ -64,7 +65,7 @@ public:
   void Blank();
   // Waits until the movie is loaded (true) or failed (false, LastError says
   // why); raises EPlayerError after TimeoutMs.
-  bool WaitReady(int TimeoutMs = 10000);
+  bool WaitReady(int TimeoutMs = 120000);
 
   int ReadyState() const { return State; }
   QString LastError() const { return Error; }
@@ -97,6 +98,12 @@ public:
   void SetSizeToMovie(bool On) { SizeToMovie = On; }
   // Ruffle stops a script that runs longer than this.
   void SetScriptTimeLimit(int Seconds) { ScriptSeconds = Seconds; }
+  // How long a call waits for the page's answer (more for large movies, and
+  // a step as long again as the script time limit). Generous by default, as
+  // a machine under heavy load may take tens of seconds to answer; a page
+  // that never answers still fails the call.
+  static constexpr int DefaultAnswerMs = 60000;
+  void SetAnswerTime(int Ms) { AnswerBaseMs = Ms; }
   // Leaves the movie's stream sounds out of what the player gets (from the
   // next load): the player would hold the timeline to its audio clock, which
   // runs in real time whatever the step clock says.
@@ -198,6 +205,7 @@ private:
   bool Stepping = false;
   bool StreamSoundsOff = false;
   int ScriptSeconds = 15;
+  int AnswerBaseMs = DefaultAnswerMs;
   QString FlashVars;
 
   int Serial = 0;

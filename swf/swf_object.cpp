@@ -217,11 +217,14 @@ TTagCountLimit::~TTagCountLimit() { ActiveTagCountLimit = Outer; }
 // A tag object takes a hundred bytes or more with its bookkeeping. Real
 // timelines with more than 65,536 tags average far more than 16 bytes a tag
 // (definitions, placements with matrices); a file as a whole far more than 4.
-// Past 8 million tags (about a gigabyte of objects) no file is read.
 uint64_t TTagCountLimit::MaxTagsFor(uint64_t TimelineBytes) { return 65536 + TimelineBytes / 16; }
 
+// A few kilobytes of compressed data inflate to hundreds of megabytes of
+// two-byte tags, so the file's bytes alone allow gigabytes of objects; past
+// the ceiling (some 150 MB of objects, far beyond any banner or converted
+// metafile) no file is read.
 uint64_t TTagCountLimit::MaxFileTagsFor(uint64_t FileBytes) {
-  return std::min<uint64_t>(65536 + FileBytes / 4, uint64_t{8} << 20);
+  return std::min<uint64_t>(65536 + FileBytes / 4, MaxFileTags);
 }
 
 void TTagCountLimit::CountTag() {
@@ -234,7 +237,9 @@ void TTagCountLimit::CountTag() {
     F.Failure = std::string(L == &F ? "The file" : "A sprite") + " holds more tags than its size allows (over " +
                 std::to_string(L->Max) + ")";
   } else if (F.FileCount > F.FileMax) {
-    F.Failure = "The file holds more tags than its size allows (over " + std::to_string(F.FileMax) + " in all)";
+    F.Failure = F.FileMax == MaxFileTags
+                    ? "The file holds more tags than are read at all (over " + std::to_string(F.FileMax) + " in all)"
+                    : "The file holds more tags than its size allows (over " + std::to_string(F.FileMax) + " in all)";
   } else {
     return;
   }

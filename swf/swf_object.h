@@ -145,8 +145,9 @@ void WriteTagHeader(TStream& Dest, uint16_t TagID, uint32_t BodySize, bool Long)
 // so a small file of tiny tags cannot take memory out of all proportion to
 // its size. Each timeline, the file's and every sprite's, holds at most
 // MaxTagsFor(its bytes) tags of its own, and the file at most
-// MaxFileTagsFor(its bytes) in all: a file's sprites may each hold tens of
-// thousands of tags, as long movies and converted metafiles do. Active on
+// MaxFileTagsFor(its bytes) in all (never more than MaxFileTags): a file's
+// sprites may each hold tens of thousands of tags, as long movies and
+// converted metafiles do. Active on
 // this thread while it lives; one made while another is active is a
 // sprite's timeline within that file.
 class TTagCountLimit {
@@ -158,6 +159,8 @@ public:
 
   static uint64_t MaxTagsFor(uint64_t TimelineBytes);
   static uint64_t MaxFileTagsFor(uint64_t FileBytes);
+  // The most tags a file holds in all, whatever its size.
+  static constexpr uint64_t MaxFileTags = uint64_t{1} << 20;
   // Counts one tag of the innermost timeline against both limits;
   // ESWFReadError past either.
   static void CountTag();

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <algorithm>
+#include <memory>
 #include <sys/stat.h>
 
 #include "tests/address_sanitizer.h"
@@ -173,6 +175,51 @@ TEST(TntMemIniFile, BrokenBytesAreReadWithoutLosingTheRest) {
   EXPECT_EQ(ReadExit(*Invalid), QStringLiteral("Ende"));
   EXPECT_EQ(Invalid->ReadString(Interface, QStringLiteral("Help"), QString()),
             QString(QChar(0xFFFD)) + u'(' + QChar(0xFFFD));
+}
+
+// The bytes in a heap block of exactly their size, with nothing after them:
+// a byte read past the end is caught by AddressSanitizer (a QByteArray would
+// hide it behind its terminating zero).
+class TExactBytes {
+public:
+  explicit TExactBytes(const QByteArray& Bytes) : Size(Bytes.size()), Data(new char[static_cast<size_t>(Size)]) {
+    std::copy(Bytes.begin(), Bytes.end(), Data.get());
+  }
+  QByteArrayView View() const { return QByteArrayView(Data.get(), Size); }
+
+private:
+  qsizetype Size;
+  std::unique_ptr<char[]> Data;
+};
+
+TEST(TntMemIniFile, UnterminatedInputIsReadWithinItsBytes) {
+  struct TCase {
+    const char* Name;
+    QByteArray Bytes;
+    QString Text;  // the document as Text() gives it
+  };
+  const QString Body = QStringLiteral("[INTERFACE]\nExit=Ende");
+  const QString Whole = QStringLiteral("[INTERFACE]\r\nExit=Ende\r\n\r\n");
+  const QString Lone = QStringLiteral("[INTERFACE]\r\nExit=Ende") + QChar(0xD800) + QStringLiteral("\r\n\r\n");
+  const TCase Cases[] = {
+      {"nothing", QByteArray(), QString()},
+      {"little-endian mark only", QByteArray("\xFF\xFE", 2), QString()},
+      {"big-endian mark only", QByteArray("\xFE\xFF", 2), QString()},
+      {"UTF-8 mark only", QByteArray("\xEF\xBB\xBF", 3), QString()},
+      {"mark and one byte", QByteArray("\xFF\xFEx", 3), QString()},
+      {"little-endian, odd byte count", Utf16(Body, false) + 'x', Whole},
+      {"big-endian, the last unit cut", Utf16(Body, true) + '\0', Whole},
+      {"little-endian, lone high surrogate last", Utf16(Body + QChar(0xD800), false), Lone},
+      {"big-endian, lone high surrogate last", Utf16(Body + QChar(0xD800), true), Lone},
+      {"little-endian, high surrogate cut", Utf16(Body, false) + '\0', Whole},
+      {"UTF-8, a character cut", QByteArray("\xEF\xBB\xBF[INTERFACE]\nExit=Ende\xE2\x82"),
+       QStringLiteral("[INTERFACE]\r\nExit=Ende") + QChar(0xFFFD) + QChar(0xFFFD) + QStringLiteral("\r\n\r\n")},
+      {"8-bit, no line break", Body.toLatin1(), Whole},
+  };
+  for (const TCase& C : Cases) {
+    const TExactBytes Exact(C.Bytes);
+    EXPECT_EQ(TTntMemIniFile::FromBytes(Exact.View())->Text(), C.Text) << C.Name;
+  }
 }
 
 TEST(TntMemIniFile, AFiftyMegabyteLineIsReadWhole) {

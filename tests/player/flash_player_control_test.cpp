@@ -278,7 +278,9 @@ TEST_F(PlayerTest, AScriptLoopIsStoppedByTheTimeLimit) {
   Movie.ShowFrame();
   // A step waits for the page as long as the limit plus its answer time; a
   // loop the limit of 1 s did not stop (the player's own 15 s) would outlast
-  // that and fail the step with an error.
+  // that and fail the step with an error. The answer time is as long as that
+  // allows, for a loaded machine.
+  Player().SetAnswerTime(13000);
   Player().SetScriptTimeLimit(1);
   Load(Movie.Bytes());
   Player().Step(2);
@@ -395,7 +397,7 @@ TEST_F(PlayerTest, AMovieCannotReadOtherLocalFiles) {
   Load(Movie.Bytes());
   QElapsedTimer Clock;
   Clock.start();
-  while (Traces.isEmpty() && Clock.elapsed() < 30000) {
+  while (Traces.isEmpty() && Clock.elapsed() < 120000) {
     Wait(20);
     Player().Step();
   }

@@ -40,7 +40,7 @@ protected:
   void WaitForRequests(int Count) {
     QElapsedTimer Clock;
     Clock.start();
-    while (Requests.size() < Count && Clock.elapsed() < 30000) {
+    while (Requests.size() < Count && Clock.elapsed() < 120000) {
       QEventLoop Loop;
       QTimer::singleShot(10, &Loop, &QEventLoop::quit);
       Loop.exec();

@@ -42,6 +42,7 @@ void PlayerTest::TearDown() {
   Player().SetSizeToMovie(true);
   Player().SetBackgroundColor(QColor());
   Player().SetScriptTimeLimit(15);
+  Player().SetAnswerTime(TFlashPlayerControl::DefaultAnswerMs);
 }
 
 void PlayerTest::Load(const std::vector<uint8_t>& Bytes) {

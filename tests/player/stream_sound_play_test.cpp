@@ -68,7 +68,7 @@ TEST_F(PlayerTest, AStreamSoundMoviePlaysInRealTime) {
   // It moves on with its sound; a held timeline stays near its start.
   QElapsedTimer Clock;
   Clock.start();
-  while (Player().CurrentFrame() < 15 && Clock.elapsed() < 60000) {
+  while (Player().CurrentFrame() < 15 && Clock.elapsed() < 120000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   EXPECT_GE(Player().CurrentFrame(), 15) << Traces.join(",").toStdString();

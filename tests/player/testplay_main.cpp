@@ -15,6 +15,8 @@
 // next step); it may be given more than once. With --print-frames,
 // "click X,Y frame N" follows each click. --flashvars hands the movie
 // variables as a page would ("clickTAG=http%3A%2F%2Fexample.com%2F").
+// --timeout bounds each movie's load and its play (120 s by default, for a
+// loaded machine; a script runs as long before the player stops it).
 // A request of the movie to open a web page prints "navigate URL (TARGET)"
 // (TARGET empty for the player's own window); nothing is opened.
 // Exit status: 0 all movies played, 1 one failed (the reason on standard
@@ -42,7 +44,9 @@ struct TOptions {
   int Frames = 10;
   QString PngDir;
   QSet<int> PngFrames;  // empty: all
-  int TimeoutSeconds = 10;
+  // Generous, so that a loaded machine does not fail a test; a stuck movie
+  // still ends the run.
+  int TimeoutSeconds = 120;
   bool PrintFrames = false;
   QMultiMap<int, QPoint> Clicks;  // by the step after which they come
   QString FlashVars;

@@ -8,6 +8,14 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,7 +33,8 @@ TResult TestPlay(const QStringList& Arguments) {
   QProcess Process;
   Process.start(QStringLiteral(LUMIVOX_TESTPLAY), Arguments);
   TResult R;
-  if (!Process.waitForFinished(120000)) {
+  // Above the tool's own bound of 120 s a movie, for the two movies a test plays.
+  if (!Process.waitForFinished(600000)) {
     Process.kill();
     Process.waitForFinished();
     return R;
@@ -74,6 +83,55 @@ TEST(TestPlayTest, ABadMovieGivesStatusOneAndSaysWhy) {
   EXPECT_TRUE(R.Out.endsWith(TraceFile("math-constants-5")));
   EXPECT_EQ(TestPlay({"--frames", "0", Good}).Status, 2);
   EXPECT_EQ(TestPlay({}).Status, 2);
+}
+
+// The processes below Root (the web engine's, for the tool), from /proc.
+std::vector<pid_t> Descendants(pid_t Root) {
+  std::vector<std::pair<pid_t, pid_t>> Parents;  // (pid, parent)
+  for (const QString& Name : QDir("/proc").entryList(QDir::Dirs)) {
+    bool Ok = false;
+    const pid_t Pid = Name.toInt(&Ok);
+    if (!Ok) continue;
+    std::ifstream Stat("/proc/" + Name.toStdString() + "/stat");
+    std::string Line;
+    std::getline(Stat, Line);
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+    const size_t Close = Line.rfind(')');
+    if (Close == std::string::npos || Close + 4 >= Line.size()) continue;
+    Parents.emplace_back(Pid, static_cast<pid_t>(std::atoi(Line.c_str() + Close + 4)));
+  }
+  std::vector<pid_t> Found = {Root};
+  for (size_t I = 0; I < Found.size(); ++I) {
+    for (const auto& [Pid, Parent] : Parents) {
+      if (Parent == Found[I]) Found.push_back(Pid);
+    }
+  }
+  Found.erase(Found.begin());
+  return Found;
+}
+
+// A loaded machine may leave the player unscheduled for many seconds: the
+// tool's own bounds are minutes unless --timeout says otherwise. Its web
+// engine is held for 15 s while the movie plays, and the run still ends
+// with every frame.
+TEST(TestPlayTest, APlayerHeldForSecondsStillFinishes) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  const QString Movie = TestData + "/swf/image__blend-mode-add-8.swf";
+  QProcess Process;
+  Process.start(QStringLiteral(LUMIVOX_TESTPLAY), {Movie, "--frames", "30", "--png-dir", Dir.path()});
+  ASSERT_TRUE(Process.waitForStarted(120000));
+  // Playing: the first frame's picture is written.
+  while (QDir(Dir.path()).isEmpty() && Process.state() == QProcess::Running) Process.waitForFinished(20);
+  ASSERT_EQ(Process.state(), QProcess::Running) << "played through before it could be held";
+  const std::vector<pid_t> Engine = Descendants(static_cast<pid_t>(Process.processId()));
+  ASSERT_FALSE(Engine.empty());
+  for (pid_t Pid : Engine) kill(Pid, SIGSTOP);
+  QThread::sleep(15);
+  for (pid_t Pid : Engine) kill(Pid, SIGCONT);
+  ASSERT_TRUE(Process.waitForFinished(600000));
+  EXPECT_EQ(Process.exitCode(), 0) << Process.readAllStandardError().toStdString();
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 30);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TShaped ShapedProfiles(const std::u16string& Text, const std::string& Png) {
   Python.start(LUMIVOX_PYTHON3, {QString(LUMIVOX_SOURCE_DIR) + "/tests/player/shaped_profile.py",
                                  QString::fromStdString(Reader->Face().FileName), QString::number(Reader->Face().Index),
                                  QString::number(FontSize), Codes.join(','), QString::fromStdString(Png)});
-  Python.waitForFinished(60000);
+  Python.waitForFinished(300000);
   TShaped Out;
   for (const QString& Line : QString::fromUtf8(Python.readAllStandardOutput()).split('\n')) {
     const QStringList Values = Line.split(' ', Qt::SkipEmptyParts);

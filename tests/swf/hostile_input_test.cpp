@@ -102,8 +102,24 @@ TBytes TinyTagsFile(bool InSprite) {
   return CompressedFile(static_cast<uint32_t>(8 + Head.size() + 2 * Tags), Deflate(Head, Block, Tags / 4096, 9));
 }
 
+// A compressed file of Sprites sprites, each of Tags tags Tag (two bytes of
+// header and Body) and its End tag, the length told truly.
+TBytes SpritesFile(uint32_t Sprites, uint32_t Tags, const TBytes& Tag) {
+  TBytes Inner;
+  for (uint32_t I = 0; I < Tags; ++I) Inner.insert(Inner.end(), Tag.begin(), Tag.end());
+  Inner.insert(Inner.end(), {0, 0});
+  const uint32_t Size = 4 + static_cast<uint32_t>(Inner.size());
+  TBytes Sprite = {0xFF, 0x09, static_cast<uint8_t>(Size), static_cast<uint8_t>(Size >> 8),
+                   static_cast<uint8_t>(Size >> 16), static_cast<uint8_t>(Size >> 24), 1, 0, 1, 0};
+  Sprite.insert(Sprite.end(), Inner.begin(), Inner.end());
+  return CompressedFile(static_cast<uint32_t>(8 + FrameFields.size() + Sprites * Sprite.size()),
+                        Deflate(FrameFields, Sprite, Sprites, 9));
+}
+const TBytes ShowFrameTag = {0x40, 0x00};
+const TBytes RemoveObject2Tag = {0x02, 0x07, 0x01, 0x00};  // depth 1
+
 // Outcomes of reading in the child, as its exit code.
-enum TOutcome { ReadError = 10, NoError = 11, OtherError = 12, WrongMessage = 13 };
+enum TOutcome { ReadError = 10, NoError = 11, OtherError = 12, WrongMessage = 13, WrongTagCount = 14 };
 
 struct TChildRun {
   int ExitCode = -1;
@@ -166,6 +182,51 @@ TEST(HostileInput, MemoryStaysBoundedAndTheErrorIsClear) {
   for (const auto& C : Cases) {
     TChildRun Run = RunInChild([&] { return ReadExpectingError(C.File, C.Message); });
     EXPECT_EQ(Run.ExitCode, ReadError) << C.Name;
+    EXPECT_LT(Run.PeakGrowthKB, C.MaxGrowthMB * 1024) << C.Name;
+    std::printf("%s: %zu bytes, peak memory growth %ld KB\n", C.Name, C.File.size(), Run.PeakGrowthKB);
+  }
+}
+
+// Loads and parses File; with Expected empty the file must read whole, to
+// Tags tags in all (sprites' tags included), else fail with Expected exactly.
+int ReadExpecting(const TBytes& File, const std::string& Expected, size_t Tags) {
+  try {
+    TSWFStreamReader R;
+    R.LoadFromBytes(TBytes(File));
+    R.ParseTags(true, true);
+    size_t Read = 0;
+    for (const auto& Info : R.TagList) Read += 1 + Info->Children.size();
+    if (!Expected.empty()) return NoError;
+    return Read == Tags ? NoError : WrongTagCount;
+  } catch (const ESWFReadError& E) {
+    return E.what() == Expected ? ReadError : WrongMessage;
+  } catch (...) {
+    return OtherError;
+  }
+}
+
+// Each sprite holds fewer tags than its own bytes allow; together they may
+// hold no more than the file's bound, while a file of a million tags in
+// sprites still reads.
+TEST(HostileInput, SpritesTogetherHoldNoMoreTagsThanTheFileAllows) {
+  struct TCase {
+    const char* Name;
+    TBytes File;
+    const char* Message;  // empty: reads whole
+    size_t Tags;
+    long MaxGrowthMB;
+  };
+  // Without the file's bound the first takes gigabytes: 16 million tag objects.
+  const TCase Cases[] = {
+      {"16 million frames in 256 sprites", SpritesFile(256, 65536, ShowFrameTag),
+       "The file holds more tags than are read at all (over 1048576 in all)", 0, 400},
+      {"262,144 frames in 4 sprites", SpritesFile(4, 65536, ShowFrameTag),
+       "The file holds more tags than its size allows (over 196620 in all)", 0, 200},
+      {"1,048,576 four-byte tags in 16 sprites", SpritesFile(16, 65534, RemoveObject2Tag), "", 1048576, 600},
+  };
+  for (const auto& C : Cases) {
+    TChildRun Run = RunInChild([&] { return ReadExpecting(C.File, C.Message, C.Tags); });
+    EXPECT_EQ(Run.ExitCode, *C.Message ? ReadError : NoError) << C.Name;
     EXPECT_LT(Run.PeakGrowthKB, C.MaxGrowthMB * 1024) << C.Name;
     std::printf("%s: %zu bytes, peak memory growth %ld KB\n", C.Name, C.File.size(), Run.PeakGrowthKB);
   }
