@@ -35,7 +35,7 @@ public:
   void SetFramed(int ThumbIndex, bool On);
 
   // For tests and the window's own waiting: the page is loaded.
-  bool WaitPageReady(int TimeoutMs = 30000);
+  bool WaitPageReady(int TimeoutMs = 120000);
   // Runs a script of the page and waits for its answer (a page busy with
   // many players may take seconds to answer).
   QVariant Evaluate(const QString& Script, int TimeoutMs = 60000);

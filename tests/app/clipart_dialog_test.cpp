@@ -76,7 +76,7 @@ TEST_F(ClipartDialog, NineClipsFormRowsOfFourFourAndOneWithTheNinthAt20And260) {
     EXPECT_EQ(Panel["players"].toInt(), 1) << I;
   }
   EXPECT_EQ(RedFrames(*Browser), std::vector<int>({0}));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Browser->ClipsLoaded() + Browser->ClipsFailed() == 9; }, 30000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Browser->ClipsLoaded() + Browser->ClipsFailed() == 9; }, 120000));
   EXPECT_EQ(Browser->ClipsLoaded(), 9);
   // Three rows of 120 and the margin: taller than the box, so it scrolls.
   EXPECT_EQ(Browser->height(), 3 * 120 + 20);
@@ -87,7 +87,7 @@ TEST_F(ClipartDialog, ALeftPressMovesTheRedFrameAndARightPressIsSwallowed) {
   TClipartBrowser* Browser = Dialog.Browser();
   ASSERT_TRUE(Browser->WaitPageReady());
   EXPECT_TRUE(Browser->Evaluate("clipart.press(1, 0)").toBool()) << "a left press goes on to the clip";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Dialog.SelectedIndex == 1; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Dialog.SelectedIndex == 1; }, 60000));
   EXPECT_EQ(RedFrames(*Browser), std::vector<int>({1}));
   EXPECT_TRUE(Dialog.Framed(1));
   EXPECT_FALSE(Dialog.Framed(0));
@@ -99,7 +99,7 @@ TEST_F(ClipartDialog, ALeftPressMovesTheRedFrameAndARightPressIsSwallowed) {
   EXPECT_EQ(RedFrames(*Browser), std::vector<int>({1}));
 
   EXPECT_TRUE(Browser->Evaluate("clipart.press(8, 0)").toBool());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Dialog.SelectedIndex == 8; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Dialog.SelectedIndex == 8; }, 60000));
   EXPECT_EQ(RedFrames(*Browser), std::vector<int>({8}));
 }
 

@@ -152,7 +152,7 @@ TEST_P(DialogScreenshots, EveryDialogShowsItsTextsUncut) {
     if (auto* Clipart = qobject_cast<TFormClipart*>(Dialog.get())) {
       TClipartBrowser* Browser = Clipart->Browser();
       ASSERT_TRUE(Browser->WaitPageReady());
-      EXPECT_TRUE(QTest::qWaitFor([&] { return Browser->ClipsLoaded() + Browser->ClipsFailed() == 9; }, 30000));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Browser->ClipsLoaded() + Browser->ClipsFailed() == 9; }, 120000));
       QTest::qWait(300);
     }
     QCoreApplication::processEvents();

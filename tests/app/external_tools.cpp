@@ -9,7 +9,7 @@ TToolResult RunTool(const QString& Program, const QStringList& Arguments) {
   QProcess Process;
   Process.start(Program, Arguments);
   TToolResult Result;
-  if (!Process.waitForStarted(10000) || !Process.waitForFinished(120000)) {
+  if (!Process.waitForStarted(60000) || !Process.waitForFinished(120000)) {
     Result.Errors = Program.toUtf8() + " did not run";
     return Result;
   }

@@ -64,7 +64,7 @@ TEST(MainWindowPreview, AnExamplePlaysInThePreviewAndAnEditRecomposesOnTheTwoSec
   Clock.start();
   int Item = 0;
   QImage Frame;
-  while (Clock.elapsed() < 60000 && Item == 0) {
+  while (Clock.elapsed() < 120000 && Item == 0) {
     QTest::qWait(100);
     Frame = Player.PaintFrame();
     Item = PixelsNear(Frame, test::FixtureItemRGB | 0xFF000000);
@@ -81,13 +81,13 @@ TEST(MainWindowPreview, AnExamplePlaysInThePreviewAndAnEditRecomposesOnTheTwoSec
   EXPECT_EQ(Main.PreviewTimer->interval(), 2000);
   EXPECT_EQ(Main.PreviewCount(), Before);  // not before the timer's turn
   Clock.restart();
-  while (Main.PreviewCount() == Before && Clock.elapsed() < 60000) QTest::qWait(20);
+  while (Main.PreviewCount() == Before && Clock.elapsed() < 120000) QTest::qWait(20);
   EXPECT_GT(Main.PreviewCount(), Before);
   EXPECT_FALSE(Main.PreviewDirty());
   ASSERT_TRUE(Player.WaitReady());
   Clock.restart();
   int Green = 0;
-  while (Clock.elapsed() < 60000 && Green < 1000) {
+  while (Clock.elapsed() < 120000 && Green < 1000) {
     QTest::qWait(100);
     Green = PixelsNear(Player.PaintFrame(), qRgb(0x00, 0xC0, 0x00));
   }

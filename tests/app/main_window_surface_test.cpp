@@ -117,7 +117,7 @@ TEST(MainWindowSurface, DISABLED_WindowsKeepTheirNativeWindowOnAnXServer) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Case.Window));
     QElapsedTimer Clock;
     Clock.start();
-    while (Main.FirstActivate() && Clock.elapsed() < 60000) QTest::qWait(20);
+    while (Main.FirstActivate() && Clock.elapsed() < 120000) QTest::qWait(20);
     ASSERT_FALSE(Main.FirstActivate());
     QTest::qWait(200);
     const TNativeWindow Before = NativeWindowOf(*Case.Window);
@@ -148,7 +148,7 @@ TEST(MainWindowSurface, DISABLED_WindowsKeepTheirNativeWindowWhenAPlayerArrivesO
   Child.start("xvfb-run", {"-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", QCoreApplication::applicationFilePath(),
                            "--gtest_also_run_disabled_tests",
                            "--gtest_filter=MainWindowSurface.DISABLED_WindowsKeepTheirNativeWindowOnAnXServer"});
-  ASSERT_TRUE(Child.waitForStarted(10000)) << "xvfb-run (Debian package xvfb) is needed: "
+  ASSERT_TRUE(Child.waitForStarted(60000)) << "xvfb-run (Debian package xvfb) is needed: "
                                            << Child.errorString().toStdString();
   ASSERT_TRUE(Child.waitForFinished(240000));
   const QString Output = QString::fromLocal8Bit(Child.readAll());

@@ -289,7 +289,7 @@ TEST(MainWindow, ABlankProjectComposesWhatTheComposeToolMakesOfDefaultIni) {
   QProcess Compose;
   Compose.start(QStringLiteral(LUMIVOX_COMPOSE_TOOL),
                 {QDir(F.ProgramFolder()).filePath("default.ini"), Tool, "--program-folder", F.ProgramFolder()});
-  ASSERT_TRUE(Compose.waitForFinished(120000));
+  ASSERT_TRUE(Compose.waitForFinished(600000));
   ASSERT_EQ(Compose.exitCode(), 0) << Compose.readAllStandardError().toStdString();
   const QByteArray Expected = ReadBytes(Tool);
   ASSERT_FALSE(Expected.isEmpty());

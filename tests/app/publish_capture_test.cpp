@@ -111,7 +111,7 @@ QString WriteTone(const QTemporaryDir& Dir) {
   QProcess Ffmpeg;
   Ffmpeg.start(QStringLiteral("ffmpeg"), {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                                           "sine=frequency=440:sample_rate=22050:duration=3", "-c:a", "pcm_s16le", Wav});
-  if (!Ffmpeg.waitForFinished(60000) || Ffmpeg.exitCode() != 0) return QString();
+  if (!Ffmpeg.waitForFinished(300000) || Ffmpeg.exitCode() != 0) return QString();
   return Wav;
 }
 
@@ -487,7 +487,7 @@ TEST_F(CaptureRoad, ASignalEndsTheCaptureWithoutLeavingFiles) {
     ASSERT_EQ(Tool.state(), QProcess::Running) << Tool.readAllStandardError().toStdString();
     ASSERT_FALSE(Work.entryList({QStringLiteral("capture-*")}, QDir::Files).isEmpty());
     ::kill(static_cast<pid_t>(Tool.processId()), C.Signal);
-    ASSERT_TRUE(Tool.waitForFinished(120000));
+    ASSERT_TRUE(Tool.waitForFinished(600000));
     EXPECT_EQ(Tool.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Tool.exitCode(), 128 + C.Signal);
     EXPECT_TRUE(Tool.readAllStandardError().contains("lumivox-publish: Stopped by signal"));

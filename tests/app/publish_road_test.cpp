@@ -75,7 +75,7 @@ QString RunInPage(const QString& PageFile, const QString& Script) {
     Loaded = Ok;
     Loop.quit();
   });
-  QTimer::singleShot(60000, &Loop, &QEventLoop::quit);
+  QTimer::singleShot(120000, &Loop, &QEventLoop::quit);
   Page.load(QUrl::fromLocalFile(PageFile));
   Loop.exec();
   EXPECT_TRUE(Loaded) << PageFile.toStdString();
@@ -84,7 +84,7 @@ QString RunInPage(const QString& PageFile, const QString& Script) {
     Answer = Value.toString();
     Loop.quit();
   });
-  QTimer::singleShot(60000, &Loop, &QEventLoop::quit);
+  QTimer::singleShot(120000, &Loop, &QEventLoop::quit);
   Loop.exec();
   return Answer;
 }

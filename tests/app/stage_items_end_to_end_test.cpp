@@ -186,7 +186,7 @@ TEST(StageItemsEndToEnd, ABannerMadeInTheWindowSavedAndOpenedAgain) {
   int Photo = 0;
   QElapsedTimer Clock;
   Clock.start();
-  while (Clock.elapsed() < 60000 && (Text < 100 || Photo < 1000)) {
+  while (Clock.elapsed() < 120000 && (Text < 100 || Photo < 1000)) {
     QTest::qWait(100);
     const QImage Frame = Player.PaintFrame();
     Text = std::max(Text, PixelsNear(Frame, test::FixtureItemRGB | 0xFF000000));

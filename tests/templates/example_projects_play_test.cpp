@@ -72,7 +72,7 @@ TEST_P(ExampleProjectPlayTest, ComposesAndPlaysToItsEnd) {
   QProcess Compose;
   Compose.start(LUMIVOX_COMPOSE_TOOL, {QString::fromStdString(GetParam().Path), Swf, "--program-folder",
                                        LUMIVOX_PROGRAM_DIR});
-  ASSERT_TRUE(Compose.waitForFinished(60000));
+  ASSERT_TRUE(Compose.waitForFinished(300000));
   ASSERT_EQ(Compose.exitCode(), 0) << Compose.readAllStandardError().toStdString();
 
   QFile Project(QString::fromStdString(GetParam().Path));

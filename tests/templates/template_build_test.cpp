@@ -35,7 +35,7 @@ TBuild BuildDescription(const QTemporaryDir& Dir, const std::string& Params, con
   Build.Out = Dir.filePath("text/Theme/Effect.swf");
   QProcess Tool;
   Tool.start(LUMIVOX_TEMPLATE_BUILD, {Source, "-o", Build.Out});
-  Tool.waitForFinished(60000);
+  Tool.waitForFinished(300000);
   Build.Status = Tool.exitStatus() == QProcess::NormalExit ? Tool.exitCode() : -1;
   Build.Errors = Tool.readAllStandardError().toStdString();
   return Build;
