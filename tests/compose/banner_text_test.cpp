@@ -16,6 +16,7 @@
 #include "compose_test_util.h"
 #include "fixtures/fixture_templates.h"
 #include "movie/char_codes.h"
+#include "movie/flash_font.h"
 #include "movie/media/font_reader.h"
 #include "swf/codepage.h"
 
@@ -339,7 +340,7 @@ TEST(BannerText, EachStyleKeepsItsOwnWordsInRightToLeftText) {
   P.Styles.front()->FontName = u"DejaVu Sans";
   auto B = NewFontFormat(u"b");
   B->FontName = u"DejaVu Sans";
-  B->Bold = true;
+  B->Size = 40;
   P.Snapshot.FontStyles.push_back(B.get());
   P.Styles.push_back(std::move(B));
   TStageItem* Item = P.AddText(u"", nullptr);
@@ -379,6 +380,22 @@ TEST(BannerText, TextWidthMeasuresShapedClusters) {
   const int32_t Apart = P.TextWidth(u"\u0928") + P.TextWidth(u"\u0926");
   EXPECT_GT(Conjunct, 0);
   EXPECT_LT(Conjunct, Apart - 10);
+}
+
+// Players clip a text field to its font's ascent and descent: the kasra
+// under a final meem reaches below the face's descent, so the font grows.
+TEST(BannerText, AFontGrowsToHoldTheMarksItsClustersCarry) {
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  P.AddText(u"\u0628\u0650\u0633\u0652\u0645\u0650", nullptr);
+  TFlashFont Font(nullptr, false, "DejaVu Sans", false, false, 32);
+  const TBannerText Shown(P.Snapshot, Font.CharCodes());
+  for (char16_t Code : Shown.StyleCodes(u"default")) Font.AddCode(Code);
+  Font.LoadGlyphs();
+  const TFontMetrics Face = TFontReader(FindFontFace("DejaVu Sans", false, false)).Metrics();
+  EXPECT_GT(Font.Descent, Face.Descent + 100);
+  EXPECT_EQ(Font.Ascent, Face.Ascent);
+  EXPECT_EQ(Font.Leading, Font.Ascent + Font.Descent - 1024);
 }
 
 }  // namespace

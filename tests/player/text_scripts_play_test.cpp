@@ -242,6 +242,7 @@ const std::vector<TShapedRow>& ShapedRows() {
   static const std::vector<TShapedRow> Rows = {
       {"vietnamese", u"DejaVu Sans", u"Vi\u1EC7t ng\u1ED9 \u1EC7 \u1ED9"},
       {"hebrew-points", u"DejaVu Sans", u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA"},
+      {"hebrew-dagesh", u"DejaVu Sans", u"\u05D1\u05BC\u05DB\u05BC\u05E4\u05BC\u05EA\u05BC \u05E9\u05C1\u05E9\u05C2\u05D5\u05BC"},
       {"arabic-harakat", u"DejaVu Sans",
        u"\u0628\u0650\u0633\u0652\u0645\u0650 \u0627\u0644\u0644\u0651\u064E\u0647\u0650"},
       {"arabic-tanwin", u"DejaVu Sans", u"\u0643\u062A\u0627\u0628\u064C \u0643\u062A\u0627\u0628\u064D"},
