@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <utility>
 
 #include "movie/flash_edges.h"
 #include "movie/media/glyph_union.h"
@@ -50,7 +52,6 @@ uint32_t CharScript(char32_t Code) {
   return static_cast<uint32_t>(Script);
 }
 
-void TFontFaces::THbFontFree::operator()(hb_font_t* Font) const { hb_font_destroy(Font); }
 
 TFontFaces::TFontFaces(std::string AName, bool ABold, bool AItalic, const TFontFace& OwnFace)
     : Name(std::move(AName)), Bold(ABold), Italic(AItalic), OwnReader(std::make_unique<TFontReader>(OwnFace)) {}
@@ -160,11 +161,23 @@ int32_t TFontFaces::LoadShaped(const TShapedCluster& Shape, TFlashEdges& Edges, 
   return Shape.Advance;
 }
 
-hb_font_t* TFontFaces::ShapingFont(TFontReader& Reader) {
-  auto It = ShapingFonts.find(&Reader);
-  if (It != ShapingFonts.end()) return It->second.get();
+namespace {
+
+struct THbFontFree {
+  void operator()(hb_font_t* Font) const { hb_font_destroy(Font); }
+};
+
+// HarfBuzz's view of a font file: made once per file and face (its tables
+// are read on first use, which costs more than shaping a line), shared by
+// every composition; null when HarfBuzz cannot read it.
+hb_font_t* SharedShapingFont(const TFontFace& Face) {
+  static std::mutex Lock;
+  static std::map<std::pair<std::string, int>, std::unique_ptr<hb_font_t, THbFontFree>> Fonts;
+  std::lock_guard<std::mutex> Guard(Lock);
+  auto Key = std::make_pair(Face.FileName, Face.Index);
+  auto It = Fonts.find(Key);
+  if (It != Fonts.end()) return It->second.get();
   hb_font_t* Font = nullptr;
-  const TFontFace& Face = Reader.Face();
   hb_blob_t* Blob = Face.FileName.empty() ? nullptr : hb_blob_create_from_file_or_fail(Face.FileName.c_str());
   if (Blob) {
     hb_face_t* HbFace = hb_face_create(Blob, static_cast<unsigned>(std::max(Face.Index, 0)));
@@ -173,10 +186,21 @@ hb_font_t* TFontFaces::ShapingFont(TFontReader& Reader) {
       Font = hb_font_create(HbFace);
       // Positions in the units of the outlines.
       hb_font_set_scale(Font, TFontReader::EmUnits, TFontReader::EmUnits);
+      hb_font_make_immutable(Font);
     }
     hb_face_destroy(HbFace);
   }
-  ShapingFonts.emplace(&Reader, std::unique_ptr<hb_font_t, THbFontFree>(Font));
+  Fonts.emplace(std::move(Key), std::unique_ptr<hb_font_t, THbFontFree>(Font));
+  return Font;
+}
+
+}  // namespace
+
+hb_font_t* TFontFaces::ShapingFont(TFontReader& Reader) {
+  auto It = ShapingFonts.find(&Reader);
+  if (It != ShapingFonts.end()) return It->second;
+  hb_font_t* Font = SharedShapingFont(Reader.Face());
+  ShapingFonts.emplace(&Reader, Font);
   return Font;
 }
 

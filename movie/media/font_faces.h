@@ -81,10 +81,7 @@ private:
   bool Bold, Italic;
   std::unique_ptr<TFontReader> OwnReader;
   std::vector<std::unique_ptr<TFontReader>> Others;
-  struct THbFontFree {
-    void operator()(hb_font_t* Font) const;
-  };
-  std::map<const TFontReader*, std::unique_ptr<hb_font_t, THbFontFree>> ShapingFonts;
+  std::map<const TFontReader*, hb_font_t*> ShapingFonts;  // shared by all faces of the file
 
   TFontReader& OpenOther(const TFontFace& Face);
   hb_font_t* ShapingFont(TFontReader& Reader);
