@@ -58,11 +58,29 @@ TFontFaces::TFontFaces(std::string AName, bool ABold, bool AItalic, const TFontF
 
 TFontFaces::~TFontFaces() = default;
 
-TFontReader& TFontFaces::OpenOther(const TFontFace& Face) {
-  for (auto& R : Others) {
+namespace {
+
+// Fall-back faces, opened once for all compositions: a banner in several
+// scripts reaches the same few large faces every time it is composed.
+// Compositions run on one thread; the lock keeps the list itself whole.
+TFontReader& SharedReader(const TFontFace& Face) {
+  static std::mutex Lock;
+  static std::vector<std::unique_ptr<TFontReader>> Readers;
+  std::lock_guard<std::mutex> Guard(Lock);
+  for (auto& R : Readers) {
     if (R->Face() == Face) return *R;
   }
-  Others.push_back(std::make_unique<TFontReader>(Face));
+  Readers.push_back(std::make_unique<TFontReader>(Face));
+  return *Readers.back();
+}
+
+}  // namespace
+
+TFontReader& TFontFaces::OpenOther(const TFontFace& Face) {
+  for (TFontReader* R : Others) {
+    if (R->Face() == Face) return *R;
+  }
+  Others.push_back(&SharedReader(Face));
   return *Others.back();
 }
 

@@ -80,7 +80,7 @@ private:
   std::string Name;
   bool Bold, Italic;
   std::unique_ptr<TFontReader> OwnReader;
-  std::vector<std::unique_ptr<TFontReader>> Others;
+  std::vector<TFontReader*> Others;  // shared by all compositions
   std::map<const TFontReader*, hb_font_t*> ShapingFonts;  // shared by all faces of the file
 
   TFontReader& OpenOther(const TFontFace& Face);
