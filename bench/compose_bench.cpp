@@ -8,7 +8,10 @@
 // - composing a banner of 10 text and image items, 2 background effects, a
 //   background picture, sound and a preloader (the preview recomposes after
 //   every edit) against the SWF layer reading and writing the template files
-//   that banner uses.
+//   that banner uses;
+// - composing a banner of 10 text items in mixed scripts (shaped, with
+//   fall-back faces) against the same banner with Latin text of the same
+//   lengths.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -304,6 +307,57 @@ void BM_ComposeBanner(benchmark::State& State) {
   State.counters["x_baseline"] = Ours / static_cast<double>(Runs) / Baseline;
 }
 BENCHMARK(BM_ComposeBanner)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Ten lines in scripts that need shaping: marks placed by the font, Arabic
+// joined, Devanagari and Thai reordered and formed (in fall-back faces).
+const std::u16string MixedLines[] = {
+    u"Vi\u1EC7t ng\u1EEF ti\u1EBFng Vi\u1EC7t c\u00F3 d\u1EA5u",
+    u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA \u05D1\u05B8\u05BC\u05E8\u05B8\u05D0",
+    u"\u0628\u0650\u0633\u0652\u0645\u0650 \u0627\u0644\u0644\u0651\u064E\u0647\u0650 \u0643\u062A\u0627\u0628\u064C",
+    u"\u0939\u093F\u0928\u094D\u0926\u0940 \u092D\u093E\u0937\u093E \u0915\u094D\u0937\u0924\u094D\u0930\u093F\u092F",
+    u"\u0E17\u0E35\u0E48\u0E19\u0E35\u0E48 \u0E1C\u0E39\u0E49\u0E43\u0E2B\u0E0D\u0E48 "
+    u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22",
+    u"a\u0301\u0323\u0308 o\u0302\u0303\u0323 mixed marks here",
+    u"abc \u05E9\u05DC\u05D5\u05DD 123 \u0633\u0644\u0627\u0645 def",
+    u"\u0394\u03B9\u03B5\u03B8\u03BD\u03AE\u03C2 \u041F\u0440\u0438\u0432\u0435\u0442 \uD55C\uAD6D\uC5B4",
+    u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 (\u0661\u0662\u0663)",
+    u"\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E \u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35",
+};
+
+// Composing 10 text items in mixed scripts against the same banner with
+// Latin lines of the same lengths, timed in the same run: a pangram (few
+// glyphs), and Latin letters with accents as many different as the mixed
+// lines draw (as many outlines to read, nothing to shape).
+void BM_ComposeMixedScripts(benchmark::State& State) {
+  Folder();
+  TBanner Mixed, Latin, Letters;
+  const std::u16string Pangram = u"The quick brown fox jumps over the lazy dog, 0123456789. ";
+  char16_t Next = 0x00C0;
+  for (const std::u16string& Line : MixedLines) {
+    Mixed.AddText(Line);
+    std::u16string Same, Accented;
+    while (Same.size() < Line.size()) Same += Pangram;
+    Latin.AddText(Same.substr(0, Line.size()));
+    for (size_t I = 0; I < Line.size(); ++I) Accented += Line[I] == u' ' ? u' ' : Next++;
+    Letters.AddText(Accented);
+  }
+  const std::string Out = Folder().Path("mixed.swf");
+  const double Baseline = MedianSeconds([&] { ComposeMovie(Latin.Snapshot, Utf8ToUtf16(Out), ""); }, 11);
+  const double SameGlyphs = MedianSeconds([&] { ComposeMovie(Letters.Snapshot, Utf8ToUtf16(Out), ""); }, 11);
+  double Ours = 0;
+  int64_t Runs = 0;
+  for (auto _ : State) {
+    const auto Start = Clock::now();
+    ComposeMovie(Mixed.Snapshot, Utf8ToUtf16(Out), "");
+    Ours += std::chrono::duration<double>(Clock::now() - Start).count();
+    ++Runs;
+  }
+  State.counters["latin_ms"] = Baseline * 1000;
+  State.counters["x_latin"] = Ours / static_cast<double>(Runs) / Baseline;
+  State.counters["letters_ms"] = SameGlyphs * 1000;
+  State.counters["x_letters"] = Ours / static_cast<double>(Runs) / SameGlyphs;
+}
+BENCHMARK(BM_ComposeMixedScripts)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

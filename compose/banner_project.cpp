@@ -133,9 +133,10 @@ std::u16string TBannerProject::CollectFormatText(std::u16string_view StyleName) 
 int32_t TBannerProject::TextWidth(std::u16string_view Text) const {
   const TFontFormat& Default = FontFormatByName(DefaultFontFormatName);
   TFlashFont Font(nullptr, false, Utf16ToCodePage(Default.FontName), false, false, Default.Size);
-  // The characters as the banner draws them: in display order, joined,
+  // The clusters as the banner draws them: in display order, shaped,
   // fall-back faces included.
-  return Font.MeasureClusters(DisplayClusters(Text)).X;
+  const int64_t Units = DisplayWidth(Text, Font.Faces());
+  return Font.Scale(static_cast<int32_t>(std::clamp<int64_t>(Units, INT32_MIN, INT32_MAX)));
 }
 
 std::u16string BuildFontXml(const std::vector<const TFontFormat*>& Styles, std::u16string_view FontPrefix) {

@@ -55,33 +55,24 @@ void TBannerText::AddItem(int Index, const TStageItem& Item) {
     Notes.push_back("Text item " + std::to_string(Index + 1) + ": " + CodePointNames(std::u32string(1, C)) + " " +
                     Why + "; it is left out.");
   };
+  const TFacesOfFormat StyleFaces = [this](std::u16string_view Format) { return FacesOf(Format); };
   for (const TTextLine& Line : Typed) {
     TTextLine Shown;
-    for (TDisplayRun& Run : DisplayLine(Line)) {
-      TFontFaces* Face = FacesOf(Run.Format);
+    std::vector<char32_t> Missing;
+    const std::vector<TDisplayRun> Runs = DisplayLine(Line, StyleFaces, &Missing);
+    for (char32_t C : Missing) LeaveOut(C, "is in no installed font with outlines");
+    for (const TDisplayRun& Run : Runs) {
       TTextRun Out{Run.Format, {}};
-      std::vector<std::u32string> Kept;
-      for (const std::u32string& Cluster : Run.Clusters) {
-        std::u32string Drawn;
-        for (char32_t C : Cluster) {
-          if (!Face || Face->CanDraw(C)) {
-            Drawn.push_back(C);
-          } else {
-            LeaveOut(C, "is in no installed font with outlines");
-          }
-        }
-        if (Drawn.empty()) continue;
-        const char16_t Code = Codes.CodeOf(Drawn);
+      for (const TDisplayCluster& Cluster : Run.Clusters) {
+        const char16_t Code = Cluster.Shape ? Codes.CodeOfShape(*Cluster.Shape) : Codes.CodeOf(Cluster.Chars);
         if (Code == 0) {
-          LeaveOut(Drawn.front(), "finds no free code: the banner holds more different characters than its fonts can");
+          LeaveOut(Cluster.Chars.front(),
+                   "finds no free code: the banner holds more different characters than its fonts can");
           continue;
         }
         Out.Text.push_back(Code);
-        Kept.push_back(std::move(Drawn));
       }
       if (Out.Text.empty()) continue;
-      T.RunFormats.push_back(Out.Format);
-      T.RunClusters.push_back(std::move(Kept));
       Shown.Runs.push_back(std::move(Out));
     }
     T.Lines.push_back(std::move(Shown));
@@ -95,14 +86,18 @@ std::u16string TBannerText::ItemXml(int Index) const {
   return WriteFormattedText(T.Lines);
 }
 
-std::vector<std::u32string> TBannerText::StyleClusters(std::u16string_view StyleName) const {
-  std::vector<std::u32string> Out;
-  std::set<std::u32string> Seen;
+std::vector<char16_t> TBannerText::StyleCodes(std::u16string_view StyleName) const {
+  std::vector<char16_t> Out;
+  std::vector<bool> Seen(0x10000, false);
   for (const TItemText& T : Items) {
-    for (size_t R = 0; R < T.RunFormats.size(); ++R) {
-      if (!SameTextNoCase(T.RunFormats[R], StyleName)) continue;
-      for (const std::u32string& C : T.RunClusters[R]) {
-        if (Seen.insert(C).second) Out.push_back(C);
+    for (const TTextLine& Line : T.Lines) {
+      for (const TTextRun& Run : Line.Runs) {
+        if (!SameTextNoCase(Run.Format, StyleName)) continue;
+        for (char16_t Code : Run.Text) {
+          if (Seen[Code]) continue;
+          Seen[Code] = true;
+          Out.push_back(Code);
+        }
       }
     }
   }

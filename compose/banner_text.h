@@ -1,10 +1,9 @@
 #pragma once
 // The text items of a banner as it shows them: every line in display order
-// (display_text.h), each character or base with marks under the banner's
-// character code (movie/char_codes.h), so that the formatted text a
-// template receives and the fonts the banner embeds agree character for
-// character. A character that no installed font can draw is left out and
-// reported.
+// and shaped (display_text.h), each cluster under the banner's character
+// code (movie/char_codes.h), so that the formatted text a template receives
+// and the fonts the banner embeds agree cluster for cluster. A character
+// that no installed font can draw is left out and reported.
 #include <map>
 #include <memory>
 #include <string>
@@ -30,9 +29,9 @@ public:
   // The formatted text the template of item Index receives, before its
   // style names are prefixed: the item's own text when it shows as typed.
   std::u16string ItemXml(int Index) const;
-  // The characters (each a cluster of the code table) of every run whose
-  // style is StyleName (without regard to case), in item order, each once.
-  std::vector<std::u32string> StyleClusters(std::u16string_view StyleName) const;
+  // The codes of every run whose style is StyleName (without regard to
+  // case), in item order, each once: what the style's font must draw.
+  std::vector<char16_t> StyleCodes(std::u16string_view StyleName) const;
   // One line per character left out: which item, which character, why.
   const std::vector<std::string>& Messages() const { return Notes; }
 
@@ -40,8 +39,6 @@ private:
   struct TItemText {
     bool AsTyped = true;
     std::vector<TTextLine> Lines;  // display order, in codes
-    std::vector<std::vector<std::u32string>> RunClusters;  // per run of all lines, in order
-    std::vector<std::u16string> RunFormats;
   };
   const TProjectSnapshot& S;
   TCharCodes& Codes;

@@ -411,7 +411,7 @@ private:
     for (const TFontFormat* Style : S.FontStyles) {
       if (!Style) continue;
       TFlashFont* Font = M.AddFont(To8Bit(Style->FontName), Style->Bold, Style->Italic, Style->Size, false);
-      for (const std::u32string& Cluster : Text.StyleClusters(Style->Name)) Font->AddCluster(Cluster);
+      for (char16_t Code : Text.StyleCodes(Style->Name)) Font->AddCode(Code);
       Font->SetHasLayout(true);
       M.ExportAsset(FontPrefix + To8Bit(Style->Name), Font->CharacterId);
     }

@@ -1,32 +1,58 @@
 #pragma once
 // A line of formatted text as the banner shows it. Templates lay a line's
 // characters out one after the other from the left, so they receive it in
-// display order: each run normalised (NFC), the line ordered by the
-// bidirectional algorithm (FriBidi) with Arabic letters in their joined
-// forms and brackets mirrored in right-to-left runs, and each base with the
-// marks that follow it as one cluster. Projects keep the text as typed.
+// display order, one unit per cluster: each run normalised (NFC), the line's
+// levels found by the bidirectional algorithm (FriBidi), the line cut into
+// pieces of one level, one typed run, one face and one script, each piece
+// shaped by HarfBuzz in its face and the pieces laid out in display order.
+// A cluster that is one character drawn by its own glyph stays that
+// character; any other (a letter with marks, a joined Arabic letter, a
+// reordered Indic syllable) is the glyphs the shaper placed, drawn as one.
+// Projects keep the text as typed.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "compose/formatted_text.h"
+#include "movie/char_codes.h"
 
 namespace lumivox {
+
+class TFontFaces;
+
+struct TDisplayCluster {
+  // The characters as typed, without invisible ones; a plain character in
+  // right-to-left text is the mirrored one the font draws ("(" for ")").
+  std::u32string Chars;
+  // None for a plain character drawn by its own glyph.
+  std::optional<TShapedCluster> Shape;
+  int32_t Advance = 0;  // 1024ths of the em; 0 without faces
+};
 
 struct TDisplayRun {
   size_t TypedRun = 0;  // the run of the typed line the characters come from
   std::u16string Format;
-  // In display order: one character, or a base followed by its marks.
-  std::vector<std::u32string> Clusters;
+  std::vector<TDisplayCluster> Clusters;  // display order
 };
+
+// The faces of a run's style; null when none can be opened (then the text
+// is ordered but neither shaped nor checked).
+using TFacesOfFormat = std::function<TFontFaces*(std::u16string_view Format)>;
 
 // The runs of Line in display order; a run is split where the typed run
 // changes. Invisible format characters (bidirectional marks, joiners,
-// variation selectors) and control characters are left out.
-std::vector<TDisplayRun> DisplayLine(const TTextLine& Line);
+// variation selectors) steer the layout and are no clusters; control
+// characters are left out, and so is a character no face draws (added to
+// LeftOut, in typed order).
+std::vector<TDisplayRun> DisplayLine(const TTextLine& Line, const TFacesOfFormat& FacesOf,
+                                     std::vector<char32_t>* LeftOut = nullptr);
 
-// The clusters of a plain line (one run), as DisplayLine orders them.
-std::vector<std::u32string> DisplayClusters(std::u16string_view Text);
+// The advance of a plain line (one run) in Faces, laid out as DisplayLine
+// does it, in 1024ths of the em.
+int64_t DisplayWidth(std::u16string_view Text, TFontFaces& Faces);
 
 // "U+1F600" for the characters of a cluster, separated by spaces.
 std::string CodePointNames(std::u32string_view Cluster);

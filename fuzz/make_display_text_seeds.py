@@ -10,6 +10,8 @@ SEEDS = {
     "combining": "e\u0301 q\u0303\u0323 \u0344 \u0301",
     "embeddings": "\u202bx\u05d0\u202c\u2067y\u2069\u200e\u200f",
     "cjk_kana": "\u4e2d\u6587 \u3072\u3089\u304c\u306a",
+    "devanagari_thai": "\u0939\u093f\u0928\u094d\u0926\u0940 \u0e17\u0e35\u0e48\u0e19\u0e35\u0e48",
+    "hebrew_points": "\u05d1\u05b0\u05bc\u05e8\u05b5\u05d0\u05e9\u05c1\u05b4\u05d9\u05ea",
 }
 
 

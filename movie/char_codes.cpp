@@ -18,12 +18,57 @@ char16_t TCharCodes::CodeOf(std::u32string_view Cluster) {
   }
   auto It = Codes.find(Cluster);
   if (It != Codes.end()) return It->second;
+  return NewCode(std::u32string(Cluster), Cluster);
+}
+
+char16_t TCharCodes::NewCode(std::u32string Key, std::u32string_view Cluster) {
   while (Next <= LastPrivate && Own.count(Next)) ++Next;
   if (Next > LastPrivate) return 0;
   const char16_t Code = Next++;
-  Codes.emplace(std::u32string(Cluster), Code);
+  Codes.emplace(std::move(Key), Code);
   Clusters.emplace(Code, std::u32string(Cluster));
   return Code;
+}
+
+namespace {
+
+// Characters, face and glyphs: the same letter joined differently, or in
+// another face, is another shape. U+0000 never starts a character cluster,
+// so these keys stay apart from those.
+std::u32string ShapeKey(const TShapedCluster& Shape) {
+  std::u32string Key(1, U'\0');
+  Key += Shape.Chars;
+  Key.push_back(U'\0');
+  for (char C : Shape.Face.FileName) Key.push_back(static_cast<unsigned char>(C));
+  Key.push_back(U'\0');
+  const auto Number = [&](int64_t V) { Key.push_back(static_cast<char32_t>(static_cast<uint32_t>(V))); };
+  Number(Shape.Face.Index);
+  Number(Shape.Face.SyntheticBold * 2 + Shape.Face.SyntheticItalic);
+  for (const TShapedGlyph& G : Shape.Glyphs) {
+    Number(G.Index);
+    Number(G.X);
+    Number(G.Y);
+  }
+  Number(Shape.Advance);
+  return Key;
+}
+
+}  // namespace
+
+char16_t TCharCodes::CodeOfShape(const TShapedCluster& Shape) {
+  if (Shape.Chars.empty() || Shape.Glyphs.empty()) return 0;
+  std::u32string Key = ShapeKey(Shape);
+  auto It = Codes.find(Key);
+  if (It != Codes.end()) return It->second;
+  const char16_t Code = NewCode(std::move(Key), Shape.Chars);
+  if (Code != 0) Shapes.emplace(Code, std::make_shared<const TShapedCluster>(Shape));
+  return Code;
+}
+
+const std::shared_ptr<const TShapedCluster>& TCharCodes::ShapeOf(char16_t Code) const {
+  static const std::shared_ptr<const TShapedCluster> None;
+  auto It = Shapes.find(Code);
+  return It == Shapes.end() ? None : It->second;
 }
 
 std::u32string_view TCharCodes::ClusterOf(char16_t Code) const {

@@ -56,6 +56,7 @@ void TFlashChar::Assign(const TFlashChar& Source) {
   IsWide = Source.IsWide;
   SetCode(Source.Code);
   Cluster = Source.Cluster;
+  Shape = Source.Shape;
   Loaded = Source.Loaded;
   if (!Loaded) return;
   Advance = Source.Advance;
@@ -150,15 +151,20 @@ TCharCodes& TFlashFont::CharCodes() {
   return *OwnCodes;
 }
 
-char16_t TFlashFont::AddCluster(std::u32string_view Cluster) {
-  const char16_t Code = CharCodes().CodeOf(Cluster);
-  if (Code == 0) return 0;
-  IsWide = true;
+void TFlashFont::InsertCode(char16_t Code) {
   bool Added = false;
   TFlashChar* C = InsertChar(Code, Added);
-  if (Added) C->Cluster = CharCodes().ClusterOf(Code);
+  if (!Added) return;
+  const TCharCodes& Codes = CharCodes();
+  C->Cluster = Codes.ClusterOf(Code);
+  C->Shape = Codes.ShapeOf(Code);
+}
+
+void TFlashFont::AddCode(char16_t Code) {
+  if (Code == 0 || IsSurrogate(Code)) return;
+  IsWide = true;
+  InsertCode(Code);
   RaiseMovieVersion();
-  return Code;
 }
 
 void TFlashFont::AddChars(const std::string& Text) {
@@ -176,12 +182,10 @@ void TFlashFont::AddWideChars(std::u16string_view Text) {
   const std::u16string Mapped = Codes.MapText(Text);
   // Long texts repeat their characters: each code is looked up once.
   std::vector<bool> Seen(0x10000, false);
-  bool Added = false;
   for (char16_t U : Mapped) {
     if (Seen[U]) continue;
     Seen[U] = true;
-    TFlashChar* C = InsertChar(U, Added);
-    if (Added) C->Cluster = Codes.ClusterOf(U);
+    InsertCode(U);
   }
   RaiseMovieVersion();
 }
@@ -256,6 +260,7 @@ TPoint TFlashFont::MeasureEm(const std::vector<std::u32string>& Clusters) {
 TPoint TFlashFont::MeasureUnits(std::u16string_view Text) {
   std::vector<std::u32string> Clusters;
   Clusters.reserve(Text.size());
+  int64_t Shaped = 0;  // the advances of shaped clusters
   const TCharCodes& Codes = CharCodes();
   for (size_t I = 0; I < Text.size(); ++I) {
     char32_t C = Text[I];
@@ -263,10 +268,17 @@ TPoint TFlashFont::MeasureUnits(std::u16string_view Text) {
     if (High && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF) {
       C = 0x10000 + ((C - 0xD800) << 10) + (Text[++I] - 0xDC00);
     }
+    const TShapedCluster* Shape = C <= 0xFFFF ? Codes.ShapeOf(static_cast<char16_t>(C)).get() : nullptr;
+    if (Shape) {
+      Shaped += Shape->Advance;
+      continue;
+    }
     const std::u32string_view Cluster = C <= 0xFFFF ? Codes.ClusterOf(static_cast<char16_t>(C)) : std::u32string_view();
     Clusters.push_back(Cluster.empty() ? std::u32string(1, C) : std::u32string(Cluster));
   }
-  return MeasureEm(Clusters);
+  TPoint Ext = MeasureEm(Clusters);
+  Ext.X = static_cast<int32_t>(std::clamp<int64_t>(Ext.X + Shaped, INT32_MIN, INT32_MAX));
+  return Ext;
 }
 
 TPoint TFlashFont::MeasureWideText(std::u16string_view Text) {
@@ -278,11 +290,6 @@ TPoint TFlashFont::MeasureWideTextAt(std::u16string_view Text, int32_t Height) {
   TPoint Ext = MeasureUnits(Text);
   auto AtHeight = [&](int32_t V) { return Rounded(static_cast<double>(V) / EmUnits * Height); };
   return {AtHeight(Ext.X), AtHeight(Ext.Y)};
-}
-
-TPoint TFlashFont::MeasureClusters(const std::vector<std::u32string>& Clusters) {
-  TPoint Ext = MeasureEm(Clusters);
-  return {Scale(Ext.X), Scale(Ext.Y)};
 }
 
 void TFlashFont::ReadFontMetrics() {
@@ -305,8 +312,19 @@ void TFlashFont::LoadGlyphs() {
   for (auto& C : Chars) {
     if (!Pending(C)) continue;
     C->Loaded = true;
-    C->Advance = F.LoadGlyph(C->Drawn(), C->Edges);
+    TInkReach Reach;
+    C->Advance = C->Shape ? F.LoadShaped(*C->Shape, C->Edges, &Reach) : F.LoadGlyph(C->Drawn(), C->Edges, &Reach);
+    InkReach.Above = std::max(InkReach.Above, Reach.Above);
+    InkReach.Below = std::max(InkReach.Below, Reach.Below);
   }
+  if (KeepMetrics) return;
+  // Players clip a text field to the font's ascent and descent: a dot
+  // below, or marks stacked by the shaper, beyond them would be cut off.
+  const int32_t Above = std::max(Ascent, InkReach.Above), Below = std::max(Descent, InkReach.Below);
+  if (Above == Ascent && Below == Descent) return;
+  Ascent = Above;
+  Descent = Below;
+  Leading = std::max(0, Ascent + Descent - EmUnits);
 }
 
 // ---------------------------------------------------------------------------
@@ -449,6 +467,8 @@ void TFlashFont::WriteToStream(TBitsEngine& BE) {
   Tag.FontFlagsBold = Bold;
   Tag.LanguageCode = LanguageCode;
   Tag.FontName = Name;
+  // The glyphs first: their ink may widen the metrics.
+  if (WritesGlyphs()) LoadGlyphs();
   if (Tag.FontFlagsHasLayout || !Chars.empty()) EnsureMetrics();
   if (Tag.FontFlagsHasLayout) {
     Tag.FontAscent = ClampWord(Ascent);
@@ -459,7 +479,6 @@ void TFlashFont::WriteToStream(TBitsEngine& BE) {
     Tag.WriteToStream(BE);
     return;
   }
-  LoadGlyphs();
   const std::vector<int32_t> Index = WrittenGlyphIndexes();
   std::vector<TFlashChar*> Written(static_cast<size_t>(std::count_if(Index.begin(), Index.end(),
                                                                      [](int32_t I) { return I >= 0; })));

@@ -49,6 +49,8 @@ public:
   // character outside 16 bits, or a base with its marks); empty when the
   // code is the character itself.
   std::u32string Cluster;
+  // The shaped cluster a private-use code stands for; null otherwise.
+  std::shared_ptr<const TShapedCluster> Shape;
   bool IsWide = false;
   TSWFShapeRecordList ShapeRecords;
   TFlashEdges Edges{ShapeRecords};
@@ -57,7 +59,7 @@ public:
   bool Loaded = false;
 
   void SetCode(uint16_t ACode);
-  // Code, cluster, wideness, Loaded and, when loaded, the advance and the outline.
+  // Code, cluster, shape, wideness, Loaded and, when loaded, the advance and the outline.
   void Assign(const TFlashChar& Source);
   // The characters the glyph is drawn from.
   std::u32string Drawn() const;
@@ -105,10 +107,9 @@ public:
   // movie's character codes give it, as is a private-use character that
   // code already stands for something else; lone surrogates are left out.
   void AddWideChars(std::u16string_view Text);
-  // Makes the font wide and adds one character or a base with its marks
-  // under the code the movie's character codes give it (answered; 0 when
-  // none is left and nothing was added).
-  char16_t AddCluster(std::u32string_view Cluster);
+  // Makes the font wide and adds the character a code of the movie's
+  // character codes stands for (a shaped cluster included).
+  void AddCode(char16_t Code);
   // The movie's table of character codes (the font's own without a movie).
   TCharCodes& CharCodes();
   // The character that stands for the UTF-16 unit, or null.
@@ -124,9 +125,6 @@ public:
   TPoint MeasureWideText(std::u16string_view Text);
   // Extent of a line at a height in twips.
   TPoint MeasureWideTextAt(std::u16string_view Text, int32_t Height);
-  // Extent of a line of characters and bases with their marks, each drawn
-  // as the font draws it (fall-back faces included), at the font's size.
-  TPoint MeasureClusters(const std::vector<std::u32string>& Clusters);
 
   // The face the outlines, advances and metrics come from.
   TFontFace Face() const;
@@ -165,9 +163,13 @@ private:
   std::unique_ptr<TCharCodes> OwnCodes;  // without a movie
   // The metrics came with a copied DefineFont2 and are kept.
   bool KeepMetrics = false;
+  // How far the glyphs loaded so far reach, in 1024ths of the em.
+  TInkReach InkReach;
 
   TFontReader& OpenReader();
   TFlashChar* InsertChar(uint16_t Code, bool& Added);
+  // InsertChar with what the code stands for in the movie's table.
+  void InsertCode(char16_t Code);
   // Extent in 1024ths of the em.
   TPoint MeasureUnits(std::u16string_view Text);
   TPoint MeasureEm(const std::vector<std::u32string>& Clusters);

@@ -199,9 +199,6 @@ std::optional<TFontFace> FindFallbackFace(const std::string& Name, bool Bold, bo
 
 namespace {
 
-// The slant FreeType gives faces without an italic (about 12 degrees), 16.16.
-constexpr FT_Fixed SyntheticSlant = 0x0366A;
-
 std::string FreeTypeError(FT_Error Code) {
   const char* Text = FT_Error_String(Code);
   char Hex[16];
@@ -343,12 +340,14 @@ struct TFontReader::TImpl {
 
   // Loads the glyph into the face's slot with the synthetic styles applied;
   // false when FreeType cannot load it.
-  bool Load(char32_t Code) {
-    if (FT_Load_Glyph(FTFace, GlyphIndex(Code), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
+  bool Load(char32_t Code) { return LoadIndex(GlyphIndex(Code)); }
+
+  bool LoadIndex(FT_UInt Index) {
+    if (FT_Load_Glyph(FTFace, Index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
     FT_GlyphSlot Slot = FTFace->glyph;
     if (Slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
     if (Face.SyntheticItalic) {
-      FT_Matrix Shear{0x10000, SyntheticSlant, 0, 0x10000};
+      FT_Matrix Shear{0x10000, TFontReader::SyntheticSlant, 0, 0x10000};
       FT_Outline_Transform(&Slot->outline, &Shear);
     }
     if (BoldStrength) FT_Outline_EmboldenXY(&Slot->outline, BoldStrength, BoldStrength);
@@ -445,8 +444,18 @@ int32_t TFontReader::Advance(char32_t Code) {
 
 bool TFontReader::HasChar(char32_t Code) const { return Impl->GlyphIndex(Code) != 0; }
 
+uint32_t TFontReader::GlyphIndex(char32_t Code) const { return Impl->GlyphIndex(Code); }
+
+double TFontReader::BoldGrowth() const { return static_cast<double>(Impl->BoldStrength) / 64.0; }
+
 std::optional<TGlyphOutline> TFontReader::ReadGlyph(char32_t Code) {
-  if (!Impl->Load(Code)) return std::nullopt;
+  std::optional<TGlyphOutline> Glyph = ReadGlyphByIndex(Impl->GlyphIndex(Code));
+  if (Glyph) Impl->Advances.emplace(Code, Glyph->Advance);
+  return Glyph;
+}
+
+std::optional<TGlyphOutline> TFontReader::ReadGlyphByIndex(uint32_t Index) {
+  if (!Impl->LoadIndex(Index)) return std::nullopt;
   FT_Outline& Outline = Impl->FTFace->glyph->outline;
   // Outer contours run clockwise (Y up) as in TrueType, also in CFF faces.
   if (FT_Outline_Get_Orientation(&Outline) == FT_ORIENTATION_POSTSCRIPT) ReverseContours(Outline);
@@ -461,7 +470,6 @@ std::optional<TGlyphOutline> TFontReader::ReadGlyph(char32_t Code) {
   TGlyphOutline Glyph;
   Glyph.Steps = std::move(Sink.Steps);
   Glyph.Advance = Impl->LoadedAdvance();
-  Impl->Advances.emplace(Code, Glyph.Advance);
   bool First = true;
   for (const auto& Step : Glyph.Steps) {
     for (int I = 0; I < StepPoints(Step.Kind); ++I) {

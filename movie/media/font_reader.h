@@ -76,6 +76,8 @@ struct TGlyphOutline {
 class TFontReader {
  public:
   static constexpr int EmUnits = 1024;
+  // The slant given to faces without an italic (about 12 degrees), 16.16.
+  static constexpr int32_t SyntheticSlant = 0x0366A;
 
   // Raises ELumivoxError when the file cannot be read as a scalable font.
   explicit TFontReader(const TFontFace& Face);
@@ -100,11 +102,17 @@ class TFontReader {
   char32_t CharOfGlyph(uint32_t GlyphIndex);
   // The face maps Code to a glyph of its own (not .notdef).
   bool HasChar(char32_t Code) const;
+  // The glyph the character map gives Code; 0 (.notdef) when none.
+  uint32_t GlyphIndex(char32_t Code) const;
+  // What synthetic bold adds to an advance, in 1024ths of the em.
+  double BoldGrowth() const;
   // A character the face lacks takes the advance and outline of .notdef.
   int32_t Advance(char32_t Code);
   // The outline (Y up, outer contours clockwise) and advance; none when
   // FreeType cannot load the glyph.
   std::optional<TGlyphOutline> ReadGlyph(char32_t Code);
+  // The same for a glyph of the face by its index, as a shaper gives it.
+  std::optional<TGlyphOutline> ReadGlyphByIndex(uint32_t Index);
   // Draws the glyph's outline through Edges (which must have units factor 1),
   // each contour closed, Y mirrored; answers the advance. A glyph FreeType
   // cannot load draws nothing and advances 0.

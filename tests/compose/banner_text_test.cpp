@@ -4,14 +4,20 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <map>
+#include <set>
 #include <sstream>
 
+#include "compose/banner_project.h"
+#include "compose/banner_text.h"
 #include "compose/compose_movie.h"
 #include "compose/font_format.h"
 #include "compose/formatted_text.h"
 #include "compose/params_define.h"
 #include "compose_test_util.h"
 #include "fixtures/fixture_templates.h"
+#include "movie/char_codes.h"
+#include "movie/flash_font.h"
+#include "movie/media/font_reader.h"
 #include "swf/codepage.h"
 
 namespace lumivox {
@@ -73,16 +79,17 @@ const std::vector<TScriptCase>& ScriptCases() {
       {"Chinese", u"中文字", u"中文字"},
       {"Japanese kana", u"ひらがなカタカナ", u"ひらがなカタカナ"},
       {"Hebrew", u"שלום עולם", u"םלוע םולש"},
-      // Seen initial, lam-alef ligature final, meem isolated, right to left.
-      {"Arabic", u"سلام", u"\uFEE1\uFEFC\uFEB3"},
+      // Right to left: meem alone is its own character; the lam-alef
+      // ligature and the initial seen are shapes of the font.
+      {"Arabic", u"سلام", u"\u0645\uE000\uE001"},
       {"Latin with Hebrew", u"abc שלום def", u"abc םולש def"},
       // A number after Hebrew goes with it, also in a left-to-right line.
       {"Latin with Hebrew and digits", u"abc שלום 123", u"abc 123 םולש"},
       {"Hebrew with Latin and digits", u"שלום abc 123", u"abc 123 םולש"},
-      // Ain initial, alef final, meem isolated; the number keeps its order.
-      {"digits inside Arabic", u"عام 2024", u"2024 \uFEE1\uFE8E\uFECB"},
-      {"emoji", u"a\U0001F600b", u"a\uE000b"},
-      {"combining marks", u"e\u0301 a\u0308 q q\u0303", u"\u00E9 \u00E4 q \uE001"},
+      // Meem alone, alef final and ain initial; the number keeps its order.
+      {"digits inside Arabic", u"عام 2024", u"2024 \u0645\uE002\uE003"},
+      {"emoji", u"a\U0001F600b", u"a\uE004b"},
+      {"combining marks", u"e\u0301 a\u0308 q q\u0303", u"\u00E9 \u00E4 q \uE005"},
       {"a character no face has", u"x\U0001FAE8y", u"xy"},
   };
   return Cases;
@@ -203,7 +210,192 @@ TEST(BannerText, ScriptsReachTemplatesInDisplayOrderWithGlyphsInTheFont) {
     }
   }
   // The mark is drawn with its base: more contours than the base alone.
-  EXPECT_GT(Glyphs.at(0xE001).Moves, Glyphs.at(u'q').Moves);
+  EXPECT_GT(Glyphs.at(0xE005).Moves, Glyphs.at(u'q').Moves);
+}
+
+// The first line of item Index as its template receives it, with the codes
+// it was given in.
+std::vector<TTextRun> ShownRuns(const TTestProject& P, TCharCodes& Codes, int Index = 0) {
+  const TBannerText Shown(P.Snapshot, Codes);
+  const auto Lines = ParseFormattedText(Shown.ItemXml(Index));
+  return Lines.empty() ? std::vector<TTextRun>{} : Lines.front().Runs;
+}
+
+// What a code stands for: the characters of a cluster, or itself.
+std::u32string CharsOf(const TCharCodes& Codes, char16_t Code) {
+  const std::u32string_view Cluster = Codes.ClusterOf(Code);
+  return Cluster.empty() ? std::u32string(1, Code) : std::u32string(Cluster);
+}
+
+struct TClusterCase {
+  const char* Name;
+  std::u16string Font;
+  std::u16string Typed;
+  // Each code's characters in display order; "*" after a cluster's
+  // characters when it must be a shaped cluster, not its own character.
+  std::vector<std::u32string> Shown;
+};
+
+TEST(BannerText, EveryClusterIsOneCodeInDisplayOrder) {
+  const TClusterCase Cases[] = {
+      // The vowel sign i is typed after its consonant and drawn before it;
+      // n with virama takes its half form before d with the vowel sign ii.
+      {"Devanagari",
+       u"FreeSans",
+       u"\u0939\u093F\u0928\u094D\u0926\u0940",
+       {U"\u0939\u093F*", U"\u0928\u094D*", U"\u0926\u0940*"}},
+      {"Thai marks above", u"FreeSerif", u"\u0E17\u0E35\u0E48\u0E19", {U"\u0E17\u0E35\u0E48*", U"\u0E19"}},
+      // Right to left: the plain letter tav comes first.
+      {"Hebrew dagesh", u"DejaVu Sans", u"\u05D1\u05BC\u05EA", {U"\u05EA", U"\u05D1\u05BC*"}},
+      // Kaf initial, teh medial, alef final take the font's joined forms;
+      // beh after alef stands alone as its own character.
+      {"Arabic", u"DejaVu Sans", u"\u0643\u062A\u0627\u0628", {U"\u0628", U"\u0627*", U"\u062A*", U"\u0643*"}},
+      {"stacked marks", u"DejaVu Sans", u"q\u0301\u0323\u0308", {U"q\u0323\u0301\u0308*"}},
+      {"Latin", u"DejaVu Sans", u"Wave", {U"W", U"a", U"v", U"e"}},
+  };
+  for (const TClusterCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTestProject P;
+    P.Styles.front()->FontName = Case.Font;
+    P.AddText(Case.Typed, nullptr);
+    TCharCodes Codes;
+    const auto Runs = ShownRuns(P, Codes);
+    ASSERT_EQ(Runs.size(), 1u);
+    std::vector<std::u32string> Shown;
+    for (char16_t Code : Runs.front().Text) {
+      Shown.push_back(CharsOf(Codes, Code) + (Codes.ShapeOf(Code) ? U"*" : U""));
+    }
+    EXPECT_EQ(Shown, Case.Shown);
+  }
+}
+
+// The vowel sign i, typed after its consonant, is drawn left of it.
+TEST(BannerText, TheVowelSignIComesBeforeItsConsonant) {
+  TTestProject P;
+  P.Styles.front()->FontName = u"FreeSans";
+  P.AddText(u"\u0915\u093F", nullptr);
+  TCharCodes Codes;
+  const auto Runs = ShownRuns(P, Codes);
+  ASSERT_EQ(Runs.size(), 1u);
+  ASSERT_EQ(Runs.front().Text.size(), 1u);
+  const auto& Shape = Codes.ShapeOf(Runs.front().Text.front());
+  ASSERT_TRUE(Shape);
+  ASSERT_EQ(Shape->Glyphs.size(), 2u);
+  TFontReader Reader(Shape->Face);
+  EXPECT_NE(Shape->Glyphs.front().Index, Reader.GlyphIndex(0x0915));
+  EXPECT_EQ(Shape->Glyphs.back().Index, Reader.GlyphIndex(0x0915));
+  EXPECT_GT(Shape->Glyphs.back().X, Shape->Glyphs.front().X);
+}
+
+// The key of a shaped cluster is its shape: one Arabic letter in its
+// final, medial and initial forms is three codes, and the same word again
+// reuses them.
+TEST(BannerText, OneLetterInThreeJoinedFormsIsThreeCodes) {
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  P.AddText(u"\u0628\u0628\u0628 \u0628\u0628\u0628", nullptr);
+  TCharCodes Codes;
+  const auto Runs = ShownRuns(P, Codes);
+  ASSERT_EQ(Runs.size(), 1u);
+  const std::u16string& Text = Runs.front().Text;
+  ASSERT_EQ(Text.size(), 7u);
+  EXPECT_EQ(std::set<char16_t>(Text.begin(), Text.begin() + 3).size(), 3u);
+  EXPECT_EQ(Text.substr(0, 3), Text.substr(4, 3));
+  EXPECT_EQ(Codes.Given(), 3u);
+}
+
+// The dagesh sits inside the bet, where the font puts it, not over it.
+TEST(BannerText, TheFontPlacesTheDageshInsideItsLetter) {
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  P.AddText(u"\u05D1\u05BC", nullptr);
+  TCharCodes Codes;
+  const auto Runs = ShownRuns(P, Codes);
+  ASSERT_EQ(Runs.size(), 1u);
+  ASSERT_EQ(Runs.front().Text.size(), 1u);
+  const auto& Shape = Codes.ShapeOf(Runs.front().Text.front());
+  ASSERT_TRUE(Shape);
+  ASSERT_EQ(Shape->Glyphs.size(), 2u);
+  TFontReader Reader(Shape->Face);
+  const TShapedGlyph Bet = Shape->Glyphs[0].Index == Reader.GlyphIndex(0x05D1) ? Shape->Glyphs[0] : Shape->Glyphs[1];
+  const TShapedGlyph Dagesh = Shape->Glyphs[0].Index == Reader.GlyphIndex(0x05D1) ? Shape->Glyphs[1] : Shape->Glyphs[0];
+  EXPECT_EQ(Bet.Index, Reader.GlyphIndex(0x05D1));
+  auto BetOutline = Reader.ReadGlyphByIndex(Bet.Index);
+  auto DageshOutline = Reader.ReadGlyphByIndex(Dagesh.Index);
+  ASSERT_TRUE(BetOutline && DageshOutline);
+  BetOutline->Offset(Bet.X, Bet.Y);
+  DageshOutline->Offset(Dagesh.X, Dagesh.Y);
+  EXPECT_GT(DageshOutline->XMin, BetOutline->XMin);
+  EXPECT_LT(DageshOutline->XMax, BetOutline->XMax);
+  EXPECT_GT(DageshOutline->YMin, BetOutline->YMin);
+  EXPECT_LT(DageshOutline->YMax, BetOutline->YMax);
+  EXPECT_EQ(Shape->Advance, Reader.Advance(0x05D1));
+}
+
+// A right-to-left line in two styles: after ordering and shaping, the run
+// of style b holds exactly the clusters of its word, in display order, and
+// its font draws them.
+TEST(BannerText, EachStyleKeepsItsOwnWordsInRightToLeftText) {
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  auto B = NewFontFormat(u"b");
+  B->FontName = u"DejaVu Sans";
+  B->Size = 40;
+  P.Snapshot.FontStyles.push_back(B.get());
+  P.Styles.push_back(std::move(B));
+  TStageItem* Item = P.AddText(u"", nullptr);
+  // Shalom (with points) in default, then olam in b.
+  Item->FormattedText = u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"default\">\u05E9\u05C1\u05B8\u05DC"
+                        u"\u05D5\u05B9\u05DD </StrText><StrText format=\"b\">\u05E2\u05D5\u05B9\u05DC\u05B8\u05DD"
+                        u"</StrText></Txt.StrLine></Txt.StrFormatedText>";
+  TCharCodes Codes;
+  const TBannerText Shown(P.Snapshot, Codes);
+  const auto Lines = ParseFormattedText(Shown.ItemXml(0));
+  ASSERT_EQ(Lines.size(), 1u);
+  std::vector<std::vector<std::u32string>> Runs;
+  std::u16string BCodes;
+  for (const TTextRun& Run : Lines.front().Runs) {
+    Runs.push_back({});
+    for (char16_t Code : Run.Text) Runs.back().push_back(CharsOf(Codes, Code));
+    if (Run.Format == u"b") BCodes += Run.Text;
+  }
+  // Display order: olam (b) on the left, read from its last letter.
+  const std::vector<std::vector<std::u32string>> Expected = {
+      {U"\u05DD", U"\u05DC\u05B8", U"\u05D5\u05B9", U"\u05E2"},
+      {U" ", U"\u05DD", U"\u05D5\u05B9", U"\u05DC", U"\u05E9\u05B8\u05C1"},
+  };
+  EXPECT_EQ(Runs, Expected);
+  EXPECT_EQ(Lines.front().Runs.front().Format, u"b");
+  const std::vector<char16_t> Font = Shown.StyleCodes(u"b");
+  EXPECT_EQ(std::u16string(Font.begin(), Font.end()), BCodes);
+}
+
+// The width of a new item's text is the width the banner draws: the
+// conjunct n-virama-d is narrower than its two letters apart.
+TEST(BannerText, TextWidthMeasuresShapedClusters) {
+  TBannerProject P;
+  P.FontStyles.front()->FontName = u"FreeSans";
+  P.FontStyles.front()->Size = 100;
+  const int32_t Conjunct = P.TextWidth(u"\u0928\u094D\u0926");
+  const int32_t Apart = P.TextWidth(u"\u0928") + P.TextWidth(u"\u0926");
+  EXPECT_GT(Conjunct, 0);
+  EXPECT_LT(Conjunct, Apart - 10);
+}
+
+// Players clip a text field to its font's ascent and descent: the kasra
+// under a final meem reaches below the face's descent, so the font grows.
+TEST(BannerText, AFontGrowsToHoldTheMarksItsClustersCarry) {
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  P.AddText(u"\u0628\u0650\u0633\u0652\u0645\u0650", nullptr);
+  TFlashFont Font(nullptr, false, "DejaVu Sans", false, false, 32);
+  const TBannerText Shown(P.Snapshot, Font.CharCodes());
+  for (char16_t Code : Shown.StyleCodes(u"default")) Font.AddCode(Code);
+  Font.LoadGlyphs();
+  const TFontMetrics Face = TFontReader(FindFontFace("DejaVu Sans", false, false)).Metrics();
+  EXPECT_GT(Font.Descent, Face.Descent + 100);
+  EXPECT_EQ(Font.Ascent, Face.Ascent);
+  EXPECT_EQ(Font.Leading, Font.Ascent + Font.Descent - 1024);
 }
 
 }  // namespace

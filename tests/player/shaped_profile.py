@@ -1,17 +1,27 @@
 #!/usr/bin/python3
 """Column profiles of a line of text drawn by Pillow, for comparing the
-order of the letters a banner shows with an independent shaper.
+order of the letters a banner shows with an independent shaper, and a
+comparison of the whole picture.
 
-Usage: shaped_profile.py FONT_FILE FACE_INDEX SIZE_PX HEX_CODEPOINTS [PNG]
+Usage: shaped_profile.py FONT_FILE FACE_INDEX SIZE_PX HEX_CODEPOINTS [PNG [FRAME SIDE_BY_SIDE]]
 Prints two lines, each "NAME v1 v2 ...": the ink of every pixel column
 (0..255 summed over the column) from the first inked column to the last,
 for "raqm" (libraqm: bidirectional order and shaping, as a browser draws
 the text) and for "basic" (the characters in the order they are stored,
 unshaped). With PNG, the raqm drawing is saved there for a person to see.
+With FRAME (a picture of the banner, dark text on a light ground), a third
+line "corr2d V": the ink of the frame cropped to its box and scaled to the
+box of the raqm drawing's ink, both blurred by 2 pixels, correlated pixel
+by pixel (Pearson); the two crops go side by side into SIDE_BY_SIDE. For
+this the raqm drawing is made unhinted, as the player draws outlines: at
+four times the size, reduced.
 """
 import sys
 
-from PIL import Image, ImageDraw, ImageFont, features
+import numpy
+from PIL import Image, ImageDraw, ImageFilter, ImageFont, features
+
+INK = 24  # darker than this much below white counts as ink
 
 
 def profile(font, text, layout):
@@ -27,6 +37,42 @@ def profile(font, text, layout):
     return columns[inked[0]:inked[-1] + 1], image
 
 
+def unhinted(font, text):
+    face = ImageFont.truetype(font[0], font[2] * 4, index=font[1], layout_engine=ImageFont.Layout.RAQM)
+    left, top, right, bottom = face.getbbox(text)
+    width, height = right - min(left, 0) + 32, bottom - min(top, 0) + 32
+    image = Image.new("L", (width, height), 255)
+    ImageDraw.Draw(image).text((16 - min(left, 0), 16 - min(top, 0)), text, font=face, fill=0)
+    return image.resize((width // 4, height // 4), Image.LANCZOS)
+
+
+def ink_crop(image):
+    """The ink of a grey picture (255 = none) cropped to its box, or None."""
+    ink = 255 - numpy.asarray(image.convert("L"), dtype=numpy.int32)
+    rows = numpy.nonzero((ink > INK).any(axis=1))[0]
+    cols = numpy.nonzero((ink > INK).any(axis=0))[0]
+    if rows.size == 0 or cols.size == 0:
+        return None
+    return image.convert("L").crop((cols[0], rows[0], cols[-1] + 1, rows[-1] + 1))
+
+
+def compare(frame_file, reference, side_file):
+    ours = ink_crop(Image.open(frame_file))
+    theirs = ink_crop(reference)
+    if ours is None or theirs is None:
+        return 0.0
+    scaled = ours.resize(theirs.size, Image.BILINEAR)
+    a = numpy.asarray(scaled.filter(ImageFilter.GaussianBlur(2)), dtype=numpy.float64)
+    b = numpy.asarray(theirs.filter(ImageFilter.GaussianBlur(2)), dtype=numpy.float64)
+    a, b = a - a.mean(), b - b.mean()
+    norm = numpy.sqrt((a * a).sum() * (b * b).sum())
+    side = Image.new("L", (ours.width + theirs.width + 30, max(ours.height, theirs.height) + 20), 255)
+    side.paste(ours, (10, 10))
+    side.paste(theirs, (ours.width + 20, 10))
+    side.save(side_file)
+    return float((a * b).sum() / norm) if norm > 0 else 0.0
+
+
 def main():
     if not features.check("raqm"):
         sys.exit("Pillow has no libraqm layout here")
@@ -38,6 +84,8 @@ def main():
     print("basic " + " ".join(map(str, plain)))
     if len(sys.argv) > 5:
         image.save(sys.argv[5])
+    if len(sys.argv) > 7:
+        print("corr2d %.4f" % compare(sys.argv[6], unhinted(font, text), sys.argv[7]))
 
 
 main()

@@ -105,11 +105,15 @@ double Correlation(const TProfile& A, const TProfile& B) {
 
 struct TShaped {
   TProfile Raqm, Basic;
+  double Picture = -1;  // the 2-D correlation with a frame, when one was given
 };
 
-// Pillow's drawings of Text in the face the banner's font draws it with.
-TShaped ShapedProfiles(const std::u16string& Text, const std::string& Png) {
-  TFontFaces Faces("DejaVu Sans", false, false, FindFontFace("DejaVu Sans", false, false));
+// Pillow's drawings of Text in the face the banner's font draws it with;
+// with Frame, also how well the frame's picture matches the shaped drawing
+// (both side by side into SideBySide).
+TShaped ShapedProfiles(const std::u16string& Text, const std::string& Png, const std::string& FontName = "DejaVu Sans",
+                       int Size = FontSize, const QString& Frame = {}, const QString& SideBySide = {}) {
+  TFontFaces Faces(FontName, false, false, FindFontFace(FontName, false, false));
   const QString Typed = QString::fromStdU16String(Text);
   QStringList Codes;
   TFontReader* Reader = nullptr;
@@ -119,14 +123,20 @@ TShaped ShapedProfiles(const std::u16string& Text, const std::string& Png) {
   }
   if (!Reader) return {};
   QProcess Python;
-  Python.start(LUMIVOX_PYTHON3, {QString(LUMIVOX_SOURCE_DIR) + "/tests/player/shaped_profile.py",
-                                 QString::fromStdString(Reader->Face().FileName), QString::number(Reader->Face().Index),
-                                 QString::number(FontSize), Codes.join(','), QString::fromStdString(Png)});
+  QStringList Arguments{QString(LUMIVOX_SOURCE_DIR) + "/tests/player/shaped_profile.py",
+                        QString::fromStdString(Reader->Face().FileName), QString::number(Reader->Face().Index),
+                        QString::number(Size), Codes.join(','), QString::fromStdString(Png)};
+  if (!Frame.isEmpty()) Arguments << Frame << SideBySide;
+  Python.start(LUMIVOX_PYTHON3, Arguments);
   Python.waitForFinished(300000);
   TShaped Out;
   for (const QString& Line : QString::fromUtf8(Python.readAllStandardOutput()).split('\n')) {
     const QStringList Values = Line.split(' ', Qt::SkipEmptyParts);
     if (Values.isEmpty()) continue;
+    if (Values.front() == "corr2d" && Values.size() == 2) {
+      Out.Picture = Values[1].toDouble();
+      continue;
+    }
     TProfile& Into = Values.front() == "raqm" ? Out.Raqm : Out.Basic;
     for (qsizetype I = 1; I < Values.size(); ++I) Into.push_back(Values[I].toDouble());
   }
@@ -151,12 +161,13 @@ void WriteEngineTemplate(const QString& File) {
   M.SaveToFile(File.toStdString());
 }
 
-// A banner of Width x 90 with one static line of Text, black on white, in
-// DejaVu Sans at FontSize pixels, its top left corner at (20, 20).
-std::vector<uint8_t> ComposeLine(const QTemporaryDir& Program, const std::u16string& Text) {
+// A banner of 800 x (Size + 60) with one static line of Text, black on
+// white, in FontName at Size pixels, its top left corner at (20, 20).
+std::vector<uint8_t> ComposeLine(const QTemporaryDir& Program, const std::u16string& Text,
+                                 const std::u16string& FontName = u"DejaVu Sans", int Size = FontSize) {
   auto Style = NewFontFormat(u"default");
-  Style->FontName = u"DejaVu Sans";
-  Style->Size = FontSize;
+  Style->FontName = FontName;
+  Style->Size = Size;
   Style->FillBegin = 0;
   auto Item = NewStageItem(0, false);
   Item->FormattedText = PlainLinesToFormattedText({Text});
@@ -168,8 +179,8 @@ std::vector<uint8_t> ComposeLine(const QTemporaryDir& Program, const std::u16str
   Item->AlignTop = 20;
   Item->StaticText = true;
   TProjectSnapshot S;
-  S.Width = 420;
-  S.Height = 90;
+  S.Width = 800;
+  S.Height = Size + 60;
   S.FrameRate = 12;
   S.JpegQuality = 90;
   S.BgColorType = BgColorSolid;
@@ -215,6 +226,56 @@ TEST_F(TextScriptsPlayTest, LettersShowInTheOrderAnIndependentShaperDrawsThem) {
     if (Script.Reordered) {
       EXPECT_GT(AsShaped, AsTyped + 0.1) << "typed order " << AsTyped;
     }
+  }
+  SetProgramFolder(SavedFolder);
+}
+
+struct TShapedRow {
+  const char* Name;
+  std::u16string Font;
+  std::u16string Text;
+};
+
+// Marks where the font puts them, Indic and Thai clusters formed and
+// reordered, Arabic joined by the font: each row as a whole picture.
+const std::vector<TShapedRow>& ShapedRows() {
+  static const std::vector<TShapedRow> Rows = {
+      {"vietnamese", u"DejaVu Sans", u"Vi\u1EC7t ng\u1ED9 \u1EC7 \u1ED9"},
+      {"hebrew-points", u"DejaVu Sans", u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA"},
+      {"hebrew-dagesh", u"DejaVu Sans", u"\u05D1\u05BC\u05DB\u05BC\u05E4\u05BC\u05EA\u05BC \u05E9\u05C1\u05E9\u05C2\u05D5\u05BC"},
+      {"arabic-harakat", u"DejaVu Sans",
+       u"\u0628\u0650\u0633\u0652\u0645\u0650 \u0627\u0644\u0644\u0651\u064E\u0647\u0650"},
+      {"arabic-tanwin", u"DejaVu Sans", u"\u0643\u062A\u0627\u0628\u064C \u0643\u062A\u0627\u0628\u064D"},
+      {"devanagari", u"FreeSans", u"\u0939\u093F\u0928\u094D\u0926\u0940"},
+      {"devanagari-fallback", u"DejaVu Sans", u"\u0939\u093F\u0928\u094D\u0926\u0940"},
+      {"thai", u"FreeSerif", u"\u0E17\u0E35\u0E48\u0E19\u0E35\u0E48 \u0E1C\u0E39\u0E49\u0E43\u0E2B\u0E0D\u0E48"},
+      {"mark-stack", u"DejaVu Sans", u"a\u0301\u0323\u0308 o\u0302\u0303\u0323"},
+      {"latin", u"DejaVu Sans", u"Shaping keeps Latin"},
+  };
+  return Rows;
+}
+
+TEST_F(TextScriptsPlayTest, ShapedTextLooksAsAnIndependentShaperDrawsIt) {
+  QTemporaryDir Program;
+  ASSERT_TRUE(QDir(Program.path()).mkpath("text/t"));
+  WriteEngineTemplate(Program.filePath("text/t/engine.swf"));
+  const std::u16string SavedFolder = GetProgramFolder();
+  const QString Folder = QString(LUMIVOX_BUILD_DIR) + "/text-scripts";
+  QDir().mkpath(Folder);
+  // Large enough that a pixel's rounding of an advance weighs little.
+  const int Size = 64;
+  for (const TShapedRow& Row : ShapedRows()) {
+    SCOPED_TRACE(Row.Name);
+    Load(ComposeLine(Program, Row.Text, Row.Font, Size));
+    for (int Step = 0; Step < 3; ++Step) Player().Step();
+    const QImage Frame = Player().PaintFrame().convertToFormat(QImage::Format_RGB32);
+    const QString Name = Folder + "/shaped-" + Row.Name;
+    ASSERT_TRUE(Frame.save(Name + ".png"));
+    const std::string Font = QString::fromStdU16String(Row.Font).toStdString();
+    const TShaped Shaped = ShapedProfiles(Row.Text, (Name + "-pillow.png").toStdString(), Font, Size, Name + ".png",
+                                          Name + "-side-by-side.png");
+    EXPECT_GE(Shaped.Picture, 0.93) << "side by side: " << (Name + "-side-by-side.png").toStdString();
+    std::printf("[ shaped ] %s %.4f\n", Row.Name, Shaped.Picture);
   }
   SetProgramFolder(SavedFolder);
 }

@@ -185,7 +185,7 @@ std::vector<uint8_t> BuildProtocolBanner(const TTrialBanner& Banner, const std::
   const TBannerText Shown(Project->Snapshot, Movie.CharCodes());
   for (const auto& S : Project->Styles) {
     TFlashFont* Font = Movie.AddFont(Utf8(S->FontName), S->Bold, false, S->Size);
-    for (const std::u32string& Cluster : Shown.StyleClusters(S->Name)) Font->AddCluster(Cluster);
+    for (char16_t Code : Shown.StyleCodes(S->Name)) Font->AddCode(Code);
     Font->SetHasLayout(true);
     Movie.ExportAsset(Utf8(S->Name), Font->GetCharacterId());
   }
