@@ -240,7 +240,8 @@ struct TShapedRow {
 // reordered, Arabic joined by the font: each row as a whole picture.
 const std::vector<TShapedRow>& ShapedRows() {
   static const std::vector<TShapedRow> Rows = {
-      {"vietnamese", u"DejaVu Sans", u"Vi\u1EC7t ng\u1ED9 \u1EC7 \u1ED9"},
+      // No descenders: a dot below that the player cancels moves the bottom of the ink.
+      {"vietnamese", u"DejaVu Sans", u"Vi\u1EC7t \u1ED9 \u1EC7"},
       {"hebrew-points", u"DejaVu Sans", u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA"},
       {"hebrew-dagesh", u"DejaVu Sans", u"\u05D1\u05BC\u05DB\u05BC\u05E4\u05BC\u05EA\u05BC \u05E9\u05C1\u05E9\u05C2\u05D5\u05BC"},
       {"arabic-harakat", u"DejaVu Sans",
