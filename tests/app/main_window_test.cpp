@@ -502,7 +502,9 @@ TEST(MainWindow, ReplacingAChangedProjectAsksFirst) {
       EXPECT_EQ(Main.EditMovieWidth->text(), QString::number(Shown)) << What;
       EXPECT_EQ(F.ModalsShown.contains("FormSaveProject"), Asked && C.Answer == QMessageBox::Yes) << What;
       EXPECT_EQ(QFile::exists(F.Path("saved.ini")), C.SaveDialogOk) << What;
-      if (C.SaveDialogOk) EXPECT_TRUE(ReadBytes(F.Path("saved.ini")).contains("I_WIDTH=555\r\n")) << What;
+      if (C.SaveDialogOk) {
+        EXPECT_TRUE(ReadBytes(F.Path("saved.ini")).contains("I_WIDTH=555\r\n")) << What;
+      }
       // What was just opened is no change: the next command asks nothing.
       if (!C.Replaced) continue;
       F.QuestionsAsked.clear();

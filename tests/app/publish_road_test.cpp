@@ -456,7 +456,9 @@ TEST_F(PublishRoad, AnSwfPublishThatDoesNotFinishLeavesTheFilesAsTheyWere) {
     const QString Blocked = C.Block == TBlock::Page ? Folder.Path(Base + QStringLiteral(".html"))
                             : C.Block == TBlock::Gif ? Folder.Path(Base + QStringLiteral(".gif"))
                                                      : QString();
-    if (!Blocked.isEmpty()) ASSERT_TRUE(QDir().mkdir(Blocked));
+    if (!Blocked.isEmpty()) {
+      ASSERT_TRUE(QDir().mkdir(Blocked));
+    }
     for (const char* Suffix : {".swf", ".gif", ".html"}) {
       const QString Path = Folder.Path(Base + QLatin1String(Suffix));
       if (C.OldFiles && Path != Blocked) WriteFile(Path, "old " + QByteArray(Suffix));
@@ -499,7 +501,9 @@ TEST_F(PublishRoad, AnSwfPublishThatDoesNotFinishLeavesTheFilesAsTheyWere) {
     EXPECT_EQ(Entries(Folder.Path(QString()), Base + u'*'), Listed);
     for (const char* Suffix : {".swf", ".gif", ".html"}) {
       const QString Path = Folder.Path(Base + QLatin1String(Suffix));
-      if (C.OldFiles && Path != Blocked) EXPECT_EQ(ReadAll(Path), "old " + QByteArray(Suffix)) << Suffix;
+      if (C.OldFiles && Path != Blocked) {
+        EXPECT_EQ(ReadAll(Path), "old " + QByteArray(Suffix)) << Suffix;
+      }
     }
   }
 }
