@@ -268,6 +268,21 @@ void TGlyphOutline::Offset(int32_t DX, int32_t DY) {
   YMax += DY;
 }
 
+void TGlyphOutline::UpdateBounds() {
+  bool First = true;
+  for (const auto& Step : Steps) {
+    for (int I = 0; I < StepPoints(Step.Kind); ++I) {
+      const TPoint& P = Step.P[I];
+      XMin = First ? P.X : std::min(XMin, P.X);
+      XMax = First ? P.X : std::max(XMax, P.X);
+      YMin = First ? P.Y : std::min(YMin, P.Y);
+      YMax = First ? P.Y : std::max(YMax, P.Y);
+      First = false;
+    }
+  }
+  if (First) XMin = YMin = XMax = YMax = 0;
+}
+
 // Each contour starts with a move and is closed before the next one.
 void TGlyphOutline::Draw(TFlashEdges& Edges) const {
   bool Started = false;
@@ -470,17 +485,7 @@ std::optional<TGlyphOutline> TFontReader::ReadGlyphByIndex(uint32_t Index) {
   TGlyphOutline Glyph;
   Glyph.Steps = std::move(Sink.Steps);
   Glyph.Advance = Impl->LoadedAdvance();
-  bool First = true;
-  for (const auto& Step : Glyph.Steps) {
-    for (int I = 0; I < StepPoints(Step.Kind); ++I) {
-      const TPoint& P = Step.P[I];
-      Glyph.XMin = First ? P.X : std::min(Glyph.XMin, P.X);
-      Glyph.XMax = First ? P.X : std::max(Glyph.XMax, P.X);
-      Glyph.YMin = First ? P.Y : std::min(Glyph.YMin, P.Y);
-      Glyph.YMax = First ? P.Y : std::max(Glyph.YMax, P.Y);
-      First = false;
-    }
-  }
+  Glyph.UpdateBounds();
   JoinOverlappingContours(Glyph);
   return Glyph;
 }

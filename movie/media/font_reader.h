@@ -68,6 +68,8 @@ struct TGlyphOutline {
 
   bool Empty() const { return Steps.empty(); }
   void Offset(int32_t DX, int32_t DY);
+  // The extent from the steps' points; all 0 without steps.
+  void UpdateBounds();
   // Each contour closed; Y as it is (the caller mirrors).
   void Draw(TFlashEdges& Edges) const;
 };

@@ -304,21 +304,6 @@ void DrawRing(const Path& Ring, const TCurveIndex& Index, std::vector<TOutlineSt
   if (Out.size() - Mark == Lines + 1 && Lines < 3) Out.resize(Mark);
 }
 
-void UpdateBounds(TGlyphOutline& Glyph) {
-  bool First = true;
-  for (const auto& Step : Glyph.Steps) {
-    for (int I = 0; I < StepPoints(Step.Kind); ++I) {
-      const TPoint& P = Step.P[I];
-      Glyph.XMin = First ? P.X : std::min(Glyph.XMin, P.X);
-      Glyph.XMax = First ? P.X : std::max(Glyph.XMax, P.X);
-      Glyph.YMin = First ? P.Y : std::min(Glyph.YMin, P.Y);
-      Glyph.YMax = First ? P.Y : std::max(Glyph.YMax, P.Y);
-      First = false;
-    }
-  }
-  if (First) Glyph.XMin = Glyph.YMin = Glyph.XMax = Glyph.YMax = 0;
-}
-
 // The non-zero union of the polygons with outer rings clockwise (Y up), as
 // the glyph's contours run; empty when no area fills differently under the
 // even-odd rule.
@@ -357,7 +342,7 @@ void JoinOverlappingContours(TGlyphOutline& Glyph) {
     if (Ring.size() >= 3) DrawRing(Ring, Index, Steps);
   }
   Glyph.Steps = std::move(Steps);
-  UpdateBounds(Glyph);
+  Glyph.UpdateBounds();
 }
 
 }  // namespace lumivox
