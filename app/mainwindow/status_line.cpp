@@ -13,9 +13,11 @@ TStatusLine::TStatusLine(QWidget* Parent) : QScrollArea(Parent) {
   setWidgetResizable(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // The room around the text lies outside the part that scrolls, so a
+  // scrolled note never shows cut through the middle.
+  setViewportMargins(12, 4, 12, 4);
   Text = new QLabel(this);
   Text->setObjectName(QStringLiteral("LblStatus"));
-  Text->setContentsMargins(12, 4, 12, 4);
   Text->setTextFormat(Qt::PlainText);
   Text->setWordWrap(true);
   Text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -39,11 +41,10 @@ void TStatusLine::resizeEvent(QResizeEvent* Event) {
 }
 
 void TStatusLine::FitHeight() {
-  const QMargins Margins = Text->contentsMargins();
+  const QMargins Margins = viewportMargins();
   const int Line = Text->fontMetrics().lineSpacing();
-  const int Fewest = Line + Margins.top() + Margins.bottom();
-  const int Most = MaxLines * Line + Margins.top() + Margins.bottom();
-  const int Height = std::clamp(Text->heightForWidth(viewport()->width()), Fewest, Most);
+  const int Height =
+      std::clamp(Text->heightForWidth(viewport()->width()), Line, MaxLines * Line) + Margins.top() + Margins.bottom();
   if (height() != Height) setFixedHeight(Height);
 }
 
