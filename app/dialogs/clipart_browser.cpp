@@ -2,6 +2,9 @@
 
 #include "player/flash_player_control.h"
 #include "player/player_page.h"
+#include "swf/stream.h"
+
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -29,9 +32,16 @@ QString PageFile() { return TFlashPlayerControl::PageFolder() + QStringLiteral("
 // The clip's bytes as base64; empty for a file that cannot be read or is
 // too large to play in a thumbnail.
 QString ClipData(const QString& FileName) {
-  QFile File(FileName);
-  if (!QFileInfo(FileName).isFile() || File.size() > TClipartBrowser::MaxClipBytes) return QString();
-  if (!File.open(QIODevice::ReadOnly)) return QString();
+  // Regular files only: the open of a named pipe would wait for a writer.
+  std::string Reason;
+  const int Fd = OpenRegularFile(QFile::encodeName(FileName).toStdString(), Reason);
+  if (Fd < 0) return QString();
+  QFile File;
+  if (!File.open(Fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(Fd);
+    return QString();
+  }
+  if (File.size() > TClipartBrowser::MaxClipBytes) return QString();
   return QString::fromLatin1(File.read(TClipartBrowser::MaxClipBytes).toBase64());
 }
 

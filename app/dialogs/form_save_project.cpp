@@ -1,10 +1,12 @@
 #include "app/dialogs/form_save_project.h"
 
 #include "app/language/language_apply.h"
+#include "app/language/language_table.h"
 #include "app/shell/modal_runner.h"
 #include "app/windows/info_windows.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -67,22 +69,58 @@ void TFormSaveProject::ApplyLanguage(const TTntCustomIniFile& Language) {
   FixDialogSize(this, DesignedSize);
 }
 
-QString TFormSaveProject::FileName() const { return EditFile->text().trimmed(); }
+QString TFormSaveProject::FileName() const {
+  QString Name = EditFile->text().trimmed();
+  if (Name.isEmpty()) return Name;
+  if (!Name.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive)) Name += QStringLiteral(".ini");
+  // Not the program's working folder, which the user neither sees nor chose.
+  return QDir::cleanPath(QDir(ProjectFolder).absoluteFilePath(Name));
+}
+
 bool TFormSaveProject::SaveFiles() const { return ChkSaveFiles->isChecked(); }
+
+void TFormSaveProject::PrepareFor(const QString& Folder, const QString& ProjectFile) {
+  ProjectFolder = Folder;
+  OwnFile = ProjectFile;
+  // The name kept from the last save may be another project's now.
+  BrowsedFile.clear();
+}
 
 void TFormSaveProject::BtnBrowseClick() {
   const QString Current = FileName();
-  const QString Folder = Current.isEmpty() ? QString() : QFileInfo(Current).path();
+  const QString Folder = Current.isEmpty() ? ProjectFolder : QFileInfo(Current).path();
   const QString File = SaveFile(this, Folder, ProjectFileFilter);
-  if (!File.isEmpty()) EditFile->setText(File);
+  if (File.isEmpty()) return;
+  EditFile->setText(File);
+  BrowsedFile = FileName();
+}
+
+bool TFormSaveProject::ReplacesUnasked(const QString& File) const {
+  const QFileInfo Target(File);
+  if (!Target.exists() && !Target.isSymLink()) return false;
+  const auto Same = [&](const QString& Other) {
+    return !Other.isEmpty() && (QFileInfo(Other) == Target || QDir::cleanPath(Other) == File);
+  };
+  return !Same(OwnFile) && !Same(BrowsedFile);
 }
 
 void TFormSaveProject::BtnOkClick() {
-  if (!FileName().isEmpty()) {
-    accept();
+  const QString File = FileName();
+  // A folder is no project file either.
+  if (File.isEmpty() || QFileInfo(File).isDir()) {
+    ShowMessage(this, QMessageBox::Critical, NoProjectFileMessage);
     return;
   }
-  ShowMessage(this, QMessageBox::Critical, NoProjectFileMessage);
+  if (ReplacesUnasked(File)) {
+    const QString Question = property(ReplaceQuestionProperty).toString() + QStringLiteral("\n\n") +
+                             QDir::toNativeSeparators(File);
+    if (AskQuestion(this, {QMessageBox::Warning, windowTitle(), Question, QMessageBox::Yes | QMessageBox::No}) !=
+        QMessageBox::Yes)
+      return;  // the dialog stays open for another name
+  }
+  // The whole name, as it is saved, shows the next time.
+  EditFile->setText(File);
+  accept();
 }
 
 }  // namespace lumivox

@@ -24,9 +24,16 @@ public:
   // read-only file, adds ".ini"); tests replace it.
   TFileChooser SaveFile;
 
-  // The trimmed file name the caller saves to.
+  // Where the project is saved: the trimmed name with ".ini" added unless it
+  // ends so (the open dialog shows project files only), a relative name
+  // taken in ProjectFolder; empty when nothing is typed.
   QString FileName() const;
   bool SaveFiles() const;
+
+  // Before the dialog is shown: the folder a relative name lies in, and the
+  // project's own file (empty for a new one), which a save replaces without
+  // asking.
+  void PrepareFor(const QString& Folder, const QString& ProjectFile);
 
   void BtnBrowseClick();
   void BtnOkClick();
@@ -37,6 +44,16 @@ public:
   QCheckBox* ChkSaveFiles = nullptr;
   QPushButton* BtnOk = nullptr;
   QPushButton* BtnCancel = nullptr;
+
+private:
+  // Whether saving to File replaces another file the user has not agreed
+  // to lose yet.
+  bool ReplacesUnasked(const QString& File) const;
+
+  QString ProjectFolder;
+  QString OwnFile;
+  // The name the browse dialog gave this time, which asked before replacing it.
+  QString BrowsedFile;
 };
 
 inline const QString ProjectFileFilter = QStringLiteral("Project File(*.ini)");

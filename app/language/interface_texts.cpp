@@ -25,5 +25,8 @@ QString StrSoundFormatNotSupported = QStringLiteral("Sorry, this sound format is
 QString StrRectangle = QStringLiteral("Rectangle");
 QString StrRoundedCornersRectangle = QStringLiteral("Rounded Corners Rectangle");
 QString StrCircle = QStringLiteral("Circle");
+QString StrSaveBeforeReplacing =
+    QStringLiteral("Do you want to save the changes to the current project before it is replaced?");
+QString StrNotInstalled = QStringLiteral("not installed");
 
 }  // namespace lumivox

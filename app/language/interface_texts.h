@@ -28,5 +28,10 @@ extern QString StrSoundFormatNotSupported;
 extern QString StrRectangle;
 extern QString StrRoundedCornersRectangle;
 extern QString StrCircle;
+// Asked before "Open project", "New project" or an example replaces a
+// project changed since it was opened or saved.
+extern QString StrSaveBeforeReplacing;
+// Marks a template the project names that is not installed.
+extern QString StrNotInstalled;
 
 }  // namespace lumivox

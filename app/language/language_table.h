@@ -105,5 +105,7 @@ const TWindowTexts& WindowTexts(TLanguageWindow Window);
 inline constexpr const char* GifMobileCaptionProperty = "CaptionGifMobile";
 inline constexpr const char* GifCaptionProperty = "CaptionGif";
 inline constexpr const char* AviCaptionProperty = "CaptionAvi";
+// The save-project dialog's question before a typed name replaces a file.
+inline constexpr const char* ReplaceQuestionProperty = "ReplaceQuestion";
 
 }  // namespace lumivox

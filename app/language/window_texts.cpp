@@ -37,6 +37,8 @@ const TLanguageEntry MainTexts[] = {
     Shared(&StrRoundedCornersRectangle, u"Rounded Corners Rectangle"),
     Shared(&StrCircle, u"Circle"),
     Shared(&StrImage, u"Image"),
+    Shared(&StrSaveBeforeReplacing, u"Do you want to save the changes to the current project before it is replaced?"),
+    Shared(&StrNotInstalled, u"not installed"),
     // Title, tool buttons, preview switches and menus
     Title(u"Zarn Lumivox", true),
     Hint("BtnExit", u"Exit"),
@@ -432,6 +434,7 @@ const TLanguageEntry SaveProjectTexts[] = {
     Caption("ChkSaveFiles", u"Save all image files", u"."),
     Caption("BtnOk", u"Ok"),
     Caption("BtnCancel", u"Cancel"),
+    WindowProperty(ReplaceQuestionProperty, u"This file already exists. Do you want to replace it?"),
 };
 
 const TLanguageEntry FlashCheckTexts[] = {

@@ -9,6 +9,7 @@
 #include "app/language/main_window_language.h"
 #include "app/mainwindow/effect_tree.h"
 #include "app/mainwindow/param_grid.h"
+#include "app/mainwindow/status_line.h"
 #include "app/mainwindow/widget_factory.h"
 #include "app/shell/modal_runner.h"
 #include "app/shell/program_settings.h"
@@ -185,7 +186,7 @@ TFormMain::TFormMain(const QString& Folder, QWidget* Parent)
     AutoPreview = GetAutoPreview();
     RememberPreview = GetRememberPreview();
   } catch (const ESettingsError& Error) {
-    LblStatus->setText(QString::fromStdString(Error.what()));
+    StatusLine->ShowText(QString::fromStdString(Error.what()));
   }
   ChkAutoPreview->setChecked(AutoPreview);
   ChkRememberPreview->setChecked(RememberPreview);
@@ -193,7 +194,7 @@ TFormMain::TFormMain(const QString& Folder, QWidget* Parent)
   if (AutoPreview) PreviewTimer->start();
 
   if (const std::string Skipped = FCatalogue.SkippedReport(); !Skipped.empty()) {
-    LblStatus->setText(tr("Some template files could not be read and were left out."));
+    StatusLine->ShowText(tr("Some template files could not be read and were left out."));
     LblStatus->setToolTip(QString::fromStdString(Skipped));
   }
 }
@@ -228,11 +229,9 @@ void TFormMain::BuildWindow() {
   Body->addWidget(Pages, 1);
   Root->addLayout(Body, 1);
 
-  LblStatus = new QLabel(this);
-  LblStatus->setObjectName(QStringLiteral("LblStatus"));
-  LblStatus->setContentsMargins(12, 4, 12, 4);
-  LblStatus->setTextFormat(Qt::PlainText);
-  Root->addWidget(LblStatus);
+  StatusLine = new TStatusLine(this);
+  LblStatus = StatusLine->Label();
+  Root->addWidget(StatusLine);
 
   PreviewTimer = new QTimer(this);
   PreviewTimer->setObjectName(QStringLiteral("PreviewTimer"));
@@ -905,6 +904,7 @@ int TFormMain::CurrentPage() const { return Pages->currentIndex(); }
 
 void TFormMain::LoadLanguage(const QString& FileName) {
   LoadMainWindowLanguage(*this, FileName, Counts);
+  RewordMissingTemplates();
   UpdateAddItemButtons();
   UpdateImageTabCaption();
 }
@@ -914,6 +914,7 @@ void TFormMain::SelectLanguage(const QString& Name) {
   SetLanguageFile(FileName);
   std::unique_ptr<TTntMemIniFile> Language = OpenLanguageFile(FileName);
   LoadMainWindowLanguage(*this, *Language, Counts);
+  RewordMissingTemplates();
   UpdateAddItemButtons();
   UpdateImageTabCaption();
   for (const auto& Routine : Peers.LanguageRoutines) Routine(*Language);

@@ -60,6 +60,7 @@ class TFormPublishImage;
 class TTntCustomIniFile;
 class TParamGrid;
 class TFlashPlayerControl;
+class TStatusLine;
 
 // The windows the main window uses besides itself.
 struct TMainWindowPeers {
@@ -137,8 +138,8 @@ public:
   int PreviewCount() const { return Previews; }
   QString PreviewFile() const;
 
-  // Project menu.
-  void LoadProject(const QString& FileName);
+  // Project menu. Loading answers whether the project was replaced.
+  bool LoadProject(const QString& FileName);
   void mnuNewBlankClick();
   void mnuNewExampleClick();
   void mnuOpenProjectClick();
@@ -310,6 +311,11 @@ private:
   void StoreEditorText();
   void ItemEffectChange(QTreeWidget* Tree, bool ImageTree);
   void RefreshTreeIcons(QTreeWidget* Tree);
+  // Nodes of templates that are not installed (see missing_template_marks.h).
+  void RemoveMissingNodes(QTreeWidget* Tree);
+  void DropUnusedMissingBgNodes();
+  // Their marks and the captions naming them, in the language now in force.
+  void RewordMissingTemplates();
   void UpdateAddItemButtons();
 
   // Loading: the controls from the model.
@@ -321,6 +327,10 @@ private:
   // Before another project replaces this one: a changed project is offered
   // for saving first; false when the user keeps it.
   bool MayReplaceProject();
+  bool MayOpenProjectFile(const QString& File);
+  // Where a project is saved when given a relative name: the last project
+  // folder, else the documents folder.
+  QString ProjectSaveFolder() const;
 
   QString ProgramFolder;
   std::unique_ptr<TBannerProject> FProject;
@@ -330,6 +340,8 @@ private:
   TFileChoices Choices;
   QString PreviewError;
   QString LastProjectFolder;
+  // The file the project was opened from or last saved to; empty for a new one.
+  QString ProjectFileName;
   std::string SavedProjectText;
   qint64 PreviewMs = 0;
   int Previews = 0;
@@ -371,6 +383,8 @@ public:
   QMenu* mnuLanguages = nullptr;
   QAction* ActionPreview = nullptr;
   QTimer* PreviewTimer = nullptr;
+  // The notes under the pages; LblStatus is its text.
+  TStatusLine* StatusLine = nullptr;
   QLabel* LblStatus = nullptr;
 
   // Size and sound.

@@ -5,6 +5,7 @@
 #include "app/controls/color_button.h"
 #include "app/dialogs/form_select_image.h"
 #include "app/language/main_window_language.h"
+#include "app/mainwindow/missing_template_marks.h"
 #include "app/mainwindow/param_grid.h"
 #include "app/shell/modal_runner.h"
 #include "compose/bg_effect_rows.h"
@@ -145,6 +146,7 @@ void TFormMain::RefreshTreeIcons(QTreeWidget* Tree) {
   const bool Multiple = Tree == TreeBg && ChkBgEffectMultiple->isChecked();
   for (int Index = 0; Index < Tree->topLevelItemCount(); ++Index) {
     QTreeWidgetItem* Theme = Tree->topLevelItem(Index);
+    if (IsMissingNode(Theme)) continue;  // keeps its warning sign
     bool Holds = false;
     for (int Child = 0; Child < Theme->childCount(); ++Child) {
       QTreeWidgetItem* Node = Theme->child(Child);
@@ -177,7 +179,7 @@ void TFormMain::ShowTemplateParams(TTemplateKind Kind, TEffectTemplate* Template
 QTreeWidgetItem* TFormMain::FindTemplateNode(QTreeWidget* Tree, const QString& Theme, const QString& Template) const {
   for (int Index = 0; Index < Tree->topLevelItemCount(); ++Index) {
     QTreeWidgetItem* ThemeNode = Tree->topLevelItem(Index);
-    if (ThemeNode->text(0).compare(Theme, Qt::CaseInsensitive) != 0) continue;
+    if (IsMissingNode(ThemeNode) || ThemeNode->text(0).compare(Theme, Qt::CaseInsensitive) != 0) continue;
     for (int Child = 0; Child < ThemeNode->childCount(); ++Child) {
       if (ThemeNode->child(Child)->text(0).compare(Template, Qt::CaseInsensitive) == 0) return ThemeNode->child(Child);
     }
@@ -247,43 +249,106 @@ void TFormMain::TreeBgChange() {
   if (SelectingBgEffects) return;
   QTreeWidgetItem* Node = TreeBg->currentItem();
   if (!Node) return;
-  LblBgEffectParams->setText(EffectParamsCaption(Node->text(0)));
   ShowTemplateParams(TTemplateKind::Background, NodeTemplate(Node));
   RefreshTreeIcons(TreeBg);
   RebuildBgEffectRows();
+  // The node may have gone with its row (a template not installed, no
+  // longer chosen).
+  if (QTreeWidgetItem* Current = TreeBg->currentItem()) LblBgEffectParams->setText(EffectParamsCaption(Current->text(0)));
   if (!FillingControls) MarkPreviewDirty();
 }
 
 // The rows follow the tree's selection; rows still selected keep their
-// place (the user may have moved them), new ones join at the end.
+// place (the user may have moved them), new ones join at the end. A row of
+// a template that is not installed stays while its node is selected.
 void TFormMain::RebuildBgEffectRows() {
-  std::vector<const TEffectTemplate*> Selected;
+  std::vector<TBgEffectRow> Selected;
   for (QTreeWidgetItem* Node : TreeBg->selectedItems()) {
-    if (TEffectTemplate* Template = NodeTemplate(Node)) Selected.push_back(Template);
+    if (const TEffectTemplate* Template = NodeTemplate(Node)) {
+      Selected.push_back({Template->Theme, Template->Template});
+    } else if (std::optional<TBgEffectRow> Missing = MissingNodeRow(Node)) {
+      Selected.push_back(*Missing);
+    }
   }
   if (!ChkBgEffectMultiple->isChecked() && Selected.size() > 1) Selected.resize(1);
   std::vector<TBgEffectRow> Rows;
   for (const TBgEffectRow& Row : FProject->BgEffectRows) {
-    for (const TEffectTemplate* Template : Selected) {
-      if (Template->Theme == Row.Theme && Template->Template == Row.Template) {
-        Rows.push_back(Row);
-        break;
-      }
-    }
+    if (std::find(Selected.begin(), Selected.end(), Row) != Selected.end()) Rows.push_back(Row);
   }
-  for (const TBgEffectRow& Row : BgEffectRowsOf(Selected)) {
+  for (const TBgEffectRow& Row : Selected) {
     if (std::find(Rows.begin(), Rows.end(), Row) == Rows.end()) Rows.push_back(Row);
   }
   if (!FillingControls) FProject->BgEffectRows = Rows;
+  DropUnusedMissingBgNodes();
 
   const QSignalBlocker Block(ListViewBgEffectMultiple);
   ListViewBgEffectMultiple->clear();
   for (const TBgEffectRow& Row : FProject->BgEffectRows) {
-    ListViewBgEffectMultiple->addTopLevelItem(
-        new QTreeWidgetItem({QString::fromStdU16String(Row.Template), QString::fromStdU16String(Row.Theme)}));
+    const QString Template = QString::fromStdU16String(Row.Template);
+    const bool Installed = FCatalogue.FindTemplate(TTemplateKind::Background, Row.Theme, Row.Template) != nullptr;
+    auto* Entry = new QTreeWidgetItem({Installed ? Template : NotInstalledText(Template), QString::fromStdU16String(Row.Theme)});
+    if (!Installed) {
+      Entry->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+      Entry->setToolTip(0, Entry->text(0));
+    }
+    ListViewBgEffectMultiple->addTopLevelItem(Entry);
   }
   if (ListViewBgEffectMultiple->topLevelItemCount() > 0)
     ListViewBgEffectMultiple->setCurrentItem(ListViewBgEffectMultiple->topLevelItem(0));
+}
+
+// A node of a template that is not installed lives as long as its row.
+void TFormMain::DropUnusedMissingBgNodes() {
+  const QSignalBlocker Block(TreeBg);
+  for (int Index = TreeBg->topLevelItemCount() - 1; Index >= 0; --Index) {
+    const std::optional<TBgEffectRow> Row = MissingNodeRow(TreeBg->topLevelItem(Index));
+    if (!Row) continue;
+    const std::vector<TBgEffectRow>& Rows = FProject->BgEffectRows;
+    if (std::find(Rows.begin(), Rows.end(), *Row) == Rows.end()) delete TreeBg->takeTopLevelItem(Index);
+  }
+}
+
+// The effect the item names, chosen in its tree: a node of its own, marked,
+// for one that is not installed (never the node of the item shown before).
+void TFormMain::SelectItemEffectNode(QTreeWidget* Tree, const TEffectTemplate* Effect) {
+  const QSignalBlocker Block(Tree);
+  RemoveMissingNodes(Tree);
+  QTreeWidgetItem* Node = Effect ? FindTemplateNode(Tree, QString::fromStdU16String(Effect->Theme),
+                                                    QString::fromStdU16String(Effect->Template))
+                                 : nullptr;
+  if (!Node && Effect && !Effect->Template.empty()) Node = AddMissingNode(Tree, {Effect->Theme, Effect->Template});
+  if (!Node) {
+    Tree->setCurrentItem(nullptr);
+    Tree->clearSelection();
+    RefreshTreeIcons(Tree);
+    return;
+  }
+  if (Node->parent()) Node->parent()->setExpanded(true);
+  Tree->setCurrentItem(Node, 0, QItemSelectionModel::ClearAndSelect);
+  Tree->scrollToItem(Node);
+  RefreshTreeIcons(Tree);
+}
+
+void TFormMain::RemoveMissingNodes(QTreeWidget* Tree) {
+  const QSignalBlocker Block(Tree);
+  for (int Index = Tree->topLevelItemCount() - 1; Index >= 0; --Index) {
+    QTreeWidgetItem* Node = Tree->topLevelItem(Index);
+    if (!IsMissingNode(Node)) continue;
+    if (LastTextEffectNode == Node) LastTextEffectNode = nullptr;
+    if (LastImageEffectNode == Node) LastImageEffectNode = nullptr;
+    delete Tree->takeTopLevelItem(Index);
+  }
+}
+
+void TFormMain::RewordMissingTemplates() {
+  RewordMissingMarks(CmbSoundController);
+  RewordMissingMarks(CmbPreLoader);
+  const std::pair<QTreeWidget*, QLabel*> Trees[] = {
+      {TreeBg, LblBgEffectParams}, {TreeTextEffect, LblTextEffectParams}, {TreeImageEffect, LblImageEffectParams}};
+  for (const auto& [Tree, Caption] : Trees) {
+    RewordMissingMarks(Tree);
+    if (IsMissingNode(Tree->currentItem())) Caption->setText(EffectParamsCaption(Tree->currentItem()->text(0)));
+  }
 }
 
 void TFormMain::BgEffectMove(int Delta) {

@@ -6,6 +6,7 @@
 #include "app/controls/color_button.h"
 #include "app/dialogs/form_clipart.h"
 #include "app/language/interface_texts.h"
+#include "app/mainwindow/missing_template_marks.h"
 #include "app/mainwindow/param_grid.h"
 #include "app/shell/modal_runner.h"
 #include "app/shell/program_settings.h"
@@ -13,6 +14,8 @@
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
 #include "compose/media_files.h"
+#include "compose/picture.h"
+#include "compose/picture_file.h"
 #include "movie/media/wav_reader.h"
 
 #include <QAction>
@@ -22,7 +25,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -186,8 +188,10 @@ void TFormMain::ConnectLayoutHandlers() {
   connect(ChkSoundController, &QCheckBox::toggled, this,
           [this](bool On) { ChangeProject([On](TBannerProject& P) { P.SoundController = On; }); });
   connect(CmbSoundController, &QComboBox::currentIndexChanged, this, [this] {
+    // An installed one picked: the entry of the one not installed goes.
+    DropMissingFlatChoice(CmbSoundController);
     ShowSoundControllerColor(SelectedSoundController());
-    ChangeProject([this](TBannerProject& P) { P.SoundControllerName = Text(CmbSoundController->currentText()); });
+    ChangeProject([this](TBannerProject& P) { P.SoundControllerName = Text(FlatChoiceName(CmbSoundController)); });
   });
   connect(ColorSC, &TColorButton::OnColorSelected, this, [this](TColor Color) {
     if (FillingSCColor || !SelectedSoundController()) return;
@@ -204,8 +208,9 @@ void TFormMain::ConnectLayoutHandlers() {
   connect(ChkPreloader, &QCheckBox::toggled, this,
           [this](bool On) { ChangeProject([On](TBannerProject& P) { P.Preloader = On; }); });
   connect(CmbPreLoader, &QComboBox::currentIndexChanged, this, [this] {
+    DropMissingFlatChoice(CmbPreLoader);
     ShowPreloaderColors(SelectedPreloader());
-    ChangeProject([this](TBannerProject& P) { P.PreloaderName = Text(CmbPreLoader->currentText()); });
+    ChangeProject([this](TBannerProject& P) { P.PreloaderName = Text(FlatChoiceName(CmbPreLoader)); });
   });
   connect(ColorPl, &TColorButton::OnColorSelected, this, [this](TColor Color) {
     if (FillingPreloaderColors || !SelectedPreloader()) return;
@@ -392,7 +397,11 @@ void TFormMain::AddBackgroundImage(const QString& FileName) {
   Image->FileName = MakeRelativePath(ToStoredPath(Text(FileName)));
   // A raster picture larger than the movie is stretched over it.
   if (GetFileKind(Text(FileName)) != FileKindSwf) {
-    const QSize Size = QImageReader(FileName).size();
+    QSize Size;
+    try {
+      Size = TPictureFile(FileName.toStdString()).Size();  // never waits on a pipe put there meanwhile
+    } catch (const EPictureError&) {
+    }
     if (Size.width() > FProject->Width || Size.height() > FProject->Height) Image->Position = BgPositionStretch;
   }
   FProject->BgImages.push_back(std::move(Image));

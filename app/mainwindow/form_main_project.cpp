@@ -6,8 +6,11 @@
 #include "app/controls/color_button.h"
 #include "app/dialogs/form_font_option.h"
 #include "app/dialogs/form_save_project.h"
+#include "app/language/interface_texts.h"
 #include "app/language/main_window_language.h"
+#include "app/mainwindow/missing_template_marks.h"
 #include "app/mainwindow/param_grid.h"
+#include "app/mainwindow/status_line.h"
 #include "app/shell/modal_runner.h"
 #include "app/shell/program_settings.h"
 #include "app/windows/info_windows.h"
@@ -27,7 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QScreen>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
 #include <QTreeWidget>
@@ -39,35 +42,38 @@ const QString ProjectFilter = QStringLiteral("Project file (*.ini)");
 
 QString Shown(const std::u16string& Text) { return QString::fromStdU16String(Text); }
 
-void SelectByText(QComboBox* Box, const std::u16string& Name) {
-  int Index = Box->count() > 0 ? 0 : -1;
-  const int Found = Box->findText(Shown(Name), Qt::MatchFixedString);
-  if (Found >= 0) Index = Found;
-  Box->setCurrentIndex(Index);
-}
-
 void SetRadio(QRadioButton* Button, bool On) { Button->setChecked(On); }
 
-QMessageBox::StandardButton AskSaveProject(QWidget* Parent) {
-  return AskQuestion(Parent, {QMessageBox::Information, Parent->windowTitle(),
-                              QStringLiteral("Do you want to save the current project before exiting?"),
+QMessageBox::StandardButton AskSaveProject(QWidget* Parent, const QString& Question) {
+  return AskQuestion(Parent, {QMessageBox::Information, Parent->windowTitle(), Question,
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+}
+
+const QString ExitQuestion = QStringLiteral("Do you want to save the current project before exiting?");
+
+// Why File cannot be opened as a project; empty when it can be tried. The
+// reader would pass a named pipe or a device over without a word.
+QString ProjectFileProblem(const QString& File) {
+  const QFileInfo Info(File);
+  if (!Info.exists()) return TFormMain::tr("The project file \"%1\" does not exist.").arg(File);
+  if (!Info.isFile()) return TFormMain::tr("Cannot open the project \"%1\": it is not a regular file.").arg(File);
+  return QString();
 }
 
 }  // namespace
 
 // Loading -------------------------------------------------------------------
 
-void TFormMain::LoadProject(const QString& FileName) {
+bool TFormMain::LoadProject(const QString& FileName) {
   std::unique_ptr<TBannerProject> Loaded;
   try {
     Loaded = lumivox::LoadProject(FileName.toStdU16String(), FCatalogue);
   } catch (const std::exception& Error) {
     // The model is untouched: the window keeps the project it had.
     ShowMessage(this, QMessageBox::Critical, QString::fromUtf8(Error.what()));
-    return;
+    return false;
   }
-  if (!Loaded) return;
+  if (!Loaded) return false;
   FLoadingProject = true;
   FProject = std::move(Loaded);
   FillingControls = true;
@@ -76,6 +82,7 @@ void TFormMain::LoadProject(const QString& FileName) {
   SetEnabledStates();
   FLoadingProject = false;
   MarkProjectSaved();
+  return true;
 }
 
 void TFormMain::FillControlsFromProject() {
@@ -95,7 +102,7 @@ void TFormMain::FillControlsFromProject() {
   ChkSoundLoop->setChecked(P.SoundLoop);
   EditSoundLoop->SetValue(P.SoundLoopCount);
   ChkSoundController->setChecked(P.SoundController);
-  SelectByText(CmbSoundController, P.SoundControllerName);
+  ShowFlatChoice(CmbSoundController, Shown(P.SoundControllerName));
   ChkSoundAutoStart->setChecked(P.SoundAutoStart);
   ShowSoundControllerColor(SelectedSoundController());
   SpinEditSCLeft->SetValue(P.SoundControllerLeft);
@@ -105,7 +112,7 @@ void TFormMain::FillControlsFromProject() {
   ChkLoop->setChecked(P.Loop);
   EditLoop->SetValue(P.LoopCount);
   ChkPreloader->setChecked(P.Preloader);
-  SelectByText(CmbPreLoader, P.PreloaderName);
+  ShowFlatChoice(CmbPreLoader, Shown(P.PreloaderName));
   ShowPreloaderColors(SelectedPreloader());
 
   // A colour type the window does not know leaves all three unchecked.
@@ -151,11 +158,14 @@ void TFormMain::FillBgEffectsFromProject() {
   TreeBg->setSelectionMode(P.BgEffectMultiple ? QAbstractItemView::ExtendedSelection
                                               : QAbstractItemView::SingleSelection);
   TreeBg->clearSelection();
+  RemoveMissingNodes(TreeBg);
   QTreeWidgetItem* Last = nullptr;
   for (const TBgEffectRow& Row : P.BgEffectRows) {
     QTreeWidgetItem* Node = FindTemplateNode(TreeBg, Shown(Row.Theme), Shown(Row.Template));
-    if (!Node) continue;
-    Node->parent()->setExpanded(true);
+    // Not installed: shown chosen all the same, marked, so the page tells
+    // what the banner goes without.
+    if (!Node) Node = AddMissingNode(TreeBg, Row);
+    if (Node->parent()) Node->parent()->setExpanded(true);
     TreeBg->setCurrentItem(Node, 0,
                            P.BgEffectMultiple ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
     Last = Node;
@@ -175,7 +185,7 @@ void TFormMain::FillBgEffectsFromProject() {
 void TFormMain::ShowPreviewAfterLoad() {
   if (!Peers.Preview) return;
   if (!Peers.Preview->isVisible()) {
-    Peers.Preview->MoveFrameTo(DefaultPreviewPlace());
+    Peers.Preview->MoveFrameOnScreen(DefaultPreviewPlace());
     Peers.Preview->show();
   } else if (Peers.Preview->isMinimized()) {
     Peers.Preview->showNormal();
@@ -184,31 +194,52 @@ void TFormMain::ShowPreviewAfterLoad() {
 
 void TFormMain::mnuNewBlankClick() {
   if (!MayReplaceProject()) return;
-  LoadProject(QDir(ProgramFolder).filePath(QStringLiteral("default.ini")));
+  // A new project has no file of its own: saving over default.ini asks first.
+  if (LoadProject(QDir(ProgramFolder).filePath(QStringLiteral("default.ini")))) ProjectFileName.clear();
   ActionPreviewExecute();
   ShowPreviewAfterLoad();
 }
 
+// A project file chosen to replace the project: refused before anything is
+// asked or replaced when it cannot be one.
+bool TFormMain::MayOpenProjectFile(const QString& File) {
+  if (File.isEmpty()) return false;
+  if (const QString Problem = ProjectFileProblem(File); !Problem.isEmpty()) {
+    ShowMessage(this, QMessageBox::Critical, Problem);
+    return false;
+  }
+  return MayReplaceProject();
+}
+
 void TFormMain::mnuNewExampleClick() {
   const QString File = Choices.OpenFile(this, QDir(ProgramFolder).filePath(QStringLiteral("examples")), ProjectFilter);
-  if (File.isEmpty() || !MayReplaceProject()) return;
-  LoadProject(File);
+  if (!MayOpenProjectFile(File)) return;
+  // Made from the example, not the example itself.
+  if (LoadProject(File)) ProjectFileName.clear();
   ActionPreviewExecute();
   ShowPreviewAfterLoad();
 }
 
 void TFormMain::mnuOpenProjectClick() {
   const QString File = Choices.OpenFile(this, LastProjectFolder, ProjectFilter);
-  if (File.isEmpty() || !MayReplaceProject()) return;
+  if (!MayOpenProjectFile(File)) return;
   LastProjectFolder = QFileInfo(File).path();
-  LoadProject(File);
+  if (LoadProject(File)) ProjectFileName = QFileInfo(File).absoluteFilePath();
   ActionPreviewExecute();
   ShowPreviewAfterLoad();
 }
 
+QString TFormMain::ProjectSaveFolder() const {
+  if (!LastProjectFolder.isEmpty()) return LastProjectFolder;
+  const QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return Documents.isEmpty() ? QDir::homePath() : Documents;
+}
+
 bool TFormMain::mnuSaveProjectClick() {
   TFormSaveProject* Dialog = Peers.SaveProject;
-  if (!Dialog || ExecModal(*Dialog) != QDialog::Accepted) return false;
+  if (!Dialog) return false;
+  Dialog->PrepareFor(ProjectSaveFolder(), ProjectFileName);
+  if (ExecModal(*Dialog) != QDialog::Accepted) return false;
   const QString File = Dialog->FileName();
   if (File.isEmpty()) return false;
   try {
@@ -218,12 +249,13 @@ bool TFormMain::mnuSaveProjectClick() {
     return false;
   }
   LastProjectFolder = QFileInfo(File).path();
+  ProjectFileName = File;
   MarkProjectSaved();
   return true;
 }
 
 bool TFormMain::FormCloseQuery() {
-  const QMessageBox::StandardButton Answer = AskSaveProject(this);
+  const QMessageBox::StandardButton Answer = AskSaveProject(this, ExitQuestion);
   if (Answer == QMessageBox::Yes) return mnuSaveProjectClick();  // a cancelled save keeps the work open
   return Answer == QMessageBox::No;
 }
@@ -253,7 +285,7 @@ bool TFormMain::ProjectChanged() const {
 
 bool TFormMain::MayReplaceProject() {
   if (!ProjectChanged()) return true;
-  const QMessageBox::StandardButton Answer = AskSaveProject(this);
+  const QMessageBox::StandardButton Answer = AskSaveProject(this, StrSaveBeforeReplacing);
   if (Answer == QMessageBox::Yes) return mnuSaveProjectClick();  // a cancelled save keeps the project
   return Answer == QMessageBox::No;
 }
@@ -324,12 +356,12 @@ bool TFormMain::ActionPreviewExecute() {
   ++Previews;
   if (Busy) QApplication::restoreOverrideCursor();
   if (!PreviewError.isEmpty()) {
-    LblStatus->setText(tr("The preview could not be made: %1").arg(PreviewError));
+    StatusLine->ShowText(tr("The preview could not be made: %1").arg(PreviewError));
     return false;
   }
   // What the banner leaves out (characters no installed font draws) shows
   // until the next preview.
-  LblStatus->setText(Messages.join(QLatin1Char(' ')));
+  StatusLine->ShowNotes(Messages);
   if (!Peers.Preview) return true;
   Peers.Preview->SetClientSize(FProject->Width, FProject->Height);
   TFlashPlayerControl* Player = Peers.Preview->Player();
@@ -339,18 +371,16 @@ bool TFormMain::ActionPreviewExecute() {
     Player->LoadMovie(File);
   } catch (const std::exception& Error) {
     PreviewError = QString::fromUtf8(Error.what());
-    LblStatus->setText(tr("The preview could not be played: %1").arg(PreviewError));
+    StatusLine->ShowText(tr("The preview could not be played: %1").arg(PreviewError));
     return false;
   }
   return true;
 }
 
 QPoint TFormMain::DefaultPreviewPlace() const {
+  // Where it goes on the screen is the preview's to work out.
   const QRect Frame = frameGeometry();
-  QPoint Place(Frame.left() + Frame.width() - 240, Frame.top() - 80);
-  // Keep the title bar below the screen's top, so the window can always be moved.
-  if (const QScreen* Screen = screen()) Place.setY(std::max(Place.y(), Screen->availableGeometry().top()));
-  return Place;
+  return {Frame.left() + Frame.width() - 240, Frame.top() - 80};
 }
 
 void TFormMain::PlacePreviewWindow() {
@@ -361,15 +391,12 @@ void TFormMain::PlacePreviewWindow() {
     try {
       GetPreviewPos(X, Y);
     } catch (const ESettingsError& Error) {
-      LblStatus->setText(QString::fromUtf8(Error.what()));
+      StatusLine->ShowText(QString::fromUtf8(Error.what()));
     }
-    if (X < 1 || Y < 1) {
-      Peers.Preview->MoveFrameTo(DefaultPreviewPlace());
-    } else {
-      // Stored on another screen, or beside a window since grown: it may
-      // lie off the screens there are now.
-      Peers.Preview->MoveFrameOnScreen(QPoint(X, Y));
-    }
+    // Stored on another screen, or beside a window since grown: it may lie
+    // off the screens there are now; so may the default place beside a main
+    // window at the screen's edge.
+    Peers.Preview->MoveFrameOnScreen(X < 1 || Y < 1 ? DefaultPreviewPlace() : QPoint(X, Y));
     Peers.Preview->show();
     return;
   }
@@ -379,7 +406,7 @@ void TFormMain::PlacePreviewWindow() {
 void TFormMain::ShowPreviewWindow() {
   if (!Peers.Preview) return;
   if (Peers.Preview->isHidden()) {
-    Peers.Preview->MoveFrameTo(DefaultPreviewPlace());
+    Peers.Preview->MoveFrameOnScreen(DefaultPreviewPlace());
     Peers.Preview->show();
   } else if (Peers.Preview->isMinimized()) {
     Peers.Preview->showNormal();
@@ -426,7 +453,7 @@ void TFormMain::FormActivate() {
       if (Peers.Update) ExecModal(*Peers.Update);
     }
   } catch (const ESettingsError& Error) {
-    LblStatus->setText(QString::fromUtf8(Error.what()));
+    StatusLine->ShowText(QString::fromUtf8(Error.what()));
   }
 }
 

@@ -3,6 +3,7 @@
 #include "app/mainwindow/form_main.h"
 
 #include "app/controls/bm_spin_edit.h"
+#include "app/mainwindow/status_line.h"
 #include "app/publish/publish_road.h"
 #include "app/shell/modal_runner.h"
 #include "app/shell/url_opener.h"
@@ -80,7 +81,7 @@ void TFormMain::BtnPublishClick() {
   }
   // A video has no code to embed; its file is not listed either.
   LblPublishFileList->setText(Request.Kind == TPublishKind::Avi ? QString() : Result.FileList);
-  LblStatus->setText(Result.Messages.join(QLatin1Char(' ')));
+  StatusLine->ShowNotes(Result.Messages);
   MemoPublishHTML->setPlainText(Result.EmbedCode);
   if (Options->ChkBrowseOutputFolder->isChecked()) BrowseOutputFolder(QFileInfo(File).absolutePath());
 }

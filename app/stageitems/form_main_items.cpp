@@ -9,11 +9,15 @@
 #include "app/language/interface_texts.h"
 #include "app/language/main_window_language.h"
 #include "app/mainwindow/param_grid.h"
+#include "app/mainwindow/status_line.h"
+#include "app/shell/modal_runner.h"
 #include "app/shell/url_opener.h"
 #include "app/stageitems/stage_item_list.h"
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
+#include "compose/media_files.h"
 #include "compose/params_define.h"
+#include "compose/picture.h"
 #include "player/flash_player_control.h"
 
 #include <QCheckBox>
@@ -21,7 +25,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -253,16 +256,6 @@ void TFormMain::ShowStageItem(TStageItem* Item) {
   if (!Item->IsImage) RETextSelectionChange();
 }
 
-void TFormMain::SelectItemEffectNode(QTreeWidget* Tree, const TEffectTemplate* Effect) {
-  QTreeWidgetItem* Node = Effect ? FindTemplateNode(Tree, Shown(Effect->Theme), Shown(Effect->Template)) : nullptr;
-  if (!Node) return;
-  const QSignalBlocker Block(Tree);
-  Node->parent()->setExpanded(true);
-  Tree->setCurrentItem(Node, 0, QItemSelectionModel::ClearAndSelect);
-  Tree->scrollToItem(Node);
-  RefreshTreeIcons(Tree);
-}
-
 TFlashPlayerControl* TFormMain::SwfPreviewPlayer() {
   // Made on first use: most projects never show an SWF item.
   if (!SwfPlayer) {
@@ -285,7 +278,7 @@ void TFormMain::ShowItemFile(const QString& File, bool Swf) {
       Player->Blank();
       Player->LoadMovie(File);
     } catch (const std::exception& Error) {
-      LblStatus->setText(tr("The SWF file could not be shown: %1").arg(QString::fromUtf8(Error.what())));
+      StatusLine->ShowText(tr("The SWF file could not be shown: %1").arg(QString::fromUtf8(Error.what())));
     }
     return;
   }
@@ -297,19 +290,22 @@ void TFormMain::ShowItemFile(const QString& File, bool Swf) {
     }
   }
   ImageEnPreview->show();
-  QImageReader Reader(File);
-  Reader.setAutoTransform(true);
-  const QImage Picture = Reader.read();
-  if (Picture.isNull()) {
-    ImageEnPreview->clear();
+  ImageEnPreview->clear();
+  ImageEnPreview->setToolTip(QString());
+  const QSize Room = ImageEnPreview->size();
+  QImage Picture;
+  try {
+    // Read as the banner reads it: a named pipe or a device is refused, not
+    // waited on, and a large photo is decoded small.
+    Picture = LoadPictureToFit(File.toStdString(), Room);
+  } catch (const EPictureError& Error) {
+    ImageEnPreview->setToolTip(QString::fromUtf8(Error.what()));
     return;
   }
   // Large pictures shrink to fit; small ones keep their size.
-  const QSize Room = ImageEnPreview->size();
-  QPixmap Pixmap = QPixmap::fromImage(Picture);
   if (Picture.width() > Room.width() || Picture.height() > Room.height())
-    Pixmap = Pixmap.scaled(Room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  ImageEnPreview->setPixmap(Pixmap);
+    Picture = Picture.scaled(Room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  ImageEnPreview->setPixmap(QPixmap::fromImage(Picture));
 }
 
 void TFormMain::UpdateImageTabCaption() {
@@ -504,6 +500,11 @@ void TFormMain::BtnSelectClick() {
   const QString Current = Shown(ResolvePath(Item->ImageFile, u""));
   const QString File = Choices.OpenFile(this, QFileInfo(Current).path(), Filter);
   if (File.isEmpty()) return;
+  // A file the banner cannot use is refused now, as when the item was added.
+  if (const std::string Problem = MediaFileProblem(File.toStdU16String(), false); !Problem.empty()) {
+    ShowMessage(this, QMessageBox::Warning, QString::fromStdString(Problem));
+    return;
+  }
   Item->ImageFile = MakeRelativePath(ToStoredPath(File.toStdU16String()));
   ShowItemFile(File, Item->IsSwf());
   UpdateImageTabCaption();
@@ -530,6 +531,8 @@ void TFormMain::ItemEffectChange(QTreeWidget* Tree, bool ImageTree) {
     Item->Effect = CloneTemplate(Template);
     Shown = Item->Effect.get();
   }
+  // An installed effect chosen: the one not installed is no longer the item's.
+  RemoveMissingNodes(Tree);
   ShowTemplateParams(ImageTree ? TTemplateKind::Image : TTemplateKind::Text, Shown);
   (ImageTree ? LblImageEffectParams : LblTextEffectParams)->setText(EffectParamsCaption(Node->text(0)));
   MarkPreviewDirty();

@@ -175,16 +175,18 @@ const QScreen* NearestScreen(const QRect& Box) {
 }  // namespace
 
 QPoint TFormPreview::OnScreen(const QPoint& Place) const {
-  const QMargins Margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  QMargins Margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
   // Not framed yet: the style's title bar stands in for the one to come.
-  const int TitleBar = FrameKnown(*this) ? Margins.top() : style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-  const int FrameWidth = width() + Margins.left() + Margins.right();
-  const QScreen* Screen = NearestScreen(QRect(Place, QSize(FrameWidth, std::max(TitleBar, 1))));
+  if (!FrameKnown(*this)) Margins.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+  const QSize Frame(width() + Margins.left() + Margins.right(), height() + Margins.top() + Margins.bottom());
+  const QScreen* Screen = NearestScreen(QRect(Place, Frame));
   if (!Screen) return Place;
   const QRect Area = Screen->availableGeometry();
-  // Wider than the screen: the left end, with the window's name, stays.
-  const int X = std::max(std::min(Place.x(), Area.right() + 1 - FrameWidth), Area.left());
-  const int Y = std::max(std::min(Place.y(), Area.bottom() + 1 - TitleBar), Area.top());
+  // The whole frame where it fits. Larger than the screen, its top left
+  // corner stays, with the window's name and menu in the title bar: the
+  // upper bound gives way to the lower one.
+  const int X = std::max(std::min(Place.x(), Area.right() + 1 - Frame.width()), Area.left());
+  const int Y = std::max(std::min(Place.y(), Area.bottom() + 1 - Frame.height()), Area.top());
   return {X, Y};
 }
 

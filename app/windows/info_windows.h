@@ -36,10 +36,11 @@ public:
   // and the frame one title bar higher, a little more at every start. The
   // place is then set again once the frame is known.
   void MoveFrameTo(const QPoint& Place);
-  // The same, moved as little as needed for the whole title bar to lie on
-  // the screen nearest to Place: a place stored on a larger screen, or a
-  // window grown with a taller banner, must not leave the window where it
-  // cannot be reached.
+  // The same, moved as little as needed for the whole frame to lie on the
+  // screen nearest to Place, or its top left corner where the frame is
+  // larger than the screen: a place stored on a larger screen, a main
+  // window at the screen's edge, or a window grown with a larger banner
+  // must not leave the preview where it cannot be seen or reached.
   void MoveFrameOnScreen(const QPoint& Place);
   // Where MoveFrameOnScreen puts a frame wanted at Place.
   QPoint OnScreen(const QPoint& Place) const;

@@ -1,5 +1,6 @@
 // The dialogs where the main window calls them: saving a project, the
 // image of a background parameter, and the clip-art button.
+#include "app/controls/bm_spin_edit.h"
 #include "app/dialogs/form_add_image.h"
 #include "app/dialogs/form_clipart.h"
 #include "app/dialogs/form_font_option.h"
@@ -25,6 +26,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -89,6 +91,98 @@ TEST(DialogsInTheMainWindow, SaveProjectDialogKeepsItsNameAndChoiceBetweenSaves)
   // The caller does not reset it: the next save starts with what it showed last.
   EXPECT_EQ(Dialog.EditFile->text(), F.Path("kept.ini"));
   EXPECT_FALSE(Dialog.ChkSaveFiles->isChecked());
+}
+
+// "Save project" with a name typed rather than chosen through "Browse"
+// (whose dialog asks itself): another project's file is replaced only
+// after a question, ".ini" is added, and a relative name lies in the
+// folder of the project last opened or saved, not in the program's
+// working folder.
+TEST(DialogsInTheMainWindow, SaveProjectAsksBeforeATypedNameReplacesAnotherFile) {
+  const QString Other = "[OPTIONS]\r\nI_WIDTH=123\r\n";
+  struct TCase {
+    const char* What;
+    const char* Typed;  // relative names lie in "projects/", where the project was opened
+    bool Browsed;
+    QMessageBox::StandardButton Answer;
+    bool Asked;
+    const char* Written;  // in "projects/"; empty: nothing
+  };
+  const TCase Cases[] = {
+      {"another file, kept", "other.ini", false, QMessageBox::No, true, ""},
+      {"another file, replaced", "other.ini", false, QMessageBox::Yes, true, "other.ini"},
+      {"another file, chosen with Browse", "other.ini", true, QMessageBox::No, false, "other.ini"},
+      {"the project's own file", "own.ini", false, QMessageBox::No, false, "own.ini"},
+      {"another file, without its extension", "other", false, QMessageBox::No, true, ""},
+      {"a new name without an extension", "banner", false, QMessageBox::No, false, "banner.ini"},
+      {"a new name in another case of the extension", "Banner.INI", false, QMessageBox::No, false, "Banner.INI"},
+      {"a new name in a folder below", "old/banner.ini", false, QMessageBox::No, false, "old/banner.ini"},
+  };
+  for (const TCase& C : Cases) {
+    TMainWindowFixture F;
+    TFormMain& Main = *F.Start().FormMain;
+    const QDir Projects(F.Path("projects"));
+    ASSERT_TRUE(QDir().mkpath(Projects.filePath("old")));
+    ASSERT_TRUE(QFile::copy(F.ExampleFile(), Projects.filePath("own.ini")));
+    QFile OtherFile(Projects.filePath("other.ini"));
+    ASSERT_TRUE(OtherFile.open(QIODevice::WriteOnly));
+    OtherFile.write(Other.toUtf8());
+    OtherFile.close();
+    F.OpenFileAnswer = Projects.filePath("own.ini");
+    Main.mnuOpenProjectClick();
+    ASSERT_EQ(Main.Project().Width, 300) << C.What;
+    Main.EditMovieWidth->SetValue(555);
+    F.QuestionsAsked.clear();
+
+    const QString Typed = QString::fromUtf8(C.Typed);
+    F.SaveFileAnswer = C.Browsed ? Projects.filePath(Typed) : Typed;
+    F.SaveByBrowsing = C.Browsed;
+    F.QuestionAnswer = C.Answer;
+    const bool Saved = Main.mnuSaveProjectClick();
+    const QString Written = QString::fromUtf8(C.Written);
+    EXPECT_EQ(Saved, !Written.isEmpty()) << C.What;
+    const QString Target = Projects.filePath(Typed.endsWith(".ini", Qt::CaseInsensitive) ? Typed : Typed + ".ini");
+    const QStringList Question = {"This file already exists. Do you want to replace it?\n\n" + Target};
+    EXPECT_EQ(F.QuestionsAsked, C.Asked ? Question : QStringList()) << C.What;
+    if (!Written.isEmpty()) {
+      EXPECT_TRUE(ReadText(Projects.filePath(Written)).contains("I_WIDTH=555\r\n")) << C.What;
+      // The whole name shows the next time, and saving there again asks nothing.
+      EXPECT_EQ(F.Windows().FormSaveProject->EditFile->text(), Projects.filePath(Written)) << C.What;
+      F.QuestionsAsked.clear();
+      F.SaveByBrowsing = false;
+      F.SaveFileAnswer = Projects.filePath(Written);
+      EXPECT_TRUE(Main.mnuSaveProjectClick()) << C.What;
+      EXPECT_EQ(F.QuestionsAsked, QStringList()) << C.What;
+    }
+    if (Written != "other.ini") EXPECT_EQ(ReadText(Projects.filePath("other.ini")), Other) << C.What;
+    // Neither in the working folder nor without ".ini".
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(Typed))) << C.What;
+    EXPECT_FALSE(QFile::exists(Projects.filePath("banner"))) << C.What;
+  }
+}
+
+// The name the dialog keeps from the last save is another project's once a
+// different project is opened: saving that one there asks first. A folder
+// is no project file.
+TEST(DialogsInTheMainWindow, SaveProjectAsksBeforeTheKeptNameOfAnotherProject) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  TFormSaveProject& Dialog = *F.Windows().FormSaveProject;
+  F.SaveFileAnswer = F.Path("first.ini");
+  ASSERT_TRUE(Main.mnuSaveProjectClick());
+  F.OpenFileAnswer = F.ExampleFile();
+  Main.mnuOpenProjectClick();
+  F.QuestionsAsked.clear();
+  F.QuestionAnswer = QMessageBox::No;
+  F.SaveFileAnswer = Dialog.EditFile->text();  // OK on what the dialog shows
+  EXPECT_FALSE(Main.mnuSaveProjectClick());
+  EXPECT_EQ(F.QuestionsAsked, QStringList{"This file already exists. Do you want to replace it?\n\n" + F.Path("first.ini")});
+
+  F.QuestionsAsked.clear();
+  ASSERT_TRUE(QDir().mkpath(F.Path("folder.ini")));
+  F.SaveFileAnswer = F.Path("folder.ini");
+  EXPECT_FALSE(Main.mnuSaveProjectClick());
+  EXPECT_EQ(F.QuestionsAsked, QStringList{"Please select a project file"});
 }
 
 // The image row of a background template opens the select-image dialog.

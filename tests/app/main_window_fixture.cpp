@@ -92,12 +92,23 @@ TMainWindowFixture::TMainWindowFixture(TProgramFolderOptions Options) {
   if (Options.ClipartClips > 0) LayOutClipart(Program.path(), Options.ClipartClips);
   OldModal = SetModalRunner([this](QDialog& Dialog) {
     ModalsShown.append(Dialog.objectName());
-    // The save-project dialog answers as a user who typed a name or cancelled.
+    // The save-project dialog answers as a user who typed a name (or chose
+    // one with "Browse") and pressed OK, or who cancelled; the dialog may
+    // stay open, which ends as cancelled.
     if (auto* Save = qobject_cast<TFormSaveProject*>(&Dialog)) {
       if (SaveFileAnswer.isEmpty()) return int(QDialog::Rejected);
-      Save->EditFile->setText(SaveFileAnswer);
+      if (SaveByBrowsing) {
+        const TFileChooser Chooser = Save->SaveFile;
+        Save->SaveFile = [this](QWidget*, const QString&, const QString&) { return SaveFileAnswer; };
+        Save->BtnBrowseClick();
+        Save->SaveFile = Chooser;
+      } else {
+        Save->EditFile->setText(SaveFileAnswer);
+      }
       Save->ChkSaveFiles->setChecked(SaveFilesAnswer);
-      return int(QDialog::Accepted);
+      Save->setResult(QDialog::Rejected);
+      Save->BtnOkClick();
+      return Save->result();
     }
     return ModalAnswer;
   });

@@ -53,6 +53,7 @@ public:
   // media files are saved with the project.
   QString SaveFileAnswer;
   bool SaveFilesAnswer = false;
+  bool SaveByBrowsing = false;  // the name comes from "Browse", not typed
 
 private:
   QTemporaryDir Program;

@@ -1,6 +1,7 @@
 // The preview through the real player, and pictures of every page and
 // window in English and German for a person to look at.
 #include "app/controls/color_button.h"
+#include "app/dialogs/form_save_project.h"
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/program_windows.h"
 #include "app/shell/modal_runner.h"
@@ -170,6 +171,20 @@ TEST(MainWindowPictures, EveryPageAndWindowInEnglishAndGerman) {
     Main.mnuOpenProjectClick();
     SetQuestionRunner(Fixture);
     EXPECT_FALSE(QuestionPicture.isEmpty()) << Language.toStdString();
+    // The question before a typed name replaces another project's file, as
+    // "Save project" asks it.
+    QString ReplacePicture;
+    const TQuestionRunner Answers = SetQuestionRunner([&](const TQuestion& Question) {
+      const std::unique_ptr<QMessageBox> Box = NewQuestionBox(Windows.FormSaveProject.get(), Question);
+      Box->show();
+      QTest::qWait(20);
+      ReplacePicture = test::SaveScreenshot(Box.get(), "question-replace-project-file-" + Language.toLower());
+      return QMessageBox::No;
+    });
+    F.SaveFileAnswer = F.ExampleFile();
+    EXPECT_FALSE(Main.mnuSaveProjectClick());
+    SetQuestionRunner(Answers);
+    EXPECT_FALSE(ReplacePicture.isEmpty()) << Language.toStdString();
   }
   EXPECT_NE(Windows.FormAbout->windowTitle(), "About");  // German reached the other windows
   EXPECT_EQ(Windows.FormFlashCheck->windowTitle(), "Error");  // but not the player notice

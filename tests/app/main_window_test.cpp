@@ -450,7 +450,7 @@ TEST(MainWindow, ExitQuestionAnswers) {
 // project: a changed one is offered for saving first, with the exit
 // question; an unchanged one goes at once.
 TEST(MainWindow, ReplacingAChangedProjectAsksFirst) {
-  const QString Question = "Do you want to save the current project before exiting?";
+  const QString Question = "Do you want to save the changes to the current project before it is replaced?";
   struct Command {
     const char* Name;
     void (TFormMain::*Run)();
@@ -510,6 +510,46 @@ TEST(MainWindow, ReplacingAChangedProjectAsksFirst) {
       F.QuestionsAsked.clear();
       (Main.*Cmd.Run)();
       EXPECT_EQ(F.QuestionsAsked, QStringList()) << What;
+    }
+  }
+}
+
+// The question before a project is replaced speaks of replacing, in the
+// interface language; closing asks its own question, every time.
+TEST(MainWindow, TheQuestionBeforeReplacingIsInTheInterfaceLanguageAndClosingAsksItsOwn) {
+  struct TCase {
+    const char* Language;
+    const char* Replacing;
+  };
+  const TCase Cases[] = {
+      {"English", "Do you want to save the changes to the current project before it is replaced?"},
+      {"Deutsch", "Möchten Sie die Änderungen am aktuellen Projekt speichern, bevor es ersetzt wird?"},
+  };
+  for (const TCase& C : Cases) {
+    TMainWindowFixture F;
+    F.SetSetting("AutoUpdate", false);
+    TFormMain& Main = *F.Start().FormMain;
+    Main.SelectLanguage(QString::fromUtf8(C.Language));
+    Main.show();
+    F.QuestionAnswer = QMessageBox::Cancel;
+    Main.EditMovieWidth->SetValue(555);
+    F.OpenFileAnswer = F.ExampleFile();
+    Main.mnuOpenProjectClick();
+    Main.mnuNewBlankClick();
+    Main.mnuNewExampleClick();
+    const QString Replacing = QString::fromUtf8(C.Replacing);
+    EXPECT_EQ(F.QuestionsAsked, QStringList({Replacing, Replacing, Replacing})) << C.Language;
+    // Closing, changed or not, asks whether to save before exiting.
+    for (const bool Changed : {true, false}) {
+      if (!Changed) {
+        F.QuestionAnswer = QMessageBox::No;
+        Main.mnuNewBlankClick();
+        F.QuestionAnswer = QMessageBox::Cancel;
+      }
+      F.QuestionsAsked.clear();
+      EXPECT_FALSE(Main.close()) << C.Language;
+      EXPECT_EQ(F.QuestionsAsked, QStringList{"Do you want to save the current project before exiting?"})
+          << C.Language << " " << Changed;
     }
   }
 }
@@ -594,7 +634,9 @@ TEST(MainWindow, AStoredPreviewPlaceBelowOneMeansTheDefaultPlace) {
     F.SetSetting("PreviewPosY", C.Y);
     F.SetSetting("AutoUpdate", false);
     TFormMain& Main = *F.Start().FormMain;
-    Main.move(400, 300);
+    // Where the default place holds the whole preview on the 800 by 600
+    // test screen (the main window is wider than it), so it is not moved.
+    Main.move(-300, 300);
     Main.show();
     Main.FormActivate();
     const QPoint Expected = C.Stored ? QPoint(C.X, C.Y) : Main.DefaultPreviewPlace();
@@ -607,8 +649,8 @@ TEST(MainWindow, AStoredPreviewPlaceBelowOneMeansTheDefaultPlace) {
 
 // A stored place off the screen there is now (a larger screen before, a
 // window grown since) brings the preview back, moved only as far as needed
-// for its whole title bar to show.
-TEST(MainWindow, AStoredPreviewPlaceOffTheScreenKeepsTheTitleBarOnIt) {
+// for its whole frame to show.
+TEST(MainWindow, AStoredPreviewPlaceOffTheScreenBringsTheWholeFrameOnIt) {
   struct Case {
     int X, Y;
     bool MoveX, MoveY;  // whether the place must move in that direction
@@ -639,7 +681,7 @@ TEST(MainWindow, AStoredPreviewPlaceOffTheScreenKeepsTheTitleBarOnIt) {
     const auto Expected = [&] {
       const QRect Frame = Preview.frameGeometry();
       return QPoint(C.MoveX ? Area.right() + 1 - Frame.width() : C.X,
-                    C.MoveY ? Area.bottom() + 1 - TitleBar().height() : C.Y);
+                    C.MoveY ? Area.bottom() + 1 - Frame.height() : C.Y);
     };
     // The frame may come a little after the window (waited for generously).
     QElapsedTimer Clock;
@@ -648,8 +690,90 @@ TEST(MainWindow, AStoredPreviewPlaceOffTheScreenKeepsTheTitleBarOnIt) {
     const QRect Frame = Preview.frameGeometry();
     const std::string What = std::to_string(C.X) + "," + std::to_string(C.Y);
     ASSERT_GT(TitleBar().height(), 0) << "no title bar to tell apart";
-    EXPECT_TRUE(Area.contains(TitleBar())) << What << ": " << Frame.x() << "," << Frame.y();
+    EXPECT_TRUE(Area.contains(Frame)) << What << ": " << Frame.x() << "," << Frame.y();
     EXPECT_EQ(Frame.topLeft(), Expected()) << What;
+  }
+}
+
+// Beside a main window at the screen's right edge, the default place (right
+// edge less 240) leaves most of the preview off the screen: it comes whole
+// onto the screen, on the first activation and when "New project" shows the
+// preview again.
+TEST(MainWindow, TheDefaultPreviewPlaceBesideAMainWindowAtTheEdgeIsOnTheScreen) {
+  for (const bool AfterNewProject : {false, true}) {
+    TMainWindowFixture F;
+    F.SetSetting("AutoUpdate", false);
+    TFormMain& Main = *F.Start().FormMain;
+    const QRect Area = QGuiApplication::primaryScreen()->availableGeometry();
+    // Placed before it is shown: showing it activates it.
+    Main.move(Area.right() + 1 - Main.width(), Area.top() + 150);
+    Main.show();
+    Main.FormActivate();
+    QTest::qWait(50);
+    TFormPreview& Preview = *F.Windows().FormPreview;
+    if (AfterNewProject) {
+      Preview.hide();
+      Main.mnuNewBlankClick();
+    }
+    ASSERT_TRUE(Preview.isVisible()) << AfterNewProject;
+    ASSERT_GT(Main.DefaultPreviewPlace().x() + 400, Area.right()) << "the default place would fit as it is";
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Area.contains(Preview.frameGeometry()) && Clock.elapsed() < 20000) QTest::qWait(20);
+    const QRect Frame = Preview.frameGeometry();
+    EXPECT_TRUE(Area.contains(Frame)) << AfterNewProject << ": " << Frame.x() << "," << Frame.y() << " "
+                                      << Frame.width() << "x" << Frame.height();
+    // Moved left only as far as needed, at the height asked for.
+    EXPECT_EQ(Frame.right(), Area.right()) << AfterNewProject;
+    EXPECT_EQ(Frame.top(), Main.DefaultPreviewPlace().y()) << AfterNewProject;
+  }
+}
+
+// A banner wider or taller than the screen: the frame cannot fit, and its
+// top left corner, with the window's name and menu, stays on the screen
+// rather than its far end.
+TEST(MainWindow, APreviewLargerThanTheScreenKeepsItsTitleAndMenuOnIt) {
+  struct Case {
+    int Width, Height;  // of the banner
+    int X, Y;           // stored place; below 1: the default place
+  };
+  const Case Cases[] = {
+      {1200, 300, 300, 100}, {1200, 300, -1, -1}, {400, 1000, 100, 300}, {1200, 1000, 50, 50}, {1200, 1000, -1, -1},
+  };
+  for (const Case& C : Cases) {
+    TMainWindowFixture F;
+    F.SetSetting("AutoUpdate", false);
+    F.SetSetting("PreviewPosX", C.X);
+    F.SetSetting("PreviewPosY", C.Y);
+    TFormMain& Main = *F.Start().FormMain;
+    Main.EditMovieWidth->SetValue(C.Width);
+    Main.EditMovieHeight->SetValue(C.Height);
+    const QRect Area = QGuiApplication::primaryScreen()->availableGeometry();
+    Main.move(100, 100);
+    Main.show();
+    Main.FormActivate();
+    const TFormPreview& Preview = *F.Windows().FormPreview;
+    ASSERT_TRUE(Preview.isVisible());
+    const auto TitleBar = [&] {
+      const QRect Frame = Preview.frameGeometry();
+      return QRect(Frame.topLeft(), QSize(Frame.width(), Preview.geometry().top() - Frame.top()));
+    };
+    const std::string What = std::to_string(C.Width) + "x" + std::to_string(C.Height) + " at " +
+                             std::to_string(C.X) + "," + std::to_string(C.Y);
+    const auto Expected = [&] {
+      const bool Wide = Preview.frameGeometry().width() > Area.width();
+      const bool Tall = Preview.frameGeometry().height() > Area.height();
+      const QPoint Asked = C.X < 1 ? Main.DefaultPreviewPlace() : QPoint(C.X, C.Y);
+      return QPoint(Wide ? Area.left() : Asked.x(), Tall ? Area.top() : Asked.y());
+    };
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Preview.frameGeometry().topLeft() != Expected() && Clock.elapsed() < 20000) QTest::qWait(20);
+    ASSERT_GT(TitleBar().height(), 0) << "no title bar to tell apart";
+    EXPECT_EQ(Preview.frameGeometry().topLeft(), Expected()) << What;
+    // The title bar's left end, where the name and the window menu are.
+    const QRect TitleStart(TitleBar().topLeft(), QSize(100, TitleBar().height()));
+    EXPECT_TRUE(Area.contains(TitleStart)) << What << ": " << TitleBar().x() << "," << TitleBar().y();
   }
 }
 

@@ -4,16 +4,26 @@
 // program folder without any.
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/program_windows.h"
+#include "app/mainwindow/status_line.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/app/screenshots.h"
 
 #include <gtest/gtest.h>
 
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <functional>
 
 namespace lumivox::test {
 namespace {
@@ -50,6 +60,207 @@ TEST(MissingTemplate, TheWindowSaysWhichItemItLeavesOutAndKeepsItsTemplateOnSave
   const QByteArray Saved = ReadAll(F.Path("saved.ini"));
   EXPECT_TRUE(Saved.contains("\r\nDYNAMICTEXTS_STR_TEMPLATE1=Wave Rise.swf\r\n")) << Saved.toStdString();
   EXPECT_TRUE(Saved.contains("\r\nDYNAMICTEXTS_STR_FORMATEDTEXT1=" + Text + "\r\n")) << Saved.toStdString();
+}
+
+// A project naming a template of each kind that is not installed, with a
+// text item of an installed effect before the one whose effect is missing.
+QByteArray ProjectMissingEveryKind(const QString& Picture) {
+  const QByteArray Text = "<Txt.StrFormatedText><Line><Txt format=\"default\">Hi</Txt></Line></Txt.StrFormatedText>";
+  return "[OPTIONS]\r\nB_SC=1\r\nSTR_SC=Equalizer Pro.swf\r\nB_REPLOADER=1\r\nSTR_PRELOADER=Ring.swf\r\n"
+         "B_BGMOVIE=1\r\nI_BGMOVIE=1\r\nBGMOVIE_STR_THEME0=Nature\r\nBGMOVIE_STR_TEMPLATE0=Aurora.swf\r\n"
+         "I_DYNAMICSTAGES=3\r\n"
+         "DYNAMICTEXTS_STR_THEME0=Basic\r\nDYNAMICTEXTS_STR_TEMPLATE0=fade.swf\r\nDYNAMICTEXTS_STR_FORMATEDTEXT0=" +
+         Text +
+         "\r\n"
+         "DYNAMICTEXTS_STR_THEME1=Basic\r\nDYNAMICTEXTS_STR_TEMPLATE1=Wave Rise.swf\r\nDYNAMICTEXTS_STR_FORMATEDTEXT1=" +
+         Text +
+         "\r\n"
+         "DYNAMICTEXTS_B_IMAGE2=1\r\nDYNAMICTEXTS_STR_THEME2=Photo\r\nDYNAMICTEXTS_STR_TEMPLATE2=Pan.swf\r\n"
+         "DYNAMICTEXTS_STR_IMAGEFILE2=" +
+         Picture.toUtf8() + "\r\n";
+}
+
+const QStringList MissingNotes = {
+    "The preloader \"Ring.swf\" is not installed: the banner has no preloader.",
+    "The background effect \"Nature/Aurora.swf\" is not installed: background effect 1 is left out.",
+    "The sound controller \"Equalizer Pro.swf\" is not installed: the banner has no sound controller.",
+    "The text effect \"Basic/Wave Rise.swf\" is not installed: text item 2 is left out.",
+    "The image effect \"Photo/Pan.swf\" is not installed: image item 3 is left out.",
+};
+
+// Notes of the status line that cannot be read: a line wider than an
+// unwrapped label, or wrapped lines below the label's end.
+QStringList UnreadableNotes(const QLabel& Label) {
+  QStringList Unreadable;
+  const int Width = Label.contentsRect().width();
+  for (const QString& Note : Label.text().split(u'\n')) {
+    if (!Label.wordWrap() && Label.fontMetrics().horizontalAdvance(Note) > Width) Unreadable << Note;
+  }
+  if (Label.wordWrap() && Label.height() < Label.heightForWidth(Label.width())) Unreadable << "(the last lines)";
+  return Unreadable;
+}
+
+struct TMissingProject {
+  TMainWindowFixture F;
+  TFormMain* Main = nullptr;
+
+  TMissingProject() {
+    F.SetSetting("AutoPreview", false);
+    F.SetSetting("AutoUpdate", false);
+    Main = F.Start().FormMain.get();
+    QImage Picture(40, 30, QImage::Format_RGB32);
+    Picture.fill(Qt::green);
+    Picture.save(F.Path("sky.png"));
+    WriteAll(F.Path("missing.ini"), ProjectMissingEveryKind(F.Path("sky.png")));
+    Main->resize(900, 640);
+    Main->show();
+    Main->LoadProject(F.Path("missing.ini"));
+  }
+  QStringList Notes() {
+    Main->ActionPreviewExecute();
+    return Main->LblStatus->text().split(u'\n', Qt::SkipEmptyParts);
+  }
+};
+
+QString CurrentNodeText(const QTreeWidget* Tree) { return Tree->currentItem() ? Tree->currentItem()->text(0) : QString(); }
+
+QStringList SelectedNodeTexts(const QTreeWidget* Tree) {
+  QStringList Texts;
+  for (const QTreeWidgetItem* Node : Tree->selectedItems()) Texts << Node->text(0);
+  return Texts;
+}
+
+// Each control shows the template the project names, marked as not
+// installed, never an installed one in its place; every note of the
+// preview can be read in the status line.
+TEST(MissingTemplate, EachControlShowsThatTheProjectsTemplateIsNotInstalled) {
+  TMissingProject P;
+  TFormMain& Main = *P.Main;
+  EXPECT_EQ(Main.CmbSoundController->currentText(), "Equalizer Pro.swf (not installed)");
+  EXPECT_EQ(Main.CmbPreLoader->currentText(), "Ring.swf (not installed)");
+  EXPECT_EQ(Main.Project().SoundControllerName, u"Equalizer Pro.swf");
+  EXPECT_EQ(Main.Project().PreloaderName, u"Ring.swf");
+  EXPECT_EQ(SelectedNodeTexts(Main.TreeBg), QStringList{"Nature/Aurora.swf (not installed)"});
+  EXPECT_EQ(Main.LblBgEffectParams->text(), "Nature/Aurora.swf (not installed) - Parameters:");
+  ASSERT_EQ(Main.ListViewBgEffectMultiple->topLevelItemCount(), 1);
+  EXPECT_EQ(Main.ListViewBgEffectMultiple->topLevelItem(0)->text(0), "Aurora.swf (not installed)");
+
+  // The item of an installed effect first, then the one whose effect is missing.
+  Main.LbxText->setCurrentRow(0);
+  EXPECT_EQ(SelectedNodeTexts(Main.TreeTextEffect), QStringList{"fade.swf"});
+  Main.LbxText->setCurrentRow(1);
+  EXPECT_EQ(SelectedNodeTexts(Main.TreeTextEffect), QStringList{"Basic/Wave Rise.swf (not installed)"});
+  EXPECT_EQ(CurrentNodeText(Main.TreeTextEffect), "Basic/Wave Rise.swf (not installed)");
+  EXPECT_EQ(Main.LblTextEffectParams->text(), "Basic/Wave Rise.swf (not installed) - Parameters:");
+  Main.LbxText->setCurrentRow(2);
+  EXPECT_EQ(SelectedNodeTexts(Main.TreeImageEffect), QStringList{"Photo/Pan.swf (not installed)"});
+  EXPECT_EQ(Main.LblImageEffectParams->text(), "Photo/Pan.swf (not installed) - Parameters:");
+  // Back to the installed one: the mark goes with the item.
+  Main.LbxText->setCurrentRow(0);
+  EXPECT_EQ(SelectedNodeTexts(Main.TreeTextEffect), QStringList{"fade.swf"});
+  EXPECT_EQ(Main.TreeTextEffect->topLevelItemCount(), 1);  // the theme "Basic" alone
+
+  // Every note on a line of its own, none cut off, at the window's designed width.
+  QStringList Notes = P.Notes();
+  Notes.sort();
+  QStringList Expected = MissingNotes;
+  Expected.sort();
+  EXPECT_EQ(Notes, Expected);
+  QTest::qWait(50);
+  EXPECT_EQ(UnreadableNotes(*Main.LblStatus), QStringList());
+  // Several lines show at once; the rest is a scroll away.
+  EXPECT_GE(Main.StatusLine->viewport()->height(), 4 * Main.LblStatus->fontMetrics().lineSpacing());
+  EXPECT_LE(Main.StatusLine->height(), Main.height() / 4);
+
+  // A change of language words the marks in it.
+  Main.SelectLanguage("Deutsch");
+  EXPECT_EQ(Main.CmbSoundController->currentText(), "Equalizer Pro.swf (nicht installiert)");
+  EXPECT_EQ(CurrentNodeText(Main.TreeBg), "Nature/Aurora.swf (nicht installiert)");
+  EXPECT_TRUE(Main.LblBgEffectParams->text().startsWith("Nature/Aurora.swf (nicht installiert)"))
+      << Main.LblBgEffectParams->text().toStdString();
+}
+
+// Picking an installed template in a control makes it the project's, takes
+// the mark away and clears that note; the other notes stay.
+TEST(MissingTemplate, PickingAnInstalledTemplateClearsItsNote) {
+  struct TCase {
+    const char* What;
+    const char* Note;  // the note that goes
+    std::function<void(TFormMain&)> Pick;
+    std::function<void(TFormMain&)> Check;
+  };
+  const TCase Cases[] = {
+      {"sound controller", "\"Equalizer Pro.swf\"",
+       [](TFormMain& Main) { Main.CmbSoundController->setCurrentIndex(Main.CmbSoundController->findText("speaker.swf")); },
+       [](TFormMain& Main) {
+         EXPECT_EQ(Main.Project().SoundControllerName, u"speaker.swf");
+         EXPECT_EQ(Main.CmbSoundController->findText("Equalizer Pro.swf", Qt::MatchContains), -1);
+         EXPECT_EQ(Main.CmbSoundController->count(), 1);
+       }},
+      {"preloader", "\"Ring.swf\"",
+       [](TFormMain& Main) { Main.CmbPreLoader->setCurrentIndex(Main.CmbPreLoader->findText("bar.swf")); },
+       [](TFormMain& Main) {
+         EXPECT_EQ(Main.Project().PreloaderName, u"bar.swf");
+         EXPECT_EQ(Main.CmbPreLoader->count(), 1);
+       }},
+      {"background effect", "\"Nature/Aurora.swf\"",
+       [](TFormMain& Main) { Main.SelectBgTemplate(Main.FindTemplateNode(Main.TreeBg, "Nature", "snow.swf"), false); },
+       [](TFormMain& Main) {
+         EXPECT_EQ(Main.Project().BgEffectRows, (std::vector<TBgEffectRow>{{u"Nature", u"snow.swf"}}));
+         EXPECT_EQ(SelectedNodeTexts(Main.TreeBg), QStringList{"snow.swf"});
+         EXPECT_EQ(Main.TreeBg->topLevelItemCount(), 2);  // the themes alone
+         EXPECT_EQ(Main.LblBgEffectParams->text(), "snow.swf - Parameters:");
+       }},
+      {"text effect", "\"Basic/Wave Rise.swf\"",
+       [](TFormMain& Main) {
+         Main.LbxText->setCurrentRow(1);
+         Main.TreeTextEffect->setCurrentItem(Main.FindTemplateNode(Main.TreeTextEffect, "Basic", "zoom.swf"));
+       },
+       [](TFormMain& Main) {
+         EXPECT_EQ(Main.Project().Items[1]->Effect->Template, u"zoom.swf");
+         EXPECT_EQ(SelectedNodeTexts(Main.TreeTextEffect), QStringList{"zoom.swf"});
+         EXPECT_EQ(Main.TreeTextEffect->topLevelItemCount(), 1);
+         EXPECT_EQ(Main.LblTextEffectParams->text(), "zoom.swf - Parameters:");
+       }},
+      {"image effect", "\"Photo/Pan.swf\"",
+       [](TFormMain& Main) {
+         Main.LbxText->setCurrentRow(2);
+         Main.TreeImageEffect->setCurrentItem(Main.FindTemplateNode(Main.TreeImageEffect, "Photo", "slide.swf"));
+       },
+       [](TFormMain& Main) {
+         EXPECT_EQ(Main.Project().Items[2]->Effect->Template, u"slide.swf");
+         EXPECT_EQ(Main.TreeImageEffect->topLevelItemCount(), 1);
+       }},
+  };
+  for (const TCase& C : Cases) {
+    TMissingProject P;
+    ASSERT_EQ(P.Notes().size(), MissingNotes.size()) << C.What;
+    C.Pick(*P.Main);
+    C.Check(*P.Main);
+    const QStringList Notes = P.Notes();
+    EXPECT_EQ(Notes.size(), MissingNotes.size() - 1) << C.What << ": " << Notes.join(" | ").toStdString();
+    EXPECT_FALSE(Notes.join(u'\n').contains(C.Note)) << C.What;
+    EXPECT_TRUE(P.Main->ProjectChanged()) << C.What;
+  }
+}
+
+// Pictures of the marks and the notes, in English and German.
+TEST(MissingTemplate, PicturesOfTheMarksAndTheNotes) {
+  TMissingProject P;
+  TFormMain& Main = *P.Main;
+  Main.LbxText->setCurrentRow(1);
+  Main.ActionPreviewExecute();
+  const std::pair<int, const char*> Pages[] = {{1, "size-and-sound"}, {3, "effect"}, {4, "items"}};
+  for (const QString& Language : {QStringLiteral("English"), QStringLiteral("Deutsch")}) {
+    Main.SelectLanguage(Language);
+    for (const auto& [Page, Name] : Pages) {
+      Main.NavGroup->button(Page)->click();
+      if (Page == 4) Main.PageTextParams->setCurrentWidget(Main.TabTextEffect);
+      QTest::qWait(50);
+      const QString File = QStringLiteral("missing-templates-%1-%2").arg(Language.toLower(), QLatin1String(Name));
+      EXPECT_FALSE(test::SaveScreenshot(&Main, File).isEmpty()) << File.toStdString();
+    }
+  }
 }
 
 #ifdef LUMIVOX_PUBLISH_TOOL
