@@ -728,10 +728,10 @@ TEST_F(ProjectFileTest, TemplatesThatAreNotInstalledKeepEveryKeyTheFileGivesThem
   const std::string Saved = SaveText(*P);
   const std::vector<std::string> Written = TemplateBlockLines(Saved);
   for (const std::string& Line : Given) {
-    EXPECT_NE(std::find(Written.begin(), Written.end(), Line), Written.end()) << "lost: " << Line;
+    EXPECT_TRUE(std::find(Written.begin(), Written.end(), Line) != Written.end()) << "lost: " << Line;
   }
   for (const std::string& Line : Written) {
-    EXPECT_NE(std::find(Given.begin(), Given.end(), Line), Given.end()) << "not in the file: " << Line;
+    EXPECT_TRUE(std::find(Given.begin(), Given.end(), Line) != Given.end()) << "not in the file: " << Line;
   }
   // Read again, the saved file is saved the same.
   auto Again = LoadText(Saved, "again.ini");
