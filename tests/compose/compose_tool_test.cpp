@@ -175,7 +175,11 @@ std::pair<int, std::string> RunToolAsAnotherUser(const std::vector<std::string>&
     ::dup2(Pipe[1], 2);
     ::close(Pipe[0]);
     ::close(Pipe[1]);
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(126);
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      static const char Message[] = "the test cannot take the ids of nobody\n";
+      [[maybe_unused]] const ssize_t Written = ::write(2, Message, sizeof Message - 1);
+      _exit(126);
+    }
     ::execve(Argv[0], Argv.data(), Envp.data());
     _exit(127);
   }
