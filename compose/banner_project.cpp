@@ -34,13 +34,32 @@ const TEffectTemplate* MissingTemplate(TProjectSnapshot& S, std::u16string_view 
   return StandIn.get();
 }
 
+// The template as the project file gave it, when it is the one Name names.
+const TEffectTemplate* KeptTemplate(TProjectSnapshot& S, const std::shared_ptr<const TEffectTemplate>& Kept,
+                                    std::u16string_view Name) {
+  if (!Kept || !SameTextNoCase(Kept->Template, Name)) return nullptr;
+  S.MissingTemplates.push_back(Kept);
+  return Kept.get();
+}
+
 const TEffectTemplate* ChosenFlatTemplate(TProjectSnapshot& S, const TTemplateLookup& Catalogue, TTemplateKind Kind,
-                                          std::u16string_view Name) {
+                                          std::u16string_view Name,
+                                          const std::shared_ptr<const TEffectTemplate>& NotInstalled) {
   if (const TEffectTemplate* Found = Catalogue.FindTemplate(Kind, u"", Name)) return Found;
   // A name the catalogue lacks stays, so that the composition can say so;
   // without a name the window's combo box shows its first entry.
-  if (!Name.empty()) return MissingTemplate(S, u"", Name);
-  return Catalogue.FirstTemplate(Kind);
+  if (Name.empty()) return Catalogue.FirstTemplate(Kind);
+  if (const TEffectTemplate* Kept = KeptTemplate(S, NotInstalled, Name)) return Kept;
+  return MissingTemplate(S, u"", Name);
+}
+
+// The name written for a flat template: the catalogue's spelling of an
+// installed one, the project's own of one the catalogue lacks.
+std::u16string ChosenName(const TEffectTemplate* Chosen, const TTemplateLookup& Catalogue, TTemplateKind Kind,
+                          std::u16string_view ProjectName) {
+  if (!Chosen) return {};
+  if (!ProjectName.empty() && !Catalogue.FindTemplate(Kind, u"", ProjectName)) return std::u16string(ProjectName);
+  return Chosen->Template;
 }
 
 const char16_t* FillStyleName(int32_t FillStyle) {
@@ -186,8 +205,10 @@ TProjectSnapshot BuildSnapshot(const TBannerProject& Project, const TTemplateLoo
   S.SoundLoop = Project.SoundLoop;
   S.SoundLoopCount = Project.SoundLoopCount;
   S.SoundController = Project.SoundController;
-  S.SoundControllerTemplate = ChosenFlatTemplate(S, Catalogue, TTemplateKind::SoundController, Project.SoundControllerName);
-  if (S.SoundControllerTemplate) S.SoundControllerName = S.SoundControllerTemplate->Template;
+  S.SoundControllerTemplate = ChosenFlatTemplate(S, Catalogue, TTemplateKind::SoundController, Project.SoundControllerName,
+                                                 Project.SoundControllerNotInstalled);
+  S.SoundControllerName =
+      ChosenName(S.SoundControllerTemplate, Catalogue, TTemplateKind::SoundController, Project.SoundControllerName);
   S.SoundControllerLeft = Project.SoundControllerLeft;
   S.SoundControllerTop = Project.SoundControllerTop;
   S.SoundAutoStart = Project.SoundAutoStart;
@@ -195,8 +216,9 @@ TProjectSnapshot BuildSnapshot(const TBannerProject& Project, const TTemplateLoo
   S.Loop = Project.Loop;
   S.LoopCount = Project.LoopCount;
   S.Preloader = Project.Preloader;
-  S.PreloaderTemplate = ChosenFlatTemplate(S, Catalogue, TTemplateKind::Preloader, Project.PreloaderName);
-  if (S.PreloaderTemplate) S.PreloaderName = S.PreloaderTemplate->Template;
+  S.PreloaderTemplate =
+      ChosenFlatTemplate(S, Catalogue, TTemplateKind::Preloader, Project.PreloaderName, Project.PreloaderNotInstalled);
+  S.PreloaderName = ChosenName(S.PreloaderTemplate, Catalogue, TTemplateKind::Preloader, Project.PreloaderName);
   S.BgColorType = Project.BgColorType;
   S.SolidColor = Project.SolidColor;
   S.GradientStart = Project.GradientStart;
@@ -211,6 +233,7 @@ TProjectSnapshot BuildSnapshot(const TBannerProject& Project, const TTemplateLoo
   S.BgEffectMultiple = Project.BgEffectMultiple;
   for (const TBgEffectRow& Row : Project.BgEffectRows) {
     const TEffectTemplate* Found = Catalogue.FindTemplate(TTemplateKind::Background, Row.Theme, Row.Template);
+    if (!Found) Found = KeptTemplate(S, Row.NotInstalled, Row.Template);
     S.BgEffects.push_back(Found ? Found : MissingTemplate(S, Row.Theme, Row.Template));
   }
   S.FontStyles.reserve(Project.FontStyles.size());

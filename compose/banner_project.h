@@ -23,7 +23,23 @@ namespace lumivox {
 struct TBgEffectRow {
   std::u16string Theme;
   std::u16string Template;
-  bool operator==(const TBgEffectRow&) const = default;
+  // A template the catalogue lacks, as the project file gave it (every
+  // field of every parameter), so that a save writes it back; null for an
+  // installed one.
+  std::shared_ptr<const TEffectTemplate> NotInstalled;
+
+  TBgEffectRow() = default;
+  TBgEffectRow(std::u16string ATheme, std::u16string ATemplate,
+               std::shared_ptr<const TEffectTemplate> ANotInstalled = nullptr)
+      : Theme(std::move(ATheme)), Template(std::move(ATemplate)), NotInstalled(std::move(ANotInstalled)) {}
+
+  bool operator==(const TBgEffectRow& Other) const {
+    return Theme == Other.Theme && Template == Other.Template && SameNotInstalled(NotInstalled, Other.NotInstalled);
+  }
+  static bool SameNotInstalled(const std::shared_ptr<const TEffectTemplate>& A,
+                               const std::shared_ptr<const TEffectTemplate>& B) {
+    return A == B || (A && B && *A == *B);
+  }
 };
 
 struct TBannerProject {
@@ -42,6 +58,10 @@ struct TBannerProject {
   int32_t SoundLoopCount = 1;
   bool SoundController = false;
   std::u16string SoundControllerName;  // file name of the chosen controller template
+  // The controller the project file names when the catalogue lacks it, as
+  // the file gave it, so that a save writes its values back; it serves
+  // while SoundControllerName names it and the catalogue still lacks it.
+  std::shared_ptr<const TEffectTemplate> SoundControllerNotInstalled;
   int32_t SoundControllerLeft = 24;
   int32_t SoundControllerTop = 24;
   bool SoundAutoStart = false;
@@ -50,6 +70,7 @@ struct TBannerProject {
   int32_t LoopCount = 1;
   bool Preloader = false;
   std::u16string PreloaderName;        // file name of the chosen preloader template
+  std::shared_ptr<const TEffectTemplate> PreloaderNotInstalled;  // as SoundControllerNotInstalled
   int32_t BgColorType = BgColorGradient;
   TColor SolidColor = MakeColor(0x66, 0x33, 0x00);
   TColor GradientStart = MakeColor(0x66, 0x33, 0x00);
@@ -112,7 +133,8 @@ inline constexpr std::u16string_view DeleteDefaultStyleMessage = u"You can not d
 // The snapshot of Project for one composition, publication, capture or
 // save; FontPrefix goes in front of every style name in FontXml. Background
 // rows, the sound controller and the preloader point into Catalogue; one
-// that the catalogue lacks points to a stand-in of the snapshot's own.
+// that the catalogue lacks points to the template as the project file gave
+// it, or to a stand-in of the snapshot's own that only names it.
 TProjectSnapshot BuildSnapshot(const TBannerProject& Project, const TTemplateLookup& Catalogue,
                                std::u16string_view FontPrefix);
 

@@ -9,6 +9,7 @@
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
 #include "compose/media_files.h"
+#include "compose/media_lookup.h"
 #include "compose/params_value.h"
 #include "compose/picture.h"
 #include "compose/template_instance.h"
@@ -32,6 +33,10 @@ bool FileExists(const std::u16string& NativePath) {
   return !NativePath.empty() && std::filesystem::is_regular_file(ToFileSystemPath(NativePath), Error);
 }
 
+std::string Numbered(const std::string& What, size_t Index, const std::string& Rest) {
+  return What + " " + std::to_string(Index + 1) + " " + Rest;
+}
+
 // The template as the user knows it: theme and file, or the file alone.
 std::string TemplateName(const TEffectTemplate& Template) {
   return Utf16ToUtf8(Template.Theme.empty() ? Template.Template : Template.Theme + u"/" + Template.Template);
@@ -48,8 +53,8 @@ std::string NotInstalled(const std::string& What, const TEffectTemplate& Templat
 // One composition: the movie, its two depth counters and the steps in order.
 class TComposer {
 public:
-  TComposer(const TProjectSnapshot& ASnapshot, const std::string& AFontPrefix)
-      : S(ASnapshot), FontPrefix(AFontPrefix), W(ASnapshot.Width), H(ASnapshot.Height),
+  TComposer(const TProjectSnapshot& ASnapshot, const std::string& AFontPrefix, const TComposeOptions& AOptions)
+      : S(ASnapshot), FontPrefix(AFontPrefix), Options(AOptions), W(ASnapshot.Width), H(ASnapshot.Height),
         M(0, 0, ASnapshot.Width * 20, ASnapshot.Height * 20, static_cast<float>(ASnapshot.FrameRate), false),
         Text(ASnapshot, M.CharCodes()) {
     M.SetVersion(8);
@@ -89,6 +94,7 @@ public:
 private:
   const TProjectSnapshot& S;
   const std::string FontPrefix;
+  const TComposeOptions Options;
   const int W, H;
   TFlashMovie M;
   const TBannerText Text;  // after M: its characters take codes of M's table
@@ -211,12 +217,14 @@ private:
   }
 
   void AddSoundIfThere() {
-    const std::u16string File = ResolvePath(S.SoundFile, u"");
-    if (FileExists(File)) {
-      AddSound(File);
-    } else if (!S.SoundFile.empty()) {
-      Notes.push_back("The sound file \"" + Utf16ToUtf8(File) + "\" is missing: the banner has no sound.");
+    // Sound switched on without a file chosen is nothing to report.
+    if (S.SoundFile.empty()) return;
+    const TMediaFile File = FindMediaFile(ResolvePath(S.SoundFile, u""));
+    if (File.State != TMediaState::Found) {
+      Notes.push_back(MediaFileNote("sound file", File, "the banner has no sound"));
+      return;
     }
+    if (Options.WithSound) AddSound(File.Path);
   }
 
   void AddSound(const std::u16string& File) {
@@ -301,14 +309,21 @@ private:
   // Step 8.
   void AddBackgroundImages() {
     if (!S.BgImage) return;
-    for (const TBackgroundImage* Entry : S.BgImages) {
+    for (size_t I = 0; I < S.BgImages.size(); ++I) {
+      const TBackgroundImage* Entry = S.BgImages[I];
       if (!Entry) continue;
-      const std::u16string File = ResolvePath(Entry->FileName, u"");
-      if (!FileExists(File)) continue;
-      if (GetFileKind(File) == FileKindSwf) {
-        AddBackgroundSwf(*Entry, File);
+      const std::u16string Asked = ResolvePath(Entry->FileName, u"");
+      const bool Swf = GetFileKind(Asked) == FileKindSwf;
+      const TMediaFile File = FindMediaFile(Asked);
+      if (File.State != TMediaState::Found) {
+        Notes.push_back(MediaFileNote(Swf ? "SWF file" : "picture file", File,
+                                      Numbered("background image", I, "is left out")));
+        continue;
+      }
+      if (Swf) {
+        AddBackgroundSwf(*Entry, File.Path);
       } else {
-        AddBackgroundPicture(*Entry, File);
+        AddBackgroundPicture(*Entry, File.Path);
       }
     }
   }
@@ -431,7 +446,7 @@ private:
         Notes.push_back(NotInstalled("background effect", *Chosen, "background effect " + std::to_string(I + 1) + " is left out"));
         continue;
       }
-      auto Effect = BuildBackgroundEffectMovie(S, I);
+      auto Effect = BuildBackgroundEffectMovie(S, I, &Notes);
       if (Effect) PlaceTemplate(std::move(Effect), NextEffectDepth());
     }
   }
@@ -465,15 +480,16 @@ private:
   // is missing).
   std::unique_ptr<TFlashMovie> BuildItemMovie(int Index, bool IsStatic) {
     const TStageItem& Item = *S.Items[static_cast<size_t>(Index)];
+    // An SWF item uses no effect: whether its effect is installed does not matter.
     if (Item.IsImage && GetFileKind(ResolvePath(Item.ImageFile, u"")) == FileKindSwf)
-      return BuildSwfItemMovie(S, Index, IsStatic);
+      return BuildSwfItemMovie(S, Index, IsStatic, &Notes);
     if (Item.Effect && !TemplateInstalled(Item.IsImage ? u"image" : u"text", *Item.Effect)) {
       const std::string Kind = Item.IsImage ? "image" : "text";
       Notes.push_back(NotInstalled(Kind + " effect", *Item.Effect, Kind + " item " + std::to_string(Index + 1) + " is left out"));
       return nullptr;
     }
     if (!Item.IsImage) return BuildTextEffectMovie(S, Index, FontPrefix, Text);
-    return BuildImageEffectMovie(S, Index);
+    return BuildImageEffectMovie(S, Index, &Notes);
   }
 
   // Step 14.
@@ -617,8 +633,8 @@ private:
 }  // namespace
 
 TCompositionNotes ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile,
-                               const std::string& FontPrefix) {
-  TComposer Composer(Snapshot, FontPrefix);
+                               const std::string& FontPrefix, const TComposeOptions& Options) {
+  TComposer Composer(Snapshot, FontPrefix, Options);
   Composer.Compose();
   Composer.Movie().SaveToFile(Utf16ToUtf8(OutFile));
   TCompositionNotes Notes = Composer.Notes;

@@ -26,15 +26,24 @@ inline constexpr int OverlayFirstDepth = 999;
 // file that is missing, an effect whose template is not installed).
 using TCompositionNotes = std::vector<std::string>;
 
+struct TComposeOptions {
+  // The banner carries its background sound. A capture (GIF, AVI) carries
+  // none: the sound file is then only looked for, so that one missing or
+  // unreadable is still named, and never read, so that a sound the banner
+  // could not take does not stop it.
+  bool WithSound = true;
+};
+
 // Composes the banner and saves it to OutFile (a native path). FontPrefix
 // goes before every embedded font's exported name: empty for the preview and
 // capture, "Font" and a random number when publishing. A failure leaves an
 // old OutFile as it was. Answers what the banner could not show as the user
-// made it (a missing sound file, a template that is not installed and the
-// item or part it leaves out, characters no installed font draws), one
-// message each.
+// made it, one message each: a sound, picture or SWF file that is missing or
+// cannot be read (found as FindMediaFile finds it) and the part it leaves
+// out, a template that is not installed and the item or part it leaves out,
+// characters no installed font draws.
 TCompositionNotes ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile,
-                               const std::string& FontPrefix);
+                               const std::string& FontPrefix, const TComposeOptions& Options = {});
 
 // The characters of every run of the snapshot's text items whose "format"
 // names StyleName (without regard to case), in item and run order;

@@ -16,6 +16,8 @@ struct TTemplateParam {
   std::u16string MinValue;      // "integer" only
   std::u16string MaxValue;      // "integer" only
   std::u16string Selection;     // "selection" only: choices separated by ";"
+
+  bool operator==(const TTemplateParam&) const = default;
 };
 
 struct TEffectTemplate {
@@ -24,6 +26,7 @@ struct TEffectTemplate {
   std::vector<TTemplateParam> Params;
 
   int ParamCount() const { return static_cast<int>(Params.size()); }
+  bool operator==(const TEffectTemplate&) const = default;
 };
 
 // A new template with the same theme, file and its own copy of every

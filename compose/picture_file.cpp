@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 
 #include <QFile>
 #include <QImageReader>
 
 #include "compose/exif_orientation.h"
 #include "compose/picture.h"
+#include "swf/stream.h"
 
 namespace lumivox {
 namespace {
@@ -74,12 +74,13 @@ uint64_t PictureMemoryLimit() { return MemoryLimit().load(); }
 void SetPictureMemoryLimit(uint64_t Bytes) { MemoryLimit().store(Bytes); }
 
 TPictureFile::TPictureFile(std::string AFileName) : FileName(std::move(AFileName)) {
-  // The reader would open a named pipe and wait for a writer.
-  std::error_code Error;
-  const auto Status = std::filesystem::status(std::filesystem::u8path(FileName), Error);
-  if (!Error && std::filesystem::exists(Status) && !std::filesystem::is_regular_file(Status)) {
-    throw EPictureError("Cannot read the picture \"" + FileName + "\": it is not a regular file");
-  }
+  // The reader would open a named pipe and wait for a writer, and says "File
+  // not found" of a file it may not read: the file is opened here first, for
+  // the true reason.
+  std::string Reason;
+  const int Fd = OpenRegularFile(FileName, Reason);
+  if (Fd < 0) throw EPictureError("Cannot read the picture \"" + FileName + "\": " + Reason);
+  ::close(Fd);
   QImageReader Reader(QString::fromStdString(FileName));
   Reader.setAutoTransform(false);
   if (!Reader.canRead()) {

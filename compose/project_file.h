@@ -34,7 +34,9 @@ std::string ProjectFileText(const TProjectSnapshot& Snapshot, bool SaveImages,
 // matched in Catalogue without regard to case: stage items get their own
 // copy with the saved values; the saved values of the background effects,
 // the sound controller and the preloader go into the catalogue's templates,
-// which hold them. Null when no file of that name exists. A value that does
+// which hold them. A template the catalogue lacks is kept in the project
+// as the file gives it (its name and every field of every parameter), so
+// that a save writes it back. Null when no file of that name exists. A value that does
 // not convert raises ELumivoxError naming the key, before anything (the
 // catalogue included) is changed.
 std::unique_ptr<TBannerProject> LoadProject(std::u16string_view FileName, const TTemplateLookup& Catalogue);

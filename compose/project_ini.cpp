@@ -98,6 +98,25 @@ bool IsValidUtf8(std::string_view Bytes) {
   return true;
 }
 
+// Each line as UTF-8 when it is valid UTF-8, else as Windows-1252: a line an
+// editor wrote in the Windows code page (a comment, one value) leaves the
+// UTF-8 of every other line as it is. Line breaks are kept as they stand.
+std::string LinesAsUtf8(std::string_view Bytes) {
+  std::string Text;
+  Text.reserve(Bytes.size() + Bytes.size() / 2);
+  size_t Pos = 0;
+  while (Pos < Bytes.size()) {
+    size_t End = Bytes.find_first_of("\r\n", Pos);
+    if (End == std::string_view::npos) End = Bytes.size();
+    const std::string_view Line = Bytes.substr(Pos, End - Pos);
+    Text += IsValidUtf8(Line) ? std::string(Line) : Windows1252ToUtf8(Line);
+    Pos = Bytes.find_first_not_of("\r\n", End);
+    if (Pos == std::string_view::npos) Pos = Bytes.size();
+    Text += Bytes.substr(End, Pos - End);
+  }
+  return Text;
+}
+
 }  // namespace
 
 std::string ProjectTextAsUtf8(std::string_view Bytes) {
@@ -107,7 +126,7 @@ std::string ProjectTextAsUtf8(std::string_view Bytes) {
   if (StartsWith(Bytes, "\xFE\xFF"sv)) return Utf16BytesToUtf8(Bytes.substr(2), true);
   if (Bytes.find('\0') == std::string_view::npos) {
     if (IsValidUtf8(Bytes)) return std::string(Bytes);
-    return Windows1252ToUtf8(Bytes);
+    return LinesAsUtf8(Bytes);
   }
   // UTF-16 without a mark: its first character, "[" or a blank, tells the order.
   if (Bytes.size() >= 2 && Bytes[0] != '\0' && Bytes[1] == '\0') return Utf16BytesToUtf8(Bytes, false);

@@ -22,8 +22,10 @@ inline constexpr std::string_view ProjectSection = "OPTIONS";
 // UTF-16: a UTF-8 mark is dropped, UTF-16 of either byte order (with its
 // mark, or without one when the first character is plain ASCII) is
 // converted. Other bytes with a zero among them are no text: EProjectFormat.
-// A file that is not valid UTF-8 throughout was written in the Windows code
-// page, as older files were, and is read as Windows-1252.
+// Older files were written in the Windows code page, and an editor may add
+// such a line to a UTF-8 file: each line that is not valid UTF-8 (a stray
+// byte, a cut, overlong or surrogate sequence) is read as Windows-1252, every
+// other line as UTF-8.
 std::string ProjectTextAsUtf8(std::string_view Bytes);
 
 // A project file that is no project's text.

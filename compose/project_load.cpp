@@ -102,12 +102,43 @@ private:
     return Stored.empty() ? std::u16string() : ToStoredPath(ResolvePath(Stored, MediaBase));
   }
 
-  // Values of the keys Prefix + "PARAM_STR_NAME" ... for parameters 0..Count-1,
-  // handed to Assign(param name, value, type).
+  // Parameter M of a block, every field of it; Key(field, M) names the keys
+  // (Prefix + "PARAM_STR_NAME" ...). Values of type "imagefile" are paths.
+  template <typename KeyOf>
+  TTemplateParam ReadParam(KeyOf&& Key, size_t M) const {
+    TTemplateParam P;
+    P.Name = Str(Key("NAME", M));
+    P.Value = Str(Key("VALUE", M));
+    P.ParamType = Str(Key("TYPE", M));
+    P.Caption = Str(Key("CAPTION", M));
+    P.DefaultValue = Str(Key("DEFAULT", M));
+    P.MinValue = Str(Key("MIN", M));
+    P.MaxValue = Str(Key("MAX", M));
+    P.Selection = Str(Key("SELECTION", M));
+    return P;
+  }
+
+  // Parameters 0..Count-1 of a block, handed to Assign(param).
   template <typename KeyOf, typename Assign>
-  void ReadParams(size_t ParamCount, KeyOf&& Key, Assign&& AssignValue) const {
-    for (size_t M = 0; M < ParamCount; ++M)
-      AssignValue(Str(Key("NAME", M)), Str(Key("VALUE", M)), Str(Key("TYPE", M)));
+  void ReadParams(size_t ParamCount, KeyOf&& Key, Assign&& AssignParam) const {
+    for (size_t M = 0; M < ParamCount; ++M) AssignParam(ReadParam(Key, M));
+  }
+
+  // A template the catalogue lacks, with every parameter field the file
+  // gives for it, so that a save writes its block back as it was. Its
+  // "imagefile" values are paths as those of installed templates are (the
+  // background's are copied with the project's media, the items' are not).
+  template <typename KeyOf>
+  std::unique_ptr<TEffectTemplate> ReadNotInstalled(std::u16string Theme, std::u16string Template, size_t ParamCount,
+                                                    KeyOf&& Key, bool ImageFilesArePaths) const {
+    auto T = std::make_unique<TEffectTemplate>();
+    T->Theme = std::move(Theme);
+    T->Template = std::move(Template);
+    ReadParams(ParamCount, Key, [&](TTemplateParam Param) {
+      if (ImageFilesArePaths && SameTextNoCase(Param.ParamType, u"imagefile")) Param.Value = StoredPath(Param.Value);
+      T->Params.push_back(std::move(Param));
+    });
+    return T;
   }
 
   static TTemplateParam* ParamNamed(TEffectTemplate& T, std::u16string_view Name) {
@@ -117,7 +148,8 @@ private:
     return nullptr;
   }
 
-  std::u16string ReadFlatTemplate(TTemplateKind Kind, std::string_view NameKey, std::string_view Prefix);
+  std::u16string ReadFlatTemplate(TTemplateKind Kind, std::string_view NameKey, std::string_view Prefix,
+                                 std::shared_ptr<const TEffectTemplate>& NotInstalled);
   void ReadBackgroundImages(TBannerProject& P) const;
   void ReadBackgroundEffects(TBannerProject& P);
   void ReadFontStyles(TBannerProject& P) const;
@@ -127,22 +159,30 @@ private:
 // The sound-controller or preloader choice: the first entry, or the one the
 // file names; its saved values go to that catalogue template when the block
 // names the same file.
-std::u16string TProjectReader::ReadFlatTemplate(TTemplateKind Kind, std::string_view NameKey, std::string_view Prefix) {
+std::u16string TProjectReader::ReadFlatTemplate(TTemplateKind Kind, std::string_view NameKey, std::string_view Prefix,
+                                                std::shared_ptr<const TEffectTemplate>& NotInstalled) {
   std::u16string Wanted = Name(NameKey);
   TEffectTemplate* Chosen = Catalogue.FindTemplate(Kind, u"", Wanted);
-  // A template that is not installed keeps its name: a save writes it back,
-  // and the composition says that the banner goes without it.
-  if (!Chosen && !Wanted.empty()) return Wanted;
+  std::string P(Prefix);
+  const auto Key = [&](std::string_view Field, size_t M) {
+    return P + "PARAM_STR_" + std::string(Field) + "_" + std::to_string(M);
+  };
+  const std::u16string BlockTemplate = Str(P + "STR_TEMPLATE");
+  // A template that is not installed keeps its name and its block: a save
+  // writes both back, and the composition says that the banner goes without it.
+  if (!Chosen && !Wanted.empty()) {
+    if (SameTextNoCase(BlockTemplate, Wanted)) {
+      NotInstalled = ReadNotInstalled(Str(P + "STR_THEME"), BlockTemplate,
+                                      ParamCount(P + "I_PARAMS", P + "PARAM_STR_", "_"), Key, false);
+    }
+    return Wanted;
+  }
   if (!Chosen) Chosen = Catalogue.FirstTemplate(Kind);
   if (!Chosen) return Wanted;
-  std::string P(Prefix);
-  if (SameTextNoCase(Chosen->Template, Str(P + "STR_TEMPLATE"))) {
-    ReadParams(
-        ParamCount(P + "I_PARAMS", P + "PARAM_STR_", "_"),
-        [&](std::string_view Field, size_t M) { return P + "PARAM_STR_" + std::string(Field) + "_" + std::to_string(M); },
-        [&](const std::u16string& ParamName, std::u16string Value, const std::u16string&) {
-          if (TTemplateParam* Param = ParamNamed(*Chosen, ParamName)) CatalogueValues.push_back({Param, std::move(Value)});
-        });
+  if (SameTextNoCase(Chosen->Template, BlockTemplate)) {
+    ReadParams(ParamCount(P + "I_PARAMS", P + "PARAM_STR_", "_"), Key, [&](TTemplateParam Read) {
+      if (TTemplateParam* Param = ParamNamed(*Chosen, Read.Name)) CatalogueValues.push_back({Param, std::move(Read.Value)});
+    });
   }
   return Chosen->Template;
 }
@@ -167,22 +207,22 @@ void TProjectReader::ReadBackgroundEffects(TBannerProject& P) {
   size_t EffectCount = BlockCount("I_BGMOVIE", "BGMOVIE_");
   for (size_t N = 0; N < EffectCount; ++N) {
     const std::u16string Theme = Name(Indexed("BGMOVIE_STR_THEME", N)), Template = Name(Indexed("BGMOVIE_STR_TEMPLATE", N));
+    const size_t Params = ParamCount(Indexed("BGMOVIE_I_PARAMS", N), "BGMOVIE_PARAM_STR_", std::to_string(N) + "_");
+    const auto Key = [&](std::string_view Field, size_t M) { return Indexed("BGMOVIE_PARAM_STR_" + std::string(Field), N, M); };
     TEffectTemplate* Found = Catalogue.FindTemplate(TTemplateKind::Background, Theme, Template);
     if (!Found) {
-      // Kept by name (its values lived in the catalogue, which lacks it).
-      if (!Template.empty()) P.BgEffectRows.push_back({Theme, Template});
+      // Kept by name, with its values (which an installed one's catalogue
+      // template would hold).
+      if (!Template.empty()) P.BgEffectRows.push_back({Theme, Template, ReadNotInstalled(Theme, Template, Params, Key, true)});
       continue;
     }
-    P.BgEffectRows.push_back({Found->Theme, Found->Template});
-    ReadParams(
-        ParamCount(Indexed("BGMOVIE_I_PARAMS", N), "BGMOVIE_PARAM_STR_", std::to_string(N) + "_"),
-        [&](std::string_view Field, size_t M) { return Indexed("BGMOVIE_PARAM_STR_" + std::string(Field), N, M); },
-        [&](const std::u16string& ParamName, std::u16string Value, const std::u16string& Type) {
-          TTemplateParam* Param = ParamNamed(*Found, ParamName);
-          if (!Param) return;
-          if (SameTextNoCase(Type, u"imagefile")) Value = StoredPath(Value);
-          CatalogueValues.push_back({Param, std::move(Value)});
-        });
+    P.BgEffectRows.push_back({Found->Theme, Found->Template, nullptr});
+    ReadParams(Params, Key, [&](TTemplateParam Read) {
+      TTemplateParam* Param = ParamNamed(*Found, Read.Name);
+      if (!Param) return;
+      if (SameTextNoCase(Read.ParamType, u"imagefile")) Read.Value = StoredPath(Read.Value);
+      CatalogueValues.push_back({Param, std::move(Read.Value)});
+    });
   }
 }
 
@@ -233,23 +273,14 @@ std::unique_ptr<TStageItem> TProjectReader::ReadStageItem(std::string_view Prefi
   };
   if (Found) {
     Item->Effect = CloneTemplate(Found);
-    ReadParams(Params, ParamKey, [&](const std::u16string& ParamName, std::u16string Value, const std::u16string&) {
-      if (TTemplateParam* Param = ParamNamed(*Item->Effect, ParamName)) Param->Value = std::move(Value);
+    ReadParams(Params, ParamKey, [&](TTemplateParam Read) {
+      if (TTemplateParam* Param = ParamNamed(*Item->Effect, Read.Name)) Param->Value = std::move(Read.Value);
     });
   } else if (!Template.empty()) {
-    // Not installed: the item keeps the template and values the file names,
-    // so a save loses nothing; the composition leaves the item out and says so.
-    Item->Effect = std::make_unique<TEffectTemplate>();
-    Item->Effect->Theme = Theme;
-    Item->Effect->Template = Template;
-    ReadParams(Params, ParamKey, [&](const std::u16string& ParamName, std::u16string Value, const std::u16string& Type) {
-      TTemplateParam Param;
-      Param.Name = ParamName;
-      Param.Value = std::move(Value);
-      Param.ParamType = Type;
-      Param.Caption = ParamName;
-      Item->Effect->Params.push_back(std::move(Param));
-    });
+    // Not installed: the item keeps the template and every parameter field
+    // the file gives, so a save loses nothing; the composition leaves the
+    // item out (an SWF item, which uses no effect, excepted) and says so.
+    Item->Effect = ReadNotInstalled(Theme, Template, Params, ParamKey, false);
   } else {
     Item->Effect = CloneTemplate(Catalogue.FirstTemplate(Kind));
   }
@@ -308,7 +339,8 @@ std::unique_ptr<TBannerProject> TProjectReader::Read() {
   P->SoundLoopCount = Clamped(Int("I_SOUNDLOOP", 1), 1, 100);
   P->SoundController = Flag("B_SC", false);
   P->SoundAutoStart = Flag("B_SC_AUTOSTART", false);
-  P->SoundControllerName = ReadFlatTemplate(TTemplateKind::SoundController, "STR_SC", "SCMOVIE_");
+  P->SoundControllerName =
+      ReadFlatTemplate(TTemplateKind::SoundController, "STR_SC", "SCMOVIE_", P->SoundControllerNotInstalled);
   P->SoundControllerLeft = Clamped(Int("I_SCLEFT", 24), -1000, 1000);
   P->SoundControllerTop = Clamped(Int("I_SCTOP", 24), -1000, 1000);
   P->JpegQuality = Clamped(Int("I_JPEGQUALITY", 80), 1, 100);
@@ -316,7 +348,7 @@ std::unique_ptr<TBannerProject> TProjectReader::Read() {
   P->Loop = Flag("B_LOOP", false);
   P->LoopCount = Clamped(Int("I_LOOP", 1), 1, 100);
   P->Preloader = Flag("B_REPLOADER", false);
-  P->PreloaderName = ReadFlatTemplate(TTemplateKind::Preloader, "STR_PRELOADER", "PLMOVIE_");
+  P->PreloaderName = ReadFlatTemplate(TTemplateKind::Preloader, "STR_PRELOADER", "PLMOVIE_", P->PreloaderNotInstalled);
   int32_t BgColorType = Int("I_BGCOLORTYPE", 1);
   P->BgColorType = (BgColorType >= BgColorTransparent && BgColorType <= BgColorGradient) ? BgColorType : BgColorTransparent;
   P->SolidColor = Color("COLOR_SOLID", "0x663300");

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "compose/file_paths.h"
+#include "compose/media_lookup.h"
 #include "swf/codepage.h"
 #include "swf/errors.h"
 #include "swf/stream.h"
@@ -79,7 +80,9 @@ TProjectMedia::TProjectMedia(std::u16string_view ProjectFile, bool SaveImages,
   std::set<std::u16string> Seen;
   for (const std::u16string& Stored : StoredPaths) {
     if (Stored.empty() || !Seen.insert(Stored).second) continue;
-    fs::path Source = ToFileSystemPath(ResolvePath(Stored, u""));
+    // A file named in another case is copied under its own name; one that
+    // cannot be read fails the copy, which says why.
+    fs::path Source = ToFileSystemPath(FindMediaFile(ResolvePath(Stored, u"")).Path);
     std::error_code Error;
     if (!fs::is_regular_file(Source, Error)) continue;
     if (SameFile(Source.parent_path(), MediaFolder)) {

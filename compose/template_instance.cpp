@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <unordered_set>
 
 #include "compose/banner_text.h"
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
 #include "compose/media_files.h"
+#include "compose/media_lookup.h"
 #include "compose/params_value.h"
 #include "compose/picture.h"
 #include "compose/template_reader.h"
@@ -158,12 +160,14 @@ std::unique_ptr<TSWFStreamReader> OpenTemplate(std::u16string_view Folder, const
   return ReadTemplateFile(Utf16ToUtf8(TemplateFilePath(Folder, Template)));
 }
 
-bool FileExists(const std::u16string& NativePath) {
-  std::error_code Error;
-  return !NativePath.empty() && std::filesystem::is_regular_file(ToFileSystemPath(NativePath), Error);
+// The item's picture or SWF file; one that is not there is named in Notes.
+std::optional<std::u16string> ItemFile(const TStageItem& Item, int ItemIndex, const char* What, const char* ItemKind,
+                                       TMediaNotes* Notes) {
+  const TMediaFile File = FindMediaFile(ResolvePath(Item.ImageFile, u""));
+  if (File.State == TMediaState::Found) return File.Path;
+  if (Notes) Notes->push_back(MediaFileNote(What, File, std::string(ItemKind) + " " + std::to_string(ItemIndex + 1) + " is left out"));
+  return std::nullopt;
 }
-
-std::u16string ResolvedItemFile(const TStageItem& Item) { return ResolvePath(Item.ImageFile, u""); }
 
 // A picture that exists and will be covered over the movie.
 struct TPictureSource {
@@ -265,7 +269,8 @@ std::unique_ptr<TFlashMovie> BuildPreloaderMovie(const TProjectSnapshot& Snapsho
   return Movie;
 }
 
-std::unique_ptr<TFlashMovie> BuildBackgroundEffectMovie(const TProjectSnapshot& Snapshot, int EffectIndex) {
+std::unique_ptr<TFlashMovie> BuildBackgroundEffectMovie(const TProjectSnapshot& Snapshot, int EffectIndex,
+                                                        TMediaNotes* Notes) {
   const TEffectTemplate* Effect = Snapshot.BgEffects.at(static_cast<size_t>(EffectIndex));
   if (!Effect) return nullptr;
   auto Reader = OpenTemplate(u"background", *Effect);
@@ -274,9 +279,16 @@ std::unique_ptr<TFlashMovie> BuildBackgroundEffectMovie(const TProjectSnapshot& 
   // Each picture goes with the placeholders named after its own parameter; a
   // parameter whose template lacks either keeps the template's picture.
   for (const TTemplateParam& P : Effect->Params) {
-    if (!SameTextNoCase(P.ParamType, u"imagefile")) continue;
-    const std::u16string File = ResolvePath(P.Value, u"");
-    if (!FileExists(File)) continue;
+    if (!SameTextNoCase(P.ParamType, u"imagefile") || P.Value.empty()) continue;
+    const TMediaFile Given = FindMediaFile(ResolvePath(P.Value, u""));
+    if (Given.State != TMediaState::Found) {
+      if (Notes) {
+        Notes->push_back(MediaFileNote("picture file", Given,
+                                       "background effect " + std::to_string(EffectIndex + 1) + " shows its own picture"));
+      }
+      continue;
+    }
+    const std::u16string& File = Given.Path;
     const std::string Name = To8Bit(P.Name);
     TPlaceholders Found;
     if (!FindPlaceholders(*Reader, Name + "_Image", Name, Found)) continue;
@@ -342,10 +354,12 @@ TPreparedPicture PrepareItemPicture(const TProjectSnapshot& Snapshot, const TSta
 
 }  // namespace
 
-std::unique_ptr<TFlashMovie> BuildImageEffectMovie(const TProjectSnapshot& Snapshot, int ItemIndex) {
+std::unique_ptr<TFlashMovie> BuildImageEffectMovie(const TProjectSnapshot& Snapshot, int ItemIndex, TMediaNotes* Notes) {
   const TStageItem& Item = *Snapshot.Items.at(static_cast<size_t>(ItemIndex));
-  const std::u16string File = ResolvedItemFile(Item);
-  if (!Item.Effect || !FileExists(File)) return nullptr;
+  if (!Item.Effect) return nullptr;
+  const std::optional<std::u16string> Picture = ItemFile(Item, ItemIndex, "picture file", "image item", Notes);
+  if (!Picture) return nullptr;
+  const std::u16string& File = *Picture;
   const TPreparedPicture Prepared = PrepareItemPicture(Snapshot, Item, File);
   auto Reader = OpenTemplate(u"image", *Item.Effect);
   auto Movie = NewTemplateMovie(*Reader, true);
@@ -471,10 +485,12 @@ void PlaceSwfItem(TFlashMovie& Movie, const TProjectSnapshot& Snapshot, const TS
 
 }  // namespace
 
-std::unique_ptr<TFlashMovie> BuildSwfItemMovie(const TProjectSnapshot& Snapshot, int ItemIndex, bool IsStatic) {
+std::unique_ptr<TFlashMovie> BuildSwfItemMovie(const TProjectSnapshot& Snapshot, int ItemIndex, bool IsStatic,
+                                               TMediaNotes* Notes) {
   const TStageItem& Item = *Snapshot.Items.at(static_cast<size_t>(ItemIndex));
-  const std::u16string File = ResolvedItemFile(Item);
-  if (!FileExists(File)) return nullptr;
+  const std::optional<std::u16string> Clip = ItemFile(Item, ItemIndex, "SWF file", "SWF item", Notes);
+  if (!Clip) return nullptr;
+  const std::u16string& File = *Clip;
   auto Movie = std::make_unique<TFlashMovie>(0, 0, Snapshot.Width * 20, Snapshot.Height * 20,
                                              static_cast<float>(Snapshot.FrameRate), false);
   Movie->SetVersion(8);

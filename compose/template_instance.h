@@ -5,9 +5,12 @@
 // place of its placeholder bitmaps, and the item's link script. SWF items get
 // a wrapper movie with the same timing protocol. Each builder answers a movie
 // whose body is built (the caller saves, imports and frees it), or null when
-// there is nothing to build (no template chosen, a missing item file).
+// there is nothing to build (no template chosen, an item file that is
+// missing or cannot be read). Media files are found as FindMediaFile finds
+// them (a name that differs only in case included).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "compose/project_snapshot.h"
 #include "movie/flash_movie.h"
@@ -16,16 +19,24 @@ namespace lumivox {
 
 class TBannerText;
 
+// What a builder leaves out for a media file that is missing or cannot be
+// read (a picture given to a background effect, an item's picture or SWF
+// file) is added to Notes, one sentence each, when Notes is given.
+using TMediaNotes = std::vector<std::string>;
+
 std::unique_ptr<TFlashMovie> BuildSoundControllerMovie(const TProjectSnapshot& Snapshot);
 std::unique_ptr<TFlashMovie> BuildPreloaderMovie(const TProjectSnapshot& Snapshot);
-std::unique_ptr<TFlashMovie> BuildBackgroundEffectMovie(const TProjectSnapshot& Snapshot, int EffectIndex);
+std::unique_ptr<TFlashMovie> BuildBackgroundEffectMovie(const TProjectSnapshot& Snapshot, int EffectIndex,
+                                                        TMediaNotes* Notes = nullptr);
 std::unique_ptr<TFlashMovie> BuildTextEffectMovie(const TProjectSnapshot& Snapshot, int ItemIndex,
                                                   const std::string& FontPrefix);
 // The item's text as Shown gives it (the composition's, whose codes its fonts carry).
 std::unique_ptr<TFlashMovie> BuildTextEffectMovie(const TProjectSnapshot& Snapshot, int ItemIndex,
                                                   const std::string& FontPrefix, const TBannerText& Shown);
-std::unique_ptr<TFlashMovie> BuildImageEffectMovie(const TProjectSnapshot& Snapshot, int ItemIndex);
-std::unique_ptr<TFlashMovie> BuildSwfItemMovie(const TProjectSnapshot& Snapshot, int ItemIndex, bool IsStatic);
+std::unique_ptr<TFlashMovie> BuildImageEffectMovie(const TProjectSnapshot& Snapshot, int ItemIndex,
+                                                   TMediaNotes* Notes = nullptr);
+std::unique_ptr<TFlashMovie> BuildSwfItemMovie(const TProjectSnapshot& Snapshot, int ItemIndex, bool IsStatic,
+                                               TMediaNotes* Notes = nullptr);
 
 // The native path of a template file: Folder ("audio", "preloader",
 // "background", "text", "image") under the program folder, then the theme

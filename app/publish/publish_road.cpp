@@ -119,7 +119,7 @@ int PublishImageOrVideo(const TBannerProject& Project, const TTemplateLookup& Ca
   Snapshot.Preloader = false;
   Snapshot.PreloaderTemplate = nullptr;
   const std::unique_ptr<QTemporaryFile> WorkMovie = NewWorkMovie();
-  ComposeMovie(Snapshot, WorkMovie->fileName().toStdU16String(), "");
+  ComposeMovie(Snapshot, WorkMovie->fileName().toStdU16String(), "", TComposeOptions{.WithSound = false});
 
   TCaptureJob Job;
   Job.MovieFile = WorkMovie->fileName();

@@ -196,31 +196,6 @@ TEST(BannerLinksPlay, AClickOnALinkedSwfItemOpensItsLinkAndAReplayLinkRestartsTh
   }
 }
 
-// A mono 16-bit PCM WAV file of a 440 Hz tone.
-void WriteToneWav(const std::string& File, double Seconds, int Rate = 22050) {
-  const auto Samples = static_cast<uint32_t>(Seconds * Rate);
-  const uint32_t DataBytes = Samples * 2;
-  std::ofstream Out(File, std::ios::binary);
-  const auto U32 = [&](uint32_t V) { Out.write(reinterpret_cast<const char*>(&V), 4); };
-  const auto U16 = [&](uint16_t V) { Out.write(reinterpret_cast<const char*>(&V), 2); };
-  Out.write("RIFF", 4);
-  U32(36 + DataBytes);
-  Out.write("WAVEfmt ", 8);
-  U32(16);
-  U16(1);  // PCM
-  U16(1);  // mono
-  U32(static_cast<uint32_t>(Rate));
-  U32(static_cast<uint32_t>(Rate) * 2);
-  U16(2);
-  U16(16);
-  Out.write("data", 4);
-  U32(DataBytes);
-  for (uint32_t I = 0; I < Samples; ++I) {
-    U16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * I / Rate))));
-  }
-  if (!Out) throw std::runtime_error("cannot write " + File);
-}
-
 // Timed mode, three clips entering 0.5 s apart.
 void AddTimedClips(TTestProject& P, const std::string& ClipFile) {
   for (int I = 0; I < 3; ++I) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "compose/file_paths.h"
@@ -12,6 +13,7 @@
 #include "compose_test_util.h"
 #include "swf/codepage.h"
 #include "swf/display_list_tags.h"
+#include "swf/media_tags.h"
 #include "swf/stream_reader.h"
 
 namespace lumivox {
@@ -403,6 +405,217 @@ TEST(ComposeMovie, ATemplateThatIsNotInstalledIsLeftOutAndSaidSo) {
     EXPECT_EQ(ErrorLines(Report), std::vector<std::string>{}) << C.Kind;
     EXPECT_EQ(Placed(Report), Everything - 1) << C.Kind;
   }
+}
+
+// An SWF item uses no effect: one whose effect is not installed is composed
+// all the same, as one whose effect is.
+TEST(ComposeMovie, AnSwfItemIsComposedWhetherOrNotItsUnusedEffectIsInstalled) {
+  TProgramFolder Folder;
+  WriteTemplate(Folder.Path("image/t/slide.swf"), {});
+  WriteTemplate(Folder.Path("media/clip.swf"), {});
+  TTempFolder Temp;
+  const auto Banner = [&](const std::u16string& Effect, const std::string& Name) {
+    TTestProject P;
+    P.Snapshot.DisplayOneByOne = true;
+    P.AddImage(u"media\\clip.swf", P.AddTemplate(u"t", Effect));
+    P.AddImage(u"media\\clip.swf", P.AddTemplate(u"t", Effect))->StaticText = true;
+    EXPECT_EQ(ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path(Name)), ""), TCompositionNotes{}) << Name;
+    return ReadText(Temp.Path(Name));
+  };
+  const std::string Installed = Banner(u"slide.swf", "installed.swf");
+  const std::string NotInstalled = Banner(u"gone.swf", "not-installed.swf");
+  EXPECT_TRUE(Installed == NotInstalled) << "the banner differs when the SWF item's effect is not installed";
+  // Both clips are there: two wrappers, each importing the clip.
+  const auto Report = CheckSWFFile(Temp.Path("not-installed.swf"));
+  EXPECT_EQ(ErrorLines(Report), std::vector<std::string>{});
+  const auto Tags = MainTags(Report);
+  EXPECT_EQ(std::count_if(Tags.begin(), Tags.end(), [](const std::string& T) { return T.rfind("PlaceObject", 0) == 0; }),
+            2 + 2);  // the mask, the background and the two items
+}
+
+// Where the parts that name a media file live in a test project.
+struct TMediaPart {
+  const char* Name;
+  const char* Extension;
+  // Adds the part naming Stored; without WithFile, the project as it is
+  // without the part's file.
+  std::function<void(TTestProject&, const std::u16string& Stored, bool WithFile)> Add;
+  const char* What;         // "picture file"
+  const char* Consequence;  // "image item 1 is left out"
+  // The stored path itself goes into the banner (a template's value).
+  bool NamedInBanner = false;
+};
+
+// The JPEG data of every bitmap of a banner, in file order.
+std::string BitmapData(const std::string& File) {
+  TSWFStreamReader R(File);
+  R.ParseTags(true, false);
+  std::string Data;
+  for (auto& Info : R.TagList) {
+    if (Info->TagID != 21 && Info->TagID != 35) continue;
+    const auto* Tag = static_cast<TSWFDefineBitsJPEG2*>(Info->Obj);
+    Data.append(reinterpret_cast<const char*>(Tag->Data.data()), Tag->Data.size());
+  }
+  return Data;
+}
+
+std::vector<TMediaPart> MediaParts() {
+  const auto BgImage = [](TTestProject& P, const std::u16string& Stored, bool WithFile) {
+    P.Snapshot.BgImage = true;
+    if (WithFile) P.AddBgImage(Stored, BgPositionCentre);
+  };
+  return {
+      {"background picture", ".png", BgImage, "picture file", "background image 1 is left out"},
+      {"background SWF", ".swf", BgImage, "SWF file", "background image 1 is left out"},
+      {"image item", ".png",
+       [](TTestProject& P, const std::u16string& Stored, bool WithFile) {
+         if (WithFile) P.AddImage(Stored, P.AddTemplate(u"t", u"i.swf", {{u"Img.EffectName", u"const", u""}}));
+       },
+       "picture file", "image item 1 is left out"},
+      {"SWF item", ".swf",
+       [](TTestProject& P, const std::u16string& Stored, bool WithFile) {
+         if (WithFile) P.AddImage(Stored, nullptr);
+       },
+       "SWF file", "SWF item 1 is left out"},
+      // Without the file the template keeps its own picture, with the same values.
+      {"picture of a background effect", ".png",
+       [](TTestProject& P, const std::u16string& Stored, bool WithFile) {
+         P.Snapshot.AddBgEffect = true;
+         P.Snapshot.BgEffects = {
+             P.AddTemplate(u"t", u"bg.swf", {{u"Bg.Picture", WithFile ? u"imagefile" : u"text", Stored}})};
+       },
+       "picture file", "background effect 1 shows its own picture", true},
+      {"sound", ".wav",
+       [](TTestProject& P, const std::u16string& Stored, bool WithFile) {
+         P.Snapshot.Sound = true;
+         if (WithFile) P.Snapshot.SoundFile = Stored;
+       },
+       "sound file", "the banner has no sound"},
+  };
+}
+
+// A program folder with the templates and media files the parts use:
+// media/file<ext> of each kind.
+void WriteMediaProgram(const TProgramFolder& Folder) {
+  WriteTemplate(Folder.Path("image/t/i.swf"), {{"", "_Image", "_ImageMovie", true}});
+  WriteTemplate(Folder.Path("background/t/bg.swf"), {{"Bg.Picture", "_Image", ""}});
+  ASSERT_TRUE(Filled(30, 20, Qt::red).save(QString::fromStdString(Folder.Path("media/file.png"))));
+  WriteTemplate(Folder.Path("media/file.swf"), {});
+  WriteToneWav(Folder.Path("media/file.wav"), 0.5);
+}
+
+std::string ComposedBytes(TTestProject& P, const std::string& Out, TCompositionNotes& Notes,
+                          const TComposeOptions& Options = {}) {
+  Notes = ComposeMovie(P.Snapshot, Utf8ToUtf16(Out), "", Options);
+  return ReadText(Out);
+}
+
+// A media file that is missing or cannot be read is left out and named: the
+// banner is the one made without that file, and one note says which file,
+// why, and what the banner goes without.
+TEST(ComposeMovie, AMediaFileThatIsMissingOrCannotBeReadIsLeftOutAndNamed) {
+  TProgramFolder Folder;
+  WriteMediaProgram(Folder);
+  for (const char* Ext : {".png", ".swf", ".wav"}) {
+    const std::string Loop = Folder.Path(std::string("media/loop") + Ext);
+    std::filesystem::create_symlink(std::filesystem::path(Loop).filename(), Loop);  // no one can open it, root neither
+    std::filesystem::create_directories(Folder.Path(std::string("media/folder") + Ext));
+  }
+  struct TState {
+    const char* File;
+    std::string Why;
+  };
+  const TState States[] = {
+      {"gone", "is missing"},
+      {"loop", "cannot be read (Too many levels of symbolic links)"},
+      {"folder", "cannot be read (it is not a regular file)"},
+  };
+  TTempFolder Temp;
+  for (const TMediaPart& Part : MediaParts()) {
+    for (const TState& State : States) {
+      const std::string Name = std::string(State.File) + Part.Extension;
+      const std::u16string Stored = u"media\\" + Utf8ToUtf16(Name);
+      TTestProject Without;
+      Without.Snapshot.DisplayOneByOne = true;  // an item left out leaves no trace
+      Part.Add(Without, Stored, false);
+      TCompositionNotes Notes;
+      const std::string Expected = ComposedBytes(Without, Temp.Path("without.swf"), Notes);
+      ASSERT_EQ(Notes, TCompositionNotes{}) << Part.Name;
+      TTestProject P;
+      P.Snapshot.DisplayOneByOne = true;
+      Part.Add(P, Stored, true);
+      const std::string Made = ComposedBytes(P, Temp.Path("banner.swf"), Notes);
+      EXPECT_EQ(Notes, TCompositionNotes{"The " + std::string(Part.What) + " \"" + Folder.Path("media/" + Name) + "\" " +
+                                         State.Why + ": " + Part.Consequence + "."})
+          << Part.Name << ", " << State.File;
+      EXPECT_TRUE(Made == Expected) << Part.Name << ", " << State.File << ": the banner is not the one without it";
+    }
+  }
+}
+
+// A project written on Windows names its files in whatever case the user
+// typed: a file whose folder and name differ only in case is the file.
+TEST(ComposeMovie, AMediaFileNamedInAnotherCaseIsFound) {
+  TProgramFolder Folder;
+  WriteMediaProgram(Folder);
+  TTempFolder Temp;
+  for (const TMediaPart& Part : MediaParts()) {
+    const std::u16string Typed = u"MEDIA\\File" + Utf8ToUtf16(Part.Extension);
+    std::u16string Upper;
+    for (char16_t C : Typed) Upper.push_back(C >= u'a' && C <= u'z' ? static_cast<char16_t>(C - 32) : C);
+    TTestProject Exact, AsTyped, Shouted;
+    for (TTestProject* P : {&Exact, &AsTyped, &Shouted}) P->Snapshot.DisplayOneByOne = true;
+    Part.Add(Exact, u"media\\file" + Utf8ToUtf16(Part.Extension), true);
+    Part.Add(AsTyped, Typed, true);
+    Part.Add(Shouted, Upper, true);
+    // A template's value holds the name as typed: there the pictures are compared.
+    const auto Essence = [&](const std::string& File) { return Part.NamedInBanner ? BitmapData(File) : ReadText(File); };
+    TCompositionNotes Notes;
+    ComposedBytes(Exact, Temp.Path("exact.swf"), Notes);
+    const std::string Expected = Essence(Temp.Path("exact.swf"));
+    ASSERT_EQ(Notes, TCompositionNotes{}) << Part.Name;
+    for (TTestProject* P : {&AsTyped, &Shouted}) {
+      ComposedBytes(*P, Temp.Path("typed.swf"), Notes);
+      EXPECT_EQ(Notes, TCompositionNotes{}) << Part.Name;
+      EXPECT_TRUE(Essence(Temp.Path("typed.swf")) == Expected) << Part.Name << ": the banner is not the one of the file's own name";
+    }
+  }
+}
+
+// A capture (GIF, AVI) carries no sound: its banner never reads the sound,
+// so a sound the banner could not take does not stop it, while a sound file
+// that is missing or cannot be read is still named.
+TEST(ComposeMovie, ACaptureLooksForTheSoundButNeverReadsIt) {
+  TProgramFolder Folder;
+  WriteText(Folder.Path("media/noise.wav"), "RIFF but no sound at all");
+  std::filesystem::create_symlink("loop.wav", Folder.Path("media/loop.wav"));
+  TTempFolder Temp;
+  const TComposeOptions Capture{.WithSound = false};
+  TTestProject Silent;
+  Silent.Snapshot.Sound = true;
+  TCompositionNotes Notes;
+  const std::string Expected = ComposedBytes(Silent, Temp.Path("silent.swf"), Notes, Capture);
+
+  TTestProject Noise;
+  Noise.Snapshot.Sound = true;
+  Noise.Snapshot.SoundFile = u"media\\noise.wav";
+  try {
+    ComposeMovie(Noise.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), "");
+    ADD_FAILURE() << "a banner with sound took a file that is no sound";
+  } catch (const ELumivoxError& Error) {
+    EXPECT_NE(std::string(Error.what()).find("The sound file \"" + Folder.Path("media/noise.wav") + "\" cannot be used"),
+              std::string::npos)
+        << Error.what();
+  }
+  EXPECT_TRUE(ComposedBytes(Noise, Temp.Path("capture.swf"), Notes, Capture) == Expected);
+  EXPECT_EQ(Notes, TCompositionNotes{});
+
+  TTestProject Unreadable;
+  Unreadable.Snapshot.Sound = true;
+  Unreadable.Snapshot.SoundFile = u"media\\loop.wav";
+  EXPECT_TRUE(ComposedBytes(Unreadable, Temp.Path("capture.swf"), Notes, Capture) == Expected);
+  EXPECT_EQ(Notes, TCompositionNotes{"The sound file \"" + Folder.Path("media/loop.wav") +
+                                     "\" cannot be read (Too many levels of symbolic links): the banner has no sound."});
 }
 
 TEST(ComposeMovie, ABadTemplateOrOutputFolderNamesTheFileAndKeepsTheOldOutput) {

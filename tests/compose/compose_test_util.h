@@ -80,6 +80,9 @@ private:
 // A picture of one colour.
 QImage Filled(int W, int H, QColor Colour);
 
+// A mono 16-bit PCM WAV file of a 440 Hz tone.
+void WriteToneWav(const std::string& File, double Seconds, int Rate = 22050);
+
 // A template of 100 x 80 pixels at 12 frames per second: frame 1 holds a
 // script ("own = 1") and, for each placeholder set, a 16 x 16 green bitmap
 // named Placeholder + BitmapSuffix and a sprite named Placeholder +

@@ -1,6 +1,10 @@
 // lumivox-compose: a project file composed into a banner from the command line.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -143,6 +147,100 @@ TEST(ComposeTool, TheProgramFolderIsTheBuiltProgramsUnlessGivenAndMustHoldTempla
   EXPECT_EQ(Out, "lumivox-compose: No templates under \"" + Temp.Path("empty") +
                      "/\": give the program folder with --program-folder.\n");
   EXPECT_FALSE(std::filesystem::exists(Temp.Path("none.swf")));
+}
+
+// Runs the tool as a user who may not read what only its owner may read.
+// Root reads every file whatever its mode, so as root the child takes the
+// ids of "nobody" (65534) before it starts the tool.
+// Home is the user's home folder there (one that user may write).
+std::pair<int, std::string> RunToolAsAnotherUser(const std::vector<std::string>& Args, const std::string& Home) {
+  int Pipe[2];
+  if (::pipe(Pipe) != 0) return {-1, "no pipe"};
+  std::vector<std::string> Words{LUMIVOX_COMPOSE_TOOL};
+  Words.insert(Words.end(), Args.begin(), Args.end());
+  std::vector<char*> Argv;
+  for (std::string& Word : Words) Argv.push_back(Word.data());
+  Argv.push_back(nullptr);
+  std::vector<std::string> Variables{"HOME=" + Home};
+  for (char** Variable = environ; *Variable; ++Variable) {
+    if (std::string_view(*Variable).rfind("HOME=", 0) != 0 && std::string_view(*Variable).rfind("XDG_", 0) != 0)
+      Variables.emplace_back(*Variable);
+  }
+  std::vector<char*> Envp;
+  for (std::string& Variable : Variables) Envp.push_back(Variable.data());
+  Envp.push_back(nullptr);
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    ::dup2(Pipe[1], 1);
+    ::dup2(Pipe[1], 2);
+    ::close(Pipe[0]);
+    ::close(Pipe[1]);
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      static const char Message[] = "the test cannot take the ids of nobody\n";
+      [[maybe_unused]] const ssize_t Written = ::write(2, Message, sizeof Message - 1);
+      _exit(126);
+    }
+    ::execve(Argv[0], Argv.data(), Envp.data());
+    _exit(127);
+  }
+  ::close(Pipe[1]);
+  std::string Out;
+  char Buf[512];
+  for (ssize_t Got; (Got = ::read(Pipe[0], Buf, sizeof Buf)) > 0;) Out.append(Buf, static_cast<size_t>(Got));
+  ::close(Pipe[0]);
+  int Status = 0;
+  ::waitpid(Child, &Status, 0);
+  return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Out};
+}
+
+// A picture, an SWF file and a sound the tool may not read are left out and
+// named with the reason the system gives, and the banner is made.
+TEST(ComposeTool, FilesItMayNotReadAreNamedWithTheTrueReason) {
+  TProgramFolder Folder;
+  namespace fs = std::filesystem;
+  WriteFixtureTemplate(Folder.Path("background/t/fx.swf"), TFixtureTemplate{});
+  ASSERT_TRUE(Filled(40, 30, Qt::red).save(QString::fromStdString(Folder.Path("media/secret.png"))));
+  WriteFixtureTemplate(Folder.Path("media/secret.swf"), TFixtureTemplate{});
+  WriteToneWav(Folder.Path("media/secret.wav"), 0.5);
+  TTemplateCatalogue Catalogue;
+  TBannerProject Project;
+  Project.AddBgEffect = false;
+  Project.BgImage = true;
+  for (const char16_t* File : {u"media\\secret.png", u"media\\secret.swf"}) {
+    auto Image = std::make_unique<TBackgroundImage>();
+    Image->FileName = File;
+    Project.BgImages.push_back(std::move(Image));
+  }
+  Project.Sound = true;
+  Project.SoundFile = u"media\\secret.wav";
+  SaveProject(Project, Catalogue, Utf8ToUtf16(Folder.Path("p.ini")), false);
+  // Everyone may read the folder, the templates and the project, and write
+  // the output; only the media files are their owner's alone.
+  fs::permissions(Folder.Path(""), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(Folder.Path("p.ini"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                           fs::perms::others_read);
+  fs::create_directories(Folder.Path("out"));
+  fs::permissions(Folder.Path("out"), fs::perms::all);
+  for (const char* File : {"media/secret.png", "media/secret.swf", "media/secret.wav"})
+    fs::permissions(Folder.Path(File), fs::perms::owner_read | fs::perms::owner_write);
+  const auto [Status, Out] = RunToolAsAnotherUser(
+      {Folder.Path("p.ini"), Folder.Path("out/banner.swf"), "--program-folder", Folder.Path("")}, Folder.Path("out"));
+  EXPECT_EQ(Status, 0) << Out;
+  // The tool's own lines (a library may warn of a cache it cannot write).
+  std::string ToolLines;
+  for (size_t Start = 0, End; Start < Out.size(); Start = End + 1) {
+    End = Out.find('\n', Start);
+    if (End == std::string::npos) End = Out.size();
+    if (Out.compare(Start, 17, "lumivox-compose: ") == 0) ToolLines += Out.substr(Start, End - Start) + "\n";
+  }
+  const std::string Root = Folder.Path("media/");
+  EXPECT_EQ(ToolLines, "lumivox-compose: The sound file \"" + Root + "secret.wav\" cannot be read (Permission denied): the banner has no sound.\n"
+                 "lumivox-compose: The picture file \"" + Root + "secret.png\" cannot be read (Permission denied): background image 1 is left out.\n"
+                 "lumivox-compose: The SWF file \"" + Root + "secret.swf\" cannot be read (Permission denied): background image 2 is left out.\n");
+  const auto Report = CheckSWFFile(Folder.Path("out/banner.swf"));
+  EXPECT_EQ(ErrorLines(Report), std::vector<std::string>{});
+  EXPECT_EQ(LinesStartingWith(Report, "header"), std::vector<std::string>{"header version=8 frames=5"});
 }
 
 TEST(ComposeTool, FailuresAreReportedWithTheirReason) {

@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "compose/media_files.h"
 #include "swf/codepage.h"
 #include "tests/compose/compose_test_util.h"
@@ -43,6 +45,18 @@ TEST(MediaFiles, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
             "Cannot open \"" + Temp.Root() + "\": it is not a regular file");
   EXPECT_EQ(MediaFileProblem(Utf8ToUtf16(Temp.Path("gone.swf")), false),
             "Cannot open \"" + Temp.Path("gone.swf") + "\": No such file or directory");
+}
+
+// A picture that is there but cannot be opened says why, as the system puts
+// it (the image reader would say "File not found" of it). A link to itself
+// cannot be opened even by root, whom no file mode stops.
+TEST(MediaFiles, APictureThatCannotBeOpenedSaysTheTrueReason) {
+  TTempFolder Temp;
+  std::filesystem::create_symlink("loop.png", Temp.Path("loop.png"));
+  EXPECT_EQ(MediaFileProblem(Utf8ToUtf16(Temp.Path("loop.png")), false),
+            "Cannot read the picture \"" + Temp.Path("loop.png") + "\": Too many levels of symbolic links");
+  EXPECT_EQ(MediaFileProblem(Utf8ToUtf16(Temp.Path("gone.png")), false),
+            "Cannot read the picture \"" + Temp.Path("gone.png") + "\": No such file or directory");
 }
 
 }  // namespace

@@ -643,8 +643,16 @@ TEST_F(ProjectFileTest, TemplatesMatchWithoutCaseAndUnknownOnesKeepTheirNames) {
       "I_DYNAMICSTAGES=2\nDYNAMICTEXTS_STR_THEME0=BASIC\nDYNAMICTEXTS_STR_TEMPLATE0=zoom.SWF\n"
       "DYNAMICTEXTS_I_PARAMS0=1\nDYNAMICTEXTS_PARAM_STR_NAME0_0=TXT.SCALE\nDYNAMICTEXTS_PARAM_STR_VALUE0_0=90\n"
       "DYNAMICTEXTS_STR_THEME1=Basic\nDYNAMICTEXTS_STR_TEMPLATE1=gone.swf\n");
-  EXPECT_EQ(P->BgEffectRows, (std::vector<TBgEffectRow>{
-                                 {u"Nature", u"rain.swf"}, {u"Nature", u"missing.swf"}, {u"Nature", u"snow.swf"}}));
+  std::vector<std::pair<std::u16string, std::u16string>> Rows;
+  for (const TBgEffectRow& Row : P->BgEffectRows) Rows.emplace_back(Row.Theme, Row.Template);
+  EXPECT_EQ(Rows, (std::vector<std::pair<std::u16string, std::u16string>>{
+                      {u"Nature", u"rain.swf"}, {u"Nature", u"missing.swf"}, {u"Nature", u"snow.swf"}}));
+  // Only the one the catalogue lacks keeps its block of its own.
+  ASSERT_EQ(P->BgEffectRows.size(), 3u);
+  EXPECT_EQ(P->BgEffectRows[0].NotInstalled, nullptr);
+  ASSERT_NE(P->BgEffectRows[1].NotInstalled, nullptr);
+  EXPECT_EQ(P->BgEffectRows[1].NotInstalled->Template, u"missing.swf");
+  EXPECT_EQ(P->BgEffectRows[2].NotInstalled, nullptr);
   const TEffectTemplate& Rain = *Catalogue.FindTemplate(TTemplateKind::Background, u"Nature", u"rain.swf");
   EXPECT_EQ(Rain.Params[0].Value, u"7");
   EXPECT_EQ(Rain.Params[1].Value, Stored(Program) + u"\\image\\sky.jpg");
@@ -681,6 +689,56 @@ TEST_F(ProjectFileTest, TemplatesThatAreNotInstalledAreSavedAsTheFileNamesThem) 
                            "DYNAMICTEXTS_STR_THEME1=Photo", "DYNAMICTEXTS_STR_TEMPLATE1=fold.swf"}) {
     EXPECT_NE(Text.find(std::string("\r\n") + Line + "\r\n"), std::string::npos) << Line << "\n" << Text;
   }
+}
+
+// The KEY=VALUE lines of a project text whose key is a template block's
+// (the template names and every key of its block), in file order.
+std::vector<std::string> TemplateBlockLines(const std::string& Text) {
+  static const char* const Prefixes[] = {"STR_SC=",          "STR_PRELOADER=",          "SCMOVIE_",
+                                         "PLMOVIE_",         "BGMOVIE_STR_",            "BGMOVIE_I_PARAMS",
+                                         "BGMOVIE_PARAM_",   "DYNAMICTEXTS_STR_THEME",  "DYNAMICTEXTS_STR_TEMPLATE",
+                                         "DYNAMICTEXTS_I_PARAMS", "DYNAMICTEXTS_PARAM_"};
+  std::vector<std::string> Lines;
+  size_t Start = 0;
+  while (Start < Text.size()) {
+    size_t End = Text.find("\r\n", Start);
+    if (End == std::string::npos) End = Text.size();
+    const std::string Line = Text.substr(Start, End - Start);
+    Start = End + 2;
+    for (const char* Prefix : Prefixes) {
+      if (Line.rfind(Prefix, 0) == 0) {
+        Lines.push_back(Line);
+        break;
+      }
+    }
+  }
+  return Lines;
+}
+
+// Templates that are not installed, of every kind, keep every key the file
+// gives for them through a load and a save: parameter names, values, types,
+// captions, defaults, ranges and choices; two rows of one background
+// template keep their own values.
+TEST_F(ProjectFileTest, TemplatesThatAreNotInstalledKeepEveryKeyTheFileGivesThem) {
+  const std::string Original = test::ReadText(test::SourceRoot() + "/tests/compose/fixtures/project/not_installed.ini");
+  const std::vector<std::string> Given = TemplateBlockLines(Original);
+  ASSERT_EQ(Given.size(), 135u);  // the fixture as written: a changed fixture must change this too
+  auto P = LoadText(Original);
+  ASSERT_TRUE(P);
+  const std::string Saved = SaveText(*P);
+  const std::vector<std::string> Written = TemplateBlockLines(Saved);
+  for (const std::string& Line : Given) {
+    EXPECT_TRUE(std::find(Written.begin(), Written.end(), Line) != Written.end()) << "lost: " << Line;
+  }
+  for (const std::string& Line : Written) {
+    EXPECT_TRUE(std::find(Given.begin(), Given.end(), Line) != Given.end()) << "not in the file: " << Line;
+  }
+  // Read again, the saved file is saved the same.
+  auto Again = LoadText(Saved, "again.ini");
+  ASSERT_TRUE(Again);
+  EXPECT_EQ(FirstDifference(SaveText(*Again, false, "again-saved.ini"), Saved), "");
+  // Nothing of it reached the catalogue's templates.
+  EXPECT_EQ(Catalogue.FirstTemplate(TTemplateKind::SoundController)->Params[0].Value, u"0x00FF00");
 }
 
 TEST_F(ProjectFileTest, AStyleListWithoutDefaultKeepsItsOrder) {
@@ -809,9 +867,10 @@ TEST_F(ProjectFileTest, AByteOrderMarkOrUtf16AsEditorsSaveItIsRead) {
   }
 }
 
-// Files written in the Windows code page hold bytes that are no UTF-8: the
-// whole file is read as Windows-1252 then. A file that is UTF-8 throughout
-// is read as UTF-8, even where its bytes would also make Windows-1252 text.
+// Files written in the Windows code page hold bytes that are no UTF-8: such
+// lines are read as Windows-1252. A line that is UTF-8 is read as UTF-8,
+// even where its bytes would also make Windows-1252 text, and even when an
+// editor added a line in the Windows code page to the file.
 TEST_F(ProjectFileTest, AFileThatIsNoUtf8IsReadAsWindows1252) {
   const auto Project = [](const std::string& Text, const std::string& File) {
     return "[OPTIONS]\r\nI_DYNAMICSTAGES=1\r\nDYNAMICTEXTS_STR_THEME0=Basic\r\nDYNAMICTEXTS_STR_TEMPLATE0=fade.swf\r\n"
@@ -831,6 +890,9 @@ TEST_F(ProjectFileTest, AFileThatIsNoUtf8IsReadAsWindows1252) {
        u"C:\\Bilder\\Gr\u00fc\u00dfe\u20ac.jpg"},
       // "\xC3\xA4" is also the Windows-1252 text "\u00c3\u00a4": UTF-8 wins.
       {"UTF-8 that is Windows-1252 too", Project("\xC3\xA4", "C:\\\xC3\xA4.jpg"), u"\u00e4", u"C:\\\u00e4.jpg"},
+      {"UTF-8 with a comment line in Windows-1252",
+       "; Gr\xFC\xDF" "e\r\n" + Project("Caf\u00e9 \u20ac", "C:\\Bilder\\Caf\u00e9.jpg"), u"Caf\u00e9 \u20ac",
+       u"C:\\Bilder\\Caf\u00e9.jpg"},
   };
   for (const Case& C : Cases) {
     auto P = LoadText(C.Bytes);
@@ -895,6 +957,19 @@ TEST_F(ProjectFileTest, SavingWithMediaCopiesEachFileOnceAndRenamesClashes) {
   EXPECT_EQ(FirstDifference(SaveText(*Loaded, true, "banner.ini"), Text), "");
   EXPECT_EQ(test::ReadText(Media + "/sky.jpg"), "data of image/sky.jpg");
   EXPECT_EQ(test::ReadText(Media + "/sky_1.jpg"), "another sky");
+}
+
+// A project written on Windows may name a media file in another case than
+// the file has: saved with its media, the file is copied under its own name.
+TEST_F(ProjectFileTest, SavingWithMediaCopiesAFileNamedInAnotherCase) {
+  TBannerProject P;
+  P.BgImage = true;
+  auto Image = std::make_unique<TBackgroundImage>();
+  Image->FileName = InProgram(u"IMAGE\\Sky.JPG");
+  P.BgImages.push_back(std::move(Image));
+  const std::string Text = SaveText(P, true);
+  EXPECT_NE(Text.find("\r\nSTR_BGIMAGE0=p_files\\sky.jpg\r\n"), std::string::npos) << Text;
+  EXPECT_EQ(test::ReadText(Temp.Path("p_files/sky.jpg")), "data of image/sky.jpg");
 }
 
 TEST_F(ProjectFileTest, AMissingMediaFileKeepsItsOwnPath) {

@@ -34,6 +34,38 @@ TEST(ProjectIni, WritesCrLfLinesAndAFinalEmptyLine) {
   EXPECT_EQ(Ini.Text(), "[OPTIONS]\r\nVERSION=4.0\r\nSTR_X=a  b\xC3\xA9\r\n\r\n");
 }
 
+// Each line of a file without byte-order mark is UTF-8 when it is valid
+// UTF-8 and Windows-1252 otherwise. Windows-1252 text whose bytes only look
+// like UTF-8 (an overlong form, a surrogate, a code point beyond U+10FFFF, a
+// sequence cut short) is Windows-1252.
+TEST(ProjectIni, EachLineIsUtf8WhenItIsValidUtf8AndWindows1252Otherwise) {
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::string Utf8;
+  };
+  const Case Cases[] = {
+      {"a Windows comment line in a UTF-8 file", "[OPTIONS]\r\n; caf\xE9\r\nSTR_A=Caf\xC3\xA9\r\n",
+       "[OPTIONS]\r\n; caf\xC3\xA9\r\nSTR_A=Caf\xC3\xA9\r\n"},
+      {"Windows lines between UTF-8 lines, LF only", "STR_A=\xC3\xA4\nSTR_B=\xE4\n\nSTR_C=\xE2\x82\xAC\n",
+       "STR_A=\xC3\xA4\nSTR_B=\xC3\xA4\n\nSTR_C=\xE2\x82\xAC\n"},
+      {"UTF-8 ending in a two-byte character", "STR_A=Caf\xC3\xA9", "STR_A=Caf\xC3\xA9"},
+      {"UTF-8 ending in a four-byte character", "STR_A=\xF0\x9F\x98\x80", "STR_A=\xF0\x9F\x98\x80"},
+      {"overlong two-byte form", "STR_A=\xC0\x80", "STR_A=\xC3\x80\xE2\x82\xAC"},
+      {"overlong two-byte form from C1", "STR_A=\xC1\xBF", "STR_A=\xC3\x81\xC2\xBF"},
+      {"overlong three-byte form", "STR_A=\xE0\x80\x80", "STR_A=\xC3\xA0\xE2\x82\xAC\xE2\x82\xAC"},
+      {"overlong four-byte form", "STR_A=\xF0\x80\x80\x80", "STR_A=\xC3\xB0\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"},
+      {"a surrogate", "STR_A=\xED\xA0\x80", "STR_A=\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+      {"beyond U+10FFFF", "STR_A=\xF4\x90\x80\x80", "STR_A=\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},
+      {"cut before a letter", "STR_A=\xE2\x82x", "STR_A=\xC3\xA2\xE2\x80\x9Ax"},
+      {"cut at the line's end", "STR_A=\xE2\x82\r\nSTR_B=\xE2\x82\xAC\r\n",
+       "STR_A=\xC3\xA2\xE2\x80\x9A\r\nSTR_B=\xE2\x82\xAC\r\n"},
+      {"cut at the file's end", "STR_A=\xC3", "STR_A=\xC3\x83"},
+      {"a lead byte before a letter", "STR_A=\xE9t\xE9", "STR_A=\xC3\xA9t\xC3\xA9"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(ProjectTextAsUtf8(C.Bytes), C.Utf8) << C.Name;
+}
+
 TEST(ProjectIni, IntegerText) {
   struct Case {
     std::string_view Text;
