@@ -7,12 +7,16 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+// A marked node carries its whole row: a template that is not installed
+// keeps the settings the file gave it only in the row.
+Q_DECLARE_METATYPE(lumivox::TBgEffectRow)
+
 namespace lumivox {
 namespace {
 
 // Beside the roles the window's own entries use (Qt::UserRole and one above).
-constexpr int MissingThemeRole = Qt::UserRole + 2;
-constexpr int MissingTemplateRole = Qt::UserRole + 3;
+constexpr int MissingTemplateRole = Qt::UserRole + 2;
+constexpr int MissingRowRole = Qt::UserRole + 3;
 
 QIcon WarningIcon() { return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning); }
 
@@ -62,8 +66,8 @@ bool DropMissingFlatChoice(QComboBox* Box) {
 QTreeWidgetItem* AddMissingNode(QTreeWidget* Tree, const TBgEffectRow& Row) {
   auto* Node = new QTreeWidgetItem({NotInstalledText(RowName(Row))});
   Node->setIcon(0, WarningIcon());
-  Node->setData(0, MissingThemeRole, QString::fromStdU16String(Row.Theme));
   Node->setData(0, MissingTemplateRole, QString::fromStdU16String(Row.Template));
+  Node->setData(0, MissingRowRole, QVariant::fromValue(Row));
   Node->setToolTip(0, Node->text(0));
   Node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   Tree->insertTopLevelItem(0, Node);
@@ -72,8 +76,7 @@ QTreeWidgetItem* AddMissingNode(QTreeWidget* Tree, const TBgEffectRow& Row) {
 
 std::optional<TBgEffectRow> MissingNodeRow(const QTreeWidgetItem* Node) {
   if (!IsMissingNode(Node)) return std::nullopt;
-  return TBgEffectRow{Node->data(0, MissingThemeRole).toString().toStdU16String(),
-                      Node->data(0, MissingTemplateRole).toString().toStdU16String()};
+  return Node->data(0, MissingRowRole).value<TBgEffectRow>();
 }
 
 bool IsMissingNode(const QTreeWidgetItem* Node) { return Node && Node->data(0, MissingTemplateRole).isValid(); }

@@ -244,6 +244,59 @@ TEST(MissingTemplate, PickingAnInstalledTemplateClearsItsNote) {
   }
 }
 
+// The KEY=VALUE lines of a project file that belong to template blocks.
+QStringList TemplateBlockLines(const QByteArray& Text) {
+  static const char* const Prefixes[] = {"STR_SC=",         "STR_PRELOADER=",         "SCMOVIE_",
+                                         "PLMOVIE_",        "BGMOVIE_STR_",           "BGMOVIE_I_PARAMS",
+                                         "BGMOVIE_PARAM_",  "DYNAMICTEXTS_STR_THEME", "DYNAMICTEXTS_STR_TEMPLATE",
+                                         "DYNAMICTEXTS_I_PARAMS", "DYNAMICTEXTS_PARAM_"};
+  QStringList Lines;
+  for (const QByteArray& Line : Text.split('\n')) {
+    const QByteArray Trimmed = Line.endsWith('\r') ? Line.chopped(1) : Line;
+    for (const char* Prefix : Prefixes) {
+      if (Trimmed.startsWith(Prefix)) {
+        Lines << QString::fromUtf8(Trimmed);
+        break;
+      }
+    }
+  }
+  return Lines;
+}
+
+// A project whose templates are missing, opened in the window and looked
+// through page by page, item by item and row by row, is saved with every
+// key those templates had in the file (two rows of one missing background
+// effect each keep their own values, also when other effects come and go).
+TEST(MissingTemplate, LookingThroughTheWindowLosesNoKeyOfATemplateThatIsNotInstalled) {
+  TMainWindowFixture F;
+  F.SetSetting("AutoPreview", false);
+  F.SetSetting("AutoUpdate", false);
+  TFormMain& Main = *F.Start().FormMain;
+  const QByteArray Original = ReadAll(QStringLiteral(LUMIVOX_SOURCE_DIR "/tests/compose/fixtures/project/not_installed.ini"));
+  const QStringList Given = TemplateBlockLines(Original);
+  ASSERT_GT(Given.size(), 100);
+  WriteAll(F.Path("not_installed.ini"), Original);
+  Main.resize(900, 640);
+  Main.show();
+  Main.LoadProject(F.Path("not_installed.ini"));
+  for (int Page = 0; Page < Main.NavGroup->buttons().size(); ++Page) Main.NavGroup->button(Page)->click();
+  for (int Row = 0; Row < Main.LbxText->count(); ++Row) Main.LbxText->setCurrentRow(Row);
+  // An installed background effect chosen beside the two missing ones, then
+  // taken away again: the rows follow the tree's selection each time.
+  QTreeWidgetItem* Snow = Main.FindTemplateNode(Main.TreeBg, "Nature", "snow.swf");
+  ASSERT_NE(Snow, nullptr);
+  Main.TreeBg->setCurrentItem(Snow, 0, QItemSelectionModel::Select);
+  ASSERT_EQ(Main.Project().BgEffectRows.size(), 3u);
+  Main.TreeBg->setCurrentItem(Snow, 0, QItemSelectionModel::Deselect);
+  ASSERT_EQ(Main.Project().BgEffectRows.size(), 2u);
+
+  F.SaveFileAnswer = F.Path("saved.ini");
+  ASSERT_TRUE(Main.mnuSaveProjectClick());
+  const QStringList Written = TemplateBlockLines(ReadAll(F.Path("saved.ini")));
+  for (const QString& Line : Given) EXPECT_TRUE(Written.contains(Line)) << "lost: " << Line.toStdString();
+  for (const QString& Line : Written) EXPECT_TRUE(Given.contains(Line)) << "not in the file: " << Line.toStdString();
+}
+
 // Pictures of the marks and the notes, in English and German.
 TEST(MissingTemplate, PicturesOfTheMarksAndTheNotes) {
   TMissingProject P;
