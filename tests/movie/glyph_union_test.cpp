@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "movie/media/font_reader.h"
+
 namespace lumivox::test {
 namespace {
 
