@@ -50,13 +50,21 @@ std::optional<char32_t> ReferenceNumber(std::u16string_view Name) {
   return static_cast<char32_t>(Value);
 }
 
+// The longest reference name read ("#x0010FFFF" and some leading zeros):
+// an ampersand without a semicolon soon after starts none.
+constexpr size_t MaxReferenceName = 16;
+
 // Text with its references (&amp; &lt; &gt; &quot; &apos; and numbers)
 // replaced by their characters; an ampersand that starts none stays.
 std::u16string DecodeReferences(std::u16string_view Text) {
   std::u16string Out;
   Out.reserve(Text.size());
   for (size_t I = 0; I < Text.size(); ++I) {
-    const size_t End = Text[I] == u'&' ? Text.find(u';', I + 1) : std::u16string_view::npos;
+    size_t End = std::u16string_view::npos;
+    if (Text[I] == u'&') {
+      End = Text.substr(I + 1, MaxReferenceName + 1).find(u';');
+      if (End != std::u16string_view::npos) End += I + 1;
+    }
     if (End == std::u16string_view::npos) {
       Out.push_back(Text[I]);
       continue;
