@@ -20,18 +20,20 @@ TBannerText::TBannerText(const TProjectSnapshot& Snapshot, TCharCodes& ACodes) :
 
 TBannerText::~TBannerText() = default;
 
-// The faces of the style a run names; a name no style has shows in the
-// first style, as the templates do. Null when no face can be opened at all:
-// then nothing is left out here, and the fonts report the failure.
-TFontFaces* TBannerText::FacesOf(std::u16string_view Format) {
-  const TFontFormat* Style = nullptr;
+const TFontFormat* TBannerText::StyleOf(std::u16string_view Format) const {
   for (const TFontFormat* F : S.FontStyles) {
-    if (F && SameTextNoCase(F->Name, Format)) {
-      Style = F;
-      break;
-    }
+    if (F && SameTextNoCase(F->Name, Format)) return F;
   }
-  if (!Style && !S.FontStyles.empty()) Style = S.FontStyles.front();
+  for (const TFontFormat* F : S.FontStyles) {
+    if (F) return F;
+  }
+  return nullptr;
+}
+
+// Null when no face can be opened at all: then nothing is left out here,
+// and the fonts report the failure.
+TFontFaces* TBannerText::FacesOf(std::u16string_view Format) {
+  const TFontFormat* Style = StyleOf(Format);
   if (!Style) return nullptr;
   const std::u16string Key = Style->Name;
   auto It = Faces.find(Key);
@@ -60,7 +62,9 @@ void TBannerText::AddItem(int Index, const TStageItem& Item) {
     TTextLine Shown;
     std::vector<char32_t> Missing;
     const std::vector<TDisplayRun> Runs = DisplayLine(Line, StyleFaces, &Missing);
-    for (char32_t C : Missing) LeaveOut(C, "is in no installed font with outlines");
+    for (char32_t C : Missing) {
+      LeaveOut(C, IsControlCharacter(C) ? "is a control character" : "is in no installed font with outlines");
+    }
     for (const TDisplayRun& Run : Runs) {
       TTextRun Out{Run.Format, {}};
       for (const TDisplayCluster& Cluster : Run.Clusters) {
@@ -88,11 +92,13 @@ std::u16string TBannerText::ItemXml(int Index) const {
 
 std::vector<char16_t> TBannerText::StyleCodes(std::u16string_view StyleName) const {
   std::vector<char16_t> Out;
+  const TFontFormat* Style = StyleOf(StyleName);
+  if (!Style || !SameTextNoCase(Style->Name, StyleName)) return Out;
   std::vector<bool> Seen(0x10000, false);
   for (const TItemText& T : Items) {
     for (const TTextLine& Line : T.Lines) {
       for (const TTextRun& Run : Line.Runs) {
-        if (!SameTextNoCase(Run.Format, StyleName)) continue;
+        if (StyleOf(Run.Format) != Style) continue;
         for (char16_t Code : Run.Text) {
           if (Seen[Code]) continue;
           Seen[Code] = true;

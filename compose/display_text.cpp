@@ -25,8 +25,6 @@ bool IsInvisible(char32_t C) {
   return QChar::category(C) == QChar::Other_Format;
 }
 
-bool IsControl(char32_t C) { return QChar::category(C) == QChar::Other_Control; }
-
 bool IsMark(char32_t C) {
   const QChar::Category Kind = QChar::category(C);
   return Kind == QChar::Mark_NonSpacing || Kind == QChar::Mark_Enclosing;
@@ -42,7 +40,6 @@ std::u32string Normalised(const std::u16string& Text) {
       C = QChar::surrogateToUcs4(static_cast<char16_t>(C), Nfc[++I].unicode());
     }
     if (QChar::isSurrogate(C)) continue;  // a lone half is no character
-    if (IsControl(C)) continue;
     Out.push_back(C);
   }
   return Out;
@@ -55,6 +52,7 @@ struct TLogicalLine {
   std::vector<TFontFaces*> FacesOf;
   std::vector<TFontReader*> ReaderOf;  // null without faces
   std::vector<uint32_t> ScriptOf;
+  std::vector<bool> Shown;  // false for a character left out
   std::vector<FriBidiLevel> Levels;
   std::vector<size_t> VisualOf;  // display position of each character
 };
@@ -67,25 +65,56 @@ TFontReader* ChooseReader(const TLogicalLine& L, TFontFaces& Faces, char32_t C, 
   return Faces.ReaderFor(C);
 }
 
+// The line as typed; control characters and characters no face draws are
+// marked left out (and added to LeftOut): they still count when the line's
+// direction is found.
 TLogicalLine ReadLine(const TTextLine& Line, const TFacesOfFormat& FacesOf, std::vector<char32_t>* LeftOut) {
   TLogicalLine L;
   for (size_t R = 0; R < Line.Runs.size(); ++R) {
     TFontFaces* Faces = FacesOf ? FacesOf(Line.Runs[R].Format) : nullptr;
     for (char32_t C : Normalised(Line.Runs[R].Text)) {
-      TFontReader* Reader = Faces ? ChooseReader(L, *Faces, C, R) : nullptr;
-      if (Faces && !Reader && !IsInvisible(C)) {
-        if (LeftOut) LeftOut->push_back(C);
-        continue;
-      }
+      TFontReader* Reader = Faces && !IsControlCharacter(C) ? ChooseReader(L, *Faces, C, R) : nullptr;
+      const bool Shown = !IsControlCharacter(C) && (!Faces || Reader || IsInvisible(C));
+      if (!Shown && LeftOut) LeftOut->push_back(C);
       L.Text.push_back(C);
       L.RunOf.push_back(R);
       L.FacesOf.push_back(Faces);
       L.ReaderOf.push_back(Reader);
       L.ScriptOf.push_back(CharScript(C));
+      L.Shown.push_back(Shown);
     }
   }
-  // Invisible characters and characters of no script of their own take
-  // the face and the script of their neighbours in the same run.
+  return L;
+}
+
+// Drops the characters left out, keeping the levels and display positions
+// the whole line gave the others.
+void DropLeftOut(TLogicalLine& L) {
+  size_t To = 0;
+  for (size_t I = 0; I < L.Text.size(); ++I) {
+    if (!L.Shown[I]) continue;
+    L.Text[To] = L.Text[I];
+    L.RunOf[To] = L.RunOf[I];
+    L.FacesOf[To] = L.FacesOf[I];
+    L.ReaderOf[To] = L.ReaderOf[I];
+    L.ScriptOf[To] = L.ScriptOf[I];
+    L.Levels[To] = L.Levels[I];
+    L.VisualOf[To] = L.VisualOf[I];
+    ++To;
+  }
+  L.Text.resize(To);
+  L.RunOf.resize(To);
+  L.FacesOf.resize(To);
+  L.ReaderOf.resize(To);
+  L.ScriptOf.resize(To);
+  L.Shown.assign(To, true);
+  L.Levels.resize(To);
+  L.VisualOf.resize(To);
+}
+
+// Invisible characters and characters of no script of their own take the
+// face and the script of their neighbours in the same run.
+void ShareWithNeighbours(TLogicalLine& L) {
   for (size_t I = L.Text.size(); I-- > 1;) {
     if (L.RunOf[I - 1] != L.RunOf[I]) continue;
     if (!L.ReaderOf[I - 1]) L.ReaderOf[I - 1] = L.ReaderOf[I];
@@ -96,7 +125,6 @@ TLogicalLine ReadLine(const TTextLine& Line, const TFacesOfFormat& FacesOf, std:
   for (size_t I = L.Text.size(); I-- > 1;) {
     if (L.ScriptOf[I - 1] == 0) L.ScriptOf[I - 1] = L.ScriptOf[I];
   }
-  return L;
 }
 
 // The levels of the line and the display position of every character;
@@ -247,6 +275,8 @@ std::vector<TDisplayRun> DisplayLine(const TTextLine& Line, const TFacesOfFormat
                                      std::vector<char32_t>* LeftOut) {
   TLogicalLine L = ReadLine(Line, FacesOf, LeftOut);
   Order(L);
+  DropLeftOut(L);
+  ShareWithNeighbours(L);
   std::vector<TPiece> Parts = Pieces(L);
   for (TPiece& P : Parts) LayOutShaped(L, P);
   // A piece is one level, so its characters sit together in display order.
@@ -271,6 +301,8 @@ int64_t DisplayWidth(std::u16string_view Text, TFontFaces& Faces) {
   }
   return Width;
 }
+
+bool IsControlCharacter(char32_t C) { return QChar::category(C) == QChar::Other_Control; }
 
 std::string CodePointNames(std::u32string_view Cluster) {
   std::string Out;

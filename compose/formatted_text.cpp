@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
 #include "compose/text_helpers.h"
 #include "swf/codepage.h"
 
@@ -13,9 +17,83 @@ namespace {
 // A lone space in a run is text; white space between elements is not.
 constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
-bool LoadXml(pugi::xml_document& Doc, std::u16string_view Xml) {
+bool LoadXml(pugi::xml_document& Doc, std::u16string_view Xml, unsigned Options = ParseOptions) {
   std::string Utf8 = Utf16ToUtf8(std::u16string(Xml));
-  return static_cast<bool>(Doc.load_buffer(Utf8.data(), Utf8.size(), ParseOptions, pugi::encoding_utf8));
+  return static_cast<bool>(Doc.load_buffer(Utf8.data(), Utf8.size(), Options, pugi::encoding_utf8));
+}
+
+// Readers of run texts and style names decode references themselves: the
+// parser's own strings end at a character U+0000 ("&#0;"), which would cut
+// off the rest of the run.
+bool LoadXmlForReading(pugi::xml_document& Doc, std::u16string_view Xml) {
+  return LoadXml(Doc, Xml, ParseOptions & ~pugi::parse_escapes);
+}
+
+// The number of a character reference ("#65", "#x41") in Name; none when it
+// is no number or beyond Unicode (then U+FFFD stands in).
+std::optional<char32_t> ReferenceNumber(std::u16string_view Name) {
+  if (Name.size() < 2 || Name[0] != u'#') return std::nullopt;
+  const bool Hex = Name[1] == u'x';
+  const size_t First = Hex ? 2 : 1;
+  if (First >= Name.size()) return std::nullopt;
+  uint32_t Value = 0;
+  for (size_t I = First; I < Name.size(); ++I) {
+    const char16_t C = Name[I];
+    int Digit = -1;
+    if (C >= u'0' && C <= u'9') Digit = C - u'0';
+    else if (Hex && C >= u'a' && C <= u'f') Digit = C - u'a' + 10;
+    else if (Hex && C >= u'A' && C <= u'F') Digit = C - u'A' + 10;
+    if (Digit < 0) return std::nullopt;
+    Value = std::min<uint32_t>(Value * (Hex ? 16 : 10) + static_cast<uint32_t>(Digit), 0x110000);
+  }
+  if (Value > 0x10FFFF || (Value >= 0xD800 && Value <= 0xDFFF)) return U'\uFFFD';
+  return static_cast<char32_t>(Value);
+}
+
+// The longest reference name read ("#x0010FFFF" and some leading zeros):
+// an ampersand without a semicolon soon after starts none.
+constexpr size_t MaxReferenceName = 16;
+
+// Text with its references (&amp; &lt; &gt; &quot; &apos; and numbers)
+// replaced by their characters; an ampersand that starts none stays.
+std::u16string DecodeReferences(std::u16string_view Text) {
+  std::u16string Out;
+  Out.reserve(Text.size());
+  for (size_t I = 0; I < Text.size(); ++I) {
+    size_t End = std::u16string_view::npos;
+    if (Text[I] == u'&') {
+      End = Text.substr(I + 1, MaxReferenceName + 1).find(u';');
+      if (End != std::u16string_view::npos) End += I + 1;
+    }
+    if (End == std::u16string_view::npos) {
+      Out.push_back(Text[I]);
+      continue;
+    }
+    const std::u16string_view Name = Text.substr(I + 1, End - I - 1);
+    std::optional<char32_t> C;
+    if (Name == u"amp") C = U'&';
+    else if (Name == u"lt") C = U'<';
+    else if (Name == u"gt") C = U'>';
+    else if (Name == u"quot") C = U'"';
+    else if (Name == u"apos") C = U'\'';
+    else C = ReferenceNumber(Name);
+    if (!C) {
+      Out.push_back(Text[I]);
+      continue;
+    }
+    if (*C > 0xFFFF) {
+      Out.push_back(static_cast<char16_t>(0xD800 + ((*C - 0x10000) >> 10)));
+      Out.push_back(static_cast<char16_t>(0xDC00 + ((*C - 0x10000) & 0x3FF)));
+    } else {
+      Out.push_back(static_cast<char16_t>(*C));
+    }
+    I = End;
+  }
+  return Out;
+}
+
+std::u16string AttributeText(pugi::xml_attribute Attribute) {
+  return DecodeReferences(Utf8ToUtf16(Attribute.value()));
 }
 
 // The document element when it is "Txt.StrFormatedText", else an empty node.
@@ -25,13 +103,15 @@ pugi::xml_node FormattedTextRoot(const pugi::xml_document& Doc) {
   return Root;
 }
 
-// The text of every text node below Node, in document order. Walked without
-// recursion: a run may nest elements as deep as the text is long.
+// The text of every text node below Node, in document order (of a document
+// loaded for reading). Walked without recursion: a run may nest elements as
+// deep as the text is long.
 std::u16string NodeText(pugi::xml_node Node) {
-  std::string Text;
+  std::u16string Text;
   pugi::xml_node Current = Node.first_child();
   while (Current) {
-    if (Current.type() == pugi::node_pcdata || Current.type() == pugi::node_cdata) Text += Current.value();
+    if (Current.type() == pugi::node_pcdata) Text += DecodeReferences(Utf8ToUtf16(Current.value()));
+    if (Current.type() == pugi::node_cdata) Text += Utf8ToUtf16(Current.value());
     if (Current.type() == pugi::node_element && Current.first_child()) {
       Current = Current.first_child();
       continue;
@@ -40,7 +120,7 @@ std::u16string NodeText(pugi::xml_node Node) {
     if (Current == Node) break;
     Current = Current.next_sibling();
   }
-  return Utf8ToUtf16(Text);
+  return Text;
 }
 
 // Calls Visit for every run element with text, line by line.
@@ -65,7 +145,9 @@ std::u16string EscapeForXml(std::u16string_view Text, bool Attribute) {
   std::u16string Result;
   Result.reserve(Escaped.size());
   for (char16_t C : Escaped) {
-    if (C == u'\r') {
+    if (C == u'\0') {
+      Result += u"&#0;";
+    } else if (C == u'\r') {
       Result += u"&#13;";
     } else if (Attribute && C == u'\n') {
       Result += u"&#10;";
@@ -99,7 +181,7 @@ bool SameTextNoCase(std::u16string_view A, std::u16string_view B) {
 std::vector<TTextLine> ParseFormattedText(std::u16string_view Xml) {
   std::vector<TTextLine> Lines;
   pugi::xml_document Doc;
-  if (!LoadXml(Doc, Xml)) return Lines;
+  if (!LoadXmlForReading(Doc, Xml)) return Lines;
   pugi::xml_node Root = FormattedTextRoot(Doc);
   if (!Root) return Lines;
   for (pugi::xml_node Line = Root.first_child(); Line; Line = Line.next_sibling()) {
@@ -109,7 +191,7 @@ std::vector<TTextLine> ParseFormattedText(std::u16string_view Xml) {
       if (Run.type() != pugi::node_element) continue;
       std::u16string Text = NodeText(Run);
       if (Text.empty()) continue;
-      Out.Runs.push_back({Utf8ToUtf16(Run.attribute("format").value()), std::move(Text)});
+      Out.Runs.push_back({AttributeText(Run.attribute("format")), std::move(Text)});
     }
   }
   return Lines;
@@ -179,11 +261,11 @@ std::u16string PrefixFormatNames(std::u16string_view Xml, std::u16string_view Fo
 
 void AppendFormatText(std::u16string_view Xml, std::u16string_view StyleName, std::u16string& Chars) {
   pugi::xml_document Doc;
-  if (!LoadXml(Doc, Xml)) return;
+  if (!LoadXmlForReading(Doc, Xml)) return;
   pugi::xml_node Root = FormattedTextRoot(Doc);
   if (!Root) return;
   ForEachRun(Root, [&](pugi::xml_node Run, std::u16string&& Text) {
-    if (SameTextNoCase(Utf8ToUtf16(Run.attribute("format").value()), StyleName)) Chars += Text;
+    if (SameTextNoCase(AttributeText(Run.attribute("format")), StyleName)) Chars += Text;
   });
 }
 

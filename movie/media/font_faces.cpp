@@ -153,14 +153,15 @@ int32_t TFontFaces::LoadGlyph(std::u32string_view Cluster, TFlashEdges& Edges, T
   return Advance;
 }
 
-int32_t TFontFaces::LoadShaped(const TShapedCluster& Shape, TFlashEdges& Edges, TInkReach* Reach) {
+TGlyphOutline TFontFaces::ShapedOutline(const TShapedCluster& Shape) {
+  TGlyphOutline Whole;
+  Whole.Advance = Shape.Advance;
   TFontReader* R = nullptr;
   try {
     R = &ReaderOf(Shape.Face);
   } catch (const ELumivoxError&) {
-    return Shape.Advance;  // a face that cannot be read draws nothing
+    return Whole;  // a face that cannot be read draws nothing
   }
-  TGlyphOutline Whole;
   for (const TShapedGlyph& G : Shape.Glyphs) {
     std::optional<TGlyphOutline> Part = R->ReadGlyphByIndex(G.Index);
     if (!Part || Part->Empty()) continue;
@@ -173,6 +174,11 @@ int32_t TFontFaces::LoadShaped(const TShapedCluster& Shape, TFlashEdges& Edges, 
     AddOutline(Whole, *Part);
   }
   if (Shape.Glyphs.size() > 1) JoinOverlappingContours(Whole);
+  return Whole;
+}
+
+int32_t TFontFaces::LoadShaped(const TShapedCluster& Shape, TFlashEdges& Edges, TInkReach* Reach) {
+  const TGlyphOutline Whole = ShapedOutline(Shape);
   if (Reach && !Whole.Empty()) *Reach = {std::max(0, Whole.YMax), std::max(0, -Whole.YMin)};
   Whole.Draw(Edges);
   Edges.Mirror(false, true);

@@ -64,6 +64,8 @@ public:
   // Draws a shaped cluster the same way: its glyphs where the shaper put
   // them, as one outline. Answers its advance; Reach tells how far it goes.
   int32_t LoadShaped(const TShapedCluster& Shape, TFlashEdges& Edges, TInkReach* Reach = nullptr);
+  // The outline LoadShaped draws, Y up, with the cluster's advance.
+  TGlyphOutline ShapedOutline(const TShapedCluster& Shape);
 
   // Shapes Text[From, To), one run of one direction and Script, in Reader's
   // face; the text around the run is context (joining across a change of

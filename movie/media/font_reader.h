@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "movie/media/glyph_outline.h"
 #include "swf/records.h"
 
 namespace lumivox {
@@ -52,26 +53,6 @@ struct TFontDecorations {
   int32_t AverageWidth = 0;
   int32_t UnderlinePosition = 0, UnderlineThickness = 0;
   int32_t StrikeoutPosition = 0, StrikeoutThickness = 0;
-};
-
-// One step of a glyph's outline, in 1024ths of the em, Y up.
-struct TOutlineStep {
-  enum TKind : uint8_t { Move, Line, Conic, Cubic } Kind = Move;
-  TPoint P[3];
-};
-
-// A glyph's outline with its advance and the extent of its points.
-struct TGlyphOutline {
-  std::vector<TOutlineStep> Steps;
-  int32_t Advance = 0;
-  int32_t XMin = 0, YMin = 0, XMax = 0, YMax = 0;  // meaningless without steps
-
-  bool Empty() const { return Steps.empty(); }
-  void Offset(int32_t DX, int32_t DY);
-  // The extent from the steps' points; all 0 without steps.
-  void UpdateBounds();
-  // Each contour closed; Y as it is (the caller mirrors).
-  void Draw(TFlashEdges& Edges) const;
 };
 
 // One open face; reads a whole batch of glyphs.

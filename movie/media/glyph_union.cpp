@@ -32,12 +32,6 @@ constexpr size_t MaxSteps = 1 << 14;
 constexpr size_t MaxFlatPoints = 1 << 18;
 constexpr int32_t MaxCoordinate = 1 << 20;
 
-int StepPoints(TOutlineStep::TKind Kind) {
-  return Kind == TOutlineStep::Cubic ? 3 : Kind == TOutlineStep::Conic ? 2 : 1;
-}
-
-TPoint StepEnd(const TOutlineStep& Step) { return Step.P[StepPoints(Step.Kind) - 1]; }
-
 IntPoint OnGrid(double X, double Y) {
   return IntPoint(static_cast<ClipperLib::cInt>(std::llround(X * Grid)),
                   static_cast<ClipperLib::cInt>(std::llround(Y * Grid)));

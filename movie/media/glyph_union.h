@@ -3,7 +3,7 @@
 // while fonts mean such contours for the non-zero rule (composite glyphs,
 // faces built from variable masters). The contours that overlap are
 // replaced by their union, so the player draws what the font draws.
-#include "movie/media/font_reader.h"
+#include "movie/media/glyph_outline.h"
 
 namespace lumivox {
 

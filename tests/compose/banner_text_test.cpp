@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "compose/banner_project.h"
 #include "compose/banner_text.h"
 #include "compose/compose_movie.h"
+#include "compose/display_text.h"
 #include "compose/font_format.h"
 #include "compose/formatted_text.h"
 #include "compose/params_define.h"
@@ -17,6 +19,7 @@
 #include "fixtures/fixture_templates.h"
 #include "movie/char_codes.h"
 #include "movie/flash_font.h"
+#include "movie/media/font_faces.h"
 #include "movie/media/font_reader.h"
 #include "swf/codepage.h"
 
@@ -252,6 +255,8 @@ TEST(BannerText, EveryClusterIsOneCodeInDisplayOrder) {
       {"Arabic", u"DejaVu Sans", u"\u0643\u062A\u0627\u0628", {U"\u0628", U"\u0627*", U"\u062A*", U"\u0643*"}},
       {"stacked marks", u"DejaVu Sans", u"q\u0301\u0323\u0308", {U"q\u0323\u0301\u0308*"}},
       {"Latin", u"DejaVu Sans", u"Wave", {U"W", U"a", U"v", U"e"}},
+      // The templates lay letters out one by one: no ligature joins them.
+      {"Latin ligatures stay letters", u"FreeSerif", u"office", {U"o", U"f", U"f", U"i", U"c", U"e"}},
   };
   for (const TClusterCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -368,6 +373,255 @@ TEST(BannerText, EachStyleKeepsItsOwnWordsInRightToLeftText) {
   EXPECT_EQ(Lines.front().Runs.front().Format, u"b");
   const std::vector<char16_t> Font = Shown.StyleCodes(u"b");
   EXPECT_EQ(std::u16string(Font.begin(), Font.end()), BCodes);
+}
+
+// Every point of Drawn within Tolerance of Expected's, step for step.
+void ExpectSameOutline(const TGlyphOutline& Drawn, const TGlyphOutline& Expected, int32_t Tolerance) {
+  ASSERT_EQ(Drawn.Steps.size(), Expected.Steps.size());
+  int Far = 0;
+  for (size_t I = 0; I < Drawn.Steps.size(); ++I) {
+    const TOutlineStep &D = Drawn.Steps[I], &E = Expected.Steps[I];
+    ASSERT_EQ(D.Kind, E.Kind) << "step " << I;
+    for (int K = 0; K < StepPoints(D.Kind); ++K) {
+      const bool Near = std::abs(D.P[K].X - E.P[K].X) <= Tolerance && std::abs(D.P[K].Y - E.P[K].Y) <= Tolerance;
+      if (!Near && Far++ < 3) {
+        ADD_FAILURE() << "step " << I << ": drawn " << D.P[K].X << "," << D.P[K].Y << ", expected " << E.P[K].X
+                      << "," << E.P[K].Y;
+      }
+    }
+  }
+  EXPECT_EQ(Far, 0);
+}
+
+// Outline sheared by the synthetic slant about the baseline.
+void Shear(TGlyphOutline& G) {
+  for (TOutlineStep& Step : G.Steps) {
+    for (int K = 0; K < StepPoints(Step.Kind); ++K) {
+      Step.P[K].X += static_cast<int32_t>(std::lround(Step.P[K].Y * (TFontReader::SyntheticSlant / 65536.0)));
+    }
+  }
+}
+
+// An italic style whose face lacks a script draws it from a fall-back face
+// that the reader slants. The whole line leans alike: a shaped cluster of
+// that face (joined Arabic letters, a letter with marks above and below)
+// is its glyphs' upright outlines placed where the shaper put them and
+// sheared about the baseline as one, just as a plain glyph of that face.
+TEST(BannerText, ClustersOfASlantedFallBackFaceLeanAsItsPlainGlyphsDo) {
+  TFontFaces Faces("DejaVu Sans", false, true, FindFontFace("DejaVu Sans", false, true));
+  ASSERT_FALSE(Faces.Own().HasChar(U'\u0643')) << "the italic face has Arabic: choose another";
+  TTextLine Line;
+  Line.Runs.push_back({u"default", u"Abc \u0643\u062A\u0627\u0628 lll \u0627\u0627\u0627 "
+                                   u"\u0628\u0650\u0633\u0652\u0645\u0650"});
+  int Shaped = 0, Plain = 0, Marked = 0;
+  for (const TDisplayRun& Run : DisplayLine(Line, [&](std::u16string_view) { return &Faces; })) {
+    for (const TDisplayCluster& Cluster : Run.Clusters) {
+      TFontReader* Reader = Faces.ReaderFor(Cluster.Chars.front());
+      ASSERT_NE(Reader, nullptr);
+      if (Reader == &Faces.Own()) continue;
+      SCOPED_TRACE(CodePointNames(Cluster.Chars));
+      ASSERT_TRUE(Reader->Face().SyntheticItalic);
+      TFontFace Face = Reader->Face();
+      Face.SyntheticItalic = false;
+      TFontReader Upright(Face);
+      TGlyphOutline Expected;
+      if (!Cluster.Shape) {
+        ++Plain;
+        Expected = *Upright.ReadGlyph(Cluster.Chars.front());
+        Shear(Expected);
+        ExpectSameOutline(*Reader->ReadGlyph(Cluster.Chars.front()), Expected, 1);
+        continue;
+      }
+      ++Shaped;
+      for (const TShapedGlyph& G : Cluster.Shape->Glyphs) {
+        std::optional<TGlyphOutline> Part = Upright.ReadGlyphByIndex(G.Index);
+        ASSERT_TRUE(Part);
+        Part->Offset(G.X, G.Y);
+        Expected.Steps.insert(Expected.Steps.end(), Part->Steps.begin(), Part->Steps.end());
+        if (G.Y != 0) ++Marked;
+      }
+      Shear(Expected);
+      ExpectSameOutline(Faces.ShapedOutline(*Cluster.Shape), Expected, 2);
+    }
+  }
+  EXPECT_GE(Plain, 3);   // the alefs alone
+  EXPECT_GE(Shaped, 5);  // the joined letters
+  EXPECT_GE(Marked, 2);  // kasra below, sukun above
+}
+
+// Synthetic bold widens each glyph that advances, as it widens a plain
+// letter: a letter with marks (which advance nothing) grows once.
+TEST(BannerText, SyntheticBoldWidensALetterWithMarksOnce) {
+  TFontFace Face = FindFontFace("DejaVu Sans", false, false);
+  Face.SyntheticBold = true;
+  TFontFaces Faces("DejaVu Sans", true, false, Face);
+  TTextLine Line;
+  Line.Runs.push_back({u"default", u"q\u0301\u0323\u0308 \u05D1\u05BC"});
+  int Shaped = 0;
+  for (const TDisplayRun& Run : DisplayLine(Line, [&](std::u16string_view) { return &Faces; })) {
+    for (const TDisplayCluster& Cluster : Run.Clusters) {
+      if (!Cluster.Shape) continue;
+      SCOPED_TRACE(CodePointNames(Cluster.Chars));
+      ++Shaped;
+      ASSERT_TRUE(Cluster.Shape->Face.SyntheticBold);
+      EXPECT_NEAR(Cluster.Advance, Faces.ReaderOf(Cluster.Shape->Face).Advance(Cluster.Chars.front()), 1);
+    }
+  }
+  EXPECT_EQ(Shaped, 2);
+}
+
+// An italic and an upright style of one face without italics draw the same
+// Arabic word each in its own slant: their clusters never share a code.
+TEST(BannerText, AnItalicAndAnUprightStyleOfOneFaceKeepTheirOwnClusters) {
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  auto Italic = NewFontFormat(u"it");
+  Italic->FontName = u"DejaVu Sans";
+  Italic->Italic = true;
+  P.Snapshot.FontStyles.push_back(Italic.get());
+  P.Styles.push_back(std::move(Italic));
+  P.AddText(u"", nullptr)->FormattedText =
+      u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"default\">\u0643\u062A\u0627\u0628 </StrText>"
+      u"<StrText format=\"it\">\u0643\u062A\u0627\u0628</StrText></Txt.StrLine></Txt.StrFormatedText>";
+  TCharCodes Codes;
+  const TBannerText Shown(P.Snapshot, Codes);
+  const std::vector<char16_t> Upright = Shown.StyleCodes(u"default"), Slanted = Shown.StyleCodes(u"it");
+  int Shaped = 0;
+  for (char16_t Code : Slanted) {
+    const auto& Shape = Codes.ShapeOf(Code);
+    if (!Shape) continue;
+    ++Shaped;
+    EXPECT_TRUE(Shape->Face.SyntheticItalic);
+    EXPECT_EQ(std::find(Upright.begin(), Upright.end(), Code), Upright.end()) << std::hex << unsigned(Code);
+  }
+  EXPECT_EQ(Shaped, 3);
+}
+
+// A letter or a mark that the style's face lacks (Hausa hooked b, a macron
+// below) is drawn by the face fontconfig falls back to, never as the
+// style's missing-glyph box.
+TEST(BannerText, LettersAndMarksTheFaceLacksComeFromTheFallBackFace) {
+  TFontFaces Faces("Liberation Sans", false, false, FindFontFace("Liberation Sans", false, false));
+  ASSERT_FALSE(Faces.Own().HasChar(U'\u0253'));
+  ASSERT_FALSE(Faces.Own().HasChar(U'\u0331'));
+  TTextLine Line;
+  Line.Runs.push_back({u"default", u"Hausa \u0253a\u0253\u0253a a\u0331"});
+  std::u32string Drawn;
+  for (const TDisplayRun& Run : DisplayLine(Line, [&](std::u16string_view) { return &Faces; })) {
+    for (const TDisplayCluster& Cluster : Run.Clusters) {
+      SCOPED_TRACE(CodePointNames(Cluster.Chars));
+      Drawn += Cluster.Chars;
+      if (!Cluster.Shape) {
+        EXPECT_NE(Faces.ReaderFor(Cluster.Chars.front()), nullptr);
+        continue;
+      }
+      for (const TShapedGlyph& G : Cluster.Shape->Glyphs) EXPECT_NE(G.Index, 0u) << "a missing-glyph box";
+    }
+  }
+  EXPECT_EQ(Drawn, U"Hausa \u0253a\u0253\u0253a a\u0331");
+}
+
+// The line's direction is found on the text as typed: a left-to-right
+// letter that no installed face draws (Tibetan) still makes the line left
+// to right before it is left out.
+TEST(BannerText, ALetterLeftOutStillSetsTheLinesDirection) {
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  P.AddText(u"\u0F40 \u05E9\u05DC\u05D5\u05DD abc", nullptr);
+  TCharCodes Codes;
+  const TBannerText Shown(P.Snapshot, Codes);
+  EXPECT_EQ(Shown.Messages(),
+            std::vector<std::string>{"Text item 1: U+0F40 is in no installed font with outlines; it is left out."});
+  const auto Lines = ParseFormattedText(Shown.ItemXml(0));
+  ASSERT_EQ(Lines.size(), 1u);
+  ASSERT_EQ(Lines.front().Runs.size(), 1u);
+  EXPECT_EQ(Hex(Lines.front().Runs.front().Text), Hex(u" \u05DD\u05D5\u05DC\u05E9 abc"));
+}
+
+// "&#0;" in a run: the banner leaves the NUL out and says so, and keeps the
+// rest of the run; the text as typed keeps it.
+TEST(BannerText, ANulInARunIsLeftOutWithANoteAndTheRestKept) {
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  P.AddText(u"", nullptr)->FormattedText = u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"default\">"
+                                           u"ab&#0;cd</StrText></Txt.StrLine></Txt.StrFormatedText>";
+  const std::vector<TTextLine> Typed = ParseFormattedText(P.Items.front()->FormattedText);
+  ASSERT_EQ(Typed.size(), 1u);
+  ASSERT_EQ(Typed.front().Runs.size(), 1u);
+  EXPECT_EQ(Typed.front().Runs.front().Text, std::u16string(u"ab\0cd", 5));
+  EXPECT_EQ(ParseFormattedText(WriteFormattedText(Typed)), Typed);
+  TCharCodes Codes;
+  const TBannerText Shown(P.Snapshot, Codes);
+  EXPECT_EQ(Shown.Messages(), std::vector<std::string>{"Text item 1: U+0000 is a control character; it is left out."});
+  const auto Lines = ParseFormattedText(Shown.ItemXml(0));
+  ASSERT_EQ(Lines.size(), 1u);
+  ASSERT_EQ(Lines.front().Runs.size(), 1u);
+  EXPECT_EQ(Lines.front().Runs.front().Text, u"abcd");
+  const std::vector<char16_t> Font = Shown.StyleCodes(u"default");
+  EXPECT_EQ(std::u16string(Font.begin(), Font.end()), u"abcd");
+}
+
+// The runs of the first line of the formatted text inside a ParamsValue.
+std::vector<TTextRun> FirstLineRuns(const std::u16string& ParamsValue) {
+  const size_t From = ParamsValue.find(u"<Txt.StrFormatedText>");
+  const size_t To = ParamsValue.find(u"</Txt.StrFormatedText>");
+  if (From == std::u16string::npos || To == std::u16string::npos) return {};
+  const auto Lines = ParseFormattedText(ParamsValue.substr(From, To + 22 - From));
+  return Lines.empty() ? std::vector<TTextRun>{} : Lines.front().Runs;
+}
+
+// Runs naming a style the list no longer has (deleted, or a hand-edited
+// file) are drawn as the editor shows them, in the first style; a name in
+// other capitals is its style. Either way the font the template draws the
+// run with holds every character of it: nothing vanishes.
+TEST(BannerText, RunsOfAStyleThatIsGoneAreDrawnInTheFirstStyle) {
+  TProgramFolder Folder;
+  auto Text = FixtureText(Folder);
+  TTestProject P;
+  P.Styles.front()->FontName = u"Liberation Sans";
+  auto Title = NewFontFormat(u"Title");
+  Title->FontName = u"DejaVu Serif";
+  P.Snapshot.FontStyles.push_back(Title.get());
+  P.Styles.push_back(std::move(Title));
+  struct TCase {
+    const char* Name;
+    std::u16string Runs;
+  };
+  // Each row's letters are its own, so that no other run puts them into
+  // the font it needs.
+  const TCase Cases[] = {
+      {"an unknown name alone", u"<StrText format=\"gone\">second</StrText>"},
+      {"after a known run", u"<StrText format=\"default\">ab</StrText><StrText format=\"gone\">vwx</StrText>"},
+      {"a script the first style's face lacks", u"<StrText format=\"gone\">\u0643\u062A\u0627\u0628</StrText>"},
+      {"a name in other capitals", u"<StrText format=\"tITLE\">hjk</StrText>"},
+  };
+  for (const TCase& Case : Cases) {
+    P.AddText(u"", Text.get())->FormattedText =
+        u"<Txt.StrFormatedText><Txt.StrLine>" + Case.Runs + u"</Txt.StrLine></Txt.StrFormatedText>";
+  }
+  TTempFolder Temp;
+  const std::string Out = Temp.Path("gone.swf");
+  EXPECT_EQ(ComposeMovie(P.Snapshot, Utf8ToUtf16(Out), ""), std::vector<std::string>{});
+  const auto Values = ParamsValues(CheckSWFFile(Out));
+  ASSERT_EQ(Values.size(), std::size(Cases));
+  const std::vector<std::string> Dump = RunSWFScript("swf_text_dump.mjs", Out);
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    SCOPED_TRACE(Cases[I].Name);
+    const std::vector<TTextRun> Runs = FirstLineRuns(Values[I]);
+    ASSERT_FALSE(Runs.empty());
+    for (const TTextRun& Run : Runs) {
+      const bool Titled = SameTextNoCase(Run.Format, u"Title");
+      const auto Glyphs = FontGlyphs(Dump, Titled ? "DejaVu Serif" : "Liberation Sans");
+      for (char16_t C : Run.Text) {
+        auto It = Glyphs.find(C);
+        if (It == Glyphs.end()) {
+          ADD_FAILURE() << "no glyph for " << std::hex << static_cast<unsigned>(C);
+          continue;
+        }
+        EXPECT_GT(It->second.Edges, 0) << "an empty glyph for " << std::hex << static_cast<unsigned>(C);
+      }
+    }
+  }
 }
 
 // The width of a new item's text is the width the banner draws: the

@@ -47,6 +47,21 @@ TEST(CharCodes, GiveEachClusterOneCodeTheFontCanCarry) {
   EXPECT_EQ(Codes.MapText(u"a\U0001F600\xDC00" u"b\uE000"), u"a\uE000b\uE002");
 }
 
+// Private-use characters typed as themselves keep their codes: a shaped
+// cluster after two of them in a row takes the next free code.
+TEST(CharCodes, AShapedClusterPassesOverPrivateUseCharactersTypedInARow) {
+  TCharCodes Codes;
+  EXPECT_EQ(Codes.CodeOf(U"\uE000"), 0xE000);
+  EXPECT_EQ(Codes.CodeOf(U"\uE001"), 0xE001);
+  TShapedCluster Shape;
+  Shape.Chars = U"q\u0303";
+  Shape.Glyphs = {{84, 0, 0}, {600, 20, 0}};
+  Shape.Advance = 635;
+  EXPECT_EQ(Codes.CodeOfShape(Shape), 0xE002);
+  EXPECT_EQ(Codes.CodeOf(U"\uE000"), 0xE000);
+  EXPECT_EQ(Codes.ClusterOf(0xE002), U"q\u0303");
+}
+
 TEST(CharCodes, RunOutOfPrivateUseCodesWithoutReusingOne) {
   TCharCodes Codes;
   for (char32_t C = 0x10000; C < 0x10000 + 6400; ++C) ASSERT_NE(Codes.CodeOf(std::u32string(1, C)), 0);
@@ -123,6 +138,26 @@ TEST(FontFallback, AMarkIsDrawnOverItsBaseWithTheBasesAdvance) {
   EXPECT_GT(Cluster.size(), Base.size());
   EXPECT_GE(Bounds.XMin, Q->XMin - 2);
   EXPECT_LE(Bounds.XMax, Q->XMax + 2);
+}
+
+// Players clip a text to its font's ascent and descent: a letter the face
+// lacks, drawn alone by the fall-back face (DejaVu's U with diaeresis and
+// macron reaches above Liberation Sans's ascent), grows the font as well.
+TEST(FontFallback, APlainLetterOfTheFallBackFaceGrowsTheFontToItsInk) {
+  TFlashFont Font(nullptr, false, "Liberation Sans", false, false, 32);
+  TFontFaces& Faces = Font.Faces();
+  TFontReader* Other = Faces.ReaderFor(U'\u01D5');
+  ASSERT_NE(Other, nullptr);
+  ASSERT_NE(Other, &Faces.Own());
+  const std::optional<TGlyphOutline> Glyph = Other->ReadGlyph(U'\u01D5');
+  ASSERT_TRUE(Glyph);
+  const TFontMetrics Own = Faces.Own().Metrics();
+  ASSERT_GT(Glyph->YMax, Own.Ascent + 20);
+  Font.AddWideChars(u"U\u01D5");
+  ASSERT_EQ(Font.CharCodes().ShapeOf(u'\u01D5'), nullptr);  // drawn as a plain letter
+  Font.LoadGlyphs();
+  EXPECT_EQ(Font.Ascent, Glyph->YMax);
+  EXPECT_EQ(Font.Descent, Own.Descent);
 }
 
 }  // namespace

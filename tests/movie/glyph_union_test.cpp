@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "movie/media/font_faces.h"
+#include "movie/media/font_reader.h"
+
 namespace lumivox::test {
 namespace {
 
@@ -308,6 +311,24 @@ TEST(GlyphUnion, CubicArcsComeOutReversedOnAContourTurnedRound) {
   EXPECT_TRUE(HasRun(G.Steps, Clockwise));
 }
 
+// Quadratic arcs (TrueType faces) as well: a circle apart that turns
+// counter-clockwise comes out clockwise, each arc reversed.
+TEST(GlyphUnion, QuadraticArcsComeOutReversedOnAContourTurnedRound) {
+  TGlyphOutline Clockwise;
+  AddCircle(Clockwise, 1200, 300, 200);
+  TGlyphOutline G = Polygons({Square(100, 100, 500, 500), Square(300, 300, 700, 700)});
+  // The same circle drawn the other way round from the same start.
+  G.Steps.push_back(Clockwise.Steps.front());
+  for (size_t I = Clockwise.Steps.size() - 1; I >= 1; --I) {
+    const TPoint From = I > 1 ? Clockwise.Steps[I - 1].P[1] : Clockwise.Steps[0].P[0];
+    G.Steps.push_back({TOutlineStep::Conic, {Clockwise.Steps[I].P[0], From, {}}});
+  }
+  SetBounds(G);
+  const TGlyphOutline Original = G;
+  JoinOverlappingContours(G);
+  ExpectFillsAlike(Original, G);
+  EXPECT_TRUE(HasRun(G.Steps, Clockwise.Steps));
+}
 
 // ---------------------------------------------------------------------------
 // Glyphs of installed faces against FreeType, which fills by the non-zero
@@ -491,6 +512,36 @@ TEST(GlyphUnion, GlyphsWithoutOverlapKeepTheirSteps) {
       ASSERT_GT(Steps.size(), 4u);
       EXPECT_TRUE(SameSteps(Glyph->Steps, Steps));
     }
+  }
+}
+
+// An overlay mark (long stroke, long solidus) crosses its letter's stems:
+// the glyphs of the shaped cluster are joined, so where they overlap the
+// player fills, as the font means them, instead of cancelling.
+TEST(GlyphUnion, AnOverlayMarkAndItsLetterFillAsOne) {
+  TFontFaces Faces("DejaVu Sans", false, false, FindFontFace("DejaVu Sans", false, false));
+  TFontReader& Reader = Faces.Own();
+  for (const std::u32string Text : {U"l\u0336", U"H\u0338"}) {
+    SCOPED_TRACE(std::to_string(static_cast<unsigned>(Text[1])));
+    const std::vector<TRunGlyph> Glyphs = Faces.ShapeRun(Reader, Text, 0, Text.size(), false, 0);
+    ASSERT_EQ(Glyphs.size(), 2u);
+    TShapedCluster Shape;
+    Shape.Chars = Text;
+    Shape.Face = Reader.Face();
+    TGlyphOutline Parts;
+    int32_t Pen = 0;
+    for (const TRunGlyph& R : Glyphs) {
+      Shape.Glyphs.push_back({R.Index, Pen + R.XOffset, R.YOffset});
+      std::optional<TGlyphOutline> Part = Reader.ReadGlyphByIndex(R.Index);
+      ASSERT_TRUE(Part);
+      Part->Offset(Pen + R.XOffset, R.YOffset);
+      Parts.Steps.insert(Parts.Steps.end(), Part->Steps.begin(), Part->Steps.end());
+      Pen += R.Advance;
+    }
+    Shape.Advance = Pen;
+    SetBounds(Parts);
+    const TGlyphOutline Drawn = Faces.ShapedOutline(Shape);
+    EXPECT_GT(ExpectFillsAlike(Parts, Drawn), 100);
   }
 }
 
