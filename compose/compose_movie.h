@@ -11,6 +11,8 @@
 
 namespace lumivox {
 
+class TStream;
+
 // A project that cannot be laid out (more content than the depths below the
 // sound controller and border hold).
 class ECompositionError : public ELumivoxError {
@@ -35,6 +37,8 @@ using TCompositionNotes = std::vector<std::string>;
 // message each.
 TCompositionNotes ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile,
                                const std::string& FontPrefix);
+// The same, written to Out: a file its caller puts in place.
+TCompositionNotes ComposeMovie(const TProjectSnapshot& Snapshot, TStream& Out, const std::string& FontPrefix);
 
 // The characters of every run of the snapshot's text items whose "format"
 // names StyleName (without regard to case), in item and run order;
