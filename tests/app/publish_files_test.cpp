@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <barrier>
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -166,6 +167,19 @@ TEST(PublishFiles, MessagesNameTheChosenFile) {
 }
 
 
+// The names in Folder as the file system has them (Qt shows bytes that are
+// not UTF-8 as a replacement character).
+std::vector<QByteArray> RawNames(const QString& Folder) {
+  std::vector<QByteArray> Names;
+  DIR* Listing = ::opendir(QFile::encodeName(Folder).constData());
+  if (!Listing) return Names;
+  while (const dirent* Entry = ::readdir(Listing)) {
+    if (Entry->d_name[0] != '.') Names.emplace_back(Entry->d_name);
+  }
+  ::closedir(Listing);
+  return Names;
+}
+
 // What the link Path points to; empty when it is no link.
 QByteArray ReadLink(const QString& Path) {
   char Buffer[4096];
@@ -313,18 +327,19 @@ TEST(PublishFiles, AnyNameTheFolderTakesIsWrittenAndALongerOneIsRefusedSayingHow
   QTemporaryDir Dir;
   const long Max = ::pathconf(QFile::encodeName(Dir.path()).constData(), _PC_NAME_MAX);
   ASSERT_GE(Max, 244);
-  const QString Umlauts = QString(120, QChar(0xFC));  // 240 bytes
+  // Work names are cut to Room bytes; Across has a two-byte character across that place.
+  const long Room = Max - 12;
+  const QString Across = QString(Room % 2 ? 0 : 1, u'n') + QString(Room / 2 + 1, QChar(0xFC)) + QStringLiteral(".gif");
   const QString Names[] = {QString(236, u'n') + QStringLiteral(".gif"), QString(Max - 4, u'n') + QStringLiteral(".gif"),
-                           Umlauts + QString(Max - 244, u'n') + QStringLiteral(".gif"), Umlauts + QStringLiteral("ü.gif")};
+                           QString(120, QChar(0xFC)) + QString(Max - 244, u'n') + QStringLiteral(".gif"), Across};
   for (const QString& Name : Names) {
     SCOPED_TRACE(QFile::encodeName(Name).size());
     for (const char* Bytes : {"first", "second"}) {
       TPublishFiles Files;
       ASSERT_TRUE(Put(Files.Add(Dir.filePath(Name), QStringLiteral("GIF file")), Bytes));
-      for (const QString& Entry : QDir(Dir.path()).entryList(QDir::Files)) {
-        const QByteArray Encoded = QFile::encodeName(Entry);
-        EXPECT_LE(Encoded.size(), Max);
-        EXPECT_EQ(QString::fromUtf8(Encoded).toUtf8(), Encoded) << "a work name cut inside a character";
+      for (const QByteArray& Entry : RawNames(Dir.path())) {
+        EXPECT_LE(Entry.size(), Max);
+        EXPECT_EQ(QString::fromUtf8(Entry).toUtf8(), Entry) << "a work name cut inside a character";
       }
       Files.Commit();
       EXPECT_EQ(Contents(Dir.filePath(Name)), Bytes);

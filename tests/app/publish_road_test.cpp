@@ -618,10 +618,11 @@ TEST_F(PublishRoad, SighupAndASecondSignalLeaveNoWorkFiles) {
                  std::to_string(R.DelayMs) + " ms");
     const QString Out = Folder.Path(QLatin1String(R.Out));
     WriteFile(Out, "old");
+    const QStringList Before = QDir(Folder.WorkFolder()).entryList({QStringLiteral("capture-*")}, QDir::Files);
     QProcess Tool;
     Folder.StartPublish(Tool, Project, Out, {"--mobile", "--html", "--rate", "24", "--video-rate", "24"});
     ASSERT_TRUE(Tool.waitForStarted(60000));
-    WaitForTheCapture(Folder, Tool);
+    WaitForTheCapture(Folder, Tool, Before);
     QThread::msleep(static_cast<unsigned long>(R.AfterStartMs));
     ASSERT_EQ(Tool.state(), QProcess::Running) << Tool.readAllStandardError().toStdString();
     const auto Pid = static_cast<pid_t>(Tool.processId());
