@@ -4,6 +4,7 @@
 // that are gone removed, those of live writers kept; the file a link
 // points to written; names as long as the folder takes.
 #include "app/publish/publish_files.h"
+#include "app/publish/work_file_registry.h"
 
 #include "swf/errors.h"
 
@@ -20,6 +21,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -432,6 +434,44 @@ TEST(PublishFiles, AnOldFileMarkedUnchangeableIsRefusedWhenClaimed) {
     EXPECT_EQ(std::string(Error.what()), "Cannot write the GIF file " + Gif.toStdString() + ": it is marked unchangeable");
   }
   EXPECT_EQ(Listing(Dir), "fixed.gif");
+}
+
+
+// A second stop signal ends the process at once (EndProcessAtOnce, as the
+// tool's handler calls it): the registered work files go first; while a
+// set of files takes its names (a whole step) the end waits until the step
+// is done. Each row runs in a child process that ends that way.
+TEST(WorkFileRegistry, EndingAtOnceRemovesTheWorkFilesAndWaitsForAWholeStep) {
+  for (const bool InStep : {false, true}) {
+    SCOPED_TRACE(InStep ? "in a whole step" : "no step");
+    QTemporaryDir Dir;
+    const QByteArray Work = QFile::encodeName(Dir.filePath(QStringLiteral("a.gif.abcdef.part")));
+    const QByteArray Kept = QFile::encodeName(Dir.filePath(QStringLiteral("b.gif.abcdef.part")));
+    const QByteArray StepDone = QFile::encodeName(Dir.filePath(QStringLiteral("step done")));
+    ASSERT_TRUE(Put(QFile::decodeName(Work), "work"));
+    ASSERT_TRUE(Put(QFile::decodeName(Kept), "unregistered"));
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+      RegisterWorkFile(Work);
+      UnregisterWorkFile(RegisterWorkFile(Kept));
+      if (InStep) {
+        const TWholeStep Step;
+        EndProcessAtOnce(131);
+        ::close(::open(StepDone.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+      } else {
+        EndProcessAtOnce(130);
+      }
+      ::_exit(0);
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFEXITED(Status));
+    EXPECT_EQ(WEXITSTATUS(Status), InStep ? 131 : 130);
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(Work)));
+    EXPECT_TRUE(QFile::exists(QFile::decodeName(Kept)));
+    EXPECT_EQ(QFile::exists(QFile::decodeName(StepDone)), InStep);
+  }
 }
 
 }  // namespace

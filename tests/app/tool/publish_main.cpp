@@ -9,7 +9,8 @@
 // given, 1 to 100. --max-seconds is the longest capture (600 unless given,
 // 1 to 3600). Each is checked only where a capture uses it. The templates are those under the program folder: DIR, or
 // the built program's folder, where the build lays them out; a folder without any template is refused. Prints the files made, the frames of
-// every capture and the embedding code. Exit status: 0 published, 1 failed
+// every capture and the embedding code. A file name whose bytes are not
+// UTF-8 is refused: it would come out as another name. Exit status: 0 published, 1 failed
 // (the reason on standard error), 2 wrong arguments, 128 + the signal's
 // number when SIGINT, SIGTERM or SIGHUP stopped it (a second one ends it at
 // once, its work files removed).
