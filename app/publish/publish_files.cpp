@@ -96,13 +96,8 @@ QString TPublishFiles::Add(const QString& Target, const QString& What) {
   Entry->Target = Target;
   Entry->What = What;
   Entry->File = ResolvePublishTarget(Target, What);
-  const QByteArray Stem = WorkStem(Entry->File);
-  {
-    const TFolderLock Lock(*Entry->File.Folder);
-    RemoveAbandonedWorkFiles(*Entry->File.Folder, Stem, WorkEnding);
-  }
   int Error = 0;
-  Entry->Work = TWorkFile::Create(Entry->File.Folder, Stem, WorkEnding, Error);
+  Entry->Work = NewWorkFile(Entry->File.Folder, WorkStem(Entry->File), WorkEnding, Error);
   if (!Entry->Work) RefuseTarget(What, Target, std::strerror(Error));
   Entry->WritePath = Entry->Work->WritePath();
   Entry->WorkPath = Entry->Work->Path();
@@ -157,6 +152,7 @@ void TPublishFiles::KeepOldFile(TEntry& Entry) {
   const QByteArray Stem = WorkStem(Entry.File);
   if (LinkAsWorkFile(Folder, Entry.File.Name, Stem, WorkEnding, Entry.Backup) == 0) return;
   int Error = 0;
+  // Created as is: the folder is locked already, nothing is swept meanwhile.
   std::unique_ptr<TWorkFile> Copy = TWorkFile::Create(Entry.File.Folder, Stem, WorkEnding, Error);
   const int Old = ::openat(Folder.Fd(), Entry.File.Name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   const bool Copied = Copy && Old >= 0 && CopyBytes(Old, Copy->Fd());

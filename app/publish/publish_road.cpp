@@ -74,16 +74,10 @@ QString WithSuffix(const QString& File, const QString& Suffix) {
 // The work movies of captures that ended without removing theirs go first.
 std::unique_ptr<TWorkFile> NewWorkMovie() {
   const QString Folder = QString::fromStdU16String(GetDataFolder());
-  const QByteArray Stem = "capture-";
-  const QByteArray Ending = ".swf";
   int Error = 0;
   std::unique_ptr<TWorkFile> Movie;
-  if (std::shared_ptr<TFolder> Work = TFolder::Open(QFile::encodeName(Folder), Error)) {
-    {
-      const TFolderLock Lock(*Work);
-      RemoveAbandonedWorkFiles(*Work, Stem, Ending);
-    }
-    Movie = TWorkFile::Create(Work, Stem, Ending, Error);
+  if (const std::shared_ptr<TFolder> Work = TFolder::Open(QFile::encodeName(Folder), Error)) {
+    Movie = NewWorkFile(Work, "capture-", ".swf", Error);
   }
   if (!Movie) throw ELumivoxError("Cannot create a work file in " + Folder.toStdString() + ": " + std::strerror(Error));
   return Movie;

@@ -170,6 +170,15 @@ void RemoveAbandonedWorkFiles(const TFolder& Folder, const QByteArray& Stem, con
   for (const QByteArray& Name : Abandoned) RemoveWhenAbandoned(Folder, Name);
 }
 
+std::unique_ptr<TWorkFile> NewWorkFile(const std::shared_ptr<TFolder>& Folder, const QByteArray& Stem,
+                                       const QByteArray& Ending, int& Error) {
+  {
+    const TFolderLock Lock(*Folder);
+    RemoveAbandonedWorkFiles(*Folder, Stem, Ending);
+  }
+  return TWorkFile::Create(Folder, Stem, Ending, Error);
+}
+
 int LinkAsWorkFile(const TFolder& Folder, const QByteArray& Name, const QByteArray& Stem, const QByteArray& Ending,
                    QByteArray& WorkName) {
   for (int Attempt = 0; Attempt < 100; ++Attempt) {

@@ -94,6 +94,11 @@ private:
 // its old files under such names meanwhile.
 void RemoveAbandonedWorkFiles(const TFolder& Folder, const QByteArray& Stem, const QByteArray& Ending);
 
+// Removes the work files of Stem and Ending in Folder whose writers are
+// gone (under the folder's lock), then creates a new one (TWorkFile::Create).
+std::unique_ptr<TWorkFile> NewWorkFile(const std::shared_ptr<TFolder>& Folder, const QByteArray& Stem,
+                                       const QByteArray& Ending, int& Error);
+
 // Gives the file Name in Folder a second name, a work name (Stem, six
 // letters and digits, Ending), answered in WorkName; answers errno or 0.
 // The file keeps its first name.
