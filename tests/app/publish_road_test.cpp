@@ -611,7 +611,8 @@ TEST_F(PublishRoad, SighupAndASecondSignalLeaveNoWorkFiles) {
   } Runs[] = {
       {"hup.avi", SIGHUP, 0, 0, 0},       {"hup.swf", SIGHUP, 0, 0, 300},     {"hup.gif", SIGHUP, 0, 0, 600},
       {"twice.avi", SIGINT, SIGINT, 1, 200}, {"twice.swf", SIGINT, SIGINT, 5, 200}, {"twice.gif", SIGINT, SIGINT, 12, 100},
-      {"twice.avi", SIGTERM, SIGHUP, 20, 300},
+      // Two signals both pending come lowest number first: SIGHUP is the first either way.
+      {"twice.avi", SIGHUP, SIGTERM, 20, 300},
   };
   for (const auto& R : Runs) {
     SCOPED_TRACE(std::string(R.Out) + " " + std::to_string(R.First) + "/" + std::to_string(R.Second) + " after " +
