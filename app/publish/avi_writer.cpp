@@ -76,13 +76,13 @@ TAviWriter::TAviWriter(TPublishFiles& Set, const QString& Name, int Width, int H
 
 TAviWriter::TAviWriter(std::unique_ptr<TPublishFiles> Own, TPublishFiles* Set, const QString& Name, int Width,
                        int Height, int FrameRate)
-    : OwnFiles(std::move(Own)), Files(Set ? Set : OwnFiles.get()), FileName(Name), FWidth(Width), FHeight(Height) {
+    : OwnFiles(std::move(Own)), FileName(Name), FWidth(Width), FHeight(Height) {
   if (Width < 1 || Height < 1 || Width > 16384 || Height > 16384) {
     throw ELumivoxError("An AVI frame must be 1 to 16384 pixels wide and high");
   }
   if (FrameRate < 1 || FrameRate > 1000) throw ELumivoxError("The video frame rate must be 1 to 1000");
   // A work file of this writer's own: another writer of the same name never shares it.
-  WorkName = Files->Add(Name, AviFile);
+  WorkName = (Set ? Set : OwnFiles.get())->Add(Name, AviFile);
   const QByteArray Path = QFile::encodeName(WorkName);
   try {
     Check(avformat_alloc_output_context2(&Format, nullptr, "avi", Path.constData()), FileName);

@@ -37,8 +37,7 @@ private:
              int FrameRate);
   void Abandon();
 
-  std::unique_ptr<TPublishFiles> OwnFiles;
-  TPublishFiles* Files;
+  std::unique_ptr<TPublishFiles> OwnFiles;  // a writer of its own file
   QString FileName;
   QString WorkName;
   AVFormatContext* Format = nullptr;

@@ -98,7 +98,7 @@ private:
   void Check(int Result, const char* What);
   [[noreturn]] void FailedWrite();
 
-  std::unique_ptr<TPublishFiles> OwnFiles;
+  std::unique_ptr<TPublishFiles> OwnFiles;  // a writer of its own file
   QString FileName;
   std::unique_ptr<QFile> File;
   TGifOutput Output;
