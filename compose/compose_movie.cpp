@@ -18,6 +18,7 @@
 #include "movie/flash_movie.h"
 #include "movie/flash_sound.h"
 #include "swf/codepage.h"
+#include "swf/stream.h"
 
 namespace lumivox {
 namespace {
@@ -634,9 +635,16 @@ private:
 
 TCompositionNotes ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile,
                                const std::string& FontPrefix, const TComposeOptions& Options) {
+  TCompositionNotes Notes;
+  WriteFileReplacing(Utf16ToUtf8(OutFile), [&](TStream& Out) { Notes = ComposeMovie(Snapshot, Out, FontPrefix, Options); });
+  return Notes;
+}
+
+TCompositionNotes ComposeMovie(const TProjectSnapshot& Snapshot, TStream& Out, const std::string& FontPrefix,
+                               const TComposeOptions& Options) {
   TComposer Composer(Snapshot, FontPrefix, Options);
   Composer.Compose();
-  Composer.Movie().SaveToFile(Utf16ToUtf8(OutFile));
+  Composer.Movie().SaveToStream(Out);
   TCompositionNotes Notes = Composer.Notes;
   const std::vector<std::string>& TextNotes = Composer.TextMessages();
   Notes.insert(Notes.end(), TextNotes.begin(), TextNotes.end());

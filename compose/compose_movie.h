@@ -11,6 +11,8 @@
 
 namespace lumivox {
 
+class TStream;
+
 // A project that cannot be laid out (more content than the depths below the
 // sound controller and border hold).
 class ECompositionError : public ELumivoxError {
@@ -44,6 +46,9 @@ struct TComposeOptions {
 // characters no installed font draws.
 TCompositionNotes ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile,
                                const std::string& FontPrefix, const TComposeOptions& Options = {});
+// The same, written to Out: a file its caller puts in place.
+TCompositionNotes ComposeMovie(const TProjectSnapshot& Snapshot, TStream& Out, const std::string& FontPrefix,
+                               const TComposeOptions& Options = {});
 
 // The characters of every run of the snapshot's text items whose "format"
 // names StyleName (without regard to case), in item and run order;

@@ -69,13 +69,20 @@ constexpr char BottomUp[] = "BottomUp";
 }  // namespace
 
 TAviWriter::TAviWriter(const QString& Name, int Width, int Height, int FrameRate)
-    : FileName(Name), FWidth(Width), FHeight(Height) {
+    : TAviWriter(std::make_unique<TPublishFiles>(), nullptr, Name, Width, Height, FrameRate) {}
+
+TAviWriter::TAviWriter(TPublishFiles& Set, const QString& Name, int Width, int Height, int FrameRate)
+    : TAviWriter(nullptr, &Set, Name, Width, Height, FrameRate) {}
+
+TAviWriter::TAviWriter(std::unique_ptr<TPublishFiles> Own, TPublishFiles* Set, const QString& Name, int Width,
+                       int Height, int FrameRate)
+    : OwnFiles(std::move(Own)), FileName(Name), FWidth(Width), FHeight(Height) {
   if (Width < 1 || Height < 1 || Width > 16384 || Height > 16384) {
     throw ELumivoxError("An AVI frame must be 1 to 16384 pixels wide and high");
   }
   if (FrameRate < 1 || FrameRate > 1000) throw ELumivoxError("The video frame rate must be 1 to 1000");
   // A work file of this writer's own: another writer of the same name never shares it.
-  WorkName = CreateWorkFile(Name, AviFile);
+  WorkName = (Set ? Set : OwnFiles.get())->Add(Name, AviFile);
   const QByteArray Path = QFile::encodeName(WorkName);
   try {
     Check(avformat_alloc_output_context2(&Format, nullptr, "avi", Path.constData()), FileName);
@@ -109,14 +116,12 @@ TAviWriter::TAviWriter(const QString& Name, int Width, int Height, int FrameRate
 
 TAviWriter::~TAviWriter() { Abandon(); }
 
+// The work file goes with the files of the publish that did not finish.
 void TAviWriter::Abandon() {
-  if (Format) {
-    if (Format->pb) avio_closep(&Format->pb);
-    avformat_free_context(Format);
-    Format = nullptr;
-  }
-  if (!WorkName.isEmpty()) QFile::remove(WorkName);
-  WorkName.clear();
+  if (!Format) return;
+  if (Format->pb) avio_closep(&Format->pb);
+  avformat_free_context(Format);
+  Format = nullptr;
 }
 
 void TAviWriter::AddFrame(const QImage& Frame) {
@@ -163,15 +168,8 @@ void TAviWriter::Close() {
   }
   avformat_free_context(Format);
   Format = nullptr;
-  try {
-    NameDibHandler(WorkName, FileName);
-  } catch (...) {
-    Abandon();
-    throw;
-  }
-  const QString Work = WorkName;
-  WorkName.clear();
-  ReplaceWithWorkFile(Work, FileName, AviFile);
+  NameDibHandler(WorkName, FileName);
+  if (OwnFiles) OwnFiles->Commit();
 }
 
 }  // namespace lumivox

@@ -4,11 +4,14 @@
 // frame rate, through FFmpeg's AVI muxer.
 #include <QImage>
 #include <QString>
+#include <memory>
 
 struct AVFormatContext;
 struct AVStream;
 
 namespace lumivox {
+
+class TPublishFiles;
 
 class TAviWriter {
 public:
@@ -17,6 +20,9 @@ public:
   // the name only when Close succeeds. A name that cannot be written is
   // refused here; every message names the file.
   TAviWriter(const QString& FileName, int Width, int Height, int FrameRate);
+  // The same, as one of the files of a publish: FileName's work file in
+  // Files, which puts it in place with the others once Close has finished it.
+  TAviWriter(TPublishFiles& Files, const QString& FileName, int Width, int Height, int FrameRate);
   ~TAviWriter();
   TAviWriter(const TAviWriter&) = delete;
   TAviWriter& operator=(const TAviWriter&) = delete;
@@ -27,8 +33,11 @@ public:
   int FrameCount() const { return FFrameCount; }
 
 private:
+  TAviWriter(std::unique_ptr<TPublishFiles> Own, TPublishFiles* Files, const QString& FileName, int Width, int Height,
+             int FrameRate);
   void Abandon();
 
+  std::unique_ptr<TPublishFiles> OwnFiles;  // a writer of its own file
   QString FileName;
   QString WorkName;
   AVFormatContext* Format = nullptr;

@@ -2,8 +2,8 @@
 
 #include "swf/errors.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -112,8 +112,8 @@ QString BuildHtmlPage(const QString& EmbedCode) {
 
 void WriteHtmlPage(const QString& Path, const QString& EmbedCode) {
   QByteArray Bytes = BuildHtmlPage(EmbedCode).toUtf8();
-  QSaveFile File(Path);
-  if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit()) {
+  QFile File(Path);
+  if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate) || File.write(Bytes) != Bytes.size() || !File.flush()) {
     throw ELumivoxError("Cannot write the page " + Path.toStdString() + ": " + File.errorString().toStdString());
   }
 }

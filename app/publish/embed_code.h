@@ -25,9 +25,10 @@ QString BuildEmbedCode(const QString& FileName, bool NoBackground, int Width, in
 // The page around the embedding code, lines ended by CR LF except the last.
 QString BuildHtmlPage(const QString& EmbedCode);
 
-// Writes the page as UTF-8 through a temporary file renamed over any page of
-// the same name, so a failed write leaves the old page whole. Throws
-// ELumivoxError with the reason when it cannot.
+// Writes the page as UTF-8 into Path, in place of what it held: the publish
+// road hands it a work file that takes the page's name once all files of
+// the publish are whole. Throws ELumivoxError with the reason when it
+// cannot.
 void WriteHtmlPage(const QString& Path, const QString& EmbedCode);
 
 // The addresses the embedding code names.

@@ -1,8 +1,9 @@
 #include "app/publish/gif_writer.h"
 
+#include "app/publish/publish_files.h"
 #include "swf/errors.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <gif_lib.h>
@@ -60,8 +61,17 @@ TColorMap MakeColorMap(const std::vector<uint32_t>& Palette) {
 
 }  // namespace
 
-TGifWriter::TGifWriter(const QString& FileName, int Width, int Height, const TGifOptions& AOptions)
-    : File(std::make_unique<QSaveFile>(FileName)),
+TGifWriter::TGifWriter(const QString& Name, int Width, int Height, const TGifOptions& AOptions)
+    : TGifWriter(std::make_unique<TPublishFiles>(), nullptr, Name, Width, Height, AOptions) {}
+
+TGifWriter::TGifWriter(TPublishFiles& Files, const QString& Name, int Width, int Height, const TGifOptions& AOptions)
+    : TGifWriter(nullptr, &Files, Name, Width, Height, AOptions) {}
+
+TGifWriter::TGifWriter(std::unique_ptr<TPublishFiles> Own, TPublishFiles* Files, const QString& Name, int Width,
+                       int Height, const TGifOptions& AOptions)
+    : OwnFiles(std::move(Own)),
+      FileName(Name),
+      File(std::make_unique<QFile>()),
       Output{File.get(), {}},
       FWidth(Width),
       FHeight(Height),
@@ -72,9 +82,10 @@ TGifWriter::TGifWriter(const QString& FileName, int Width, int Height, const TGi
   if (Width < 1 || Height < 1 || Width > 65535 || Height > 65535) {
     throw ELumivoxError("A GIF picture must be 1 to 65535 pixels wide and high");
   }
-  if (!File->open(QIODevice::WriteOnly)) {
-    throw ELumivoxError("Cannot write the GIF file " + FileName.toStdString() + ": " +
-                        File->errorString().toStdString());
+  // A work file of this writer's own: another writer of the same name never shares it.
+  File->setFileName((Files ? Files : OwnFiles.get())->Add(Name, QStringLiteral("GIF file")));
+  if (!File->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    throw ELumivoxError("Cannot write the GIF file " + Name.toStdString() + ": " + File->errorString().toStdString());
   }
   int Error = 0;
   Gif = EGifOpen(&Output, WriteBytes, &Error);
@@ -125,7 +136,7 @@ void TGifWriter::Check(int Result, const char* What) {
 
 void TGifWriter::FailedWrite() {
   const std::string Reason = !Output.Reason.empty() ? Output.Reason : File->errorString().toStdString();
-  throw ELumivoxError("Cannot write the GIF file " + File->fileName().toStdString() + ": " + Reason);
+  throw ELumivoxError("Cannot write the GIF file " + FileName.toStdString() + ": " + Reason);
 }
 
 std::vector<uint32_t> TGifWriter::PixelsOf(const QImage& Bitmap) const {
@@ -301,10 +312,12 @@ void TGifWriter::Close() {
     Table.append(char(Rgb >> 16)).append(char(Rgb >> 8)).append(char(Rgb));
   }
   errno = 0;
-  if (!File->seek(GlobalTableOffset) || File->write(Table) != Table.size() || !File->commit()) {
+  if (!File->seek(GlobalTableOffset) || File->write(Table) != Table.size() || !File->flush()) {
     if (errno != 0) Output.Reason = std::strerror(errno);
     FailedWrite();
   }
+  File->close();
+  if (OwnFiles) OwnFiles->Commit();
 }
 
 }  // namespace lumivox

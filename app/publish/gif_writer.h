@@ -22,14 +22,16 @@
 #include <string>
 #include <thread>
 
-class QSaveFile;
+class QFile;
 struct GifFileType;
 
 namespace lumivox {
 
+class TPublishFiles;
+
 // Where giflib writes, and why a write failed.
 struct TGifOutput {
-  QSaveFile* File = nullptr;
+  QFile* File = nullptr;
   std::string Reason;
 };
 
@@ -52,6 +54,9 @@ public:
   // extension. The file replaces any file of that name only when Close
   // succeeds.
   TGifWriter(const QString& FileName, int Width, int Height, const TGifOptions& Options);
+  // The same, as one of the files of a publish: FileName's work file in
+  // Files, which puts it in place with the others once Close has finished it.
+  TGifWriter(TPublishFiles& Files, const QString& FileName, int Width, int Height, const TGifOptions& Options);
   ~TGifWriter();
   TGifWriter(const TGifWriter&) = delete;
   TGifWriter& operator=(const TGifWriter&) = delete;
@@ -61,7 +66,8 @@ public:
   // and what it must clear. Waits while a few pictures are still to be
   // written; raises the first failure of the writing.
   void AddGifFrame(const QImage& Bitmap);
-  // Writes the last frames, finishes the file and puts it in place.
+  // Writes the last frames and finishes the file; a writer of its own file
+  // puts it in place.
   void Close();
 
   int PictureCount() const { return static_cast<int>(Pictures); }
@@ -71,6 +77,9 @@ public:
   int Height() const { return FHeight; }
 
 private:
+  TGifWriter(std::unique_ptr<TPublishFiles> Own, TPublishFiles* Files, const QString& FileName, int Width, int Height,
+             const TGifOptions& Options);
+
   struct TPicture {
     int64_t Index = 0;
     std::vector<uint32_t> Pixels;  // colours, SeeThrough for the transparent colour
@@ -89,7 +98,9 @@ private:
   void Check(int Result, const char* What);
   [[noreturn]] void FailedWrite();
 
-  std::unique_ptr<QSaveFile> File;
+  std::unique_ptr<TPublishFiles> OwnFiles;  // a writer of its own file
+  QString FileName;
+  std::unique_ptr<QFile> File;
   TGifOutput Output;
   GifFileType* Gif = nullptr;
   int FWidth;

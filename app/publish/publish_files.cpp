@@ -1,152 +1,191 @@
 #include "app/publish/publish_files.h"
 
-#include "swf/errors.h"
+#include "app/publish/publish_target.h"
+#include "app/publish/work_file.h"
+#include "app/publish/work_file_registry.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumivox {
+
+struct TPublishFiles::TEntry {
+  QString Target;
+  QString What;
+  TPublishTarget File;
+  std::unique_ptr<TWorkFile> Work;
+  QString WritePath;  // the name the work file is written by
+  QString WorkPath;   // its path
+  QByteArray Backup;  // the old file's second name while the set takes its names
+  bool Moved = false;
+};
+
 namespace {
 
-[[noreturn]] void Refuse(const QString& What, const QString& Target, const std::string& Reason) {
-  throw ELumivoxError("Cannot write the " + What.toStdString() + " " + Target.toStdString() + ": " + Reason);
+const QByteArray WorkEnding = ".part";
+
+// The name, a dot, six letters and digits, ".part": the name is cut where
+// the folder's longest name needs it, so any name the folder takes can be
+// published.
+QByteArray WorkStem(const TPublishTarget& File) {
+  const long Room = File.Folder->NameMax() - 1 - WorkTagLength - WorkEnding.size();
+  return CutName(File.Name, Room) + '.';
 }
 
-QString RandomTag() {
-  static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  QString Tag;
-  for (int I = 0; I < 6; ++I) Tag += QLatin1Char(Letters[QRandomGenerator::global()->bounded(62)]);
-  return Tag;
+bool CopyBytes(int From, int To) {
+  char Buffer[65536];
+  for (;;) {
+    const ssize_t Read = ::read(From, Buffer, sizeof Buffer);
+    if (Read < 0 && errno == EINTR) continue;
+    if (Read <= 0) return Read == 0;
+    for (ssize_t Done = 0; Done < Read;) {
+      const ssize_t Written = ::write(To, Buffer + Done, static_cast<size_t>(Read - Done));
+      if (Written < 0 && errno == EINTR) continue;
+      if (Written <= 0) return false;
+      Done += Written;
+    }
+  }
 }
 
-bool IsFolder(const QString& Path) {
-  struct stat Info {};
-  return ::stat(QFile::encodeName(Path).constData(), &Info) == 0 && S_ISDIR(Info.st_mode);
+// Replaces From in Text where it is not the start of a longer number
+// ("/proc/self/fd/7" is not a part of "/proc/self/fd/71").
+void ReplaceWhole(std::string& Text, const std::string& From, const std::string& To) {
+  if (From.empty()) return;
+  for (size_t At = Text.find(From); At != std::string::npos; At = Text.find(From, At)) {
+    const size_t End = At + From.size();
+    if (End < Text.size() && std::isdigit(static_cast<unsigned char>(Text[End]))) {
+      At = End;
+      continue;
+    }
+    Text.replace(At, From.size(), To);
+    At += To.size();
+  }
 }
 
-// Moves From to To, replacing a file of that name; answers errno or 0.
-int Rename(const QString& From, const QString& To) {
-  return std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0 ? 0 : errno;
+bool SameFolder(const TFolder* A, const TFolder* B) {
+  return A->Status().st_dev == B->Status().st_dev && A->Status().st_ino == B->Status().st_ino;
 }
 
-void Remove(const QString& Path) { ::unlink(QFile::encodeName(Path).constData()); }
+bool FolderBefore(const TFolder* A, const TFolder* B) {
+  if (A->Status().st_dev != B->Status().st_dev) return A->Status().st_dev < B->Status().st_dev;
+  return A->Status().st_ino < B->Status().st_ino;
+}
 
 }  // namespace
 
-QString CreateWorkFile(const QString& Target, const QString& What) {
-  if (IsFolder(Target)) Refuse(What, Target, "it is a folder");
-  for (int Attempt = 0; Attempt < 100; ++Attempt) {
-    const QString Work = Target + u'.' + RandomTag() + QStringLiteral(".part");
-    // 0666 as for any new file: the umask decides, as it does for the file
-    // the work file becomes.
-    const int Fd = ::open(QFile::encodeName(Work).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (Fd >= 0) {
-      ::close(Fd);
-      return Work;
-    }
-    if (errno != EEXIST) Refuse(What, Target, std::strerror(errno));
-  }
-  Refuse(What, Target, "no free name for a work file beside it");
-}
+TPublishFiles::TPublishFiles() = default;
 
-void ReplaceWithWorkFile(const QString& Work, const QString& Target, const QString& What) {
-  const QByteArray TargetPath = QFile::encodeName(Target);
-  struct stat Old {};
-  if (::stat(TargetPath.constData(), &Old) == 0) {
-    if (S_ISDIR(Old.st_mode)) {
-      Remove(Work);
-      Refuse(What, Target, "it is a folder");
-    }
-    ::chmod(QFile::encodeName(Work).constData(), Old.st_mode & 07777);
-  }
-  if (const int Error = Rename(Work, Target)) {
-    Remove(Work);
-    Refuse(What, Target, std::strerror(Error));
-  }
-}
+// Each entry's work file removes itself unless it took its name.
+TPublishFiles::~TPublishFiles() = default;
 
-TPublishFiles::~TPublishFiles() {
-  for (const TEntry& Entry : Entries) {
-    if (!Entry.Moved && !Entry.Work.isEmpty()) Remove(Entry.Work);
+TPublishFiles::TEntry* TPublishFiles::Find(const QString& Target) const {
+  for (const std::unique_ptr<TEntry>& Entry : Entries) {
+    if (Entry->Target == Target) return Entry.get();
   }
+  return nullptr;
 }
 
 QString TPublishFiles::Add(const QString& Target, const QString& What) {
-  TEntry Entry;
-  Entry.Target = Target;
-  Entry.What = What;
-  Entry.Work = CreateWorkFile(Target, What);
-  Entries.push_back(Entry);
-  return Entries.back().Work;
+  if (const TEntry* Claimed = Find(Target)) return Claimed->WritePath;
+  auto Entry = std::make_unique<TEntry>();
+  Entry->Target = Target;
+  Entry->What = What;
+  Entry->File = ResolvePublishTarget(Target, What);
+  int Error = 0;
+  Entry->Work = NewWorkFile(Entry->File.Folder, WorkStem(Entry->File), WorkEnding, Error);
+  if (!Entry->Work) RefuseTarget(What, Target, std::strerror(Error));
+  Entry->WritePath = Entry->Work->WritePath();
+  Entry->WorkPath = Entry->Work->Path();
+  Entries.push_back(std::move(Entry));
+  return Entries.back()->WritePath;
 }
 
 void TPublishFiles::Commit() {
+  // Whole on the disk before they take their names.
+  for (const std::unique_ptr<TEntry>& Entry : Entries) {
+    if (::fsync(Entry->Work->Fd()) != 0) RefuseTarget(Entry->What, Entry->Target, std::strerror(errno));
+  }
+  // Every folder in one order, so two publishes never wait for each other.
+  std::vector<const TFolder*> Folders;
+  for (const std::unique_ptr<TEntry>& Entry : Entries) Folders.push_back(Entry->File.Folder.get());
+  std::sort(Folders.begin(), Folders.end(), FolderBefore);
+  Folders.erase(std::unique(Folders.begin(), Folders.end(), SameFolder), Folders.end());
+  std::vector<std::unique_ptr<TFolderLock>> Locks;
+  for (const TFolder* Folder : Folders) Locks.push_back(std::make_unique<TFolderLock>(*Folder));
+
+  const TWholeStep Whole;
   try {
-    for (TEntry& Entry : Entries) MoveIn(Entry);
+    for (const std::unique_ptr<TEntry>& Entry : Entries) MoveIn(*Entry);
   } catch (...) {
     Restore();
     throw;
   }
-  for (TEntry& Entry : Entries) {
-    if (!Entry.Backup.isEmpty()) Remove(Entry.Backup);
-    Entry.Backup.clear();
+  for (const std::unique_ptr<TEntry>& Entry : Entries) {
+    if (!Entry->Backup.isEmpty()) ::unlinkat(Entry->File.Folder->Fd(), Entry->Backup.constData(), 0);
+    Entry->Backup.clear();
   }
 }
 
 void TPublishFiles::MoveIn(TEntry& Entry) {
-  const QByteArray TargetPath = QFile::encodeName(Entry.Target);
+  const TFolder& Folder = *Entry.File.Folder;
   struct stat Old {};
-  if (::stat(TargetPath.constData(), &Old) == 0) {
-    if (S_ISDIR(Old.st_mode)) Refuse(Entry.What, Entry.Target, "it is a folder");
-    ::chmod(QFile::encodeName(Entry.Work).constData(), Old.st_mode & 07777);
-    // The old file stays whole under a name of its own until every file is in place.
-    Entry.Backup = CreateWorkFile(Entry.Target, Entry.What);
-    if (const int Error = Rename(Entry.Target, Entry.Backup)) {
-      Remove(Entry.Backup);
-      Entry.Backup.clear();
-      // Another publish moved it meanwhile; anything else stops here.
-      if (Error != ENOENT) Refuse(Entry.What, Entry.Target, std::strerror(Error));
-    }
+  if (::fstatat(Folder.Fd(), Entry.File.Name.constData(), &Old, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(Old.st_mode)) RefuseTarget(Entry.What, Entry.Target, "it is a folder");
+    if (S_ISREG(Old.st_mode)) ::fchmod(Entry.Work->Fd(), Old.st_mode & 07777);
+    KeepOldFile(Entry);
   }
-  if (const int Error = Rename(Entry.Work, Entry.Target)) Refuse(Entry.What, Entry.Target, std::strerror(Error));
+  if (const int Error = Entry.Work->RenameTo(Entry.File.Name)) RefuseTarget(Entry.What, Entry.Target, std::strerror(Error));
   Entry.Moved = true;
+}
+
+// The old file gets a second name for as long as the set takes its names,
+// so a failure can put it back; its own name keeps standing for it until
+// the new file replaces it in one step. A link where the file system has
+// them, a copy where it has not.
+void TPublishFiles::KeepOldFile(TEntry& Entry) {
+  const TFolder& Folder = *Entry.File.Folder;
+  const QByteArray Stem = WorkStem(Entry.File);
+  if (LinkAsWorkFile(Folder, Entry.File.Name, Stem, WorkEnding, Entry.Backup) == 0) return;
+  int Error = 0;
+  // Created as is: the folder is locked already, nothing is swept meanwhile.
+  std::unique_ptr<TWorkFile> Copy = TWorkFile::Create(Entry.File.Folder, Stem, WorkEnding, Error);
+  const int Old = ::openat(Folder.Fd(), Entry.File.Name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const bool Copied = Copy && Old >= 0 && CopyBytes(Old, Copy->Fd());
+  if (!Copied && Error == 0) Error = errno;
+  if (Old >= 0) ::close(Old);
+  if (!Copied) RefuseTarget(Entry.What, Entry.Target, std::string("its old file cannot be kept meanwhile: ") + std::strerror(Error));
+  Entry.Backup = Copy->Name();
+  Copy->Keep();
 }
 
 void TPublishFiles::Restore() {
   for (auto Entry = Entries.rbegin(); Entry != Entries.rend(); ++Entry) {
-    if (Entry->Moved) {
-      if (Entry->Backup.isEmpty()) {
-        Remove(Entry->Target);
-      } else {
-        Rename(Entry->Backup, Entry->Target);
-      }
-      // The work file is gone: it became the target.
-      Entry->Work.clear();
-    } else {
-      if (!Entry->Backup.isEmpty()) Rename(Entry->Backup, Entry->Target);
-      Remove(Entry->Work);
-      Entry->Work.clear();
+    const int Folder = (*Entry)->File.Folder->Fd();
+    const QByteArray& Backup = (*Entry)->Backup;
+    if ((*Entry)->Moved && !Backup.isEmpty()) {
+      ::renameat(Folder, Backup.constData(), Folder, (*Entry)->File.Name.constData());
+    } else if ((*Entry)->Moved) {
+      ::unlinkat(Folder, (*Entry)->File.Name.constData(), 0);
+    } else if (!Backup.isEmpty()) {
+      ::unlinkat(Folder, Backup.constData(), 0);
     }
-    Entry->Backup.clear();
+    (*Entry)->Backup.clear();
+    (*Entry)->Moved = false;
+    (*Entry)->Work.reset();
   }
 }
 
 std::string TPublishFiles::Shown(const std::string& Message) const {
   std::string Text = Message;
-  for (const TEntry& Entry : Entries) {
-    const std::string Work = Entry.Work.toStdString();
-    if (Work.empty()) continue;
-    const std::string Target = Entry.Target.toStdString();
-    for (size_t At = Text.find(Work); At != std::string::npos; At = Text.find(Work, At + Target.size())) {
-      Text.replace(At, Work.size(), Target);
-    }
+  for (const std::unique_ptr<TEntry>& Entry : Entries) {
+    const std::string Target = Entry->Target.toStdString();
+    ReplaceWhole(Text, Entry->WritePath.toStdString(), Target);
+    ReplaceWhole(Text, Entry->WorkPath.toStdString(), Target);
   }
   return Text;
 }

@@ -1,19 +1,22 @@
 #include "app/publish/publish_road.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QTemporaryFile>
 #include <algorithm>
+#include <cstring>
 
 #include "app/publish/avi_writer.h"
 #include "app/publish/gif_writer.h"
 #include "app/publish/publish_files.h"
+#include "app/publish/work_file.h"
 #include "compose/banner_project.h"
 #include "compose/compose_movie.h"
 #include "compose/file_paths.h"
 #include "compose/params_value.h"
 #include "swf/errors.h"
+#include "swf/stream.h"
 
 namespace lumivox {
 
@@ -68,14 +71,33 @@ QString WithSuffix(const QString& File, const QString& Suffix) {
 
 // The work movie of a capture: in the work folder, under a name no other
 // file has, so neither the preview nor a published file is overwritten.
-std::unique_ptr<QTemporaryFile> NewWorkMovie() {
+// The work movies of captures that ended without removing theirs go first.
+std::unique_ptr<TWorkFile> NewWorkMovie() {
   const QString Folder = QString::fromStdU16String(GetDataFolder());
-  auto File = std::make_unique<QTemporaryFile>(QDir(Folder).filePath(QStringLiteral("capture-XXXXXX.swf")));
-  if (!File->open()) {
-    throw ELumivoxError("Cannot create a work file in " + Folder.toStdString() + ": " + File->errorString().toStdString());
+  int Error = 0;
+  std::unique_ptr<TWorkFile> Movie;
+  if (const std::shared_ptr<TFolder> Work = TFolder::Open(QFile::encodeName(Folder), Error)) {
+    Movie = NewWorkFile(Work, "capture-", ".swf", Error);
   }
-  File->close();
-  return File;
+  if (!Movie) throw ELumivoxError("Cannot create a work file in " + Folder.toStdString() + ": " + std::strerror(Error));
+  return Movie;
+}
+
+// The banner composed into File, a work file that takes its name later.
+TCompositionNotes ComposeInto(const TProjectSnapshot& Snapshot, const QString& File, const std::string& FontPrefix,
+                              const TComposeOptions& Options = {}) {
+  TFileStream Out(QFile::encodeName(File).toStdString(), TFileStream::TMode::Create);
+  TCompositionNotes Notes = ComposeMovie(Snapshot, Out, FontPrefix, Options);
+  Out.Close(false);
+  return Notes;
+}
+
+// Notes are said once, however many compositions of the banner made them.
+void AddNotes(QStringList& Messages, const TCompositionNotes& Notes) {
+  for (const std::string& Note : Notes) {
+    const QString Message = QString::fromStdString(Note);
+    if (!Messages.contains(Message)) Messages << Message;
+  }
 }
 
 // The longest time an item on the timeline may hold the picture still.
@@ -103,9 +125,9 @@ std::string RandomFontPrefix() {
   return "Font" + std::to_string(QRandomGenerator::global()->bounded(32768));
 }
 
-int PublishImageOrVideo(const TBannerProject& Project, const TTemplateLookup& Catalogue, TPublishKind Kind,
-                        const QString& OutFile, bool ForMobile, const TPublishRequest& Request,
-                        TCaptureObserver& Observer) {
+TCaptureOutcome PublishImageOrVideo(const TBannerProject& Project, const TTemplateLookup& Catalogue, TPublishKind Kind,
+                                    TPublishFiles& Files, const QString& OutFile, bool ForMobile,
+                                    const TPublishRequest& Request, TCaptureObserver& Observer) {
   const bool Video = Kind == TPublishKind::Avi;
   const int Rate = Video ? Request.VideoRate : Request.GifRate;
   CheckRate(Rate, Video ? "video frame rate" : "GIF frame rate");
@@ -118,11 +140,14 @@ int PublishImageOrVideo(const TBannerProject& Project, const TTemplateLookup& Ca
   Snapshot.LoopCount = 1;
   Snapshot.Preloader = false;
   Snapshot.PreloaderTemplate = nullptr;
-  const std::unique_ptr<QTemporaryFile> WorkMovie = NewWorkMovie();
-  ComposeMovie(Snapshot, WorkMovie->fileName().toStdU16String(), "", TComposeOptions{.WithSound = false});
+  const std::unique_ptr<TWorkFile> WorkMovie = NewWorkMovie();
+  TCaptureOutcome Outcome;
+  // A GIF or AVI carries no sound: a sound file that cannot be read is said,
+  // never a reason to stop.
+  Outcome.Notes = ComposeInto(Snapshot, WorkMovie->Path(), "", TComposeOptions{.WithSound = false});
 
   TCaptureJob Job;
-  Job.MovieFile = WorkMovie->fileName();
+  Job.MovieFile = WorkMovie->Path();
   Job.Width = Snapshot.Width;
   Job.Height = Snapshot.Height;
   Job.FrameRate = Rate;
@@ -134,21 +159,21 @@ int PublishImageOrVideo(const TBannerProject& Project, const TTemplateLookup& Ca
   const bool Transparent = Snapshot.BgColorType == BgColorTransparent;
 
   if (Video) {
-    TAviWriter Avi(OutFile, Job.Width, Job.Height, Rate);
-    const int Frames =
+    TAviWriter Avi(Files, OutFile, Job.Width, Job.Height, Rate);
+    Outcome.Frames =
         CaptureToSink(Job, Kind, ForMobile, Observer, [&Avi](const QImage& Frame, int) { Avi.AddFrame(Frame); });
     Avi.Close();
-    return Frames;
+    return Outcome;
   }
   TGifOptions Options;
   Options.FrameRate = Rate;
   Options.Loops = GifLoops;
   if (Transparent) Options.TransparentColor = GifTransparentColor;
-  TGifWriter Gif(OutFile, Job.Width, Job.Height, Options);
-  const int Frames =
+  TGifWriter Gif(Files, OutFile, Job.Width, Job.Height, Options);
+  Outcome.Frames =
       CaptureToSink(Job, Kind, ForMobile, Observer, [&Gif](const QImage& Frame, int) { Gif.AddGifFrame(Frame); });
   Gif.Close();
-  return Frames;
+  return Outcome;
 }
 
 namespace {
@@ -176,22 +201,24 @@ TPublishResult WriteFiles(const TBannerProject& Project, const TTemplateLookup& 
   // Every name is claimed before any work, so one that cannot be written
   // costs no composition and no capture.
   const QString Out = Files.Add(Request.OutFile, KindName(Request.Kind));
-  const QString GifWork = MobileGif ? Files.Add(Gif, KindName(TPublishKind::Gif)) : QString();
+  if (MobileGif) Files.Add(Gif, KindName(TPublishKind::Gif));
   const QString PageFile = WithSuffix(Request.OutFile, QStringLiteral(".html"));
   const QString PageWork = Page ? Files.Add(PageFile, QStringLiteral("page")) : QString();
 
   Result.FileList = Name;
   if (Request.Kind != TPublishKind::Swf) {
-    PublishImageOrVideo(Project, Catalogue, Request.Kind, Out, false, Request, Observer);
+    const TCaptureOutcome Capture =
+        PublishImageOrVideo(Project, Catalogue, Request.Kind, Files, Request.OutFile, false, Request, Observer);
+    AddNotes(Result.Messages, Capture.Notes);
     if (Request.Kind == TPublishKind::Avi) return Result;
   } else {
     const std::string FontPrefix = RandomFontPrefix();
     const TProjectSnapshot Snapshot = BuildSnapshot(Project, Catalogue, QString::fromStdString(FontPrefix).toStdU16String());
-    for (const std::string& Message : ComposeMovie(Snapshot, Out.toStdU16String(), FontPrefix)) {
-      Result.Messages << QString::fromStdString(Message);
-    }
+    AddNotes(Result.Messages, ComposeInto(Snapshot, Out, FontPrefix));
     if (MobileGif) {
-      PublishImageOrVideo(Project, Catalogue, TPublishKind::Gif, GifWork, true, Request, Observer);
+      const TCaptureOutcome Capture =
+          PublishImageOrVideo(Project, Catalogue, TPublishKind::Gif, Files, Gif, true, Request, Observer);
+      AddNotes(Result.Messages, Capture.Notes);
       Result.FileList += QStringLiteral(", ") + QFileInfo(Gif).fileName();
     }
   }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <vector>
 
 #include "app/publish/embed_code.h"
 #include "app/publish/frame_capture.h"
@@ -14,6 +15,7 @@
 namespace lumivox {
 
 class TFlashPlayerControl;
+class TPublishFiles;
 class TTemplateLookup;
 struct TBannerProject;
 
@@ -36,7 +38,9 @@ struct TPublishResult {
   QString FileList;   // the names of the files made (the page aside), ", " between them
   QString EmbedCode;  // empty for a video
   QString HtmlPage;   // the page written, or empty
-  QStringList Messages;  // what the banner leaves out (a missing sound file, characters no font draws), one line each
+  // What the banner leaves out (a missing sound file, a template that is not
+  // installed, characters no font draws), one line each, each said once.
+  QStringList Messages;
 };
 
 // The capture's side in a window (or none): the player it plays in, and
@@ -60,20 +64,26 @@ int CaptureToSink(const TCaptureJob& Job, TPublishKind Kind, bool ForMobile, TCa
 // "Font" followed by a random number from 0 to 32767.
 std::string RandomFontPrefix();
 
-// A GIF (Kind Gif) or AVI (Kind Avi) of the project in OutFile, captured
-// from a work movie of its own that plays the items once. GIFs are taken at
-// the GIF rate, videos at the video rate. Answers the frames taken.
-int PublishImageOrVideo(const TBannerProject& Project, const TTemplateLookup& Catalogue, TPublishKind Kind,
-                        const QString& OutFile, bool ForMobile, const TPublishRequest& Request,
-                        TCaptureObserver& Observer);
+// What a capture made: its frames, and what the banner it played left out.
+struct TCaptureOutcome {
+  int Frames = 0;
+  std::vector<std::string> Notes;
+};
+
+// A GIF (Kind Gif) or AVI (Kind Avi) of the project as OutFile, one of the
+// publish's Files, captured from a work movie of its own that plays the
+// items once. GIFs are taken at the GIF rate, videos at the video rate.
+TCaptureOutcome PublishImageOrVideo(const TBannerProject& Project, const TTemplateLookup& Catalogue, TPublishKind Kind,
+                                    TPublishFiles& Files, const QString& OutFile, bool ForMobile,
+                                    const TPublishRequest& Request, TCaptureObserver& Observer);
 
 // The whole road for a request whose file was chosen. Raises ELumivoxError
 // (or a subclass) with the reason. The options the request uses are checked
 // before anything is written: a rate outside 1..100 for a GIF (also the one
 // beside an SWF) or a video, a longest capture outside 1..3600 seconds; so
-// are the names of the files it makes (a folder, or a folder that takes no
-// file, is refused naming the file). The files take their names only when
-// all of them are whole: a publish that fails or is stopped leaves the
+// are the names of the files it makes (see TPublishFiles::Add; every
+// refusal names the file). The files take their names only when all of
+// them are whole, together: a publish that fails or is stopped leaves the
 // files as they were.
 TPublishResult Publish(const TBannerProject& Project, const TTemplateLookup& Catalogue, const TPublishRequest& Request,
                        TCaptureObserver& Observer);

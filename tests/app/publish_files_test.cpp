@@ -1,14 +1,29 @@
 // The files of one publish: work files beside the chosen names, all moved
-// into place together or none, old files back when a move fails.
+// into place together or none, old files back when a move fails; names
+// that never stand for nothing; sets that never mix; work files of writers
+// that are gone removed, those of live writers kept; the file a link
+// points to written; names as long as the folder takes.
 #include "app/publish/publish_files.h"
+#include "app/publish/work_file_registry.h"
 
 #include "swf/errors.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <atomic>
+#include <barrier>
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace lumivox {
 namespace {
@@ -58,8 +73,17 @@ TEST(PublishFiles, CommitMovesEveryFileInPlace) {
   const QStringList Names = {QStringLiteral("a.swf"), QStringLiteral("a.gif"), QStringLiteral("a.html")};
   for (const QString& Name : Names) {
     const QString Work = Files.Add(Dir.filePath(Name), QStringLiteral("file"));
-    EXPECT_TRUE(Work.startsWith(Dir.filePath(Name) + u'.') && Work.endsWith(QStringLiteral(".part"))) << Work.toStdString();
     Write(Work, "new " + Name.toUtf8());
+  }
+  // Each work file lies beside its name: the name, a dot, six letters and digits, ".part".
+  const QStringList Work = QDir(Dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files);
+  ASSERT_EQ(Work.size(), 3) << Listing(Dir);
+  for (const QString& Name : Names) {
+    EXPECT_EQ(Work.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(Name) +
+                                             QStringLiteral("\\.[a-zA-Z0-9]{6}\\.part$")))
+                  .size(),
+              1)
+        << Name.toStdString() << " in " << Listing(Dir);
   }
   Files.Commit();
   for (const QString& Name : Names) EXPECT_EQ(Contents(Dir.filePath(Name)), "new " + Name.toUtf8());
@@ -142,6 +166,312 @@ TEST(PublishFiles, MessagesNameTheChosenFile) {
   const QString Work = Files.Add(Target, QStringLiteral("GIF file"));
   EXPECT_EQ(Files.Shown("Cannot write the GIF file " + Work.toStdString() + ": Disk full"),
             "Cannot write the GIF file " + Target.toStdString() + ": Disk full");
+}
+
+
+// The names in Folder as the file system has them (Qt shows bytes that are
+// not UTF-8 as a replacement character).
+std::vector<QByteArray> RawNames(const QString& Folder) {
+  std::vector<QByteArray> Names;
+  DIR* Listing = ::opendir(QFile::encodeName(Folder).constData());
+  if (!Listing) return Names;
+  while (const dirent* Entry = ::readdir(Listing)) {
+    if (Entry->d_name[0] != '.') Names.emplace_back(Entry->d_name);
+  }
+  ::closedir(Listing);
+  return Names;
+}
+
+// What the link Path points to; empty when it is no link.
+QByteArray ReadLink(const QString& Path) {
+  char Buffer[4096];
+  const ssize_t Length = ::readlink(QFile::encodeName(Path).constData(), Buffer, sizeof Buffer);
+  return Length < 0 ? QByteArray() : QByteArray(Buffer, Length);
+}
+
+// Bytes into Path, plainly (any thread).
+bool Put(const QString& Path, const QByteArray& Bytes) {
+  QFile File(Path);
+  return File.open(QIODevice::WriteOnly | QIODevice::Truncate) && File.write(Bytes) == Bytes.size() && File.flush();
+}
+
+// While publishes replace two files, a reader that opens them in a loop
+// always finds them, each whole (the old file or the new, never a part):
+// the old file keeps its name until the new one takes it in one step.
+TEST(PublishFiles, ANameStandsForAWholeFileWhileItIsReplaced) {
+  QTemporaryDir Dir;
+  const QString Swf = Dir.filePath(QStringLiteral("gap.swf"));
+  const QString Page = Dir.filePath(QStringLiteral("gap.html"));
+  const QByteArray Body(4000, 'x');
+  ASSERT_TRUE(Put(Swf, "0:" + Body));
+  ASSERT_TRUE(Put(Page, "0:" + Body));
+  std::atomic<bool> Done{false};
+  std::atomic<int> Opens{0}, Missing{0}, Parts{0};
+  std::thread Watcher([&] {
+    const QByteArray Paths[] = {QFile::encodeName(Swf), QFile::encodeName(Page)};
+    std::vector<char> Buffer(8192);
+    while (!Done) {
+      for (const QByteArray& Path : Paths) {
+        const int Fd = ::open(Path.constData(), O_RDONLY | O_CLOEXEC);
+        if (Fd < 0) {
+          ++Missing;
+          continue;
+        }
+        const ssize_t Read = ::read(Fd, Buffer.data(), Buffer.size());
+        ::close(Fd);
+        ++Opens;
+        if (Read != Body.size() + 2) ++Parts;
+      }
+    }
+  });
+  while (Opens == 0) std::this_thread::yield();
+  for (int Round = 1; Round <= 200; ++Round) {
+    TPublishFiles Files;
+    const QByteArray Bytes = QByteArray::number(Round % 10) + ':' + Body;
+    ASSERT_TRUE(Put(Files.Add(Swf, QStringLiteral("SWF file")), Bytes));
+    ASSERT_TRUE(Put(Files.Add(Page, QStringLiteral("page")), Bytes));
+    Files.Commit();
+  }
+  Done = true;
+  Watcher.join();
+  EXPECT_EQ(Missing, 0) << "of " << Opens << " opens";
+  EXPECT_EQ(Parts, 0) << "of " << Opens << " opens";
+  EXPECT_EQ(Listing(Dir), "gap.html gap.swf");
+}
+
+// Five publishes to one name at once, round after round: every round ends
+// with one publish's whole set (its SWF, its GIF and its page), never one
+// publish's SWF beside another's page.
+TEST(PublishFiles, PublishesToOneNameAtOnceEndWithOnePublishsWholeSet) {
+  QTemporaryDir Dir;
+  const QStringList Names = {QStringLiteral("race.swf"), QStringLiteral("race.gif"), QStringLiteral("race.html")};
+  constexpr int Writers = 5;
+  constexpr int Rounds = 60;
+  std::barrier Start(Writers + 1);
+  std::barrier End(Writers + 1);
+  std::atomic<int> Failures{0};
+  std::vector<std::thread> Threads;
+  for (int Writer = 0; Writer < Writers; ++Writer) {
+    Threads.emplace_back([&, Writer] {
+      for (int Round = 0; Round < Rounds; ++Round) {
+        {
+          TPublishFiles Files;
+          try {
+            for (const QString& Name : Names) {
+              if (!Put(Files.Add(Dir.filePath(Name), QStringLiteral("file")), QByteArray::number(Writer))) ++Failures;
+            }
+            Start.arrive_and_wait();
+            Files.Commit();
+          } catch (const ELumivoxError&) {
+            ++Failures;
+          }
+        }
+        End.arrive_and_wait();
+      }
+    });
+  }
+  int Mixed = 0;
+  std::string FirstMix;
+  for (int Round = 0; Round < Rounds; ++Round) {
+    Start.arrive_and_wait();
+    End.arrive_and_wait();
+    const QByteArray Swf = Contents(Dir.filePath(Names[0]));
+    if (Contents(Dir.filePath(Names[1])) != Swf || Contents(Dir.filePath(Names[2])) != Swf) {
+      if (Mixed++ == 0) {
+        for (const QString& Name : Names) FirstMix += Name.toStdString() + " of " + Contents(Dir.filePath(Name)).toStdString() + "; ";
+      }
+    }
+  }
+  for (std::thread& Thread : Threads) Thread.join();
+  EXPECT_EQ(Failures, 0);
+  EXPECT_EQ(Mixed, 0) << "of " << Rounds << " rounds; the first: " << FirstMix;
+  EXPECT_EQ(Listing(Dir), "race.gif race.html race.swf");
+}
+
+// The next publish to a name removes the work files beside it whose
+// writers are gone; the work file of a publish still running stays, and so
+// do files that only look alike or belong to another name.
+TEST(PublishFiles, WorkFilesOfWritersThatAreGoneAreRemovedAndHeldOnesStay) {
+  QTemporaryDir Dir;
+  const QString Gif = Dir.filePath(QStringLiteral("left.gif"));
+  TPublishFiles Running;
+  ASSERT_TRUE(Put(Running.Add(Gif, QStringLiteral("GIF file")), "running"));
+  ASSERT_TRUE(Put(Dir.filePath(QStringLiteral("left.gif.aB3dE9.part")), "writer gone"));
+  ASSERT_TRUE(Put(Dir.filePath(QStringLiteral("left.gif.Zz0011.part")), "writer gone too"));
+  ASSERT_TRUE(Put(Dir.filePath(QStringLiteral("left.gif.aB3dE9.part.kept")), "not a work file"));
+  ASSERT_TRUE(Put(Dir.filePath(QStringLiteral("left.gif.aB3d.part")), "not a work file"));
+  ASSERT_TRUE(Put(Dir.filePath(QStringLiteral("other.gif.aB3dE9.part")), "another name's"));
+  const QStringList Before = QDir(Dir.path()).entryList({QStringLiteral("left.gif.??????.part")}, QDir::Files);
+  ASSERT_EQ(Before.size(), 3) << Listing(Dir);
+
+  TPublishFiles Next;
+  ASSERT_TRUE(Put(Next.Add(Gif, QStringLiteral("GIF file")), "next"));
+  QStringList Work = QDir(Dir.path()).entryList({QStringLiteral("left.gif.??????.part")}, QDir::Files);
+  ASSERT_EQ(Work.size(), 2) << Listing(Dir);
+  QStringList Held;
+  for (const QString& Name : Work) Held << Contents(Dir.filePath(Name));
+  Held.sort();
+  EXPECT_EQ(Held.join(' ').toStdString(), "next running");
+  EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("left.gif.aB3dE9.part.kept"))));
+  EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("left.gif.aB3d.part"))));
+  EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("other.gif.aB3dE9.part"))));
+
+  Running.Commit();
+  Next.Commit();
+  EXPECT_EQ(Contents(Gif), "next");
+}
+
+// Work names add their own letters to the name; they are cut to what the
+// folder takes (at a character's start), so any name the folder takes is
+// written, replacing an old file as well. A longer name is refused when
+// claimed, telling how long it may be.
+TEST(PublishFiles, AnyNameTheFolderTakesIsWrittenAndALongerOneIsRefusedSayingHowLong) {
+  QTemporaryDir Dir;
+  const long Max = ::pathconf(QFile::encodeName(Dir.path()).constData(), _PC_NAME_MAX);
+  ASSERT_GE(Max, 244);
+  // Work names are cut to Room bytes; Across has a two-byte character across that place.
+  const long Room = Max - 12;
+  const QString Across = QString(Room % 2 ? 0 : 1, u'n') + QString(Room / 2 + 1, QChar(0xFC)) + QStringLiteral(".gif");
+  const QString Names[] = {QString(236, u'n') + QStringLiteral(".gif"), QString(Max - 4, u'n') + QStringLiteral(".gif"),
+                           QString(120, QChar(0xFC)) + QString(Max - 244, u'n') + QStringLiteral(".gif"), Across};
+  for (const QString& Name : Names) {
+    SCOPED_TRACE(QFile::encodeName(Name).size());
+    for (const char* Bytes : {"first", "second"}) {
+      TPublishFiles Files;
+      ASSERT_TRUE(Put(Files.Add(Dir.filePath(Name), QStringLiteral("GIF file")), Bytes));
+      for (const QByteArray& Entry : RawNames(Dir.path())) {
+        EXPECT_LE(Entry.size(), Max);
+        EXPECT_EQ(QString::fromUtf8(Entry).toUtf8(), Entry) << "a work name cut inside a character";
+      }
+      Files.Commit();
+      EXPECT_EQ(Contents(Dir.filePath(Name)), Bytes);
+    }
+    EXPECT_EQ(Listing(Dir), Name.toStdString());
+    QFile::remove(Dir.filePath(Name));
+  }
+  const QString Long = Dir.filePath(QString(Max - 3, u'n') + QStringLiteral(".gif"));
+  TPublishFiles Files;
+  try {
+    Files.Add(Long, QStringLiteral("GIF file"));
+    FAIL() << "no error";
+  } catch (const ELumivoxError& Error) {
+    EXPECT_EQ(std::string(Error.what()), "Cannot write the GIF file " + Long.toStdString() + ": its name is " +
+                                             std::to_string(Max + 1) + " bytes long, and a name in its folder may be at most " +
+                                             std::to_string(Max) + " bytes long");
+  }
+  EXPECT_EQ(Listing(Dir), "");
+}
+
+// A symbolic link as the name: the file it points to is written (also
+// where there is none yet) and the link stays as it was. Links that go
+// round in a circle are refused when claimed.
+TEST(PublishFiles, ALinkAsTheNameWritesTheFileItPointsTo) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("real")));
+  const QString Old = Dir.filePath(QStringLiteral("real/old.gif"));
+  const QString Fresh = Dir.filePath(QStringLiteral("real/fresh.gif"));
+  ASSERT_TRUE(Put(Old, "old"));
+  ::chmod(QFile::encodeName(Old).constData(), 0640);
+  const struct {
+    const char* Name;
+    QByteArray Points;
+  } Links[] = {{"banner.gif", "real/old.gif"}, {"chain.gif", "banner.gif"}, {"fresh.gif", QFile::encodeName(Fresh)}};
+  for (const auto& Link : Links) {
+    ASSERT_EQ(::symlink(Link.Points.constData(), QFile::encodeName(Dir.filePath(QLatin1String(Link.Name))).constData()), 0);
+  }
+  TPublishFiles Files;
+  ASSERT_TRUE(Put(Files.Add(Dir.filePath(QStringLiteral("chain.gif")), QStringLiteral("GIF file")), "new old"));
+  ASSERT_TRUE(Put(Files.Add(Dir.filePath(QStringLiteral("fresh.gif")), QStringLiteral("GIF file")), "new fresh"));
+  Files.Commit();
+  EXPECT_EQ(Contents(Old), "new old");
+  EXPECT_EQ(Mode(Old), 0640u);
+  EXPECT_EQ(Contents(Fresh), "new fresh");
+  for (const auto& Link : Links) EXPECT_EQ(ReadLink(Dir.filePath(QLatin1String(Link.Name))), Link.Points) << Link.Name;
+  EXPECT_EQ(Listing(Dir), "banner.gif chain.gif fresh.gif real");
+  EXPECT_EQ(QDir(Dir.filePath(QStringLiteral("real"))).entryList(QDir::Files).join(' ').toStdString(), "fresh.gif old.gif");
+
+  ASSERT_EQ(::symlink("b.gif", QFile::encodeName(Dir.filePath(QStringLiteral("a.gif"))).constData()), 0);
+  ASSERT_EQ(::symlink("a.gif", QFile::encodeName(Dir.filePath(QStringLiteral("b.gif"))).constData()), 0);
+  TPublishFiles Circle;
+  try {
+    Circle.Add(Dir.filePath(QStringLiteral("a.gif")), QStringLiteral("GIF file"));
+    FAIL() << "no error";
+  } catch (const ELumivoxError& Error) {
+    EXPECT_EQ(std::string(Error.what()),
+              "Cannot write the GIF file " + Dir.filePath(QStringLiteral("a.gif")).toStdString() + ": Too many levels of symbolic links");
+  }
+}
+
+// Takes the unchangeable mark off a file when it goes.
+class TUnchangeable {
+public:
+  explicit TUnchangeable(const QString& Path) : Fd(::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC)) {}
+  ~TUnchangeable() {
+    Set(0);
+    if (Fd >= 0) ::close(Fd);
+  }
+  TUnchangeable(const TUnchangeable&) = delete;
+  TUnchangeable& operator=(const TUnchangeable&) = delete;
+  bool Set(int Flags) { return Fd >= 0 && ::ioctl(Fd, FS_IOC_SETFLAGS, &Flags) == 0; }
+
+private:
+  int Fd;
+};
+
+// An old file that cannot be replaced (marked unchangeable, which stops
+// root as well) is refused when claimed, before anything is made.
+TEST(PublishFiles, AnOldFileMarkedUnchangeableIsRefusedWhenClaimed) {
+  QTemporaryDir Dir;
+  const QString Gif = Dir.filePath(QStringLiteral("fixed.gif"));
+  ASSERT_TRUE(Put(Gif, "old"));
+  TUnchangeable Mark(Gif);
+  if (!Mark.Set(FS_IMMUTABLE_FL)) GTEST_SKIP() << "this file system or process cannot mark a file unchangeable";
+  TPublishFiles Files;
+  try {
+    Files.Add(Gif, QStringLiteral("GIF file"));
+    FAIL() << "no error";
+  } catch (const ELumivoxError& Error) {
+    EXPECT_EQ(std::string(Error.what()), "Cannot write the GIF file " + Gif.toStdString() + ": it is marked unchangeable");
+  }
+  EXPECT_EQ(Listing(Dir), "fixed.gif");
+}
+
+
+// A second stop signal ends the process at once (EndProcessAtOnce, as the
+// tool's handler calls it): the registered work files go first; while a
+// set of files takes its names (a whole step) the end waits until the step
+// is done. Each row runs in a child process that ends that way.
+TEST(WorkFileRegistry, EndingAtOnceRemovesTheWorkFilesAndWaitsForAWholeStep) {
+  for (const bool InStep : {false, true}) {
+    SCOPED_TRACE(InStep ? "in a whole step" : "no step");
+    QTemporaryDir Dir;
+    const QByteArray Work = QFile::encodeName(Dir.filePath(QStringLiteral("a.gif.abcdef.part")));
+    const QByteArray Kept = QFile::encodeName(Dir.filePath(QStringLiteral("b.gif.abcdef.part")));
+    const QByteArray StepDone = QFile::encodeName(Dir.filePath(QStringLiteral("step done")));
+    ASSERT_TRUE(Put(QFile::decodeName(Work), "work"));
+    ASSERT_TRUE(Put(QFile::decodeName(Kept), "unregistered"));
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+      RegisterWorkFile(Work);
+      UnregisterWorkFile(RegisterWorkFile(Kept));
+      if (InStep) {
+        const TWholeStep Step;
+        EndProcessAtOnce(131);
+        ::close(::open(StepDone.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+      } else {
+        EndProcessAtOnce(130);
+      }
+      ::_exit(0);
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFEXITED(Status));
+    EXPECT_EQ(WEXITSTATUS(Status), InStep ? 131 : 130);
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(Work)));
+    EXPECT_TRUE(QFile::exists(QFile::decodeName(Kept)));
+    EXPECT_EQ(QFile::exists(QFile::decodeName(StepDone)), InStep);
+  }
 }
 
 }  // namespace

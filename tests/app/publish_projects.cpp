@@ -13,7 +13,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace lumivox::test {
 namespace {
@@ -119,6 +124,42 @@ int TPublishFolder::PublishStatus(const QString& ProjectFile, const QString& Out
   if (!Process.waitForFinished(300000) || Process.exitStatus() != QProcess::NormalExit) return -1;
   Errors = Process.readAllStandardError();
   return Process.exitCode();
+}
+
+int TPublishFolder::PublishBytes(const std::vector<QByteArray>& Arguments, QByteArray& Errors) const {
+  QProcess Settings;
+  SetEnvironment(Settings, Home.path());
+  std::vector<QByteArray> Environment;
+  for (const QString& Entry : Settings.processEnvironment().toStringList()) Environment.push_back(QFile::encodeName(Entry));
+  std::vector<QByteArray> Argv = {QByteArrayLiteral(LUMIVOX_PUBLISH_TOOL)};
+  Argv.insert(Argv.end(), Arguments.begin(), Arguments.end());
+  Argv.push_back("--program-folder");
+  Argv.push_back(QFile::encodeName(Program.path()));
+  std::vector<char*> ArgvPointers, EnvironmentPointers;
+  for (QByteArray& Argument : Argv) ArgvPointers.push_back(Argument.data());
+  for (QByteArray& Entry : Environment) EnvironmentPointers.push_back(Entry.data());
+  ArgvPointers.push_back(nullptr);
+  EnvironmentPointers.push_back(nullptr);
+
+  int Pipe[2];
+  if (::pipe2(Pipe, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDERR_FILENO);
+  posix_spawn_file_actions_addopen(&Actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t Child = -1;
+  const int Spawned = ::posix_spawn(&Child, ArgvPointers[0], &Actions, nullptr, ArgvPointers.data(), EnvironmentPointers.data());
+  posix_spawn_file_actions_destroy(&Actions);
+  ::close(Pipe[1]);
+  char Buffer[4096];
+  for (ssize_t Read; (Read = ::read(Pipe[0], Buffer, sizeof Buffer)) != 0;) {
+    if (Read > 0) Errors.append(Buffer, Read);
+    else if (errno != EINTR) break;
+  }
+  ::close(Pipe[0]);
+  int Status = 0;
+  if (Spawned != 0 || ::waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return -1;
+  return WEXITSTATUS(Status);
 }
 
 QString TPublishFolder::WorkFolder() const {

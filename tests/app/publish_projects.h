@@ -47,6 +47,10 @@ public:
   // The same, answering the exit status and standard error instead.
   int PublishStatus(const QString& ProjectFile, const QString& OutFile, const QStringList& Options,
                     QByteArray& Errors) const;
+  // lumivox-publish with arguments given as bytes (a name that is not
+  // UTF-8, which QProcess cannot pass): its exit status (-1 when it did
+  // not end normally) and standard error; standard output is dropped.
+  int PublishBytes(const std::vector<QByteArray>& Arguments, QByteArray& Errors) const;
   // The work folder of the tools run here (under their home folder).
   QString WorkFolder() const;
   // lumivox-compose of the project into OutFile.

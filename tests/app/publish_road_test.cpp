@@ -17,8 +17,14 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
 
 namespace lumivox::test {
 namespace {
@@ -533,6 +539,296 @@ TEST_F(PublishRoad, APageOfAFileNamedWithHashQuestionMarkAndPercentLoadsItsGifAn
                                                  " decodeURIComponent(new URL(document.querySelector('embed').src).pathname)"
                                                  "].join('|')"));
   EXPECT_EQ(Found, QStringLiteral("201|") + Folder.Path(Name + QStringLiteral(".gif")) + u'|' + Swf);
+}
+
+
+// The lines of Output that are Line, counted.
+int LinesEqual(const QByteArray& Output, const QByteArray& Line) {
+  int Count = 0;
+  for (const QByteArray& Each : Output.split('\n')) Count += Each == Line ? 1 : 0;
+  return Count;
+}
+
+// A GIF and an AVI say what the banner leaves out (a missing sound file, a
+// template that is not installed) as an SWF does; the SWF with the GIF
+// beside it says each once, though both compositions find it.
+TEST_F(PublishRoad, GifAndAviSayWhatTheBannerLeavesOutAsAnSwfDoes) {
+  TPublishProject Banner;
+  Banner.SoundFile = Folder.Path(QStringLiteral("away.mp3"));
+  const QString Project = Folder.WriteProject(QStringLiteral("notes.ini"), Banner);
+  QByteArray Text = ReadAll(Project);
+  ASSERT_TRUE(Text.contains("DYNAMICTEXTS_STR_TEMPLATE1=fade.swf\r\n")) << Text.toStdString();
+  Text.replace("DYNAMICTEXTS_STR_TEMPLATE1=fade.swf\r\n", "DYNAMICTEXTS_STR_TEMPLATE1=Wave Rise.swf\r\n");
+  WriteFile(Project, Text);
+  const QByteArray Notes[] = {
+      "message The sound file \"" + Banner.SoundFile.toUtf8() + "\" is missing: the banner has no sound.",
+      "message The text effect \"Basic/Wave Rise.swf\" is not installed: text item 2 is left out."};
+  for (const char* Name : {"notes.gif", "notes.avi", "notes.swf"}) {
+    SCOPED_TRACE(Name);
+    const QString Out = Folder.Path(QLatin1String(Name));
+    const TRun Result = Run(Project, Out, {"--mobile", "--rate", "4", "--video-rate", "4"});
+    ASSERT_EQ(Result.Status, 0) << Result.Errors.toStdString();
+    for (const QByteArray& Note : Notes) EXPECT_EQ(LinesEqual(Result.Output, Note), 1) << Result.Output.toStdString();
+    EXPECT_TRUE(QFile::exists(Out));
+  }
+}
+
+// Waits until the tool's capture has started (a work movie other than
+// those left before is there).
+void WaitForTheCapture(const TPublishFolder& Folder, QProcess& Tool, const QStringList& LeftBefore = {}) {
+  QElapsedTimer Clock;
+  Clock.start();
+  const QDir Work(Folder.WorkFolder());
+  const auto Started = [&] {
+    const QStringList Movies = Work.entryList({QStringLiteral("capture-*")}, QDir::Files);
+    return std::any_of(Movies.begin(), Movies.end(), [&](const QString& Movie) { return !LeftBefore.contains(Movie); });
+  };
+  while (Clock.elapsed() < 120000 && Tool.state() == QProcess::Running && !Started()) QThread::msleep(5);
+}
+
+// Work files of the publish folder and the work folder: "NAME.XXXXXX.part" and "capture-*".
+std::string WorkFiles(const TPublishFolder& Folder) {
+  const std::string Parts = Entries(Folder.Path(QString()), QStringLiteral("*.part"));
+  const std::string Captures = Entries(Folder.WorkFolder(), QStringLiteral("capture-*"));
+  return Parts + (Parts.empty() || Captures.empty() ? "" : " ") + Captures;
+}
+
+// A closed terminal (SIGHUP) stops a publish as SIGTERM does, and a second
+// signal soon after the first ends it at once: either way no work file is
+// left (no GIF, AVI, movie or page part, no work movie) and the old files
+// stay as they were. Run after run, each signal at another moment.
+TEST_F(PublishRoad, SighupAndASecondSignalLeaveNoWorkFiles) {
+  TPublishProject Long;
+  Long.OneByOne = true;
+  Long.FirstItemSeconds = 8;
+  const QString Project = Folder.WriteProject(QStringLiteral("signals.ini"), Long);
+  const struct {
+    const char* Out;
+    int First;
+    int Second;  // 0: none
+    int DelayMs;  // from the first signal to the second
+    int AfterStartMs;  // from the capture's start to the first signal
+  } Runs[] = {
+      {"hup.avi", SIGHUP, 0, 0, 0},       {"hup.swf", SIGHUP, 0, 0, 300},     {"hup.gif", SIGHUP, 0, 0, 600},
+      {"twice.avi", SIGINT, SIGINT, 1, 200}, {"twice.swf", SIGINT, SIGINT, 5, 200}, {"twice.gif", SIGINT, SIGINT, 12, 100},
+      // Two signals both pending come lowest number first: SIGHUP is the first either way.
+      {"twice.avi", SIGHUP, SIGTERM, 20, 300},
+  };
+  for (const auto& R : Runs) {
+    SCOPED_TRACE(std::string(R.Out) + " " + std::to_string(R.First) + "/" + std::to_string(R.Second) + " after " +
+                 std::to_string(R.DelayMs) + " ms");
+    const QString Out = Folder.Path(QLatin1String(R.Out));
+    WriteFile(Out, "old");
+    const QStringList Before = QDir(Folder.WorkFolder()).entryList({QStringLiteral("capture-*")}, QDir::Files);
+    QProcess Tool;
+    Folder.StartPublish(Tool, Project, Out, {"--mobile", "--html", "--rate", "24", "--video-rate", "24"});
+    ASSERT_TRUE(Tool.waitForStarted(60000));
+    WaitForTheCapture(Folder, Tool, Before);
+    QThread::msleep(static_cast<unsigned long>(R.AfterStartMs));
+    ASSERT_EQ(Tool.state(), QProcess::Running) << Tool.readAllStandardError().toStdString();
+    const auto Pid = static_cast<pid_t>(Tool.processId());
+    ::kill(Pid, R.First);
+    if (R.Second != 0) {
+      QThread::usleep(static_cast<unsigned long>(R.DelayMs) * 1000);
+      ::kill(Pid, R.Second);
+    }
+    ASSERT_TRUE(Tool.waitForFinished(300000));
+    EXPECT_EQ(Tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Tool.exitCode(), 128 + R.First);
+    if (R.Second == 0) {
+      EXPECT_TRUE(Tool.readAllStandardError().contains(R.First == SIGHUP ? "lumivox-publish: Stopped by signal SIGHUP\n"
+                                                                         : "lumivox-publish: Stopped by signal"));
+    }
+    EXPECT_EQ(WorkFiles(Folder), "");
+    EXPECT_EQ(ReadAll(Out), "old");
+  }
+}
+
+// A publish killed outright leaves its work files; the next publish to the
+// name removes them, while the work file of a publish to the name that is
+// still running stays, and that publish finishes.
+TEST_F(PublishRoad, TheNextPublishRemovesTheWorkFilesOfAKilledOne) {
+  TPublishProject Long;
+  Long.OneByOne = true;
+  Long.FirstItemSeconds = 8;
+  const QString LongProject = Folder.WriteProject(QStringLiteral("long.ini"), Long);
+  const QString ShortProject = Folder.WriteProject(QStringLiteral("short.ini"), {});
+  const QString Avi = Folder.Path(QStringLiteral("kept.avi"));
+
+  QProcess Killed;
+  Folder.StartPublish(Killed, LongProject, Avi, {"--video-rate", "24"});
+  ASSERT_TRUE(Killed.waitForStarted(60000));
+  WaitForTheCapture(Folder, Killed);
+  QThread::msleep(300);
+  ::kill(static_cast<pid_t>(Killed.processId()), SIGKILL);
+  ASSERT_TRUE(Killed.waitForFinished(60000));
+  const QStringList Left = QDir(Folder.Path(QString())).entryList({QStringLiteral("kept.avi.*.part")}, QDir::Files);
+  ASSERT_EQ(Left.size(), 1) << "the killed run leaves its work file";
+  const QStringList LeftMovies = QDir(Folder.WorkFolder()).entryList({QStringLiteral("capture-*")}, QDir::Files);
+  ASSERT_EQ(LeftMovies.size(), 1) << "and its work movie";
+
+  // A publish that is still running, held still while the next one runs.
+  QProcess Running;
+  Folder.StartPublish(Running, LongProject, Avi, {"--video-rate", "4"});
+  ASSERT_TRUE(Running.waitForStarted(60000));
+  WaitForTheCapture(Folder, Running, LeftMovies);
+  ASSERT_EQ(Running.state(), QProcess::Running);
+  ::kill(static_cast<pid_t>(Running.processId()), SIGSTOP);
+  const TRun Next = Run(ShortProject, Avi, {"--video-rate", "4"});
+  ::kill(static_cast<pid_t>(Running.processId()), SIGCONT);
+  ASSERT_EQ(Next.Status, 0) << Next.Errors.toStdString();
+  const QStringList Now = QDir(Folder.Path(QString())).entryList({QStringLiteral("kept.avi.*.part")}, QDir::Files);
+  EXPECT_EQ(Now.size(), 1) << Now.join(' ').toStdString();
+  EXPECT_FALSE(Now.contains(Left.first())) << "the killed run's work file is gone";
+  const QStringList Movies = QDir(Folder.WorkFolder()).entryList({QStringLiteral("capture-*")}, QDir::Files);
+  EXPECT_EQ(Movies.size(), 1) << "the running publish's, not the killed one's: " << Movies.join(' ').toStdString();
+  EXPECT_FALSE(Movies.contains(LeftMovies.first()));
+
+  ASSERT_TRUE(Running.waitForFinished(300000));
+  EXPECT_EQ(Running.exitCode(), 0) << Running.readAllStandardError().toStdString();
+  EXPECT_EQ(WorkFiles(Folder), "");
+  EXPECT_EQ(Entries(Folder.Path(QString()), QStringLiteral("kept.avi*")), "kept.avi");
+}
+
+// While publishes replace an SWF and its page, a reader opening them in a
+// loop (as a web server serving the folder does) always finds them.
+TEST_F(PublishRoad, AReaderAlwaysFindsTheFilesWhilePublishesReplaceThem) {
+  const QString Project = Folder.WriteProject(QStringLiteral("served.ini"), {});
+  const QString Swf = Folder.Path(QStringLiteral("served.swf"));
+  Folder.Publish(Project, Swf, {"--html"});
+  std::atomic<bool> Done{false};
+  std::atomic<int> Opens{0}, Missing{0};
+  std::thread Watcher([&] {
+    const QByteArray Paths[] = {QFile::encodeName(Swf), QFile::encodeName(Folder.Path(QStringLiteral("served.html")))};
+    while (!Done) {
+      for (const QByteArray& Path : Paths) {
+        const int Fd = ::open(Path.constData(), O_RDONLY | O_CLOEXEC);
+        if (Fd < 0) {
+          ++Missing;
+          continue;
+        }
+        ::close(Fd);
+        ++Opens;
+      }
+    }
+  });
+  for (int Round = 0; Round < 8; ++Round) Folder.Publish(Project, Swf, {"--html"});
+  Done = true;
+  Watcher.join();
+  EXPECT_GT(Opens, 0);
+  EXPECT_EQ(Missing, 0) << "of " << Opens << " opens";
+}
+
+// The width in an uncompressed SWF file's header, in pixels; -1 for another file.
+int SwfWidth(const QString& File) {
+  const QByteArray Bytes = ReadAll(File).left(32);
+  if (Bytes.size() < 17 || Bytes[0] != 'F') return -1;
+  // The frame rectangle: 5 bits giving the field size, then Xmin and Xmax in twips.
+  const auto Bit = [&](int Index) { return (static_cast<uint8_t>(Bytes[8 + Index / 8]) >> (7 - Index % 8)) & 1; };
+  const auto Field = [&](int From, int Bits) {
+    int Value = 0;
+    for (int I = 0; I < Bits; ++I) Value = Value << 1 | Bit(From + I);
+    return Value;
+  };
+  const int Bits = Field(0, 5);
+  return (Field(5 + Bits, Bits) - Field(5, Bits)) / 20;
+}
+
+// Five publishes of an SWF with the GIF beside it and the page, to one
+// name at once, each of a banner of its own width: all succeed, and the
+// SWF, the GIF and the page that remain are one publish's.
+TEST_F(PublishRoad, FivePublishesToOneNameAtOnceLeaveOnePublishsWholeSet) {
+  const QString Swf = Folder.Path(QStringLiteral("five.swf"));
+  std::vector<std::unique_ptr<QProcess>> Tools;
+  for (int Width = 201; Width <= 205; ++Width) {
+    TPublishProject Banner;
+    Banner.Width = Width;
+    const QString Project = Folder.WriteProject(QStringLiteral("five%1.ini").arg(Width), Banner);
+    Tools.push_back(std::make_unique<QProcess>());
+    Folder.StartPublish(*Tools.back(), Project, Swf, {"--mobile", "--html", "--rate", "4"});
+  }
+  for (const auto& Tool : Tools) {
+    ASSERT_TRUE(Tool->waitForFinished(300000));
+    EXPECT_EQ(Tool->exitCode(), 0) << Tool->readAllStandardError().toStdString();
+  }
+  const int Width = SwfWidth(Swf);
+  EXPECT_GE(Width, 201);
+  EXPECT_LE(Width, 205);
+  EXPECT_EQ(Json(PillowGifInfo(Folder.Path(QStringLiteral("five.gif"))))["size"].toArray().first().toInt(), Width);
+  EXPECT_TRUE(ReadAll(Folder.Path(QStringLiteral("five.html"))).contains(" width=\"" + QByteArray::number(Width) + "\""));
+  EXPECT_EQ(WorkFiles(Folder), "");
+}
+
+// Names: one as long as the folder takes is written (the work names are
+// cut to fit), a longer one is refused before the capture saying how long
+// it may be, a link is followed and kept, and a name whose bytes are not
+// UTF-8 is refused saying so (it would be written under another name).
+TEST_F(PublishRoad, NamesAreWrittenAsChosenOrRefusedBeforeTheCapture) {
+  const QString Project = Folder.WriteProject(QStringLiteral("names.ini"), {});
+  const long Max = ::pathconf(QFile::encodeName(Folder.Path(QString())).constData(), _PC_NAME_MAX);
+  ASSERT_GE(Max, 245);
+  const QString Fits = Folder.Path(QString(240 - 4, u'g') + QStringLiteral(".gif"));
+  const TRun Written = Run(Project, Fits, {"--rate", "4", "--html"});
+  ASSERT_EQ(Written.Status, 0) << Written.Errors.toStdString();
+  EXPECT_GT(Json(PillowGifInfo(Fits))["n_frames"].toInt(), 1);
+  EXPECT_TRUE(QFile::exists(Folder.Path(QString(240 - 4, u'g') + QStringLiteral(".html"))));
+
+  const QString TooLong = Folder.Path(QString(Max - 3, u'g') + QStringLiteral(".gif"));
+  const TRun Refused = Run(Project, TooLong, {"--rate", "4"});
+  EXPECT_EQ(Refused.Status, 1);
+  EXPECT_EQ(ToolMessages(Refused.Errors), "lumivox-publish: Cannot write the GIF file " + TooLong.toStdString() +
+                                              ": its name is " + std::to_string(Max + 1) +
+                                              " bytes long, and a name in its folder may be at most " + std::to_string(Max) +
+                                              " bytes long\n");
+  EXPECT_EQ(Refused.Output.toStdString(), "");  // no "frames" line: no capture
+
+  ASSERT_TRUE(QDir().mkdir(Folder.Path(QStringLiteral("real"))));
+  const QString Link = Folder.Path(QStringLiteral("linked.gif"));
+  ASSERT_EQ(::symlink("real/banner.gif", QFile::encodeName(Link).constData()), 0);
+  const TRun Linked = Run(Project, Link, {"--rate", "4"});
+  ASSERT_EQ(Linked.Status, 0) << Linked.Errors.toStdString();
+  EXPECT_TRUE(QFileInfo(Link).isSymLink());
+  EXPECT_GT(Json(PillowGifInfo(Folder.Path(QStringLiteral("real/banner.gif"))))["n_frames"].toInt(), 1);
+
+  const std::string Before = Entries(Folder.Path(QString()), QStringLiteral("*"));
+  QByteArray Errors;
+  const QByteArray Latin1 = QFile::encodeName(Folder.Path(QString())) + "caf\xE9.gif";
+  EXPECT_EQ(Folder.PublishBytes({QFile::encodeName(Project), Latin1, "--rate", "4"}, Errors), 1);
+  EXPECT_EQ(ToolMessages(Errors), "lumivox-publish: Cannot write the GIF file " + Folder.Path(QString()).toStdString() +
+                                      "caf\\xE9.gif: its name is not UTF-8; give it a name in UTF-8\n");
+  EXPECT_EQ(Entries(Folder.Path(QString()), QStringLiteral("*")), Before);
+}
+
+// A folder where only a file's owner may replace it (sticky, as /tmp):
+// publishing over another user's file there is refused before the capture,
+// naming the file, and the file stays. The publish runs as another user
+// (nobody) for real.
+TEST_F(PublishRoad, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheCapture) {
+  ASSERT_EQ(::geteuid(), 0u) << "the test makes another user's file; it runs as root";
+  const QString Project = Folder.WriteProject(QStringLiteral("sticky.ini"), {});
+  const QString Sticky = Folder.Path(QStringLiteral("shared"));
+  ASSERT_TRUE(QDir().mkdir(Sticky));
+  ASSERT_EQ(::chmod(QFile::encodeName(Sticky).constData(), 01777), 0);
+  const QString Gif = Folder.Path(QStringLiteral("shared/roots.gif"));
+  WriteFile(Gif, "root's");
+  // Nobody reads the project and the templates, and passes through to the folder.
+  for (const QString& Path : {Folder.Path(QString()), Folder.ProgramFolder(), Project}) {
+    ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), QFileInfo(Path).isDir() ? 0755 : 0644), 0);
+  }
+  QProcess Tool;
+  Tool.setChildProcessModifier([] {
+    const gid_t Group = 65534;
+    if (::setgroups(1, &Group) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+  });
+  Folder.StartPublish(Tool, Project, Gif, {"--rate", "4"});
+  ASSERT_TRUE(Tool.waitForFinished(300000));
+  EXPECT_EQ(Tool.exitCode(), 1);
+  EXPECT_EQ(ToolMessages(Tool.readAllStandardError()),
+            "lumivox-publish: Cannot write the GIF file " + Gif.toStdString() +
+                ": it belongs to another user, and in its folder only a file's owner may replace it\n");
+  EXPECT_EQ(Tool.readAllStandardOutput().toStdString(), "");
+  EXPECT_EQ(ReadAll(Gif), "root's");
+  EXPECT_EQ(Entries(Sticky, QStringLiteral("*")), "roots.gif");
 }
 
 }  // namespace

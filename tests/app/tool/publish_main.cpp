@@ -9,10 +9,13 @@
 // given, 1 to 100. --max-seconds is the longest capture (600 unless given,
 // 1 to 3600). Each is checked only where a capture uses it. The templates are those under the program folder: DIR, or
 // the built program's folder, where the build lays them out; a folder without any template is refused. Prints the files made, the frames of
-// every capture and the embedding code. Exit status: 0 published, 1 failed
+// every capture and the embedding code. A file name whose bytes are not
+// UTF-8 is refused: it would come out as another name. Exit status: 0 published, 1 failed
 // (the reason on standard error), 2 wrong arguments, 128 + the signal's
-// number when SIGINT or SIGTERM stopped it (a second one ends it at once).
+// number when SIGINT, SIGTERM or SIGHUP stopped it (a second one ends it at
+// once, its work files removed).
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <csignal>
 #include <cstdio>
@@ -20,8 +23,10 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app/publish/publish_road.h"
+#include "app/publish/work_file_registry.h"
 #include "ascompiler/movie_compile_context.h"
 #include "compose/banner_project.h"
 #include "compose/file_paths.h"
@@ -50,24 +55,44 @@ void Print(const QString& Text) {
 
 // The signal that asked to stop, or 0. A signal only sets it: the capture
 // stops at its next frame and unwinds, which removes its work movie and the
-// file it was writing.
+// file it was writing. A second signal ends the program at once (a stuck
+// program still ends), removing the work files first.
 volatile std::sig_atomic_t StopSignal = 0;
 
-extern "C" void OnStopSignal(int Signal) { StopSignal = Signal; }
+extern "C" void OnStopSignal(int Signal) {
+  if (StopSignal != 0) {
+    EndProcessAtOnce(128 + StopSignal);
+    return;
+  }
+  StopSignal = Signal;
+}
+
+// A closed terminal (SIGHUP) stops it as SIGINT and SIGTERM do.
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void CatchStopSignals() {
   struct sigaction Action {};
   Action.sa_handler = OnStopSignal;
   sigemptyset(&Action.sa_mask);
-  // A second signal gets the default action: a stuck program still ends.
-  Action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &Action, nullptr);
-  sigaction(SIGTERM, &Action, nullptr);
+  // One at a time: a second signal finds the first one noted.
+  for (int Signal : StopSignals) sigaddset(&Action.sa_mask, Signal);
+  for (int Signal : StopSignals) sigaction(Signal, &Action, nullptr);
+}
+
+const char* SignalName(int Signal) {
+  switch (Signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "SIGTERM";
+  }
 }
 
 class EStopped : public ELumivoxError {
 public:
-  EStopped() : ELumivoxError(std::string("Stopped by signal ") + (StopSignal == SIGINT ? "SIGINT" : "SIGTERM")) {}
+  EStopped() : ELumivoxError(std::string("Stopped by signal ") + SignalName(StopSignal)) {}
 };
 
 void ThrowWhenSignalled() {
@@ -103,6 +128,36 @@ private:
   int Frames = 0;
 };
 
+bool IsUtf8(const QByteArray& Bytes) { return QFile::encodeName(QFile::decodeName(Bytes)) == Bytes; }
+
+// The length of the UTF-8 character at At, 0 when the bytes there are none.
+qsizetype CharacterLength(const QByteArray& Bytes, qsizetype At) {
+  for (qsizetype Length = 1; Length <= 4 && At + Length <= Bytes.size(); ++Length) {
+    if (IsUtf8(Bytes.mid(At, Length))) return Length;
+  }
+  return 0;
+}
+
+// Bytes that are not UTF-8 shown as \xHH, the rest as they are.
+std::string Shown(const QByteArray& Bytes) {
+  std::string Text;
+  for (qsizetype At = 0; At < Bytes.size();) {
+    if (const qsizetype Length = CharacterLength(Bytes, At)) {
+      Text += Bytes.mid(At, Length).toStdString();
+      At += Length;
+      continue;
+    }
+    char Escape[8];
+    std::snprintf(Escape, sizeof Escape, "\\x%02X", static_cast<unsigned char>(Bytes[At++]));
+    Text += Escape;
+  }
+  return Text;
+}
+
+const char* KindName(TPublishKind Kind) {
+  return Kind == TPublishKind::Gif ? "GIF file" : Kind == TPublishKind::Avi ? "AVI file" : "SWF file";
+}
+
 bool ParseNumber(const QString& Text, int& Value) {
   bool Ok = false;
   Value = Text.toInt(&Ok);
@@ -120,11 +175,15 @@ int main(int argc, char** argv) {
   QApplication App(argc, argv);
 
   QStringList Files;
+  std::vector<QByteArray> FileBytes;
   TPublishRequest Request;
   Request.HtmlFile = false;
   Request.Mobile = false;
   QString ProgramFolder;
-  const QStringList Args = App.arguments();
+  // The arguments as bytes too: a name passes through the program as text,
+  // and bytes that are not UTF-8 would come out as another name.
+  QStringList Args;
+  for (int I = 0; I < argc; ++I) Args << QFile::decodeName(argv[I]);
   for (int I = 1; I < Args.size(); ++I) {
     const QString& Arg = Args[I];
     const bool HasValue = I + 1 < Args.size();
@@ -143,6 +202,7 @@ int main(int argc, char** argv) {
       return Usage("unknown option");
     } else {
       Files << Arg;
+      FileBytes.emplace_back(argv[I]);
     }
   }
   if (Files.size() != 2) return Usage("give one project file and one output file");
@@ -155,6 +215,13 @@ int main(int argc, char** argv) {
     return Usage("the output file ends with .swf, .gif or .avi");
   }
   Request.OutFile = QFileInfo(Files[1]).absoluteFilePath();
+  if (!IsUtf8(FileBytes[0]) || !IsUtf8(FileBytes[1])) {
+    const bool Out = !IsUtf8(FileBytes[1]);
+    std::fprintf(stderr, "lumivox-publish: Cannot %s %s: its name is not UTF-8; give it a name in UTF-8\n",
+                 Out ? (std::string("write the ") + KindName(Request.Kind)).c_str() : "read the project file",
+                 Shown(FileBytes[Out ? 1 : 0]).c_str());
+    return 1;
+  }
 
   try {
     RegisterActionScriptCompiler();

@@ -1,0 +1,114 @@
+#pragma once
+// Work files: a file is written under a name of its own beside the name it
+// will take (Stem, six random letters and digits, Ending). Its writer holds
+// a lock on it for as long as it lives, which the system lets go when the
+// writer ends in any way; so a work file nobody holds is one whose writer is
+// gone, and the next writer beside it removes it. A lock, unlike a recorded
+// process number, cannot be taken over by an unrelated process that gets
+// the same number later.
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <sys/stat.h>
+
+namespace lumivox {
+
+// An open folder: files in it are created, linked, renamed and removed by
+// their names in it, whatever happens to the path meanwhile.
+class TFolder {
+public:
+  // Opens Path; answers null and sets Error (errno) when it cannot.
+  static std::shared_ptr<TFolder> Open(const QByteArray& Path, int& Error);
+  ~TFolder();
+  TFolder(const TFolder&) = delete;
+  TFolder& operator=(const TFolder&) = delete;
+
+  int Fd() const { return FFd; }
+  const QByteArray& Path() const { return FPath; }
+  QByteArray PathOf(const QByteArray& Name) const;
+  // The longest name a file in it may have, in bytes.
+  long NameMax() const;
+  // The folder's own status.
+  const struct stat& Status() const { return FStatus; }
+
+private:
+  TFolder(int Fd, QByteArray Path, const struct stat& Status) : FFd(Fd), FPath(std::move(Path)), FStatus(Status) {}
+
+  int FFd;
+  QByteArray FPath;
+  struct stat FStatus;
+};
+
+// Writers of files in a folder take it one at a time while this lives:
+// a set of files takes its names, or the abandoned work files are removed,
+// with no other writer doing the same meanwhile. Waits for the folder.
+class TFolderLock {
+public:
+  explicit TFolderLock(const TFolder& Folder);
+  ~TFolderLock();
+  TFolderLock(const TFolderLock&) = delete;
+  TFolderLock& operator=(const TFolderLock&) = delete;
+
+private:
+  int Fd = -1;
+};
+
+class TWorkFile {
+public:
+  // Creates an empty work file in Folder (0666 less the umask, as any new
+  // file) and locks it. Answers null and sets Error (errno) when it cannot.
+  static std::unique_ptr<TWorkFile> Create(std::shared_ptr<TFolder> Folder, const QByteArray& Stem,
+                                           const QByteArray& Ending, int& Error);
+  // Removes the file unless it took its name.
+  ~TWorkFile();
+  TWorkFile(const TWorkFile&) = delete;
+  TWorkFile& operator=(const TWorkFile&) = delete;
+
+  const QByteArray& Name() const { return FName; }
+  // Its path, for other processes (the player) and messages.
+  QString Path() const;
+  // The name this process writes it by: it stands for this very file
+  // whatever bytes or length its path has.
+  QString WritePath() const;
+  int Fd() const { return FFd; }
+  TFolder& Folder() const { return *FFolder; }
+  // Renames the file to Name in its folder, replacing any file there in one
+  // step; answers errno or 0. Once renamed it is no longer removed.
+  int RenameTo(const QByteArray& Name);
+  // Lets go of the file without removing it (it lives on under its name).
+  void Keep();
+
+private:
+  TWorkFile(std::shared_ptr<TFolder> Folder, QByteArray Name, int Fd);
+  void Release();
+
+  std::shared_ptr<TFolder> FFolder;
+  QByteArray FName;
+  int FFd;
+  int Slot;
+};
+
+// Removes the work files in Folder named Stem + six letters and digits +
+// Ending whose writers are gone; work files still held are left alone.
+// Call it under the folder's lock: a set of files taking its names keeps
+// its old files under such names meanwhile.
+void RemoveAbandonedWorkFiles(const TFolder& Folder, const QByteArray& Stem, const QByteArray& Ending);
+
+// Removes the work files of Stem and Ending in Folder whose writers are
+// gone (under the folder's lock), then creates a new one (TWorkFile::Create).
+std::unique_ptr<TWorkFile> NewWorkFile(const std::shared_ptr<TFolder>& Folder, const QByteArray& Stem,
+                                       const QByteArray& Ending, int& Error);
+
+// Gives the file Name in Folder a second name, a work name (Stem, six
+// letters and digits, Ending), answered in WorkName; answers errno or 0.
+// The file keeps its first name.
+int LinkAsWorkFile(const TFolder& Folder, const QByteArray& Name, const QByteArray& Stem, const QByteArray& Ending,
+                   QByteArray& WorkName);
+
+// Stem cut to at most Bytes bytes, at a character's start.
+QByteArray CutName(const QByteArray& Stem, long Bytes);
+
+// The number of bytes a work name adds to its Stem (the six random ones).
+inline constexpr int WorkTagLength = 6;
+
+}  // namespace lumivox
