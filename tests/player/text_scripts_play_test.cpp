@@ -173,17 +173,35 @@ void WriteEngineTemplate(const QString& File) {
   M.SaveToFile(File.toStdString());
 }
 
-// A banner of 800 x (Size + 60) with one static line of Text, black on
-// white, in FontName (italic or upright) at Size pixels, its top left
-// corner at (20, 20).
+// How a style draws its letters on white: black; a dark gradient; only a
+// black border round white letters; only the shadow of white letters.
+enum class TLook { Solid, Gradient, Border, Shadow };
+
+void SetLook(TFontFormat& Style, TLook Look) {
+  const TColor White = MakeColor(0xFF, 0xFF, 0xFF);
+  Style.FillBegin = Look == TLook::Border || Look == TLook::Shadow ? White : 0;
+  if (Look == TLook::Gradient) {
+    Style.FillStyle = FillStyleLinear;
+    Style.FillEnd = MakeColor(0x30, 0x30, 0x30);
+  }
+  if (Look == TLook::Border) {
+    Style.BorderSize = 2;
+    Style.BorderColor = 0;
+  }
+  Style.BorderShadow = Look == TLook::Shadow;
+}
+
+// A banner of 800 x (Size + 60) with one static line of Text on white, in
+// FontName (italic or upright) at Size pixels, its top left corner at
+// (20, 20).
 std::vector<uint8_t> ComposeLine(const QTemporaryDir& Program, const std::u16string& Text,
                                  const std::u16string& FontName = u"DejaVu Sans", int Size = FontSize,
-                                 bool Italic = false) {
+                                 bool Italic = false, TLook Look = TLook::Solid) {
   auto Style = NewFontFormat(u"default");
   Style->FontName = FontName;
   Style->Size = Size;
   Style->Italic = Italic;
-  Style->FillBegin = 0;
+  SetLook(*Style, Look);
   auto Item = NewStageItem(0, false);
   Item->FormattedText = PlainLinesToFormattedText({Text});
   Item->Effect = std::make_unique<TEffectTemplate>();
@@ -380,11 +398,13 @@ struct TInkRow {
   std::u16string Font;
   bool Italic;
   std::u16string Text;
+  TLook Look = TLook::Solid;
 };
 
 // Letters whose ink reaches past their advance (italic hooks and tails),
 // marks a font sets after their base without anchors, and a control whose
-// ink stays within the advances.
+// ink stays within the advances; then the hooks and tails drawn by each
+// other part of a character's look.
 const std::vector<TInkRow>& InkRows() {
   static const std::vector<TInkRow> Rows = {
       {"oblique-ffff", u"DejaVu Sans", true, u"ffff"},
@@ -392,6 +412,9 @@ const std::vector<TInkRow>& InkRows() {
       {"italic-omega-marks", u"FreeSerif", true, u"x\u03C9\u0308"},
       {"italic-stacked-marks", u"FreeSerif", true, u"\u03C9\u0308\u0301 a\u0308\u0301 x\u0308\u0301"},
       {"upright-control", u"DejaVu Sans", false, u"Hamburg"},
+      {"italic-fjf-gradient", u"FreeSerif", true, u"fjf", TLook::Gradient},
+      {"italic-fjf-border", u"FreeSerif", true, u"fjf", TLook::Border},
+      {"italic-fjf-shadow", u"FreeSerif", true, u"fjf", TLook::Shadow},
   };
   return Rows;
 }
@@ -406,7 +429,7 @@ TEST_F(TextScriptsPlayTest, EveryGlyphShowsAllItsInk) {
   const int Size = 96, Left = 20;
   for (const TInkRow& Row : InkRows()) {
     SCOPED_TRACE(Row.Name);
-    const std::vector<uint8_t> Banner = ComposeLine(Program, Row.Text, Row.Font, Size, Row.Italic);
+    const std::vector<uint8_t> Banner = ComposeLine(Program, Row.Text, Row.Font, Size, Row.Italic, Row.Look);
     const TInkSpan Meant = FontTagInk(Banner, Size);
     ASSERT_EQ(Meant.Error, "");
     Load(Banner);
@@ -417,6 +440,10 @@ TEST_F(TextScriptsPlayTest, EveryGlyphShowsAllItsInk) {
     const auto [First, End] = InkColumns(Frame);
     const double Width = Meant.Right - Meant.Left;
     EXPECT_GE(End - First, 0.97 * Width) << "glyph ink from " << Meant.Left << " to " << Meant.Right;
+    if (Row.Look == TLook::Border || Row.Look == TLook::Shadow) {
+      std::printf("[ ink ] %s width %d of %.1f\n", Row.Name, End - First, Width);
+      continue;
+    }
     // The first glyph's ink starts where the font tags put it, give or
     // take the edge pixels (further on the player's rounded advances add up).
     EXPECT_NEAR(First, Left + Meant.Left, 2.5);
