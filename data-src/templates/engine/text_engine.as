@@ -158,12 +158,11 @@ function TeField(clip, name, depth, s, st, color, x, y) {
 // a field at (x, y) autosized to its advance would show it, reaching an em
 // further left, right and down: the player clips a field's text to the
 // field's box, and ink may reach past the advance (hooks and tails of
-// italic letters, marks a font sets after their base). It is as wide for
-// every character of the style, so that another one shown in its place
-// fits too.
+// italic letters, marks a font sets after their base). No wider than that:
+// the field's box takes the item's clicks.
 function TeInkBox(st, m, x, y) {
   var pad = Math.ceil(st.size);
-  return {x: x - pad, y: y, w: Math.max(m.w, st.widest) + 4 + 2 * pad, h: m.h + 4 + pad, margin: pad};
+  return {x: x - pad, y: y, w: m.w + 4 + 2 * pad, h: m.h + 4 + pad, margin: pad};
 }
 
 // A field of that box showing s in colour color: the left margin puts its
@@ -253,8 +252,11 @@ function TeGlyph(g, ch, st) {
   }
   var box = TeInkBox(st, m, x, y);
   if (st.fill == "linear" || st.fill == "radial") {
+    // Wide enough for the widest character of the style, should another
+    // one be shown in this place.
     var fill = g.createEmptyMovieClip("f", depth++);
-    TeGradient(fill, st, -m.w / 2, -m.h / 2, m.w, m.h, box);
+    var area = TeInkBox(st, {w: Math.max(m.w, st.widest), h: m.h}, x, y);
+    TeGradient(fill, st, -m.w / 2, -m.h / 2, m.w, m.h, area);
     var mask = g.createEmptyMovieClip("m", depth++);
     fields.push(TeInkField(mask, "t", 1, ch, st, 0, box));
     fill.setMask(mask);
@@ -271,10 +273,15 @@ function TeGlyph(g, ch, st) {
   return m;
 }
 
-// Shows another character in a laid-out glyph (same style, same place).
+// Shows another character in a laid-out glyph (same style, same place),
+// in fields as wide as its ink needs.
 function TeSetGlyphText(g, ch) {
+  var w = TeInkBox(g.st, TeCharSize(ch, g.st), 0, 0).w;
   var fields = g.fields;
-  for (var i = 0; i < fields.length; i++) fields[i].text = ch;
+  for (var i = 0; i < fields.length; i++) {
+    fields[i]._width = w;
+    fields[i].text = ch;
+  }
 }
 
 function TeNewUnit(u, line, k, w, h) {
