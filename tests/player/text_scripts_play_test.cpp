@@ -14,7 +14,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ascompiler/movie_compile_context.h"
@@ -108,12 +111,21 @@ struct TShaped {
   double Picture = -1;  // the 2-D correlation with a frame, when one was given
 };
 
+// How Pillow draws: the font and size of the banner's style, and whether
+// libraqm kerns (the banner never kerns between its units).
+struct TReference {
+  std::string FontName = "DejaVu Sans";
+  int Size = FontSize;
+  bool Italic = false;
+  bool Kerning = true;
+};
+
 // Pillow's drawings of Text in the face the banner's font draws it with;
 // with Frame, also how well the frame's picture matches the shaped drawing
 // (both side by side into SideBySide).
-TShaped ShapedProfiles(const std::u16string& Text, const std::string& Png, const std::string& FontName = "DejaVu Sans",
-                       int Size = FontSize, const QString& Frame = {}, const QString& SideBySide = {}) {
-  TFontFaces Faces(FontName, false, false, FindFontFace(FontName, false, false));
+TShaped ShapedProfiles(const std::u16string& Text, const std::string& Png, const TReference& Ref = {},
+                       const QString& Frame = {}, const QString& SideBySide = {}) {
+  TFontFaces Faces(Ref.FontName, false, Ref.Italic, FindFontFace(Ref.FontName, false, Ref.Italic));
   const QString Typed = QString::fromStdU16String(Text);
   QStringList Codes;
   TFontReader* Reader = nullptr;
@@ -123,9 +135,10 @@ TShaped ShapedProfiles(const std::u16string& Text, const std::string& Png, const
   }
   if (!Reader) return {};
   QProcess Python;
-  QStringList Arguments{QString(LUMIVOX_SOURCE_DIR) + "/tests/player/shaped_profile.py",
-                        QString::fromStdString(Reader->Face().FileName), QString::number(Reader->Face().Index),
-                        QString::number(Size), Codes.join(','), QString::fromStdString(Png)};
+  QStringList Arguments{QString(LUMIVOX_SOURCE_DIR) + "/tests/player/shaped_profile.py"};
+  if (!Ref.Kerning) Arguments << "--no-kerning";
+  Arguments << QString::fromStdString(Reader->Face().FileName) << QString::number(Reader->Face().Index)
+            << QString::number(Ref.Size) << Codes.join(',') << QString::fromStdString(Png);
   if (!Frame.isEmpty()) Arguments << Frame << SideBySide;
   Python.start(LUMIVOX_PYTHON3, Arguments);
   Python.waitForFinished(300000);
@@ -161,14 +174,35 @@ void WriteEngineTemplate(const QString& File) {
   M.SaveToFile(File.toStdString());
 }
 
-// A banner of 800 x (Size + 60) with one static line of Text, black on
-// white, in FontName at Size pixels, its top left corner at (20, 20).
+// How a style draws its letters on white: black; a dark gradient; only a
+// black border round white letters; only the shadow of white letters.
+enum class TLook { Solid, Gradient, Border, Shadow };
+
+void SetLook(TFontFormat& Style, TLook Look) {
+  const TColor White = MakeColor(0xFF, 0xFF, 0xFF);
+  Style.FillBegin = Look == TLook::Border || Look == TLook::Shadow ? White : 0;
+  if (Look == TLook::Gradient) {
+    Style.FillStyle = FillStyleLinear;
+    Style.FillEnd = MakeColor(0x30, 0x30, 0x30);
+  }
+  if (Look == TLook::Border) {
+    Style.BorderSize = 2;
+    Style.BorderColor = 0;
+  }
+  Style.BorderShadow = Look == TLook::Shadow;
+}
+
+// A banner of 800 x (Size + 60) with one static line of Text on white, in
+// FontName (italic or upright) at Size pixels, its top left corner at
+// (20, 20).
 std::vector<uint8_t> ComposeLine(const QTemporaryDir& Program, const std::u16string& Text,
-                                 const std::u16string& FontName = u"DejaVu Sans", int Size = FontSize) {
+                                 const std::u16string& FontName = u"DejaVu Sans", int Size = FontSize,
+                                 bool Italic = false, TLook Look = TLook::Solid) {
   auto Style = NewFontFormat(u"default");
   Style->FontName = FontName;
   Style->Size = Size;
-  Style->FillBegin = 0;
+  Style->Italic = Italic;
+  SetLook(*Style, Look);
   auto Item = NewStageItem(0, false);
   Item->FormattedText = PlainLinesToFormattedText({Text});
   Item->Effect = std::make_unique<TEffectTemplate>();
@@ -251,6 +285,8 @@ const std::vector<TShapedRow>& ShapedRows() {
       {"devanagari-fallback", u"DejaVu Sans", u"\u0939\u093F\u0928\u094D\u0926\u0940"},
       {"thai", u"FreeSerif", u"\u0E17\u0E35\u0E48\u0E19\u0E35\u0E48 \u0E1C\u0E39\u0E49\u0E43\u0E2B\u0E0D\u0E48"},
       {"mark-stack", u"DejaVu Sans", u"a\u0301\u0323\u0308 o\u0302\u0303\u0323"},
+      // Each stroke ends at its letter's advance and reaches into the letter before.
+      {"strikethrough", u"DejaVu Sans", u"s\u0336t\u0336r\u0336i\u0336k\u0336e\u0336"},
       {"latin", u"DejaVu Sans", u"Shaping keeps Latin"},
   };
   return Rows;
@@ -273,10 +309,152 @@ TEST_F(TextScriptsPlayTest, ShapedTextLooksAsAnIndependentShaperDrawsIt) {
     const QString Name = Folder + "/shaped-" + Row.Name;
     ASSERT_TRUE(Frame.save(Name + ".png"));
     const std::string Font = QString::fromStdU16String(Row.Font).toStdString();
-    const TShaped Shaped = ShapedProfiles(Row.Text, (Name + "-pillow.png").toStdString(), Font, Size, Name + ".png",
+    const TShaped Shaped = ShapedProfiles(Row.Text, (Name + "-pillow.png").toStdString(), {Font, Size}, Name + ".png",
                                           Name + "-side-by-side.png");
     EXPECT_GE(Shaped.Picture, 0.93) << "side by side: " << (Name + "-side-by-side.png").toStdString();
     std::printf("[ shaped ] %s %.4f\n", Row.Name, Shaped.Picture);
+  }
+  SetProgramFolder(SavedFolder);
+}
+
+// Where a line's glyphs put ink, read from the banner's own font tags by
+// swf-parser (tests/player/font_ink.mjs): each glyph's ink box set at its
+// pen position, the pens one after the other by the advances of the codes
+// the item's template was given; in pixels from the line's left edge.
+struct TInkSpan {
+  double Left = 0, Right = 0;
+  std::string Error;
+};
+
+TInkSpan FontTagInk(const std::vector<uint8_t>& Banner, int Size) {
+  QTemporaryDir Dir;
+  QFile Out(Dir.filePath("banner.swf"));
+  if (!Out.open(QIODevice::WriteOnly)) return {0, 0, "cannot write the banner"};
+  Out.write(reinterpret_cast<const char*>(Banner.data()), static_cast<qint64>(Banner.size()));
+  Out.close();
+  QProcess Node;
+  Node.start("node", {QString(LUMIVOX_SOURCE_DIR) + "/tests/player/font_ink.mjs",
+                      QString(LUMIVOX_SOURCE_DIR) + "/node_modules", Out.fileName()});
+  if (!Node.waitForFinished(120000) || Node.exitCode() != 0) return {0, 0, "font_ink.mjs failed"};
+  struct TGlyph {
+    double Advance = 0;
+    bool Inked = false;
+    double Left = 0, Right = 0;
+  };
+  std::map<QString, std::map<int, TGlyph>> Fonts;
+  std::map<QString, double> Em;
+  QString Font;
+  TInkSpan Span{1e9, -1e9, {}};
+  double Pen = 0;
+  for (const QString& Line : QString::fromUtf8(Node.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+    if (Line.startsWith("error")) return {0, 0, Line.toStdString()};
+    // Names are JSON strings; ours have no spaces or escapes.
+    std::map<QString, QString> Fields;
+    for (const QString& Field : Line.split(' ')) Fields[Field.section('=', 0, 0)] = Field.section('=', 1).remove('"');
+    if (Line.startsWith("font ")) {
+      Font = Fields["name"];
+      Em[Font] = Fields["em"].toDouble();
+    } else if (Line.startsWith("glyph ")) {
+      TGlyph& G = Fonts[Font][Fields["code"].toInt()];
+      G.Advance = Fields["advance"].toDouble();
+      const QStringList Ink = Fields["ink"].split(',');
+      G.Inked = Ink.size() == 4;
+      if (G.Inked) G.Left = Ink[0].toDouble(), G.Right = Ink[2].toDouble();
+    } else if (Line.startsWith("run ")) {
+      const QString Style = Fields["style"];
+      if (!Fonts.count(Style) || Em[Style] <= 0) return {0, 0, "no font for the style " + Style.toStdString()};
+      const double Scale = Size / Em[Style];
+      for (const QString& Code : Fields["codes"].split(',', Qt::SkipEmptyParts)) {
+        if (!Fonts[Style].count(Code.toInt())) return {0, 0, "no glyph for " + Code.toStdString()};
+        const TGlyph& G = Fonts[Style][Code.toInt()];
+        if (G.Inked) {
+          Span.Left = std::min(Span.Left, Pen + G.Left * Scale);
+          Span.Right = std::max(Span.Right, Pen + G.Right * Scale);
+        }
+        Pen += G.Advance * Scale;
+      }
+    }
+  }
+  if (Span.Right < Span.Left) return {0, 0, "the line has no ink"};
+  return Span;
+}
+
+// The first and the one past the last pixel column with ink.
+std::pair<int, int> InkColumns(const QImage& Frame) {
+  int First = Frame.width(), Last = -1;
+  for (int X = 0; X < Frame.width(); ++X) {
+    for (int Y = 0; Y < Frame.height(); ++Y) {
+      const QRgb P = Frame.pixel(X, Y);
+      if (255 - std::min({qRed(P), qGreen(P), qBlue(P)}) <= 24) continue;
+      First = std::min(First, X);
+      Last = X;
+      break;
+    }
+  }
+  return {First, Last + 1};
+}
+
+struct TInkRow {
+  const char* Name;
+  std::u16string Font;
+  bool Italic;
+  std::u16string Text;
+  TLook Look = TLook::Solid;
+};
+
+// Letters whose ink reaches past their advance (italic hooks and tails),
+// marks a font sets after their base without anchors, and a control whose
+// ink stays within the advances; then the hooks and tails drawn by each
+// other part of a character's look.
+const std::vector<TInkRow>& InkRows() {
+  static const std::vector<TInkRow> Rows = {
+      {"oblique-ffff", u"DejaVu Sans", true, u"ffff"},
+      {"italic-fjf", u"FreeSerif", true, u"fjf"},
+      {"italic-omega-marks", u"FreeSerif", true, u"x\u03C9\u0308"},
+      {"italic-stacked-marks", u"FreeSerif", true, u"\u03C9\u0308\u0301 a\u0308\u0301 x\u0308\u0301"},
+      {"upright-control", u"DejaVu Sans", false, u"Hamburg"},
+      {"italic-fjf-gradient", u"FreeSerif", true, u"fjf", TLook::Gradient},
+      {"italic-fjf-border", u"FreeSerif", true, u"fjf", TLook::Border},
+      {"italic-fjf-shadow", u"FreeSerif", true, u"fjf", TLook::Shadow},
+  };
+  return Rows;
+}
+
+TEST_F(TextScriptsPlayTest, EveryGlyphShowsAllItsInk) {
+  QTemporaryDir Program;
+  ASSERT_TRUE(QDir(Program.path()).mkpath("text/t"));
+  WriteEngineTemplate(Program.filePath("text/t/engine.swf"));
+  const std::u16string SavedFolder = GetProgramFolder();
+  const QString Folder = QString(LUMIVOX_BUILD_DIR) + "/text-scripts";
+  QDir().mkpath(Folder);
+  const int Size = 96, Left = 20;
+  for (const TInkRow& Row : InkRows()) {
+    SCOPED_TRACE(Row.Name);
+    const std::vector<uint8_t> Banner = ComposeLine(Program, Row.Text, Row.Font, Size, Row.Italic, Row.Look);
+    const TInkSpan Meant = FontTagInk(Banner, Size);
+    ASSERT_EQ(Meant.Error, "");
+    Load(Banner);
+    for (int Step = 0; Step < 3; ++Step) Player().Step();
+    const QImage Frame = Player().PaintFrame().convertToFormat(QImage::Format_RGB32);
+    const QString Name = Folder + "/ink-" + Row.Name;
+    ASSERT_TRUE(Frame.save(Name + ".png"));
+    const auto [First, End] = InkColumns(Frame);
+    const double Width = Meant.Right - Meant.Left;
+    EXPECT_GE(End - First, 0.97 * Width) << "glyph ink from " << Meant.Left << " to " << Meant.Right;
+    if (Row.Look == TLook::Border || Row.Look == TLook::Shadow) {
+      std::printf("[ ink ] %s width %d of %.1f\n", Row.Name, End - First, Width);
+      continue;
+    }
+    // The first glyph's ink starts where the font tags put it, give or
+    // take the edge pixels (further on the player's rounded advances add up).
+    EXPECT_NEAR(First, Left + Meant.Left, 2.5);
+    const std::string Font = QString::fromStdU16String(Row.Font).toStdString();
+    // FreeSerif Italic kerns "fj" and "jf": without kerning, as the banner
+    // lays units out.
+    const TShaped Shaped = ShapedProfiles(Row.Text, (Name + "-pillow.png").toStdString(),
+                                          {Font, Size, Row.Italic, false}, Name + ".png", Name + "-side-by-side.png");
+    EXPECT_GE(Shaped.Picture, 0.93) << "side by side: " << (Name + "-side-by-side.png").toStdString();
+    std::printf("[ ink ] %s width %d of %.1f, picture %.4f\n", Row.Name, End - First, Width, Shaped.Picture);
   }
   SetProgramFolder(SavedFolder);
 }

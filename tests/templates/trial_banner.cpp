@@ -81,6 +81,7 @@ std::unique_ptr<TTrialProject> MakeProject(const TTrialBanner& Banner, const std
     F->FontName = U16(S.FontName);
     F->Size = S.Size;
     F->Bold = S.Bold;
+    F->Italic = S.Italic;
     F->FillStyle = S.Fill;
     F->FillBegin = Colour(S.Begin);
     F->FillEnd = Colour(S.End);
@@ -155,9 +156,20 @@ TTrialBanner StandardTrialBanner() {
   Fancy.BorderSize = 2;
   Fancy.BorderColor = 0x5B1A0E;
   Fancy.Shadow = true;
-  B.Styles = {Plain, Fancy};
+  TTrialStyle Slanted;
+  Slanted.Name = "slanted";
+  Slanted.FontName = "FreeSerif";
+  Slanted.Italic = true;
+  Slanted.Size = 26;
+  Slanted.Fill = 2;
+  Slanted.Begin = 0x2563EB;
+  Slanted.End = 0x7C3AED;
+  Slanted.BorderSize = 1;
+  Slanted.BorderColor = 0x0B1B3F;
+  Slanted.Shadow = true;
+  B.Styles = {Plain, Fancy, Slanted};
   B.Item.Lines = {{{"default", u"Lumivox "}, {"fancy", u"Banner 2026 \u00C4\u00D6\u00DC"}},
-                  {{"default", u"a second line"}}};
+                  {{"default", u"a second line "}, {"slanted", u"fjf jiffy"}}};
   return B;
 }
 
@@ -184,7 +196,7 @@ std::vector<uint8_t> BuildProtocolBanner(const TTrialBanner& Banner, const std::
   Movie.BackgroundColor().SetRGB({255, 255, 255});
   const TBannerText Shown(Project->Snapshot, Movie.CharCodes());
   for (const auto& S : Project->Styles) {
-    TFlashFont* Font = Movie.AddFont(Utf8(S->FontName), S->Bold, false, S->Size);
+    TFlashFont* Font = Movie.AddFont(Utf8(S->FontName), S->Bold, S->Italic, S->Size);
     for (char16_t Code : Shown.StyleCodes(S->Name)) Font->AddCode(Code);
     Font->SetHasLayout(true);
     Movie.ExportAsset(Utf8(S->Name), Font->GetCharacterId());

@@ -11,6 +11,7 @@ struct TTrialStyle {
   std::string Name;
   std::string FontName = "DejaVu Sans";
   bool Bold = false;
+  bool Italic = false;
   int Size = 24;
   int Fill = 0;  // 0 solid, 1 linear, 2 radial
   uint32_t Begin = 0x1E3A8A;  // 0xRRGGBB
@@ -49,7 +50,9 @@ struct TTrialBanner {
 };
 
 // The test item: "Lumivox Banner 2026 ÄÖÜ" in a plain style and a style with
-// a linear gradient, a border and a shadow, and a second line.
+// a linear gradient, a border and a shadow, and a second line that ends in
+// italic letters whose ink reaches past their advances, in a style with a
+// radial gradient, a border and a shadow.
 TTrialBanner StandardTrialBanner();
 
 // The banner as the program composes it (the loop played once, so its main

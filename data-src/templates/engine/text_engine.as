@@ -76,6 +76,7 @@ function TeReadStyle(node) {
   st.shadow = TeFlag(v.BorderShadow);
   st.rot = TeNumber(v.CharRotation, 0);
   st.sizes = new Object();
+  st.widest = 0;
   return st;
 }
 
@@ -153,6 +154,32 @@ function TeField(clip, name, depth, s, st, color, x, y) {
   return t;
 }
 
+// The box of a field that shows one character of style st (m its size) as
+// a field at (x, y) autosized to its advance would show it, reaching an em
+// further left, right and down: the player clips a field's text to the
+// field's box, and ink may reach past the advance (hooks and tails of
+// italic letters, marks a font sets after their base). No wider than that:
+// the field's box takes the item's clicks.
+function TeInkBox(st, m, x, y) {
+  var pad = Math.ceil(st.size);
+  return {x: x - pad, y: y, w: m.w + 4 + 2 * pad, h: m.h + 4 + pad, margin: pad};
+}
+
+// A field of that box showing s in colour color: the left margin puts its
+// text where the narrow field's was (autosizing would leave the margin out
+// of the box).
+function TeInkField(clip, name, depth, s, st, color, box) {
+  clip.createTextField(name, depth, box.x, box.y, box.w, box.h);
+  var t = clip[name];
+  t.embedFonts = true;
+  t.selectable = false;
+  var tf = TeFormat(st, color);
+  tf.leftMargin = box.margin;
+  t.setNewTextFormat(tf);
+  t.text = s;
+  return t;
+}
+
 // Width and height of s in style st, unscaled, without the field's gutter.
 function TeMeasure(s, st) {
   var t = TeField(TeHost, "teMeasure", 16000, s, st, 0, 0, 0);
@@ -178,7 +205,8 @@ function TeCharSize(ch, st) {
   return m;
 }
 
-function TeGradient(clip, st, x, y, w, h) {
+// A gradient over the box (x, y, w, h), filling the whole area (a box).
+function TeGradient(clip, st, x, y, w, h, area) {
   var colors = [st.c1, st.c2];
   var alphas = [100, 100];
   var ratios = [0, 255];
@@ -190,11 +218,11 @@ function TeGradient(clip, st, x, y, w, h) {
     m = {matrixType: "box", x: x, y: y, w: w, h: h, r: Math.PI / 2};
     clip.beginGradientFill("linear", colors, alphas, ratios, m);
   }
-  clip.moveTo(x, y);
-  clip.lineTo(x + w, y);
-  clip.lineTo(x + w, y + h);
-  clip.lineTo(x, y + h);
-  clip.lineTo(x, y);
+  clip.moveTo(area.x, area.y);
+  clip.lineTo(area.x + area.w, area.y);
+  clip.lineTo(area.x + area.w, area.y + area.h);
+  clip.lineTo(area.x, area.y + area.h);
+  clip.lineTo(area.x, area.y);
   clip.endFill();
 }
 
@@ -208,7 +236,7 @@ function TeGlyph(g, ch, st) {
   var fields = new Array();
   if (st.shadow) {
     var d = Math.max(2, Math.round(st.size / 14)) + (st.border ? st.borderSize : 0);
-    var sh = TeField(g, "s", depth++, ch, st, 0x000000, x + d, y + d);
+    var sh = TeInkField(g, "s", depth++, ch, st, 0x000000, TeInkBox(st, m, x + d, y + d));
     sh._alpha = 45;
     fields.push(sh);
   }
@@ -217,17 +245,23 @@ function TeGlyph(g, ch, st) {
     var steps = b > 2 ? 12 : 8;
     for (var i = 0; i < steps; i++) {
       var a = i * 2 * Math.PI / steps;
-      fields.push(TeField(g, "b" + i, depth++, ch, st, st.borderColor, x + Math.cos(a) * b, y + Math.sin(a) * b));
+      var bx = x + Math.cos(a) * b;
+      var by = y + Math.sin(a) * b;
+      fields.push(TeInkField(g, "b" + i, depth++, ch, st, st.borderColor, TeInkBox(st, m, bx, by)));
     }
   }
+  var box = TeInkBox(st, m, x, y);
   if (st.fill == "linear" || st.fill == "radial") {
+    // Wide enough for the widest character of the style, should another
+    // one be shown in this place.
     var fill = g.createEmptyMovieClip("f", depth++);
-    TeGradient(fill, st, -m.w / 2, -m.h / 2, m.w, m.h);
+    var area = TeInkBox(st, {w: Math.max(m.w, st.widest), h: m.h}, x, y);
+    TeGradient(fill, st, -m.w / 2, -m.h / 2, m.w, m.h, area);
     var mask = g.createEmptyMovieClip("m", depth++);
-    fields.push(TeField(mask, "t", 1, ch, st, 0, x, y));
+    fields.push(TeInkField(mask, "t", 1, ch, st, 0, box));
     fill.setMask(mask);
   } else {
-    fields.push(TeField(g, "t", depth++, ch, st, st.c1, x, y));
+    fields.push(TeInkField(g, "t", depth++, ch, st, st.c1, box));
   }
   g.fields = fields;
   g.ch = ch;
@@ -239,10 +273,15 @@ function TeGlyph(g, ch, st) {
   return m;
 }
 
-// Shows another character in a laid-out glyph (same style, same place).
+// Shows another character in a laid-out glyph (same style, same place),
+// in fields as wide as its ink needs.
 function TeSetGlyphText(g, ch) {
+  var w = TeInkBox(g.st, TeCharSize(ch, g.st), 0, 0).w;
   var fields = g.fields;
-  for (var i = 0; i < fields.length; i++) fields[i].text = ch;
+  for (var i = 0; i < fields.length; i++) {
+    fields[i]._width = w;
+    fields[i].text = ch;
+  }
 }
 
 function TeNewUnit(u, line, k, w, h) {
@@ -272,14 +311,18 @@ function TeLayout() {
   var charCount = 0;
   TeP.lineCount = TeP.lines.length;
   TeP.maxLineChars = 0;
-  // A character of each style that has ink, for measuring spaces.
+  // The characters of each style that have ink: one for measuring spaces,
+  // and the widest advance among them.
   for (var i = 0; i < TeP.lines.length; i++) {
     var runs = TeP.lines[i];
     for (var j = 0; j < runs.length; j++) {
       var st0 = TeStyle(runs[j].format);
       if (st0.pool == undefined) st0.pool = "";
       for (var pc = 0; pc < runs[j].text.length; pc++) {
-        if (runs[j].text.charAt(pc) != " ") st0.pool += runs[j].text.charAt(pc);
+        var pch = runs[j].text.charAt(pc);
+        if (pch == " ") continue;
+        st0.pool += pch;
+        st0.widest = Math.max(st0.widest, TeCharSize(pch, st0).w);
       }
       if (st0.probe == undefined) {
         for (var q = 0; q < runs[j].text.length; q++) {
