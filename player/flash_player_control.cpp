@@ -110,7 +110,18 @@ void TFlashPlayerControl::StartPage() {
   }
   PageReady = false;
   PageBroken = false;
+  RendererEnded = false;
   PageError.clear();
+  // A web process that ends (killed with its terminal, crashed) answers
+  // nothing more: a wait for it ends at once, and the next movie gets a new
+  // page.
+  connect(Page, &QWebEnginePage::renderProcessTerminated, this, [this, NewPage] {
+    if (Page != NewPage) return;
+    PageBroken = true;
+    RendererEnded = true;
+    if (PageError.isEmpty()) PageError = RendererEndedText;
+    if (PendingWait) PendingWait->quit();
+  });
   connect(Page, &QWebEnginePage::loadFinished, this, [this, NewPage](bool Ok) {
     // Later reports come from navigations the page refused.
     if (Page != NewPage || PageReady) return;
@@ -151,20 +162,23 @@ std::shared_ptr<TFlashPlayerControl::TAnswer> TFlashPlayerControl::SendScript(co
 }
 
 QVariant TFlashPlayerControl::AwaitAnswer(const std::shared_ptr<TAnswer>& Answer, int TimeoutMs) {
-  if (!Answer->Done) {
+  if (!Answer->Done && !RendererEnded) {
     QEventLoop Loop;
     Answer->Waiting = &Loop;
+    const QPointer<QEventLoop> Outer = PendingWait;
+    PendingWait = &Loop;
     QTimer::singleShot(TimeoutMs, &Loop, &QEventLoop::quit);
     Loop.exec();
+    PendingWait = Outer;
     Answer->Waiting = nullptr;
   }
   if (Answer->Done) return Answer->Value;
-  // A page that does not answer (a script that never returns) is replaced
-  // before the next movie.
+  // A page that does not answer (a script that never returns, a process
+  // that ended) is replaced before the next movie.
   PageBroken = true;
   State = ReadyStateLoading;
   Queued.clear();
-  Error = QString("The player did not answer within %1 s").arg(TimeoutMs / 1000);
+  Error = RendererEnded ? RendererEndedText : QString("The player did not answer within %1 s").arg(TimeoutMs / 1000);
   if (static_cast<qint64>(MovieWidth) * MovieHeight > LargePicturePixels) Error = TooLarge() + ": " + Error;
   throw EPlayerError(Utf8(Error));
 }
@@ -176,6 +190,8 @@ QString TFlashPlayerControl::TooLarge() const {
 QVariant TFlashPlayerControl::RunScript(const QString& Script, int TimeoutMs) {
   return AwaitAnswer(SendScript(Script), TimeoutMs);
 }
+
+qint64 TFlashPlayerControl::PageProcessId() const { return Page ? Page->renderProcessPid() : 0; }
 
 int TFlashPlayerControl::AnswerMs() const {
   const double Megapixels = static_cast<double>(MovieWidth) * MovieHeight / 1e6;

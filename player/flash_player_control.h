@@ -104,6 +104,8 @@ public:
   // that never answers still fails the call.
   static constexpr int DefaultAnswerMs = 60000;
   void SetAnswerTime(int Ms) { AnswerBaseMs = Ms; }
+  // The process that runs the page (0 while it starts).
+  qint64 PageProcessId() const;
   // Leaves the movie's stream sounds out of what the player gets (from the
   // next load): the player would hold the timeline to its audio clock, which
   // runs in real time whatever the step clock says.
@@ -196,6 +198,9 @@ private:
   TPlayerRequestFilter* Filter = nullptr;
   bool PageReady = false;
   bool PageBroken = false;
+  bool RendererEnded = false;  // the page's web process is gone
+  static inline const QString RendererEndedText = QStringLiteral("The player's process ended");
+  QPointer<QEventLoop> PendingWait;  // the wait for an answer under way
   QString PageError;
 
   int ScaleMode = 0;

@@ -608,11 +608,13 @@ TEST_F(PublishRoad, SighupAndASecondSignalLeaveNoWorkFiles) {
     int Second;  // 0: none
     int DelayMs;  // from the first signal to the second
     int AfterStartMs;  // from the capture's start to the first signal
+    bool Group = false;  // to the tool's whole process group, the player's processes too, as a closed terminal does
   } Runs[] = {
       {"hup.avi", SIGHUP, 0, 0, 0},       {"hup.swf", SIGHUP, 0, 0, 300},     {"hup.gif", SIGHUP, 0, 0, 600},
       {"twice.avi", SIGINT, SIGINT, 1, 200}, {"twice.swf", SIGINT, SIGINT, 5, 200}, {"twice.gif", SIGINT, SIGINT, 12, 100},
       // Two signals both pending come lowest number first: SIGHUP is the first either way.
       {"twice.avi", SIGHUP, SIGTERM, 20, 300},
+      {"group.avi", SIGHUP, 0, 0, 300, true},   {"group.gif", SIGHUP, 0, 0, 100, true},
   };
   for (const auto& R : Runs) {
     SCOPED_TRACE(std::string(R.Out) + " " + std::to_string(R.First) + "/" + std::to_string(R.Second) + " after " +
@@ -621,13 +623,14 @@ TEST_F(PublishRoad, SighupAndASecondSignalLeaveNoWorkFiles) {
     WriteFile(Out, "old");
     const QStringList Before = QDir(Folder.WorkFolder()).entryList({QStringLiteral("capture-*")}, QDir::Files);
     QProcess Tool;
+    if (R.Group) Tool.setChildProcessModifier([] { ::setpgid(0, 0); });
     Folder.StartPublish(Tool, Project, Out, {"--mobile", "--html", "--rate", "24", "--video-rate", "24"});
     ASSERT_TRUE(Tool.waitForStarted(60000));
     WaitForTheCapture(Folder, Tool, Before);
     QThread::msleep(static_cast<unsigned long>(R.AfterStartMs));
     ASSERT_EQ(Tool.state(), QProcess::Running) << Tool.readAllStandardError().toStdString();
     const auto Pid = static_cast<pid_t>(Tool.processId());
-    ::kill(Pid, R.First);
+    ::kill(R.Group ? -Pid : Pid, R.First);
     if (R.Second != 0) {
       QThread::usleep(static_cast<unsigned long>(R.DelayMs) * 1000);
       ::kill(Pid, R.Second);

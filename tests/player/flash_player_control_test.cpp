@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <memory>
 
+#include <signal.h>
+
 #include "player/frame_reports.h"
 #include "player/player_errors.h"
 #include "swf/action_tags.h"
@@ -330,6 +332,27 @@ TEST_F(PlayerTest, APanicIsReportedAndTheNextMovieStillPlays) {
   EXPECT_TRUE(Failure.starts_with("The player stopped with an internal error: panicked at")) << Failure;
   const TRun Run = PlayFile(TestData + "/swf/trace__math-constants-5.swf", 10);
   EXPECT_EQ(Run.Traces, ReadTraceFile("math-constants-5"));
+}
+
+// The page's web process ends (a closed terminal takes it along, or it
+// crashes): the call under way says so at once rather than after the long
+// wait for an answer, and the next movie plays in a new page.
+TEST_F(PlayerTest, AnEndedPageProcessEndsTheWaitAndTheNextMoviePlays) {
+  Load(CountingMovie(50));
+  Player().Step(2);
+  const qint64 Pid = Player().PageProcessId();
+  ASSERT_GT(Pid, 0);
+  ASSERT_EQ(::kill(static_cast<pid_t>(Pid), SIGKILL), 0);
+  std::string Failure;
+  try {
+    for (int Frame = 0; Failure.empty() && Frame < 40; ++Frame) Player().Step();
+  } catch (const EPlayerError& E) {
+    Failure = E.what();
+  }
+  EXPECT_EQ(Failure, "The player's process ended");
+  Load(CountingMovie(2));
+  Player().Step(2);
+  EXPECT_EQ(Player().CurrentFrame(), 1);
 }
 
 }  // namespace

@@ -247,7 +247,9 @@ int main(int argc, char** argv) {
     if (!Result.EmbedCode.isEmpty()) Print(Result.EmbedCode);
   } catch (const std::exception& E) {
     std::fflush(stdout);
-    std::fprintf(stderr, "lumivox-publish: %s\n", E.what());
+    // A stop signal may end the capture through another failure (a closed
+    // terminal takes the player's process along): the signal is the reason.
+    std::fprintf(stderr, "lumivox-publish: %s\n", StopSignal != 0 ? EStopped().what() : E.what());
     return StopSignal != 0 ? 128 + StopSignal : 1;
   }
   return 0;
