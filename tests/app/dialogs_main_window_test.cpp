@@ -154,7 +154,9 @@ TEST(DialogsInTheMainWindow, SaveProjectAsksBeforeATypedNameReplacesAnotherFile)
       EXPECT_TRUE(Main.mnuSaveProjectClick()) << C.What;
       EXPECT_EQ(F.QuestionsAsked, QStringList()) << C.What;
     }
-    if (Written != "other.ini") EXPECT_EQ(ReadText(Projects.filePath("other.ini")), Other) << C.What;
+    if (Written != "other.ini") {
+      EXPECT_EQ(ReadText(Projects.filePath("other.ini")), Other) << C.What;
+    }
     // Neither in the working folder nor without ".ini".
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(Typed))) << C.What;
     EXPECT_FALSE(QFile::exists(Projects.filePath("banner"))) << C.What;
