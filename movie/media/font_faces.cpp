@@ -3,7 +3,9 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -53,16 +55,12 @@ uint32_t CharScript(char32_t Code) {
 }
 
 
-TFontFaces::TFontFaces(std::string AName, bool ABold, bool AItalic, const TFontFace& OwnFace)
-    : Name(std::move(AName)), Bold(ABold), Italic(AItalic), OwnReader(std::make_unique<TFontReader>(OwnFace)) {}
-
-TFontFaces::~TFontFaces() = default;
-
 namespace {
 
-// Fall-back faces, opened once for all compositions: a banner in several
-// scripts reaches the same few large faces every time it is composed.
-// Compositions run on one thread; the lock keeps the list itself whole.
+// Faces are opened once for all compositions: the preview composes the
+// banner again after every change, with the same faces and mostly the same
+// glyphs, which each reader keeps. Compositions run on one thread; the lock
+// keeps the list itself whole.
 TFontReader& SharedReader(const TFontFace& Face) {
   static std::mutex Lock;
   static std::vector<std::unique_ptr<TFontReader>> Readers;
@@ -75,6 +73,11 @@ TFontReader& SharedReader(const TFontFace& Face) {
 }
 
 }  // namespace
+
+TFontFaces::TFontFaces(std::string AName, bool ABold, bool AItalic, const TFontFace& OwnFace)
+    : Name(std::move(AName)), Bold(ABold), Italic(AItalic), OwnReader(&SharedReader(OwnFace)) {}
+
+TFontFaces::~TFontFaces() = default;
 
 TFontReader& TFontFaces::OpenOther(const TFontFace& Face) {
   for (TFontReader* R : Others) {
@@ -89,7 +92,7 @@ TFontReader& TFontFaces::ReaderOf(const TFontFace& Face) {
 }
 
 TFontReader* TFontFaces::ReaderFor(char32_t Code) {
-  if (OwnReader->HasChar(Code)) return OwnReader.get();
+  if (OwnReader->HasChar(Code)) return OwnReader;
   std::optional<TFontFace> Face = FindFallbackFace(Name, Bold, Italic, Code, OwnReader->Face());
   if (!Face) return nullptr;
   try {
@@ -153,27 +156,72 @@ int32_t TFontFaces::LoadGlyph(std::u32string_view Cluster, TFlashEdges& Edges, T
   return Advance;
 }
 
+namespace {
+
+// One glyph of a cluster at its place: index, X, Y.
+using TPlacedGlyph = std::array<int32_t, 3>;
+
+// The joined outlines of clusters drawn before, by reader (readers live as
+// long as the program) and placed glyphs: joining costs most of a cluster.
+class TJoinedClusters {
+public:
+  std::optional<TGlyphOutline> Find(const TFontReader* Reader, const std::vector<TPlacedGlyph>& Glyphs) {
+    std::lock_guard<std::mutex> Guard(Lock);
+    auto It = Outlines.find({Reader, Glyphs});
+    if (It == Outlines.end()) return std::nullopt;
+    return It->second;
+  }
+  void Keep(const TFontReader* Reader, std::vector<TPlacedGlyph> Glyphs, const TGlyphOutline& Outline) {
+    std::lock_guard<std::mutex> Guard(Lock);
+    if (Outlines.size() >= MaxClusters) Outlines.clear();
+    Outlines.emplace(std::make_pair(Reader, std::move(Glyphs)), Outline);
+  }
+
+private:
+  static constexpr size_t MaxClusters = 16384;
+  std::mutex Lock;
+  std::map<std::pair<const TFontReader*, std::vector<TPlacedGlyph>>, TGlyphOutline> Outlines;
+};
+
+TJoinedClusters& JoinedClusters() {
+  static TJoinedClusters Clusters;
+  return Clusters;
+}
+
+}  // namespace
+
 TGlyphOutline TFontFaces::ShapedOutline(const TShapedCluster& Shape) {
   TGlyphOutline Whole;
-  Whole.Advance = Shape.Advance;
   TFontReader* R = nullptr;
   try {
     R = &ReaderOf(Shape.Face);
   } catch (const ELumivoxError&) {
+    Whole.Advance = Shape.Advance;
     return Whole;  // a face that cannot be read draws nothing
   }
+  std::vector<TPlacedGlyph> Placed;
+  Placed.reserve(Shape.Glyphs.size());
   for (const TShapedGlyph& G : Shape.Glyphs) {
-    std::optional<TGlyphOutline> Part = R->ReadGlyphByIndex(G.Index);
-    if (!Part || Part->Empty()) continue;
     int32_t X = G.X;
     // The outlines are slanted about the baseline: a raised mark moves along.
     if (Shape.Face.SyntheticItalic) {
       X += static_cast<int32_t>(std::lround(static_cast<double>(G.Y) * TFontReader::SyntheticSlant / 65536.0));
     }
-    Part->Offset(X, G.Y);
+    Placed.push_back({static_cast<int32_t>(G.Index), X, G.Y});
+  }
+  if (std::optional<TGlyphOutline> Kept = JoinedClusters().Find(R, Placed)) {
+    Kept->Advance = Shape.Advance;
+    return *Kept;
+  }
+  for (const TPlacedGlyph& G : Placed) {
+    std::optional<TGlyphOutline> Part = R->ReadGlyphByIndex(static_cast<uint32_t>(G[0]));
+    if (!Part || Part->Empty()) continue;
+    Part->Offset(G[1], G[2]);
     AddOutline(Whole, *Part);
   }
-  if (Shape.Glyphs.size() > 1) JoinOverlappingContours(Whole);
+  if (Placed.size() > 1) JoinOverlappingContours(Whole);
+  JoinedClusters().Keep(R, std::move(Placed), Whole);
+  Whole.Advance = Shape.Advance;
   return Whole;
 }
 

@@ -81,7 +81,7 @@ public:
 private:
   std::string Name;
   bool Bold, Italic;
-  std::unique_ptr<TFontReader> OwnReader;
+  TFontReader* OwnReader;  // shared by all compositions
   std::vector<TFontReader*> Others;  // shared by all compositions
   std::map<const TFontReader*, hb_font_t*> ShapingFonts;  // shared by all faces of the file
 

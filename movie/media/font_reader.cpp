@@ -261,6 +261,10 @@ struct TFontReader::TImpl {
   std::unordered_map<char32_t, int32_t> Advances;
   std::unordered_map<uint32_t, char32_t> GlyphChars;  // made on first need
   bool GlyphCharsRead = false;
+  // Outlines read, joined where their contours overlap: the preview composes
+  // the same glyphs after every change, and joining costs most of a read.
+  std::unordered_map<uint32_t, std::optional<TGlyphOutline>> Outlines;
+  static constexpr size_t MaxOutlines = 16384;
 
   ~TImpl() {
     if (FTFace) FT_Done_Face(FTFace);
@@ -414,6 +418,14 @@ std::optional<TGlyphOutline> TFontReader::ReadGlyph(char32_t Code) {
 }
 
 std::optional<TGlyphOutline> TFontReader::ReadGlyphByIndex(uint32_t Index) {
+  if (auto It = Impl->Outlines.find(Index); It != Impl->Outlines.end()) return It->second;
+  std::optional<TGlyphOutline> Glyph = ReadOutline(Index);
+  if (Impl->Outlines.size() >= TImpl::MaxOutlines) Impl->Outlines.clear();
+  Impl->Outlines.emplace(Index, Glyph);
+  return Glyph;
+}
+
+std::optional<TGlyphOutline> TFontReader::ReadOutline(uint32_t Index) {
   if (!Impl->LoadIndex(Index)) return std::nullopt;
   FT_Outline& Outline = Impl->FTFace->glyph->outline;
   // Outer contours run clockwise (Y up) as in TrueType, also in CFF faces.

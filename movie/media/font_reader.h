@@ -105,6 +105,8 @@ class TFontReader {
   TPoint MeasureText(std::u16string_view Text);
 
  private:
+  std::optional<TGlyphOutline> ReadOutline(uint32_t Index);
+
   struct TImpl;
   std::unique_ptr<TImpl> Impl;
 };
