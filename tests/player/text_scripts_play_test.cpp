@@ -233,22 +233,43 @@ std::vector<uint8_t> ComposeLine(const QTemporaryDir& Program, const std::u16str
   return std::vector<uint8_t>(Data.begin(), Data.end());
 }
 
-class TextScriptsPlayTest : public PlayerTest {};
+// Each test composes with the text engine alone under a program folder of
+// its own, and keeps the frames it plays in the build's text-scripts folder.
+class TextScriptsPlayTest : public PlayerTest {
+protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    SavedFolder = GetProgramFolder();
+    ASSERT_TRUE(QDir(Program.path()).mkpath("text/t"));
+    WriteEngineTemplate(Program.filePath("text/t/engine.swf"));
+    QDir().mkpath(Folder);
+  }
+  void TearDown() override {
+    SetProgramFolder(SavedFolder);
+    PlayerTest::TearDown();
+  }
 
-TEST_F(TextScriptsPlayTest, LettersShowInTheOrderAnIndependentShaperDrawsThem) {
-  QTemporaryDir Program;
-  ASSERT_TRUE(QDir(Program.path()).mkpath("text/t"));
-  WriteEngineTemplate(Program.filePath("text/t/engine.swf"));
-  const std::u16string SavedFolder = GetProgramFolder();
-  const QString Folder = QString(LUMIVOX_BUILD_DIR) + "/text-scripts";
-  QDir().mkpath(Folder);
-  for (const TScript& Script : Scripts()) {
-    SCOPED_TRACE(Script.Name);
-    Load(ComposeLine(Program, Script.Text));
+  // Plays Banner's first frames and keeps the last as Folder/Name.png.
+  QImage PlayAndKeep(const std::vector<uint8_t>& Banner, const QString& Name) {
+    Load(Banner);
     for (int Step = 0; Step < 3; ++Step) Player().Step();
     const QImage Frame = Player().PaintFrame().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(Frame.save(Folder + "/" + Name + ".png"));
+    return Frame;
+  }
+
+  QTemporaryDir Program;
+  const QString Folder = QString(LUMIVOX_BUILD_DIR) + "/text-scripts";
+
+private:
+  std::u16string SavedFolder;
+};
+
+TEST_F(TextScriptsPlayTest, LettersShowInTheOrderAnIndependentShaperDrawsThem) {
+  for (const TScript& Script : Scripts()) {
+    SCOPED_TRACE(Script.Name);
+    const QImage Frame = PlayAndKeep(ComposeLine(Program, Script.Text), Script.Name);
     const QString Name = Folder + "/" + Script.Name;
-    Frame.save(Name + ".png");
     const TShaped Shaped = ShapedProfiles(Script.Text, (Name + "-pillow.png").toStdString());
     const TProfile Ours = ColumnInk(Frame);
     ASSERT_FALSE(Ours.empty()) << "the banner shows nothing";
@@ -261,7 +282,6 @@ TEST_F(TextScriptsPlayTest, LettersShowInTheOrderAnIndependentShaperDrawsThem) {
       EXPECT_GT(AsShaped, AsTyped + 0.1) << "typed order " << AsTyped;
     }
   }
-  SetProgramFolder(SavedFolder);
 }
 
 struct TShapedRow {
@@ -293,28 +313,18 @@ const std::vector<TShapedRow>& ShapedRows() {
 }
 
 TEST_F(TextScriptsPlayTest, ShapedTextLooksAsAnIndependentShaperDrawsIt) {
-  QTemporaryDir Program;
-  ASSERT_TRUE(QDir(Program.path()).mkpath("text/t"));
-  WriteEngineTemplate(Program.filePath("text/t/engine.swf"));
-  const std::u16string SavedFolder = GetProgramFolder();
-  const QString Folder = QString(LUMIVOX_BUILD_DIR) + "/text-scripts";
-  QDir().mkpath(Folder);
   // Large enough that a pixel's rounding of an advance weighs little.
   const int Size = 64;
   for (const TShapedRow& Row : ShapedRows()) {
     SCOPED_TRACE(Row.Name);
-    Load(ComposeLine(Program, Row.Text, Row.Font, Size));
-    for (int Step = 0; Step < 3; ++Step) Player().Step();
-    const QImage Frame = Player().PaintFrame().convertToFormat(QImage::Format_RGB32);
+    PlayAndKeep(ComposeLine(Program, Row.Text, Row.Font, Size), QString("shaped-") + Row.Name);
     const QString Name = Folder + "/shaped-" + Row.Name;
-    ASSERT_TRUE(Frame.save(Name + ".png"));
     const std::string Font = QString::fromStdU16String(Row.Font).toStdString();
     const TShaped Shaped = ShapedProfiles(Row.Text, (Name + "-pillow.png").toStdString(), {Font, Size}, Name + ".png",
                                           Name + "-side-by-side.png");
     EXPECT_GE(Shaped.Picture, 0.93) << "side by side: " << (Name + "-side-by-side.png").toStdString();
     std::printf("[ shaped ] %s %.4f\n", Row.Name, Shaped.Picture);
   }
-  SetProgramFolder(SavedFolder);
 }
 
 // Where a line's glyphs put ink, read from the banner's own font tags by
@@ -421,23 +431,14 @@ const std::vector<TInkRow>& InkRows() {
 }
 
 TEST_F(TextScriptsPlayTest, EveryGlyphShowsAllItsInk) {
-  QTemporaryDir Program;
-  ASSERT_TRUE(QDir(Program.path()).mkpath("text/t"));
-  WriteEngineTemplate(Program.filePath("text/t/engine.swf"));
-  const std::u16string SavedFolder = GetProgramFolder();
-  const QString Folder = QString(LUMIVOX_BUILD_DIR) + "/text-scripts";
-  QDir().mkpath(Folder);
   const int Size = 96, Left = 20;
   for (const TInkRow& Row : InkRows()) {
     SCOPED_TRACE(Row.Name);
     const std::vector<uint8_t> Banner = ComposeLine(Program, Row.Text, Row.Font, Size, Row.Italic, Row.Look);
     const TInkSpan Meant = FontTagInk(Banner, Size);
     ASSERT_EQ(Meant.Error, "");
-    Load(Banner);
-    for (int Step = 0; Step < 3; ++Step) Player().Step();
-    const QImage Frame = Player().PaintFrame().convertToFormat(QImage::Format_RGB32);
+    const QImage Frame = PlayAndKeep(Banner, QString("ink-") + Row.Name);
     const QString Name = Folder + "/ink-" + Row.Name;
-    ASSERT_TRUE(Frame.save(Name + ".png"));
     const auto [First, End] = InkColumns(Frame);
     const double Width = Meant.Right - Meant.Left;
     EXPECT_GE(End - First, 0.97 * Width) << "glyph ink from " << Meant.Left << " to " << Meant.Right;
@@ -456,7 +457,6 @@ TEST_F(TextScriptsPlayTest, EveryGlyphShowsAllItsInk) {
     EXPECT_GE(Shaped.Picture, 0.93) << "side by side: " << (Name + "-side-by-side.png").toStdString();
     std::printf("[ ink ] %s width %d of %.1f, picture %.4f\n", Row.Name, End - First, Width, Shaped.Picture);
   }
-  SetProgramFolder(SavedFolder);
 }
 
 }  // namespace
