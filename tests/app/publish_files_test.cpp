@@ -7,6 +7,7 @@
 #include "app/publish/work_file_registry.h"
 
 #include "swf/errors.h"
+#include "tests/app/publish_projects.h"
 
 #include <QDir>
 #include <QFile>
@@ -205,26 +206,8 @@ TEST(PublishFiles, ANameStandsForAWholeFileWhileItIsReplaced) {
   const QByteArray Body(4000, 'x');
   ASSERT_TRUE(Put(Swf, "0:" + Body));
   ASSERT_TRUE(Put(Page, "0:" + Body));
-  std::atomic<bool> Done{false};
-  std::atomic<int> Opens{0}, Missing{0}, Parts{0};
-  std::thread Watcher([&] {
-    const QByteArray Paths[] = {QFile::encodeName(Swf), QFile::encodeName(Page)};
-    std::vector<char> Buffer(8192);
-    while (!Done) {
-      for (const QByteArray& Path : Paths) {
-        const int Fd = ::open(Path.constData(), O_RDONLY | O_CLOEXEC);
-        if (Fd < 0) {
-          ++Missing;
-          continue;
-        }
-        const ssize_t Read = ::read(Fd, Buffer.data(), Buffer.size());
-        ::close(Fd);
-        ++Opens;
-        if (Read != Body.size() + 2) ++Parts;
-      }
-    }
-  });
-  while (Opens == 0) std::this_thread::yield();
+  test::TOpenWatcher Watcher({Swf, Page}, Body.size() + 2);
+  Watcher.WaitForFirstOpen();
   for (int Round = 1; Round <= 200; ++Round) {
     TPublishFiles Files;
     const QByteArray Bytes = QByteArray::number(Round % 10) + ':' + Body;
@@ -232,10 +215,9 @@ TEST(PublishFiles, ANameStandsForAWholeFileWhileItIsReplaced) {
     ASSERT_TRUE(Put(Files.Add(Page, QStringLiteral("page")), Bytes));
     Files.Commit();
   }
-  Done = true;
-  Watcher.join();
-  EXPECT_EQ(Missing, 0) << "of " << Opens << " opens";
-  EXPECT_EQ(Parts, 0) << "of " << Opens << " opens";
+  Watcher.Stop();
+  EXPECT_EQ(Watcher.Missing(), 0) << "of " << Watcher.Opens() << " opens";
+  EXPECT_EQ(Watcher.Parts(), 0) << "of " << Watcher.Opens() << " opens";
   EXPECT_EQ(Listing(Dir), "gap.html gap.swf");
 }
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
@@ -258,6 +259,36 @@ QImage FfmpegFrame(const QString& File, int Index, int Width, int Height) {
   QImage Image(Width, Height, QImage::Format_RGB888);
   for (int Y = 0; Y < Height; ++Y) memcpy(Image.scanLine(Y), Result.Output.constData() + Y * Width * 3, size_t(Width) * 3);
   return Image;
+}
+
+TOpenWatcher::TOpenWatcher(const QStringList& Files, qint64 WholeSize) {
+  std::vector<QByteArray> Paths;
+  for (const QString& File : Files) Paths.push_back(QFile::encodeName(File));
+  Watcher = std::thread([this, Paths, WholeSize] {
+    std::vector<char> Buffer(static_cast<size_t>(std::max<qint64>(WholeSize, 0)) + 1);
+    while (!Done) {
+      for (const QByteArray& Path : Paths) {
+        const int Fd = ::open(Path.constData(), O_RDONLY | O_CLOEXEC);
+        if (Fd < 0) {
+          ++MissingCount;
+          continue;
+        }
+        const ssize_t Read = WholeSize >= 0 ? ::read(Fd, Buffer.data(), Buffer.size()) : 0;
+        ::close(Fd);
+        ++OpenCount;
+        if (WholeSize >= 0 && Read != WholeSize) ++PartCount;
+      }
+    }
+  });
+}
+
+void TOpenWatcher::WaitForFirstOpen() const {
+  while (OpenCount == 0) std::this_thread::yield();
+}
+
+void TOpenWatcher::Stop() {
+  Done = true;
+  if (Watcher.joinable()) Watcher.join();
 }
 
 }  // namespace lumivox::test

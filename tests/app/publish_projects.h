@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace lumivox::test {
@@ -82,5 +84,27 @@ QByteArray PillowGifInfo(const QString& Gif);
 QByteArray FfprobeVideo(const QString& File);
 // Frame Index of a video decoded by FFmpeg, as RGB.
 QImage FfmpegFrame(const QString& File, int Index, int Width, int Height);
+
+// Opens Files in a loop on a thread of its own, as a web server serving their
+// folder does, until stopped: counts the opens, the names found missing and,
+// when WholeSize is given, the reads of another size (a file seen half made).
+class TOpenWatcher {
+public:
+  explicit TOpenWatcher(const QStringList& Files, qint64 WholeSize = -1);
+  ~TOpenWatcher() { Stop(); }
+  TOpenWatcher(const TOpenWatcher&) = delete;
+  TOpenWatcher& operator=(const TOpenWatcher&) = delete;
+
+  void WaitForFirstOpen() const;
+  void Stop();
+  int Opens() const { return OpenCount; }
+  int Missing() const { return MissingCount; }
+  int Parts() const { return PartCount; }
+
+private:
+  std::atomic<bool> Done{false};
+  std::atomic<int> OpenCount{0}, MissingCount{0}, PartCount{0};
+  std::thread Watcher;
+};
 
 }  // namespace lumivox::test

@@ -699,27 +699,11 @@ TEST_F(PublishRoad, AReaderAlwaysFindsTheFilesWhilePublishesReplaceThem) {
   const QString Project = Folder.WriteProject(QStringLiteral("served.ini"), {});
   const QString Swf = Folder.Path(QStringLiteral("served.swf"));
   Folder.Publish(Project, Swf, {"--html"});
-  std::atomic<bool> Done{false};
-  std::atomic<int> Opens{0}, Missing{0};
-  std::thread Watcher([&] {
-    const QByteArray Paths[] = {QFile::encodeName(Swf), QFile::encodeName(Folder.Path(QStringLiteral("served.html")))};
-    while (!Done) {
-      for (const QByteArray& Path : Paths) {
-        const int Fd = ::open(Path.constData(), O_RDONLY | O_CLOEXEC);
-        if (Fd < 0) {
-          ++Missing;
-          continue;
-        }
-        ::close(Fd);
-        ++Opens;
-      }
-    }
-  });
+  TOpenWatcher Watcher({Swf, Folder.Path(QStringLiteral("served.html"))});
   for (int Round = 0; Round < 8; ++Round) Folder.Publish(Project, Swf, {"--html"});
-  Done = true;
-  Watcher.join();
-  EXPECT_GT(Opens, 0);
-  EXPECT_EQ(Missing, 0) << "of " << Opens << " opens";
+  Watcher.Stop();
+  EXPECT_GT(Watcher.Opens(), 0);
+  EXPECT_EQ(Watcher.Missing(), 0) << "of " << Watcher.Opens() << " opens";
 }
 
 // The width in an uncompressed SWF file's header, in pixels; -1 for another file.
