@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <vector>
 
 namespace lumivox {
 namespace {
@@ -185,6 +186,81 @@ TEST(DialogsInTheMainWindow, SaveProjectAsksBeforeTheKeptNameOfAnotherProject) {
   F.SaveFileAnswer = F.Path("folder.ini");
   EXPECT_FALSE(Main.mnuSaveProjectClick());
   EXPECT_EQ(F.QuestionsAsked, QStringList{"Please select a project file"});
+}
+
+// A project made anew, or another one opened, owns no file yet: saving it
+// over the file of the project before (typed or chosen with "Browse"), the
+// example it was made from or the blank default.ini asks first, and "No"
+// leaves that file as it was.
+TEST(DialogsInTheMainWindow, SaveProjectAsksBeforeANewProjectReplacesAFileOfAnother) {
+  enum class TStep { New, NewFromExample, OpenAnother };
+  enum class TTarget { Before, Example, Blank };
+  struct TCase {
+    const char* What;
+    bool Browsed;  // how the project before was saved
+    TStep Step;
+    std::vector<TTarget> Asked;
+  };
+  const TCase Cases[] = {
+      {"New project after a typed name", false, TStep::New, {TTarget::Before, TTarget::Blank}},
+      {"New project after a name chosen with Browse", true, TStep::New, {TTarget::Before}},
+      {"New project from example", false, TStep::NewFromExample, {TTarget::Before, TTarget::Example}},
+      {"another project opened after a name chosen with Browse", true, TStep::OpenAnother, {TTarget::Before}},
+  };
+  for (const TCase& C : Cases) {
+    TMainWindowFixture F;
+    TFormMain& Main = *F.Start().FormMain;
+    const QString Before = F.Path("before.ini");
+    Main.EditMovieWidth->SetValue(555);
+    F.SaveFileAnswer = Before;
+    F.SaveByBrowsing = C.Browsed;
+    ASSERT_TRUE(Main.mnuSaveProjectClick()) << C.What;
+    const QString BeforeText = ReadText(Before);
+    ASSERT_TRUE(BeforeText.contains("I_WIDTH=555\r\n")) << C.What;
+
+    switch (C.Step) {
+      case TStep::New:
+        Main.mnuNewBlankClick();
+        break;
+      case TStep::NewFromExample:
+        F.OpenFileAnswer = F.ExampleFile();
+        Main.mnuNewExampleClick();
+        break;
+      case TStep::OpenAnother:
+        ASSERT_TRUE(QFile::copy(F.ExampleFile(), F.Path("another.ini"))) << C.What;
+        F.OpenFileAnswer = F.Path("another.ini");
+        Main.mnuOpenProjectClick();
+        break;
+    }
+    ASSERT_NE(Main.Project().Width, 555) << C.What << ": the step loaded no project";
+
+    F.SaveByBrowsing = false;
+    F.QuestionAnswer = QMessageBox::No;
+    for (const TTarget Target : C.Asked) {
+      QString File;
+      switch (Target) {
+        case TTarget::Before:
+          // OK on the name the dialog still shows.
+          File = F.Windows().FormSaveProject->EditFile->text();
+          EXPECT_EQ(File, Before) << C.What;
+          break;
+        case TTarget::Example:
+          File = F.ExampleFile();
+          break;
+        case TTarget::Blank:
+          File = QDir(F.ProgramFolder()).filePath("default.ini");
+          break;
+      }
+      const QString Text = ReadText(File);
+      F.QuestionsAsked.clear();
+      F.SaveFileAnswer = File;
+      EXPECT_FALSE(Main.mnuSaveProjectClick()) << C.What << ": " << File.toStdString();
+      EXPECT_EQ(F.QuestionsAsked, QStringList{"This file already exists. Do you want to replace it?\n\n" + File})
+          << C.What << ": " << File.toStdString();
+      EXPECT_EQ(ReadText(File), Text) << C.What << ": " << File.toStdString();
+    }
+    EXPECT_EQ(ReadText(Before), BeforeText) << C.What;
+  }
 }
 
 // The image row of a background template opens the select-image dialog.

@@ -298,6 +298,68 @@ TEST(MissingTemplate, LookingThroughTheWindowLosesNoKeyOfATemplateThatIsNotInsta
   for (const QString& Line : Written) EXPECT_TRUE(Given.contains(Line)) << "not in the file: " << Line.toStdString();
 }
 
+// The entries of a list, one line each.
+std::string ComboTexts(const QComboBox* Box) {
+  QStringList Texts;
+  for (int Index = 0; Index < Box->count(); ++Index) Texts << Box->itemText(Index);
+  return Texts.join(u'\n').toStdString();
+}
+
+std::string TopLevelTexts(const QTreeWidget* Tree) {
+  QStringList Texts;
+  for (int Index = 0; Index < Tree->topLevelItemCount(); ++Index) Texts << Tree->topLevelItem(Index)->text(0);
+  return Texts.join(u'\n').toStdString();
+}
+
+// The marks of a project go when the next project is opened: the lists hold
+// the installed templates and at most the open project's own mark, however
+// often projects are opened.
+TEST(MissingTemplate, OpeningAnotherProjectTakesTheMarksOfTheOneBefore) {
+  struct TCase {
+    const char* What;
+    QStringList Opened;  // in the work folder, in order
+    QStringList SoundControllers;
+    QStringList Preloaders;
+    QStringList BgThemes;
+  };
+  const QStringList Themes = {"Nature", "Space"};
+  const TCase Cases[] = {
+      {"the same project again",
+       {"not_installed.ini", "not_installed.ini", "not_installed.ini"},
+       {"Trumpet Blast.swf (not installed)", "speaker.swf"},
+       {"Hourglass.swf (not installed)", "bar.swf"},
+       // Both of its rows name the missing effect, each with values of its own.
+       QStringList{"Space/Stars Drift.swf (not installed)", "Space/Stars Drift.swf (not installed)"} + Themes},
+      {"a project missing other templates",
+       {"not_installed.ini", "missing.ini"},
+       {"Equalizer Pro.swf (not installed)", "speaker.swf"},
+       {"Ring.swf (not installed)", "bar.swf"},
+       QStringList{"Nature/Aurora.swf (not installed)"} + Themes},
+      {"a project with every template installed",
+       {"not_installed.ini", "missing.ini", "example.ini"},
+       {"speaker.swf"},
+       {"bar.swf"},
+       Themes},
+  };
+  for (const TCase& C : Cases) {
+    TMainWindowFixture F;
+    F.SetSetting("AutoPreview", false);
+    F.SetSetting("AutoUpdate", false);
+    TFormMain& Main = *F.Start().FormMain;
+    WriteAll(F.Path("not_installed.ini"),
+             ReadAll(QStringLiteral(LUMIVOX_SOURCE_DIR "/tests/compose/fixtures/project/not_installed.ini")));
+    WriteAll(F.Path("missing.ini"), ProjectMissingEveryKind(F.Path("sky.png")));
+    ASSERT_TRUE(QFile::copy(F.ExampleFile(), F.Path("example.ini")));
+    for (const QString& File : C.Opened) {
+      F.OpenFileAnswer = F.Path(File);
+      Main.mnuOpenProjectClick();
+    }
+    EXPECT_EQ(ComboTexts(Main.CmbSoundController), C.SoundControllers.join(u'\n').toStdString()) << C.What;
+    EXPECT_EQ(ComboTexts(Main.CmbPreLoader), C.Preloaders.join(u'\n').toStdString()) << C.What;
+    EXPECT_EQ(TopLevelTexts(Main.TreeBg), C.BgThemes.join(u'\n').toStdString()) << C.What;
+  }
+}
+
 // Pictures of the marks and the notes, in English and German.
 TEST(MissingTemplate, PicturesOfTheMarksAndTheNotes) {
   TMissingProject P;

@@ -10,6 +10,7 @@
 
 #include "compose/file_paths.h"
 #include "compose/font_format.h"
+#include "compose/template_catalogue.h"
 #include "compose_test_util.h"
 #include "swf/codepage.h"
 #include "swf/display_list_tags.h"
@@ -346,6 +347,47 @@ TEST(ComposeMovie, AMissingSoundFileIsLeftOutAndSaidSo) {
   P.Snapshot.SoundFile.clear();
   EXPECT_EQ(ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), ""), TCompositionNotes{});
 }
+
+#ifdef LUMIVOX_PROGRAM_FOLDER
+// The shipped picture effects leave their pictures empty until the user
+// chooses one: an empty picture is none chosen, not a missing file. One
+// that is named and missing is still said.
+TEST(ComposeMovie, AnEmptyPictureOfABackgroundEffectIsNoMissingFile) {
+  TProgramFolder Folder;
+  TTempFolder Temp;
+  const std::filesystem::path Shipped = std::filesystem::path(LUMIVOX_PROGRAM_FOLDER) / "background/Pictures";
+  std::filesystem::create_directories(Folder.Path("background/Pictures"));
+  for (const char* File : {"Slideshow.swf", "Snowy Picture.swf", "Pan and Zoom.swf"}) {
+    std::filesystem::copy_file(Shipped / File, Folder.Path(std::string("background/Pictures/") + File));
+  }
+  TTemplateCatalogue Catalogue;
+  Catalogue.Scan(Folder.Path(""));
+  for (const char16_t* File : {u"Slideshow.swf", u"Snowy Picture.swf", u"Pan and Zoom.swf"}) {
+    const std::string Name = Utf16ToUtf8(File);
+    const TEffectTemplate* Installed = Catalogue.FindTemplate(TTemplateKind::Background, u"Pictures", File);
+    ASSERT_NE(Installed, nullptr) << Name;
+    TTestProject P;
+    P.Templates.push_back(CloneTemplate(Installed));
+    TEffectTemplate& Effect = *P.Templates.back();
+    P.Snapshot.AddBgEffect = true;
+    P.Snapshot.BgEffects = {&Effect};
+    TTemplateParam* Picture = nullptr;
+    for (TTemplateParam& Param : Effect.Params) {
+      if (Param.ParamType != u"imagefile") continue;
+      EXPECT_EQ(Param.Value, u"") << Name << ": shipped with a picture";
+      if (!Picture) Picture = &Param;
+    }
+    ASSERT_NE(Picture, nullptr) << Name;
+    EXPECT_EQ(ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), ""), TCompositionNotes{}) << Name;
+
+    Picture->Value = u"media\\gone.png";
+    EXPECT_EQ(ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), ""),
+              TCompositionNotes{"The picture file \"" + Folder.Path("media/gone.png") +
+                                "\" is missing: background effect 1 shows its own picture."})
+        << Name;
+  }
+}
+#endif
 
 // A template the project names that is not installed leaves its part out of
 // the banner and says so; everything else is composed as before.
