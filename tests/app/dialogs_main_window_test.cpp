@@ -255,11 +255,12 @@ TEST(DialogsInTheMainWindow, SaveProjectAsksBeforeANewProjectReplacesAFileOfAnot
       F.QuestionsAsked.clear();
       F.SaveFileAnswer = File;
       EXPECT_FALSE(Main.mnuSaveProjectClick()) << C.What << ": " << File.toStdString();
-      EXPECT_EQ(F.QuestionsAsked, QStringList{"This file already exists. Do you want to replace it?\n\n" + File})
-          << C.What << ": " << File.toStdString();
-      EXPECT_EQ(ReadText(File), Text) << C.What << ": " << File.toStdString();
+      EXPECT_EQ(F.QuestionsAsked.join(u'\n').toStdString(),
+                ("This file already exists. Do you want to replace it?\n\n" + File).toStdString())
+          << C.What;
+      EXPECT_TRUE(ReadText(File) == Text) << C.What << ": " << File.toStdString() << " was replaced";
     }
-    EXPECT_EQ(ReadText(Before), BeforeText) << C.What;
+    EXPECT_TRUE(ReadText(Before) == BeforeText) << C.What << ": the file before was replaced";
   }
 }
 
