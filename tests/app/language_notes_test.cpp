@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace lumivox {
 namespace {
@@ -66,8 +67,8 @@ TEST_F(NoteTexts, EachNoteIsShownInTheLanguageWithItsPartsKept) {
   for (const TNoteCase& Case : GermanNotes) {
     EXPECT_EQ(ShownNote(QString::fromUtf8(Case.English)).toStdString(), Case.Shown) << Case.What;
   }
-  EXPECT_EQ(ShownNotes({QString::fromUtf8(GermanNotes[0].English), QString()}),
-            (QStringList{QString::fromUtf8(GermanNotes[0].Shown), QString()}));
+  EXPECT_EQ(ShownNotes({QString::fromUtf8(GermanNotes[0].English), QString()}).join(u'|').toStdString(),
+            std::string(GermanNotes[0].Shown) + "|");
 }
 
 TEST_F(NoteTexts, InEnglishEveryNoteStaysAsItCame) {

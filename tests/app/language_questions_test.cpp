@@ -188,7 +188,7 @@ protected:
     Main->close();
     ASSERT_TRUE(Exit.Shown);
     EXPECT_TRUE(Main->isVisible()) << "cancelled: the window stays";
-    EXPECT_EQ(Exit.Text, Str(L.ExitQuestion));
+    EXPECT_EQ(Exit.Text.toStdString(), L.ExitQuestion);
     const TButtonTexts YesNoCancel = {
         {QMessageBox::Yes, Str(L.Yes)}, {QMessageBox::No, Str(L.No)}, {QMessageBox::Cancel, Str(L.Cancel)}};
     EXPECT_EQ(Described(Exit.Buttons), Described(YesNoCancel));
@@ -211,18 +211,18 @@ protected:
     ASSERT_TRUE(QDir().mkpath(F.OpenFileAnswer));
     Main->mnuOpenProjectClick();
     ASSERT_TRUE(Refusal.Shown);
-    EXPECT_EQ(Refusal.Text, Str(L.ProjectRefusal).arg(F.OpenFileAnswer));
+    EXPECT_EQ(Refusal.Text.toStdString(), Str(L.ProjectRefusal).arg(F.OpenFileAnswer).toStdString());
     EXPECT_EQ(Described(Refusal.Buttons), Described({{QMessageBox::Ok, Str(L.Ok)}}));
 
     TFileDialogSeen Dialog;
     CancelNextFileDialog(Dialog, QStringLiteral("file-dialog-save-%1").arg(Str(L.Suffix)));
     Save.BtnBrowseClick();
     ASSERT_TRUE(Dialog.Shown);
-    EXPECT_EQ(Dialog.FileName, Str(L.FileName));
-    EXPECT_EQ(Dialog.LookIn, Str(L.LookIn));
-    EXPECT_EQ(Dialog.FileType, Str(L.FileType));
-    EXPECT_EQ(Dialog.Accept, Str(L.Save));
-    EXPECT_EQ(Dialog.Reject, Str(L.Cancel));
+    EXPECT_EQ(Dialog.FileName.toStdString(), L.FileName);
+    EXPECT_EQ(Dialog.LookIn.toStdString(), L.LookIn);
+    EXPECT_EQ(Dialog.FileType.toStdString(), L.FileType);
+    EXPECT_EQ(Dialog.Accept.toStdString(), L.Save);
+    EXPECT_EQ(Dialog.Reject.toStdString(), L.Cancel);
   }
 
   TMainWindowFixture F;
@@ -291,15 +291,15 @@ TEST(LanguageStatusLine, TheNotesFollowTheLanguage) {
       QStringLiteral("The sound file \"%1\" cannot be read (it is not a regular file): the banner has no sound.\nThe "
                      "text effect \"Basic/Wave Rise.swf\" is not installed: text item 1 is left out.")
           .arg(Folder);
-  EXPECT_EQ(Main.LblStatus->text(), InGerman);
+  EXPECT_EQ(Main.LblStatus->text().toStdString(), InGerman.toStdString());
 
   const int Previews = Main.PreviewCount();
   Main.SelectLanguage("English");
   QCoreApplication::processEvents();
-  EXPECT_EQ(Main.LblStatus->text(), InEnglish);
+  EXPECT_EQ(Main.LblStatus->text().toStdString(), InEnglish.toStdString());
   Main.SelectLanguage("Deutsch");
   QCoreApplication::processEvents();
-  EXPECT_EQ(Main.LblStatus->text(), InGerman);
+  EXPECT_EQ(Main.LblStatus->text().toStdString(), InGerman.toStdString());
   EXPECT_EQ(Main.PreviewCount(), Previews);
   Main.SelectLanguage("English");
 }
