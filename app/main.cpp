@@ -10,6 +10,9 @@
 
 int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Qt's own file and colour dialogs speak the interface language (through
+  // Qt's translations); the desktop's would speak the desktop's.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   QApplication App(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lumivox"));
   QApplication::setOrganizationName(QStringLiteral("ZarnSoft"));

@@ -28,5 +28,10 @@ QString StrCircle = QStringLiteral("Circle");
 QString StrSaveBeforeReplacing =
     QStringLiteral("Do you want to save the changes to the current project before it is replaced?");
 QString StrNotInstalled = QStringLiteral("not installed");
+QString StrSaveBeforeExit = QStringLiteral("Do you want to save the current project before exiting?");
+QString StrYes = QStringLiteral("Yes");
+QString StrNo = QStringLiteral("No");
+QString StrOk = QStringLiteral("Ok");
+QString StrCancel = QStringLiteral("Cancel");
 
 }  // namespace lumivox

@@ -33,5 +33,12 @@ extern QString StrCircle;
 extern QString StrSaveBeforeReplacing;
 // Marks a template the project names that is not installed.
 extern QString StrNotInstalled;
+// Asked before the program closes.
+extern QString StrSaveBeforeExit;
+// The standard buttons of questions and messages.
+extern QString StrYes;
+extern QString StrNo;
+extern QString StrOk;
+extern QString StrCancel;
 
 }  // namespace lumivox

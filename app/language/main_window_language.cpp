@@ -1,6 +1,7 @@
 #include "app/language/main_window_language.h"
 
 #include "app/language/interface_texts.h"
+#include "app/language/qt_translations.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -56,6 +57,7 @@ void LoadMainWindowLanguage(QWidget& FormMain, const QString& FileName, const TT
 
 void LoadMainWindowLanguage(QWidget& FormMain, const TTntCustomIniFile& Language, const TTemplateCounts& Counts) {
   ApplyLanguageEntries(FormMain, WindowTexts(TLanguageWindow::Main).Entries, Language, Counts);
+  UseQtTranslations(Language.FileName());
 
   for (const TMainWindowComboTexts& Combo : MainWindowComboTexts()) {
     if (auto* Box = Find<QComboBox>(FormMain, Combo.Control)) RefillComboBox(*Box, Combo.Texts());

@@ -8,7 +8,8 @@
 
 namespace lumivox {
 
-// Applies the language file to the main window and the interface texts.
+// Applies the language file to the main window, the interface texts and
+// Qt's own texts.
 // The window's TFormMain.LoadLanguage calls this with its template counts.
 void LoadMainWindowLanguage(QWidget& FormMain, const QString& FileName, const TTemplateCounts& Counts);
 void LoadMainWindowLanguage(QWidget& FormMain, const TTntCustomIniFile& Language, const TTemplateCounts& Counts);

@@ -2,9 +2,11 @@
 // sets them.
 #include "app/language/interface_texts.h"
 #include "app/language/language_table.h"
+#include "app/language/note_texts.h"
 
 #include <array>
 #include <stdexcept>
+#include <vector>
 
 namespace lumivox {
 namespace {
@@ -39,6 +41,11 @@ const TLanguageEntry MainTexts[] = {
     Shared(&StrImage, u"Image"),
     Shared(&StrSaveBeforeReplacing, u"Do you want to save the changes to the current project before it is replaced?"),
     Shared(&StrNotInstalled, u"not installed"),
+    Shared(&StrSaveBeforeExit, u"Do you want to save the current project before exiting?"),
+    Shared(&StrYes, u"Yes"),
+    Shared(&StrNo, u"No"),
+    Shared(&StrOk, u"Ok"),
+    Shared(&StrCancel, u"Cancel"),
     // Title, tool buttons, preview switches and menus
     Title(u"Zarn Lumivox", true),
     Hint("BtnExit", u"Exit"),
@@ -448,31 +455,46 @@ const TLanguageEntry FlashCheckTexts[] = {
     Caption("BtnOk", u"Ok"),
 };
 
-const std::array<TWindowTexts, 16> Windows = {{
-    {TLanguageWindow::Main, "TFormMain", MainTexts, true},
-    {TLanguageWindow::InputText, "TFormInputText", InputTextTexts, true},
-    {TLanguageWindow::Inputbox, "TFormInputbox", InputboxTexts, true},
-    {TLanguageWindow::FontOption, "TFormFontOption", FontOptionTexts, true},
-    {TLanguageWindow::Publish, "TFormPublish", PublishTexts, true},
-    {TLanguageWindow::Preview, "TFormPreview", PreviewTexts, true},
-    {TLanguageWindow::PublishImage, "TFormPublishImage", PublishImageTexts, true},
-    {TLanguageWindow::Update, "TFormUpdate", UpdateTexts, true},
-    {TLanguageWindow::CheckUpdate, "TFormCheckUpdate", CheckUpdateTexts, true},
-    {TLanguageWindow::About, "TFormAbout", AboutTexts, true},
-    {TLanguageWindow::Clipart, "TFormClipart", ClipartTexts, true},
-    {TLanguageWindow::SelectImage, "TFormSelectImage", SelectImageTexts, true},
-    {TLanguageWindow::OneByOneAlert, "TFormOneByOneAlert", OneByOneAlertTexts, true},
-    {TLanguageWindow::AddImage, "TFormAddImage", AddImageTexts, true},
-    {TLanguageWindow::SaveProject, "TFormSaveProject", SaveProjectTexts, true},
-    {TLanguageWindow::FlashCheck, "TFormFlashCheck", FlashCheckTexts, false},
-}};
+// The main window's table, then the notes it shows in its status line and
+// messages.
+std::span<const TLanguageEntry> MainWindowEntries() {
+  static const std::vector<TLanguageEntry> Entries = [] {
+    std::vector<TLanguageEntry> List(std::begin(MainTexts), std::end(MainTexts));
+    const std::span<const TLanguageEntry> Notes = NoteLanguageEntries();
+    List.insert(List.end(), Notes.begin(), Notes.end());
+    return List;
+  }();
+  return Entries;
+}
+
+const std::array<TWindowTexts, 16>& Windows() {
+  static const std::array<TWindowTexts, 16> All = {{
+      {TLanguageWindow::Main, "TFormMain", MainWindowEntries(), true},
+      {TLanguageWindow::InputText, "TFormInputText", InputTextTexts, true},
+      {TLanguageWindow::Inputbox, "TFormInputbox", InputboxTexts, true},
+      {TLanguageWindow::FontOption, "TFormFontOption", FontOptionTexts, true},
+      {TLanguageWindow::Publish, "TFormPublish", PublishTexts, true},
+      {TLanguageWindow::Preview, "TFormPreview", PreviewTexts, true},
+      {TLanguageWindow::PublishImage, "TFormPublishImage", PublishImageTexts, true},
+      {TLanguageWindow::Update, "TFormUpdate", UpdateTexts, true},
+      {TLanguageWindow::CheckUpdate, "TFormCheckUpdate", CheckUpdateTexts, true},
+      {TLanguageWindow::About, "TFormAbout", AboutTexts, true},
+      {TLanguageWindow::Clipart, "TFormClipart", ClipartTexts, true},
+      {TLanguageWindow::SelectImage, "TFormSelectImage", SelectImageTexts, true},
+      {TLanguageWindow::OneByOneAlert, "TFormOneByOneAlert", OneByOneAlertTexts, true},
+      {TLanguageWindow::AddImage, "TFormAddImage", AddImageTexts, true},
+      {TLanguageWindow::SaveProject, "TFormSaveProject", SaveProjectTexts, true},
+      {TLanguageWindow::FlashCheck, "TFormFlashCheck", FlashCheckTexts, false},
+  }};
+  return All;
+}
 
 }  // namespace
 
-std::span<const TWindowTexts> AllWindowTexts() { return Windows; }
+std::span<const TWindowTexts> AllWindowTexts() { return Windows(); }
 
 const TWindowTexts& WindowTexts(TLanguageWindow Window) {
-  for (const TWindowTexts& Texts : Windows) {
+  for (const TWindowTexts& Texts : Windows()) {
     if (Texts.Window == Window) return Texts;
   }
   throw std::invalid_argument("No texts for this window");

@@ -49,8 +49,6 @@ QMessageBox::StandardButton AskSaveProject(QWidget* Parent, const QString& Quest
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
 }
 
-const QString ExitQuestion = QStringLiteral("Do you want to save the current project before exiting?");
-
 // Why File cannot be opened as a project; empty when it can be tried. The
 // reader would pass a named pipe or a device over without a word.
 QString ProjectFileProblem(const QString& File) {
@@ -255,7 +253,7 @@ bool TFormMain::mnuSaveProjectClick() {
 }
 
 bool TFormMain::FormCloseQuery() {
-  const QMessageBox::StandardButton Answer = AskSaveProject(this, ExitQuestion);
+  const QMessageBox::StandardButton Answer = AskSaveProject(this, StrSaveBeforeExit);
   if (Answer == QMessageBox::Yes) return mnuSaveProjectClick();  // a cancelled save keeps the work open
   return Answer == QMessageBox::No;
 }

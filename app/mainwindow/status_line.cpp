@@ -1,5 +1,8 @@
 #include "app/mainwindow/status_line.h"
 
+#include "app/language/note_texts.h"
+
+#include <QEvent>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -27,12 +30,22 @@ TStatusLine::TStatusLine(QWidget* Parent) : QScrollArea(Parent) {
   FitHeight();
 }
 
-void TStatusLine::ShowNotes(const QStringList& Notes) { ShowText(Notes.join(u'\n')); }
-
-void TStatusLine::ShowText(const QString& Note) {
-  Text->setText(Note);
+void TStatusLine::ShowNotes(const QStringList& NewNotes) {
+  Notes = NewNotes;
+  ShowKeptNotes();
   verticalScrollBar()->setValue(0);
+}
+
+void TStatusLine::ShowText(const QString& Note) { ShowNotes(QStringList{Note}); }
+
+void TStatusLine::ShowKeptNotes() {
+  Text->setText(ShownNotes(Notes).join(u'\n'));
   FitHeight();
+}
+
+void TStatusLine::changeEvent(QEvent* Event) {
+  QScrollArea::changeEvent(Event);
+  if (Event->type() == QEvent::LanguageChange) ShowKeptNotes();
 }
 
 void TStatusLine::resizeEvent(QResizeEvent* Event) {

@@ -1,7 +1,12 @@
 #include "app/shell/modal_runner.h"
 
+#include "app/language/interface_texts.h"
+#include "app/language/note_texts.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +25,46 @@ TQuestionRunner& CurrentQuestionRunner() {
   return Runner;
 }
 
+// The language file's word for each standard button the program asks with;
+// Qt's own translation words the others.
+struct TButtonWord {
+  QMessageBox::StandardButton Button;
+  const QString* Word;
+};
+const TButtonWord ButtonWords[] = {
+    {QMessageBox::Yes, &StrYes},
+    {QMessageBox::No, &StrNo},
+    {QMessageBox::Ok, &StrOk},
+    {QMessageBox::Cancel, &StrCancel},
+};
+
+// Qt's text where it is the same word, so that its shortcut letter stays.
+QString ButtonCaption(const QString& QtText, const QString& Word) {
+  return QString(QtText).remove(u'&').compare(Word, Qt::CaseInsensitive) == 0 ? QtText : Word;
+}
+
+// A message box whose standard buttons keep the language file's words: a
+// change of language (also one still on its way when the box opens) makes
+// Qt word them anew, and then they are set again.
+class TQuestionBox : public QMessageBox {
+public:
+  using QMessageBox::QMessageBox;
+
+  void UseButtonWords() {
+    for (const TButtonWord& Word : ButtonWords) {
+      QAbstractButton* Button = button(Word.Button);
+      if (Button && !Word.Word->isEmpty()) Button->setText(ButtonCaption(Button->text(), *Word.Word));
+    }
+  }
+
+protected:
+  bool event(QEvent* Event) override {
+    const bool Handled = QMessageBox::event(Event);  // the buttons hear of a change in here
+    if (Event->type() == QEvent::LanguageChange) UseButtonWords();
+    return Handled;
+  }
+};
+
 }  // namespace
 
 int ExecModal(QDialog& Dialog) {
@@ -35,7 +80,9 @@ TModalRunner SetModalRunner(TModalRunner Runner) {
 
 std::unique_ptr<QMessageBox> NewQuestionBox(QWidget* Parent, const TQuestion& Question) {
   const QString Title = Question.Title.isEmpty() ? QApplication::applicationDisplayName() : Question.Title;
-  return std::make_unique<QMessageBox>(Question.Icon, Title, Question.Text, Question.Buttons, Parent);
+  auto Box = std::make_unique<TQuestionBox>(Question.Icon, Title, Question.Text, Question.Buttons, Parent);
+  Box->UseButtonWords();
+  return Box;
 }
 
 QMessageBox::StandardButton AskQuestion(QWidget* Parent, const TQuestion& Question) {
@@ -53,7 +100,7 @@ TQuestionRunner SetQuestionRunner(TQuestionRunner Runner) {
 }
 
 void ShowMessage(QWidget* Parent, QMessageBox::Icon Icon, const QString& Text) {
-  AskQuestion(Parent, {Icon, QString(), Text, QMessageBox::Ok});
+  AskQuestion(Parent, {Icon, QString(), ShownNote(Text), QMessageBox::Ok});
 }
 
 QPixmap ProgramPicture(int Size) {

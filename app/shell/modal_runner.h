@@ -26,12 +26,14 @@ struct TQuestion {
   QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
 };
 QMessageBox::StandardButton AskQuestion(QWidget* Parent, const TQuestion& Question);
-// The message box AskQuestion shows for Question.
+// The message box AskQuestion shows for Question, its standard buttons in
+// the interface language.
 std::unique_ptr<QMessageBox> NewQuestionBox(QWidget* Parent, const TQuestion& Question);
 using TQuestionRunner = std::function<QMessageBox::StandardButton(const TQuestion&)>;
 TQuestionRunner SetQuestionRunner(TQuestionRunner Runner);
 
-// An error or notice with an OK button.
+// An error or notice with an OK button; a sentence the program's lower
+// layers say in English is shown in the interface language.
 void ShowMessage(QWidget* Parent, QMessageBox::Icon Icon, const QString& Text);
 
 // The program's picture, drawn at Size pixels.

@@ -515,15 +515,19 @@ TEST(MainWindow, ReplacingAChangedProjectAsksFirst) {
 }
 
 // The question before a project is replaced speaks of replacing, in the
-// interface language; closing asks its own question, every time.
+// interface language; closing asks its own question, every time, in the
+// interface language too.
 TEST(MainWindow, TheQuestionBeforeReplacingIsInTheInterfaceLanguageAndClosingAsksItsOwn) {
   struct TCase {
     const char* Language;
     const char* Replacing;
+    const char* Exiting;
   };
   const TCase Cases[] = {
-      {"English", "Do you want to save the changes to the current project before it is replaced?"},
-      {"Deutsch", "Möchten Sie die Änderungen am aktuellen Projekt speichern, bevor es ersetzt wird?"},
+      {"English", "Do you want to save the changes to the current project before it is replaced?",
+       "Do you want to save the current project before exiting?"},
+      {"Deutsch", "Möchten Sie die Änderungen am aktuellen Projekt speichern, bevor es ersetzt wird?",
+       "Möchten Sie das aktuelle Projekt vor dem Beenden speichern?"},
   };
   for (const TCase& C : Cases) {
     TMainWindowFixture F;
@@ -548,8 +552,7 @@ TEST(MainWindow, TheQuestionBeforeReplacingIsInTheInterfaceLanguageAndClosingAsk
       }
       F.QuestionsAsked.clear();
       EXPECT_FALSE(Main.close()) << C.Language;
-      EXPECT_EQ(F.QuestionsAsked, QStringList{"Do you want to save the current project before exiting?"})
-          << C.Language << " " << Changed;
+      EXPECT_EQ(F.QuestionsAsked, QStringList{QString::fromUtf8(C.Exiting)}) << C.Language << " " << Changed;
     }
   }
 }
