@@ -107,5 +107,8 @@ inline constexpr const char* GifCaptionProperty = "CaptionGif";
 inline constexpr const char* AviCaptionProperty = "CaptionAvi";
 // The save-project dialog's question before a typed name replaces a file.
 inline constexpr const char* ReplaceQuestionProperty = "ReplaceQuestion";
+// The main window's question before a publish replaces one file or several.
+inline constexpr const char* PublishReplaceFileProperty = "PublishReplaceFile";
+inline constexpr const char* PublishReplaceFilesProperty = "PublishReplaceFiles";
 
 }  // namespace lumivox

@@ -284,6 +284,8 @@ const TLanguageEntry MainTexts[] = {
     Caption("LblUploadSWF", u"You must upload the following generated files to the same folder as your web page", u":"),
     Caption("BtnCopyHTML", u"Copy HTML code to clipboard"),
     Hint("BtnCopyHTML", u"Copy HTML code to clipboard and paste it to your web page"),
+    WindowProperty(PublishReplaceFileProperty, u"This file already exists. Do you want to replace it?"),
+    WindowProperty(PublishReplaceFilesProperty, u"These files already exist. Do you want to replace them?"),
 };
 
 const TLanguageEntry InputTextTexts[] = {

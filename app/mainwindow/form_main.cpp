@@ -118,8 +118,10 @@ TFormMain::TFormMain(const QString& Folder, QWidget* Parent)
   Choices.OpenFile = [](QWidget* Owner, const QString& Start, const QString& Filter) {
     return QFileDialog::getOpenFileName(Owner, QString(), Start, Filter);
   };
+  // The publish asks itself, naming every file it replaces (the GIF beside
+  // the movie and the page too), so the dialog does not ask about one.
   Choices.SaveFile = [](QWidget* Owner, const QString& Start, const QString& Filter) {
-    return QFileDialog::getSaveFileName(Owner, QString(), Start, Filter);
+    return QFileDialog::getSaveFileName(Owner, QString(), Start, Filter, nullptr, QFileDialog::DontConfirmOverwrite);
   };
   Dialogs = StandardItemDialogs([this](QWidget* Owner, const QString& Start, const QString& Filter) {
     return Choices.OpenFile(Owner, Start, Filter);

@@ -3,7 +3,9 @@
 #include "app/mainwindow/form_main.h"
 
 #include "app/controls/bm_spin_edit.h"
+#include "app/language/language_table.h"
 #include "app/mainwindow/status_line.h"
+#include "app/publish/publish_files.h"
 #include "app/publish/publish_road.h"
 #include "app/shell/modal_runner.h"
 #include "app/shell/url_opener.h"
@@ -39,6 +41,26 @@ TSaveKind SaveKind(TPublishKind Kind) {
   return {QStringLiteral("Flash movie(*.swf)"), QStringLiteral("swf")};
 }
 
+// A publish may replace the GIF beside the movie and the page as well as the
+// chosen file: one question names every file it replaces, before anything
+// is made (the save dialog asks none). A name that cannot be written is
+// said at once. Answers whether to publish.
+bool MayReplace(QWidget& Window, const TPublishRequest& Request) {
+  QStringList Replaced;
+  try {
+    Replaced = ReplacedByPublish(PublishNames(Request.Kind, Request.OutFile, Request.Mobile, Request.HtmlFile));
+  } catch (const std::exception& E) {
+    ShowMessage(&Window, QMessageBox::Critical, QString::fromUtf8(E.what()));
+    return false;
+  }
+  if (Replaced.isEmpty()) return true;
+  for (QString& File : Replaced) File = QDir::toNativeSeparators(File);
+  const char* Question = Replaced.size() == 1 ? PublishReplaceFileProperty : PublishReplaceFilesProperty;
+  const QString Text = Window.property(Question).toString() + QStringLiteral("\n\n") + Replaced.join(u'\n');
+  return AskQuestion(&Window, {QMessageBox::Warning, Window.windowTitle(), Text, QMessageBox::Yes | QMessageBox::No}) ==
+         QMessageBox::Yes;
+}
+
 }  // namespace
 
 void TFormMain::BtnPublishClick() {
@@ -63,6 +85,7 @@ void TFormMain::BtnPublishClick() {
   Request.VideoRate = Options->EditVideoFrameRate->value();
   Request.HtmlFile = Options->ChkHTMLFile->isChecked();
   Request.Mobile = Options->ChkMobileDevices->isChecked();
+  if (!MayReplace(*this, Request)) return;
 
   FPublishing = true;
   BtnPublish->setEnabled(false);

@@ -4,6 +4,8 @@
 #include "app/publish/work_file.h"
 #include "app/publish/work_file_registry.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -76,7 +78,43 @@ bool FolderBefore(const TFolder* A, const TFolder* B) {
   return A->Status().st_ino < B->Status().st_ino;
 }
 
+QString KindName(TPublishKind Kind) {
+  switch (Kind) {
+    case TPublishKind::Gif:
+      return QStringLiteral("GIF file");
+    case TPublishKind::Avi:
+      return QStringLiteral("AVI file");
+    case TPublishKind::Swf:
+      break;
+  }
+  return QStringLiteral("SWF file");
+}
+
+QString WithSuffix(const QString& File, const QString& Suffix) {
+  const QFileInfo Info(File);
+  return Info.dir().filePath(Info.completeBaseName() + Suffix);
+}
+
 }  // namespace
+
+std::vector<TPublishName> PublishNames(TPublishKind Kind, const QString& OutFile, bool Mobile, bool Page) {
+  std::vector<TPublishName> Names = {{OutFile, KindName(Kind)}};
+  if (Kind == TPublishKind::Swf && Mobile) {
+    Names.push_back({WithSuffix(OutFile, QStringLiteral(".gif")), KindName(TPublishKind::Gif)});
+  }
+  if (Kind != TPublishKind::Avi && Page) {
+    Names.push_back({WithSuffix(OutFile, QStringLiteral(".html")), QStringLiteral("page")});
+  }
+  return Names;
+}
+
+QStringList ReplacedByPublish(const std::vector<TPublishName>& Names) {
+  QStringList Replaced;
+  for (const TPublishName& Name : Names) {
+    if (ResolvePublishTarget(Name.File, Name.What).Exists) Replaced << Name.File;
+  }
+  return Replaced;
+}
 
 TPublishFiles::TPublishFiles() = default;
 
@@ -136,6 +174,10 @@ void TPublishFiles::MoveIn(TEntry& Entry) {
   struct stat Old {};
   if (::fstatat(Folder.Fd(), Entry.File.Name.constData(), &Old, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(Old.st_mode)) RefuseTarget(Entry.What, Entry.Target, "it is a folder");
+    // Made since it was claimed: never replaced by a file.
+    if (!S_ISREG(Old.st_mode) && !S_ISLNK(Old.st_mode)) {
+      RefuseTarget(Entry.What, Entry.Target, NoFileReason(Old.st_mode));
+    }
     if (S_ISREG(Old.st_mode)) ::fchmod(Entry.Work->Fd(), Old.st_mode & 07777);
     KeepOldFile(Entry);
   }
@@ -155,7 +197,10 @@ void TPublishFiles::KeepOldFile(TEntry& Entry) {
   // Created as is: the folder is locked already, nothing is swept meanwhile.
   std::unique_ptr<TWorkFile> Copy = TWorkFile::Create(Entry.File.Folder, Stem, WorkEnding, Error);
   const int Old = ::openat(Folder.Fd(), Entry.File.Name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  const bool Copied = Copy && Old >= 0 && CopyBytes(Old, Copy->Fd());
+  // With its permissions: put back, it is the old file as it was.
+  struct stat Status {};
+  const bool Copied = Copy && Old >= 0 && CopyBytes(Old, Copy->Fd()) && ::fstat(Old, &Status) == 0 &&
+                      ::fchmod(Copy->Fd(), Status.st_mode & 07777) == 0;
   if (!Copied && Error == 0) Error = errno;
   if (Old >= 0) ::close(Old);
   if (!Copied) RefuseTarget(Entry.What, Entry.Target, std::string("its old file cannot be kept meanwhile: ") + std::strerror(Error));

@@ -8,14 +8,32 @@
 // and every name keeps standing for a whole file, the old one or the new.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "app/publish/embed_code.h"
 
 namespace lumivox {
 
 class TFolder;
 class TWorkFile;
+
+// A file a publish makes: its name, and what messages call it.
+struct TPublishName {
+  QString File;
+  QString What;  // "SWF file", "GIF file", "AVI file", "page"
+};
+
+// The files a publish of Kind to OutFile makes, in order: the file itself,
+// the GIF beside an SWF for devices without a Flash player (Mobile), the
+// page beside an SWF or a GIF (Page).
+std::vector<TPublishName> PublishNames(TPublishKind Kind, const QString& OutFile, bool Mobile, bool Page);
+
+// Checks Names as TPublishFiles::Add does, raising its refusal, and answers
+// those that stand for an old file the publish would replace.
+QStringList ReplacedByPublish(const std::vector<TPublishName>& Names);
 
 class TPublishFiles {
 public:
@@ -28,7 +46,8 @@ public:
   // Claims Target, a name the user chose. A symbolic link stands for the
   // file it points to, which is written; the link stays. Refused (raising
   // ELumivoxError "Cannot write the <What> <Target>: <reason>") are a
-  // folder, a name whose folder takes no file, a name longer than its
+  // folder, a named pipe, a device or a socket (or a link to one), a name
+  // whose folder takes no file, a name longer than its
   // folder allows (the message tells how long it may be) and an old file
   // that cannot be replaced (another user's in a folder where only a
   // file's owner may replace it, or one marked unchangeable). Removes the

@@ -36,7 +36,6 @@ std::string WhyNotReplaceable(const TFolder& Folder, const QByteArray& Name, con
   if (Sticky && Old.st_uid != ::geteuid() && Folder.Status().st_uid != ::geteuid() && !MayReplaceAnyonesFile()) {
     return "it belongs to another user, and in its folder only a file's owner may replace it";
   }
-  if (!S_ISREG(Old.st_mode)) return {};
   const int Fd = ::openat(Folder.Fd(), Name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (Fd < 0) return {};
   int Flags = 0;
@@ -47,6 +46,15 @@ std::string WhyNotReplaceable(const TFolder& Folder, const QByteArray& Name, con
   return {};
 }
 
+// What a name that is no file stands for: writing "to" it would replace it
+// by a file (as root, a link to /dev/null would replace the system's).
+std::string NoFileKind(mode_t Mode) {
+  if (S_ISFIFO(Mode)) return "a named pipe (FIFO)";
+  if (S_ISCHR(Mode) || S_ISBLK(Mode)) return "a device";
+  if (S_ISSOCK(Mode)) return "a socket";
+  return "something else";
+}
+
 void SplitPath(const QByteArray& Path, QByteArray& Folder, QByteArray& Name) {
   const qsizetype Slash = Path.lastIndexOf('/');
   Folder = Slash < 0 ? QByteArray() : Slash == 0 ? QByteArray("/") : Path.left(Slash);
@@ -54,6 +62,8 @@ void SplitPath(const QByteArray& Path, QByteArray& Folder, QByteArray& Name) {
 }
 
 }  // namespace
+
+std::string NoFileReason(mode_t Mode) { return "it is " + NoFileKind(Mode) + ", not a regular file"; }
 
 void RefuseTarget(const QString& What, const QString& Target, const std::string& Reason) {
   throw ELumivoxError("Cannot write the " + What.toStdString() + " " + Target.toStdString() + ": " + Reason);
@@ -80,10 +90,15 @@ TPublishTarget ResolvePublishTarget(const QString& Target, const QString& What) 
       return {std::move(Folder), Name};
     }
     if (S_ISDIR(Old.st_mode)) RefuseTarget(What, Target, "it is a folder");
-    if (!S_ISLNK(Old.st_mode)) {
+    if (S_ISREG(Old.st_mode)) {
       const std::string Why = WhyNotReplaceable(*Folder, Name, Old);
       if (!Why.empty()) RefuseTarget(What, Target, Why);
-      return {std::move(Folder), Name};
+      return {std::move(Folder), Name, true};
+    }
+    if (!S_ISLNK(Old.st_mode) && Links == 0) RefuseTarget(What, Target, NoFileReason(Old.st_mode));
+    if (!S_ISLNK(Old.st_mode)) {
+      RefuseTarget(What, Target,
+                   "it is a link to " + Path.toStdString() + ", " + NoFileKind(Old.st_mode) + ", not a regular file");
     }
     if (Links == MaxLinks) RefuseTarget(What, Target, std::strerror(ELOOP));
     QByteArray Link(static_cast<qsizetype>(Old.st_size > 0 ? Old.st_size : 0) + 4096, '\0');

@@ -15,11 +15,15 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <barrier>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/fsuid.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -416,6 +420,150 @@ TEST(PublishFiles, AnOldFileMarkedUnchangeableIsRefusedWhenClaimed) {
     EXPECT_EQ(std::string(Error.what()), "Cannot write the GIF file " + Gif.toStdString() + ": it is marked unchangeable");
   }
   EXPECT_EQ(Listing(Dir), "fixed.gif");
+}
+
+
+// Names that stand for no file (a named pipe, a device, a socket, or a link
+// to one) are refused when claimed, saying what they are: a publish would
+// replace them by a file. Nothing is made and each stays as it was; the
+// device is the system's /dev/null, reached only through links here, which
+// the refusal alone keeps. One that turns into a named pipe after it was
+// claimed is refused when the set takes its names.
+TEST(PublishFiles, NamesThatStandForNoFileAreRefusedSayingWhatTheyAre) {
+  QTemporaryDir Dir;
+  const QByteArray Pipe = QFile::encodeName(Dir.filePath(QStringLiteral("pipe.gif")));
+  ASSERT_EQ(::mkfifo(Pipe.constData(), 0644), 0);
+  const QByteArray Socket = QFile::encodeName(Dir.filePath(QStringLiteral("socket.gif")));
+  const int Listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un Address{};
+  Address.sun_family = AF_UNIX;
+  ASSERT_LT(static_cast<size_t>(Socket.size()), sizeof Address.sun_path);
+  std::memcpy(Address.sun_path, Socket.constData(), static_cast<size_t>(Socket.size()));
+  ASSERT_EQ(::bind(Listener, reinterpret_cast<const sockaddr*>(&Address), sizeof Address), 0);
+  const struct {
+    const char* Name;
+    QByteArray Points;
+  } Links[] = {{"to-pipe.gif", "pipe.gif"}, {"discard.gif", "/dev/null"}, {"chain.gif", "discard.gif"}};
+  for (const auto& Link : Links) {
+    const QByteArray Name = QFile::encodeName(Dir.filePath(QLatin1String(Link.Name)));
+    ASSERT_EQ(::symlink(Link.Points.constData(), Name.constData()), 0);
+  }
+  struct stat Null {};
+  ASSERT_EQ(::stat("/dev/null", &Null), 0);
+  const std::string Before = Listing(Dir);
+  const std::string Device = ", a device, not a regular file";
+  const struct {
+    const char* Name;
+    std::string Reason;
+  } Cases[] = {
+      {"pipe.gif", "it is a named pipe (FIFO), not a regular file"},
+      {"to-pipe.gif", "it is a link to " + Pipe.toStdString() + ", a named pipe (FIFO), not a regular file"},
+      {"discard.gif", "it is a link to /dev/null" + Device},
+      {"chain.gif", "it is a link to /dev/null" + Device},
+      {"socket.gif", "it is a socket, not a regular file"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const QString Target = Dir.filePath(QLatin1String(C.Name));
+    TPublishFiles Files;
+    try {
+      Files.Add(Target, QStringLiteral("GIF file"));
+      ADD_FAILURE() << "no error";
+    } catch (const ELumivoxError& Error) {
+      EXPECT_EQ(std::string(Error.what()), "Cannot write the GIF file " + Target.toStdString() + ": " + C.Reason);
+    }
+  }
+  ::close(Listener);
+  EXPECT_EQ(Listing(Dir), Before);
+  for (const auto& Link : Links) EXPECT_EQ(ReadLink(Dir.filePath(QLatin1String(Link.Name))), Link.Points) << Link.Name;
+  struct stat Info {};
+  EXPECT_EQ(::lstat(Pipe.constData(), &Info), 0);
+  EXPECT_TRUE(S_ISFIFO(Info.st_mode));
+  EXPECT_EQ(::lstat(Socket.constData(), &Info), 0);
+  EXPECT_TRUE(S_ISSOCK(Info.st_mode));
+  ASSERT_EQ(::lstat("/dev/null", &Info), 0);
+  EXPECT_TRUE(S_ISCHR(Info.st_mode));
+  EXPECT_EQ(Info.st_rdev, Null.st_rdev);
+  EXPECT_EQ(Info.st_ino, Null.st_ino);
+  EXPECT_EQ(QDir(QStringLiteral("/dev")).entryList({QStringLiteral("null.*")}, QDir::AllEntries | QDir::System),
+            QStringList());
+
+  const QString Late = Dir.filePath(QStringLiteral("late.gif"));
+  TPublishFiles Files;
+  ASSERT_TRUE(Put(Files.Add(Late, QStringLiteral("GIF file")), "new"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Late).constData(), 0644), 0);
+  try {
+    Files.Commit();
+    FAIL() << "no error";
+  } catch (const ELumivoxError& Error) {
+    EXPECT_EQ(std::string(Error.what()),
+              "Cannot write the GIF file " + Late.toStdString() + ": it is a named pipe (FIFO), not a regular file");
+  }
+  EXPECT_EQ(::lstat(QFile::encodeName(Late).constData(), &Info), 0);
+  EXPECT_TRUE(S_ISFIFO(Info.st_mode));
+}
+
+QByteArray FirstLine(const char* Path) {
+  QFile File(QString::fromLatin1(Path));
+  return File.open(QIODevice::ReadOnly) ? File.readLine().trimmed() : QByteArray();
+}
+
+// Where no hard link can be made, the old file is kept as a copy while the
+// set takes its names. Here the old file is another user's, which the
+// kernel's protected-hardlinks rule (Debian's default) keeps the publisher
+// from linking: the publish runs on a thread of its own as the user nobody
+// (its file-system user id). A commit that fails after the old file was
+// replaced puts it back from the copy, bytes and permissions; one that
+// succeeds leaves no copy behind.
+TEST(PublishFiles, WhereNoLinkCanBeMadeACopyKeepsTheOldFile) {
+  ASSERT_EQ(::geteuid(), 0u) << "the test makes another user's file; it runs as root";
+  ASSERT_EQ(FirstLine("/proc/sys/fs/protected_hardlinks"), "1") << "the test needs fs.protected_hardlinks=1";
+  const struct {
+    bool PageBlocked;
+    const char* Swf;  // what the movie's name holds after
+    bool Fails;
+  } Cases[] = {{true, "old swf", true}, {false, "new swf", false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Swf);
+    QTemporaryDir Dir;
+    // Nobody may make and rename files in it (not sticky) and read the old
+    // file, but not write it, so not link it (the publisher keeps root's
+    // groups: the file is read-only for all).
+    ASSERT_EQ(::chmod(QFile::encodeName(Dir.path()).constData(), 0777), 0);
+    const QString Swf = Dir.filePath(QStringLiteral("kept.swf"));
+    const QString Page = Dir.filePath(QStringLiteral("kept.html"));
+    ASSERT_TRUE(Put(Swf, "old swf"));
+    ASSERT_EQ(::chmod(QFile::encodeName(Swf).constData(), 0444), 0);
+    struct stat Old {};
+    ASSERT_EQ(::stat(QFile::encodeName(Swf).constData(), &Old), 0);
+    int LinkError = 0;
+    uid_t Publisher = 0;
+    std::string Error;
+    std::thread([&] {
+      ::setfsuid(65534);
+      Publisher = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+      const QByteArray Probe = QFile::encodeName(Dir.filePath(QStringLiteral("probe")));
+      LinkError = ::link(QFile::encodeName(Swf).constData(), Probe.constData()) == 0 ? 0 : errno;
+      TPublishFiles Files;
+      try {
+        if (!Put(Files.Add(Swf, QStringLiteral("SWF file")), "new swf")) Error = "the movie's work file not written";
+        if (!Put(Files.Add(Page, QStringLiteral("page")), "new page")) Error += "the page's work file not written";
+        if (C.PageBlocked) QDir().mkdir(Page);
+        Files.Commit();
+      } catch (const ELumivoxError& E) {
+        Error += E.what();
+      }
+    }).join();
+    ASSERT_EQ(Publisher, 65534u);
+    ASSERT_EQ(LinkError, EPERM) << "the old file could be linked";
+    EXPECT_EQ(Error, C.Fails ? "Cannot write the page " + Page.toStdString() + ": it is a folder" : "");
+    EXPECT_EQ(Contents(Swf), C.Swf);
+    EXPECT_EQ(Mode(Swf), 0444u);
+    struct stat Now {};
+    ASSERT_EQ(::stat(QFile::encodeName(Swf).constData(), &Now), 0);
+    EXPECT_NE(Now.st_ino, Old.st_ino) << "a copy, not the old file itself";
+    EXPECT_EQ(Listing(Dir), "kept.html kept.swf");
+  }
 }
 
 

@@ -22,6 +22,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -816,6 +817,70 @@ TEST_F(PublishRoad, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheCapture) {
   EXPECT_EQ(Tool.readAllStandardOutput().toStdString(), "");
   EXPECT_EQ(ReadAll(Gif), "root's");
   EXPECT_EQ(Entries(Sticky, QStringLiteral("*")), "roots.gif");
+}
+
+// ---- Names that are no files; a sound that is none ----
+
+bool IsFifo(const QString& Path) {
+  struct stat Info {};
+  return ::lstat(QFile::encodeName(Path).constData(), &Info) == 0 && S_ISFIFO(Info.st_mode);
+}
+
+// A name that stands for a named pipe, directly or through a link (here
+// the GIF beside an SWF), is refused before anything is composed or
+// captured, naming the file and saying what it is; the pipe and the link
+// stay, and no file of the publish is made.
+TEST_F(PublishRoad, ANameThatIsANamedPipeIsRefusedBeforeTheCapture) {
+  const QString Project = Folder.WriteProject(QStringLiteral("pipes.ini"), {});
+  const QString Pipe = Folder.Path(QStringLiteral("pipe.gif"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0644), 0);
+  const QString Linked = Folder.Path(QStringLiteral("banner.gif"));
+  ASSERT_EQ(::symlink("pipe.gif", QFile::encodeName(Linked).constData()), 0);
+  const struct {
+    const char* Out;
+    QString Refused;
+    std::string Reason;
+  } Cases[] = {
+      {"pipe.gif", Pipe, "it is a named pipe (FIFO), not a regular file"},
+      {"banner.swf", Linked, "it is a link to " + Pipe.toStdString() + ", a named pipe (FIFO), not a regular file"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Out);
+    const TRun Result = Run(Project, Folder.Path(QLatin1String(C.Out)), {"--mobile", "--html", "--rate", "4"});
+    EXPECT_EQ(Result.Status, 1);
+    EXPECT_EQ(ToolMessages(Result.Errors),
+              "lumivox-publish: Cannot write the GIF file " + C.Refused.toStdString() + ": " + C.Reason + "\n");
+    EXPECT_EQ(Result.Output.toStdString(), "");  // no "frames" line: no capture
+    EXPECT_EQ(WorkFiles(Folder), "");
+    EXPECT_TRUE(IsFifo(Pipe));
+    EXPECT_TRUE(QFileInfo(Linked).isSymLink());
+    EXPECT_EQ(Entries(Folder.Path(QString()), QStringLiteral("*.swf")), "");
+    EXPECT_EQ(Entries(Folder.Path(QString()), QStringLiteral("*.html")), "");
+  }
+}
+
+// A GIF or an AVI carries no sound, so a sound file that is there but no
+// sound does not stop it; the SWF, which carries it, fails with the sound's
+// error and leaves no file.
+TEST_F(PublishRoad, ASoundFileThatIsNoSoundStopsOnlyTheSwf) {
+  TPublishProject Banner;
+  Banner.SoundFile = Folder.Path(QStringLiteral("noise.mp3"));
+  WriteFile(Banner.SoundFile, QByteArray("this is no sound at all\n").repeated(40));
+  const QString Project = Folder.WriteProject(QStringLiteral("noise.ini"), Banner);
+  for (const char* Name : {"noise.gif", "noise.avi"}) {
+    SCOPED_TRACE(Name);
+    const TRun Result = Run(Project, Folder.Path(QLatin1String(Name)), {"--rate", "4", "--video-rate", "4"});
+    EXPECT_EQ(Result.Status, 0) << Result.Errors.toStdString();
+    EXPECT_TRUE(Result.Output.contains("\nfiles " + QByteArray(Name) + "\n")) << Result.Output.toStdString();
+    EXPECT_TRUE(QFile::exists(Folder.Path(QLatin1String(Name))));
+  }
+  const QString Swf = Folder.Path(QStringLiteral("noise.swf"));
+  const TRun Refused = Run(Project, Swf, {"--mobile", "--rate", "4"});
+  EXPECT_EQ(Refused.Status, 1);
+  EXPECT_EQ(ToolMessages(Refused.Errors), "lumivox-publish: The sound file \"" + Banner.SoundFile.toStdString() +
+                                             "\" cannot be used: No MPEG audio frame was found\n");
+  EXPECT_FALSE(QFile::exists(Swf));
+  EXPECT_EQ(WorkFiles(Folder), "");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace lumivox {
 namespace {
@@ -298,6 +299,128 @@ TEST_F(PublishButton, ThePreviewIsHeldWhileTheCaptureRuns) {
   EXPECT_EQ(HeldDuring, std::vector<bool>({true, true}));
   EXPECT_FALSE(Preview->Stopped());
   EXPECT_TRUE(QFile::exists(F.Path(QStringLiteral("held.gif"))));
+}
+
+QByteArray Contents(const QString& Path) {
+  QFile File(Path);
+  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("(none)");
+}
+
+// Before anything is made, one question names every file the publish
+// replaces: the movie, the GIF beside it and the page; no other file is
+// asked about (a video makes no page). No publishes nothing and keeps the
+// old files.
+TEST_F(PublishButton, OneQuestionNamesEveryFileThePublishReplaces) {
+  const QString Single = QStringLiteral("This file already exists. Do you want to replace it?\n\n");
+  const QString Several = QStringLiteral("These files already exist. Do you want to replace them?\n\n");
+  struct TCase {
+    const char* Name;  // typed without its extension, which the publish adds
+    TPublishKind Kind;
+    bool Page;
+    QStringList Old;  // files there before, with the bytes "old"
+    QString Asked;    // the question; empty: none
+    QMessageBox::StandardButton Answer;
+    QStringList Replaced;  // of the old files
+    const char* After;     // the files NAME.* after
+  };
+  const auto Path = [this](const char* Name) { return F.Path(QLatin1String(Name)); };
+  const TCase Cases[] = {
+      // The GIF beside the movie and the page, kept.
+      {"a", TPublishKind::Swf, true, {Path("a.gif"), Path("a.html")}, Several + Path("a.gif") + u'\n' + Path("a.html"),
+       QMessageBox::No, {}, "a.gif a.html"},
+      // All three, replaced.
+      {"b", TPublishKind::Swf, true, {Path("b.swf"), Path("b.gif"), Path("b.html")},
+       Several + Path("b.swf") + u'\n' + Path("b.gif") + u'\n' + Path("b.html"), QMessageBox::Yes,
+       {Path("b.swf"), Path("b.gif"), Path("b.html")}, "b.gif b.html b.swf"},
+      // A GIF without its page: the page is no concern.
+      {"c", TPublishKind::Gif, false, {Path("c.gif"), Path("c.html")}, Single + Path("c.gif"), QMessageBox::No, {},
+       "c.gif c.html"},
+      // A video makes no page: nothing to ask.
+      {"d", TPublishKind::Avi, true, {Path("d.html")}, QString(), QMessageBox::No, {}, "d.avi d.html"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Prepare = [&C](TFormPublish& Window) {
+      (C.Kind == TPublishKind::Swf ? Window.RdoPublishSWF : C.Kind == TPublishKind::Gif ? Window.RdoPublishGIF
+                                                                                         : Window.RdoPublishAVI)
+          ->click();
+      Window.ChkHTMLFile->setChecked(C.Page);
+      Window.ChkMobileDevices->setChecked(true);
+      Window.ChkBrowseOutputFolder->setChecked(false);
+      Window.EditFrameRate->setValue(6);
+      Window.EditVideoFrameRate->setValue(6);
+    };
+    for (const QString& Old : C.Old) {
+      QFile File(Old);
+      ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+      File.write("old");
+    }
+    F.QuestionsAsked.clear();
+    F.QuestionAnswer = C.Answer;
+    Captions.clear();
+    F.SaveFileAnswer = Path(C.Name);
+    QTest::mouseClick(Main->BtnPublish, Qt::LeftButton);
+    EXPECT_EQ(F.QuestionsAsked.join(u'|').toStdString(), C.Asked.toStdString());
+    const bool Published = C.Asked.isEmpty() || C.Answer == QMessageBox::Yes;
+    EXPECT_EQ(!Captions.isEmpty(), Published);
+    for (const QString& Old : C.Old) EXPECT_EQ(Contents(Old) != "old", C.Replaced.contains(Old)) << Old.toStdString();
+    EXPECT_EQ(QDir(F.Path(QString())).entryList({QLatin1String(C.Name) + QStringLiteral(".*")}, QDir::Files).join(u' '),
+              QString::fromLatin1(C.After));
+  }
+}
+
+// A name that stands for no file (here a named pipe) is refused before the
+// question and the capture, saying what it is; the pipe stays. The replace
+// question in English and in German, as pictures in the build folder.
+TEST_F(PublishButton, ANamedPipeIsRefusedAndTheQuestionSpeaksTheLanguage) {
+  Prepare = [](TFormPublish& Window) {
+    Window.RdoPublishSWF->click();
+    Window.ChkBrowseOutputFolder->setChecked(false);
+  };
+  const QString Pipe = F.Path(QStringLiteral("pipe.swf"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Pipe).constData(), 0644), 0);
+  F.SaveFileAnswer = Pipe;
+  QTest::mouseClick(Main->BtnPublish, Qt::LeftButton);
+  EXPECT_EQ(F.QuestionsAsked.join(u'|').toStdString(),
+            "Cannot write the SWF file " + Pipe.toStdString() + ": it is a named pipe (FIFO), not a regular file");
+  EXPECT_TRUE(Captions.isEmpty());
+  struct stat Info {};
+  ASSERT_EQ(::lstat(QFile::encodeName(Pipe).constData(), &Info), 0);
+  EXPECT_TRUE(S_ISFIFO(Info.st_mode));
+
+  for (const char* Name : {"old.swf", "old.gif", "old.html"}) {
+    QFile File(F.Path(QLatin1String(Name)));
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+  }
+  F.SaveFileAnswer = F.Path(QStringLiteral("old.swf"));
+  const struct {
+    const char* Language;
+    const char* Picture;
+    QString Starts;
+  } Languages[] = {{"English", "question-publish-replace-english",
+                    QStringLiteral("These files already exist. Do you want to replace them?")},
+                   {"Deutsch", "question-publish-replace-deutsch",
+                    QStringLiteral("Diese Dateien sind bereits vorhanden. Möchten Sie sie ersetzen?")}};
+  for (const auto& L : Languages) {
+    SCOPED_TRACE(L.Language);
+    Main->SelectLanguage(QLatin1String(L.Language));
+    QString Asked, Picture;
+    const TQuestionRunner Fixture = SetQuestionRunner([&](const TQuestion& Question) {
+      Asked = Question.Text;
+      const std::unique_ptr<QMessageBox> Box = NewQuestionBox(Main, Question);
+      Box->show();
+      QTest::qWait(20);
+      Picture = test::SaveScreenshot(Box.get(), QLatin1String(L.Picture));
+      return QMessageBox::No;
+    });
+    QTest::mouseClick(Main->BtnPublish, Qt::LeftButton);
+    SetQuestionRunner(Fixture);
+    EXPECT_EQ(Asked.toStdString(), (L.Starts + QStringLiteral("\n\n") + F.Path(QStringLiteral("old.swf")) + u'\n' +
+                         F.Path(QStringLiteral("old.gif")) + u'\n' + F.Path(QStringLiteral("old.html")))
+                                      .toStdString());
+    EXPECT_FALSE(Picture.isEmpty());
+  }
+  EXPECT_TRUE(Captions.isEmpty());
 }
 
 }  // namespace
