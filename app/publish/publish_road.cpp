@@ -6,10 +6,12 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "app/publish/avi_writer.h"
 #include "app/publish/gif_writer.h"
 #include "app/publish/publish_files.h"
+#include "app/publish/stop_signals.h"
 #include "app/publish/work_file.h"
 #include "compose/banner_project.h"
 #include "compose/compose_movie.h"
@@ -118,7 +120,18 @@ int CaptureToSink(const TCaptureJob& Job, TPublishKind Kind, bool ForMobile, TCa
   TCaptureScope Scope(Observer);
   Observer.CaptureStarted(Kind, ForMobile, Job.Width, Job.Height);
   TFrameCapture Capture(Observer.Player(), Job);
-  return Capture.Run(Sink, [&Observer](int Count) { return Observer.FrameTaken(Count); });
+  // Until the first frame (the player starting, the movie loading) a stop
+  // ends the publish at once; from then on the observer stops the capture
+  // at its next frame.
+  std::optional<TStopAtNextFrame> Stopping;
+  const int Frames = Capture.Run(Sink, [&Observer, &Stopping](int Count) {
+    if (!Stopping) Stopping.emplace();
+    return Observer.FrameTaken(Count);
+  });
+  Stopping.reset();
+  // A stop after the last frame.
+  EndWhenStopped();
+  return Frames;
 }
 
 std::string RandomFontPrefix() {

@@ -2,6 +2,7 @@
 
 #include "external_tools.h"
 
+#include "compose/background_image.h"
 #include "compose/banner_project.h"
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
@@ -87,6 +88,12 @@ QString TPublishFolder::WriteProject(const QString& Name, const TPublishProject&
     Project.UrlOnClick = true;
     Project.UrlOnClickAddress = u"https://example.com/?a=1&b=\"2\"";
     Project.UrlOnClickTarget = u"_blank";
+  }
+  if (!Banner.BackgroundPicture.isEmpty()) {
+    Project.BgImage = true;
+    auto Picture = std::make_unique<TBackgroundImage>();
+    Picture->FileName = ToStoredPath(Banner.BackgroundPicture.toStdU16String());
+    Project.BgImages.push_back(std::move(Picture));
   }
   Project.Sound = !Banner.SoundFile.isEmpty();
   Project.SoundFile = ToStoredPath(Banner.SoundFile.toStdU16String());

@@ -23,6 +23,7 @@ struct TPublishProject {
   bool ClickLink = false;
   QString SoundFile;  // not empty: background sound on, from this file
   float FirstItemSeconds = 0.5f;  // how long the first item shows
+  QString BackgroundPicture;  // not empty: this picture behind the items, at its own size
 };
 
 // Frames 0 and 1 of a banner without a preloader set it up and draw nothing;

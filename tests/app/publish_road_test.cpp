@@ -22,6 +22,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <thread>
@@ -639,12 +641,140 @@ TEST_F(PublishRoad, SighupAndASecondSignalLeaveNoWorkFiles) {
     ASSERT_TRUE(Tool.waitForFinished(300000));
     EXPECT_EQ(Tool.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Tool.exitCode(), 128 + R.First);
-    if (R.Second == 0) {
-      EXPECT_TRUE(Tool.readAllStandardError().contains(R.First == SIGHUP ? "lumivox-publish: Stopped by signal SIGHUP\n"
-                                                                         : "lumivox-publish: Stopped by signal"));
-    }
+    // Said once, a second signal or not, naming the first.
+    const QByteArray Stopped = "lumivox-publish: Stopped by signal " + QByteArray(R.First == SIGHUP ? "SIGHUP" : "SIGINT");
+    EXPECT_EQ(ToolMessages(Tool.readAllStandardError()), Stopped.toStdString() + "\n");
     EXPECT_EQ(WorkFiles(Folder), "");
     EXPECT_EQ(ReadAll(Out), "old");
+  }
+}
+
+// A picture of Size x Size pixels of noise, which takes a composition
+// seconds to pack; written fast (a PNG without compression).
+QString WriteBigPicture(const TPublishFolder& Folder, int Size) {
+  QImage Picture(Size, Size, QImage::Format_RGB32);
+  uint32_t Seed = 12345;
+  for (int Y = 0; Y < Size; ++Y) {
+    auto* Line = reinterpret_cast<uint32_t*>(Picture.scanLine(Y));
+    for (int X = 0; X < Size; ++X) Line[X] = Seed = Seed * 1664525u + 1013904223u;
+  }
+  const QString Path = Folder.Path(QStringLiteral("big.png"));
+  EXPECT_TRUE(Picture.save(Path, "PNG", 100));
+  return Path;
+}
+
+// Waits until an entry named by Pattern is in Where, or the tool has ended.
+void WaitForEntry(const QString& Where, const QString& Pattern, const QProcess& Tool) {
+  QElapsedTimer Clock;
+  Clock.start();
+  while (Clock.elapsed() < 120000 && Tool.state() == QProcess::Running &&
+         QDir(Where).entryList({Pattern}, QDir::Files).isEmpty()) {
+    QThread::msleep(5);
+  }
+}
+
+// A stop signal while a publish composes a banner with a big picture ends
+// it at once: while the SWF is composed, the work movie of a GIF, or the
+// work movie of the GIF beside an SWF (after the SWF's composition). It
+// says so, exits with 128 + the signal's number, keeps the old files and
+// leaves no work file. The bound on the time is generous: only a publish
+// that runs on to the end of the composition exceeds it.
+TEST_F(PublishRoad, AStopSignalEndsAPublishAtOnceWhileItComposes) {
+  TPublishProject Big;
+  Big.BackgroundPicture = WriteBigPicture(Folder, 6000);
+  const QString Project = Folder.WriteProject(QStringLiteral("big.ini"), Big);
+  const struct {
+    const char* Out;
+    QStringList Options;
+    int Signal;
+    bool InWorkFolder;  // composing the capture's work movie: wait for it there
+  } Runs[] = {
+      {"big.swf", {"--html"}, SIGINT, false},
+      {"big.gif", {"--html", "--rate", "4"}, SIGTERM, true},
+      {"big.swf", {"--html", "--mobile", "--rate", "4"}, SIGHUP, true},
+  };
+  for (const auto& R : Runs) {
+    SCOPED_TRACE(std::string(R.Out) + " " + R.Options.join(' ').toStdString());
+    const QString Out = Folder.Path(QLatin1String(R.Out));
+    const QStringList Olds = {Out, Folder.Path(QStringLiteral("big.gif")), Folder.Path(QStringLiteral("big.html"))};
+    for (const QString& Old : Olds) WriteFile(Old, "old " + Old.toUtf8());
+    QProcess Tool;
+    Folder.StartPublish(Tool, Project, Out, R.Options);
+    ASSERT_TRUE(Tool.waitForStarted(60000));
+    if (R.InWorkFolder) {
+      WaitForEntry(Folder.WorkFolder(), QStringLiteral("capture-*"), Tool);
+    } else {
+      WaitForEntry(Folder.Path(QString()), QLatin1String(R.Out) + QStringLiteral(".*.part"), Tool);
+    }
+    QThread::msleep(200);
+    ASSERT_EQ(Tool.state(), QProcess::Running) << Tool.readAllStandardError().toStdString();
+    QElapsedTimer Clock;
+    Clock.start();
+    ::kill(static_cast<pid_t>(Tool.processId()), R.Signal);
+    ASSERT_TRUE(Tool.waitForFinished(300000));
+    EXPECT_LT(Clock.elapsed(), 5000) << "the publish ran on after the signal";
+    EXPECT_EQ(Tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Tool.exitCode(), 128 + R.Signal);
+    const std::string Name = R.Signal == SIGINT ? "SIGINT" : R.Signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+    EXPECT_EQ(ToolMessages(Tool.readAllStandardError()), "lumivox-publish: Stopped by signal " + Name + "\n");
+    for (const QString& Old : Olds) EXPECT_EQ(ReadAll(Old), "old " + Old.toUtf8()) << Old.toStdString();
+    EXPECT_EQ(WorkFiles(Folder), "");
+  }
+}
+
+// A signal as soon as the tool has begun its work (it opens the program
+// folder, before it reads the project) stops it as any later one does.
+TEST_F(PublishRoad, AStopSignalAtTheStartSaysSoAndEndsTheTool) {
+  const QString Project = Folder.WriteProject(QStringLiteral("early.ini"), {});
+  const QString Gif = Folder.Path(QStringLiteral("early.gif"));
+  const int Watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(Watch, 0);
+  ASSERT_GE(::inotify_add_watch(Watch, QFile::encodeName(Folder.ProgramFolder()).constData(), IN_OPEN), 0);
+  QProcess Tool;
+  Folder.StartPublish(Tool, Project, Gif, {"--rate", "4"});
+  ASSERT_TRUE(Tool.waitForStarted(60000));
+  pollfd Opened{Watch, POLLIN, 0};
+  const int Ready = ::poll(&Opened, 1, 120000);
+  ::close(Watch);
+  ASSERT_EQ(Ready, 1) << "the tool never opened its program folder";
+  ::kill(static_cast<pid_t>(Tool.processId()), SIGTERM);
+  ASSERT_TRUE(Tool.waitForFinished(300000));
+  EXPECT_EQ(Tool.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(Tool.exitCode(), 128 + SIGTERM);
+  EXPECT_EQ(ToolMessages(Tool.readAllStandardError()), "lumivox-publish: Stopped by signal SIGTERM\n");
+  EXPECT_FALSE(QFile::exists(Gif));
+  EXPECT_EQ(WorkFiles(Folder), "");
+}
+
+// A signal ignored when the publish started (SIGHUP under nohup, SIGINT in
+// a background job) stays ignored, also once the player has started: sent
+// again and again from the start to the end, it changes nothing, and the
+// GIF is published.
+TEST_F(PublishRoad, ASignalIgnoredAtTheStartStaysIgnored) {
+  const QString Project = Folder.WriteProject(QStringLiteral("nohup.ini"), {});
+  for (const int Signal : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(Signal);
+    const QString Gif = Folder.Path(QStringLiteral("nohup%1.gif").arg(Signal));
+    QProcess Tool;
+    if (Signal == SIGHUP) {
+      Tool.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+    } else {
+      Tool.setChildProcessModifier([] { ::signal(SIGINT, SIG_IGN); });
+    }
+    Folder.StartPublish(Tool, Project, Gif, {"--rate", "4"});
+    ASSERT_TRUE(Tool.waitForStarted(60000));
+    QElapsedTimer Clock;
+    Clock.start();
+    int Sent = 0;
+    while (Clock.elapsed() < 300000 && !Tool.waitForFinished(50)) {
+      ::kill(static_cast<pid_t>(Tool.processId()), Signal);
+      ++Sent;
+    }
+    ASSERT_EQ(Tool.state(), QProcess::NotRunning);
+    EXPECT_GT(Sent, 10);
+    EXPECT_EQ(Tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Tool.exitCode(), 0) << Tool.readAllStandardError().toStdString();
+    EXPECT_GT(Json(PillowGifInfo(Gif))["n_frames"].toInt(), 1);
   }
 }
 
@@ -785,6 +915,16 @@ TEST_F(PublishRoad, NamesAreWrittenAsChosenOrRefusedBeforeTheCapture) {
   EXPECT_EQ(ToolMessages(Errors), "lumivox-publish: Cannot write the GIF file " + Folder.Path(QString()).toStdString() +
                                       "caf\\xE9.gif: its name is not UTF-8; give it a name in UTF-8\n");
   EXPECT_EQ(Entries(Folder.Path(QString()), QStringLiteral("*")), Before);
+
+  // A project file so named is there, and refused all the same.
+  const QByteArray Latin1Project = QFile::encodeName(Folder.Path(QString())) + "/caf\xE9.ini";
+  ASSERT_EQ(::link(QFile::encodeName(Project).constData(), Latin1Project.constData()), 0);
+  const QString Gif = Folder.Path(QStringLiteral("cafe.gif"));
+  QByteArray ProjectErrors;
+  EXPECT_EQ(Folder.PublishBytes({Latin1Project, QFile::encodeName(Gif), "--rate", "4"}, ProjectErrors), 1);
+  EXPECT_EQ(ToolMessages(ProjectErrors), "lumivox-publish: Cannot read the project file " + Folder.Path(QString()).toStdString() +
+                                             "/caf\\xE9.ini: its name is not UTF-8; give it a name in UTF-8\n");
+  EXPECT_FALSE(QFile::exists(Gif));
 }
 
 // A folder where only a file's owner may replace it (sticky, as /tmp):

@@ -1,7 +1,10 @@
 // lumivox-compose: a project file composed into a banner from the command line.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <grp.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -241,6 +244,76 @@ TEST(ComposeTool, FilesItMayNotReadAreNamedWithTheTrueReason) {
   const auto Report = CheckSWFFile(Folder.Path("out/banner.swf"));
   EXPECT_EQ(ErrorLines(Report), std::vector<std::string>{});
   EXPECT_EQ(LinesStartingWith(Report, "header"), std::vector<std::string>{"header version=8 frames=5"});
+}
+
+// A stop signal while the tool composes ends it at once, saying so, with
+// 128 + the signal's number: the old file stays and no other file is left
+// beside it. The bound on the time is generous: only a tool that composes
+// on to the end exceeds it.
+TEST(ComposeTool, AStopSignalWhileItComposesKeepsTheOldFileAndLeavesNothing) {
+  TProgramFolder Folder;
+  WriteFixtureTemplate(Folder.Path("background/t/fx.swf"), TFixtureTemplate{});
+  // Noise, which takes the composition seconds to pack; written fast.
+  QImage Noise(3000, 3000, QImage::Format_RGB32);
+  uint32_t Seed = 12345;
+  for (int Y = 0; Y < Noise.height(); ++Y) {
+    auto* Line = reinterpret_cast<uint32_t*>(Noise.scanLine(Y));
+    for (int X = 0; X < Noise.width(); ++X) Line[X] = Seed = Seed * 1664525u + 1013904223u;
+  }
+  const std::string Picture = Folder.Path("big.png");
+  ASSERT_TRUE(Noise.save(QString::fromStdString(Picture), "PNG", 100));
+  TTemplateCatalogue Catalogue;
+  TBannerProject Project;
+  Project.AddBgEffect = false;
+  Project.BgImage = true;
+  auto Image = std::make_unique<TBackgroundImage>();
+  Image->FileName = Utf8ToUtf16(Picture);
+  Project.BgImages.push_back(std::move(Image));
+  SaveProject(Project, Catalogue, Utf8ToUtf16(Folder.Path("p.ini")), false);
+  std::filesystem::create_directories(Folder.Path("out"));
+  WriteText(Folder.Path("out/banner.swf"), "old");
+
+  const int Watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(Watch, 0);
+  ASSERT_GE(::inotify_add_watch(Watch, Picture.c_str(), IN_CLOSE_NOWRITE), 0);
+  int Pipe[2];
+  ASSERT_EQ(::pipe(Pipe), 0);
+  std::vector<std::string> Words{LUMIVOX_COMPOSE_TOOL, Folder.Path("p.ini"), Folder.Path("out/banner.swf"),
+                                 "--program-folder", Folder.Path("")};
+  std::vector<char*> Argv;
+  for (std::string& Word : Words) Argv.push_back(Word.data());
+  Argv.push_back(nullptr);
+  const pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    ::dup2(Pipe[1], 1);
+    ::dup2(Pipe[1], 2);
+    ::execv(Argv[0], Argv.data());
+    _exit(127);
+  }
+  ::close(Pipe[1]);
+  // The tool has read the picture: it composes.
+  pollfd Read{Watch, POLLIN, 0};
+  const int Ready = ::poll(&Read, 1, 120000);
+  ::close(Watch);
+  EXPECT_EQ(Ready, 1) << "the tool never read the picture";
+  QElapsedTimer Clock;
+  Clock.start();
+  ::kill(Child, SIGTERM);
+  std::string Out;
+  char Buf[512];
+  for (ssize_t Got; (Got = ::read(Pipe[0], Buf, sizeof Buf)) > 0;) Out.append(Buf, static_cast<size_t>(Got));
+  ::close(Pipe[0]);
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  EXPECT_LT(Clock.elapsed(), 5000) << "the tool composed on after the signal";
+  ASSERT_TRUE(WIFEXITED(Status)) << "ended by the signal's default action: " << Out;
+  EXPECT_EQ(WEXITSTATUS(Status), 128 + SIGTERM);
+  EXPECT_EQ(Out, "lumivox-compose: Stopped by signal SIGTERM\n");
+  EXPECT_EQ(ReadText(Folder.Path("out/banner.swf")), "old");
+  std::vector<std::string> Left;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder.Path("out"))) Left.push_back(Entry.path().filename());
+  EXPECT_EQ(Left, std::vector<std::string>{"banner.swf"});
 }
 
 TEST(ComposeTool, FailuresAreReportedWithTheirReason) {

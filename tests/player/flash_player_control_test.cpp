@@ -336,13 +336,17 @@ TEST_F(PlayerTest, APanicIsReportedAndTheNextMovieStillPlays) {
 
 // The page's web process ends (a closed terminal takes it along, or it
 // crashes): the call under way says so at once rather than after the long
-// wait for an answer, and the next movie plays in a new page.
+// wait for an answer, and the next movie plays in a new page. The bound
+// on the time is generous: only the full wait for an answer (a minute)
+// exceeds it.
 TEST_F(PlayerTest, AnEndedPageProcessEndsTheWaitAndTheNextMoviePlays) {
   Load(CountingMovie(50));
   Player().Step(2);
   const qint64 Pid = Player().PageProcessId();
   ASSERT_GT(Pid, 0);
   ASSERT_EQ(::kill(static_cast<pid_t>(Pid), SIGKILL), 0);
+  QElapsedTimer Clock;
+  Clock.start();
   std::string Failure;
   try {
     for (int Frame = 0; Failure.empty() && Frame < 40; ++Frame) Player().Step();
@@ -350,6 +354,7 @@ TEST_F(PlayerTest, AnEndedPageProcessEndsTheWaitAndTheNextMoviePlays) {
     Failure = E.what();
   }
   EXPECT_EQ(Failure, "The player's process ended");
+  EXPECT_LT(Clock.elapsed(), 20000) << "the call waited for an answer from a process that had ended";
   Load(CountingMovie(2));
   Player().Step(2);
   EXPECT_EQ(Player().CurrentFrame(), 1);

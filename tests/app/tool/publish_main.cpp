@@ -12,12 +12,11 @@
 // every capture and the embedding code. A file name whose bytes are not
 // UTF-8 is refused: it would come out as another name. Exit status: 0 published, 1 failed
 // (the reason on standard error), 2 wrong arguments, 128 + the signal's
-// number when SIGINT, SIGTERM or SIGHUP stopped it (a second one ends it at
-// once, its work files removed).
+// number when SIGINT, SIGTERM or SIGHUP stopped it, at any moment (see
+// stop_signals.h); a signal ignored when it started stays ignored.
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -26,7 +25,7 @@
 #include <vector>
 
 #include "app/publish/publish_road.h"
-#include "app/publish/work_file_registry.h"
+#include "app/publish/stop_signals.h"
 #include "ascompiler/movie_compile_context.h"
 #include "compose/banner_project.h"
 #include "compose/file_paths.h"
@@ -53,51 +52,10 @@ void Print(const QString& Text) {
   std::fputc('\n', stdout);
 }
 
-// The signal that asked to stop, or 0. A signal only sets it: the capture
-// stops at its next frame and unwinds, which removes its work movie and the
-// file it was writing. A second signal ends the program at once (a stuck
-// program still ends), removing the work files first.
-volatile std::sig_atomic_t StopSignal = 0;
-
-extern "C" void OnStopSignal(int Signal) {
-  if (StopSignal != 0) {
-    EndProcessAtOnce(128 + StopSignal);
-    return;
-  }
-  StopSignal = Signal;
-}
-
-// A closed terminal (SIGHUP) stops it as SIGINT and SIGTERM do.
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-void CatchStopSignals() {
-  struct sigaction Action {};
-  Action.sa_handler = OnStopSignal;
-  sigemptyset(&Action.sa_mask);
-  // One at a time: a second signal finds the first one noted.
-  for (int Signal : StopSignals) sigaddset(&Action.sa_mask, Signal);
-  for (int Signal : StopSignals) sigaction(Signal, &Action, nullptr);
-}
-
-const char* SignalName(int Signal) {
-  switch (Signal) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGHUP:
-      return "SIGHUP";
-    default:
-      return "SIGTERM";
-  }
-}
-
 class EStopped : public ELumivoxError {
 public:
-  EStopped() : ELumivoxError(std::string("Stopped by signal ") + SignalName(StopSignal)) {}
+  EStopped() : ELumivoxError(std::string("Stopped by signal ") + StopSignalName(StopSignal())) {}
 };
-
-void ThrowWhenSignalled() {
-  if (StopSignal != 0) throw EStopped();
-}
 
 // Captures offscreen and tells how many frames each capture took. The
 // player starts with the first capture, so a refused request starts none.
@@ -108,16 +66,16 @@ public:
       Control = std::make_unique<TFlashPlayerControl>();
       Control->SetMuted(true);
       Control->show();
+      // The web engine has started and put the default actions back.
+      CatchStopSignalsAgain();
     }
     return *Control;
   }
-  void CaptureStarted(TPublishKind, bool ForMobile, int, int) override {
-    Mobile = ForMobile;
-    ThrowWhenSignalled();
-  }
+  void CaptureStarted(TPublishKind, bool ForMobile, int, int) override { Mobile = ForMobile; }
+  // A stop signal during the capture ends it here, and the publish unwinds.
   bool FrameTaken(int Count) override {
     Frames = Count;
-    ThrowWhenSignalled();
+    if (StopSignal() != 0) throw EStopped();
     return false;
   }
   void CaptureFinished() override { Print(QString("%1frames %2").arg(Mobile ? "mobile " : "").arg(Frames)); }
@@ -167,6 +125,7 @@ bool ParseNumber(const QString& Text, int& Value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  CatchStopSignals("lumivox-publish");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -237,9 +196,6 @@ int main(int argc, char** argv) {
     auto Project = LoadProject(Files[0].toStdU16String(), Catalogue);
     if (!Project) throw ELumivoxError("There is no project file \"" + Files[0].toStdString() + "\"");
     TConsoleCapture Capture;
-    // After the web engine has started, so that its own handlers cannot replace these.
-    CatchStopSignals();
-    ThrowWhenSignalled();
     const TPublishResult Result = Publish(*Project, Catalogue, Request, Capture);
     Print("files " + Result.FileList);
     for (const QString& Message : Result.Messages) Print("message " + Message);
@@ -249,8 +205,12 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     // A stop signal may end the capture through another failure (a closed
     // terminal takes the player's process along): the signal is the reason.
-    std::fprintf(stderr, "lumivox-publish: %s\n", StopSignal != 0 ? EStopped().what() : E.what());
-    return StopSignal != 0 ? 128 + StopSignal : 1;
+    if (StopSignal() != 0) {
+      SayStopped();
+      return 128 + StopSignal();
+    }
+    std::fprintf(stderr, "lumivox-publish: %s\n", E.what());
+    return 1;
   }
   return 0;
 }

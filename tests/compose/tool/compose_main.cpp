@@ -6,10 +6,14 @@
 // program's folder, where the build lays the templates out; a folder without
 // any template is refused. Exit status: 0 composed (what the banner left
 // out, such as a missing sound file or a template that is not installed, on
-// standard error), 1 failed (the reason on standard error), 2 wrong arguments.
+// standard error), 1 failed (the reason on standard error), 2 wrong arguments,
+// 128 + the signal's number when SIGINT, SIGTERM or SIGHUP stopped it (the
+// old file kept). A signal ignored when the tool started stays ignored.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "compose/banner_project.h"
@@ -18,6 +22,7 @@
 #include "compose/project_file.h"
 #include "compose/template_catalogue.h"
 #include "swf/codepage.h"
+#include "swf/stream.h"
 
 namespace {
 
@@ -27,9 +32,44 @@ int Usage(const char* Message) {
   return 2;
 }
 
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The banner is composed in memory: a stop leaves nothing behind.
+extern "C" void OnStopSignal(int Signal) {
+  const char* Line = Signal == SIGINT   ? "lumivox-compose: Stopped by signal SIGINT\n"
+                     : Signal == SIGHUP ? "lumivox-compose: Stopped by signal SIGHUP\n"
+                                        : "lumivox-compose: Stopped by signal SIGTERM\n";
+  size_t Length = 0;
+  while (Line[Length] != 0) ++Length;
+  [[maybe_unused]] const ssize_t Written = ::write(STDERR_FILENO, Line, Length);
+  ::_exit(128 + Signal);
+}
+
+void CatchStopSignals() {
+  struct sigaction Action {};
+  Action.sa_handler = OnStopSignal;
+  sigemptyset(&Action.sa_mask);
+  for (int Signal : StopSignals) sigaddset(&Action.sa_mask, Signal);
+  for (int Signal : StopSignals) {
+    struct sigaction Old {};
+    sigaction(Signal, nullptr, &Old);
+    if (Old.sa_handler != SIG_IGN) sigaction(Signal, &Action, nullptr);
+  }
+}
+
+// From the file's write on, the tool finishes: the file is the old one or
+// the whole new one, and a signal then comes too late.
+void HoldStopSignals() {
+  sigset_t Held;
+  sigemptyset(&Held);
+  for (int Signal : StopSignals) sigaddset(&Held, Signal);
+  sigprocmask(SIG_BLOCK, &Held, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  CatchStopSignals();
   std::vector<std::string> Files;
   std::string ProgramFolder, FontPrefix;
   for (int I = 1; I < argc; ++I) {
@@ -57,9 +97,11 @@ int main(int argc, char** argv) {
     auto Project = LoadProject(Utf8ToUtf16(Files[0]), Catalogue);
     if (!Project) throw ELumivoxError("There is no project file \"" + Files[0] + "\"");
     const TProjectSnapshot Snapshot = BuildSnapshot(*Project, Catalogue, CodePageToUtf16(FontPrefix));
-    for (const std::string& Message : ComposeMovie(Snapshot, Utf8ToUtf16(Files[1]), FontPrefix)) {
-      std::fprintf(stderr, "lumivox-compose: %s\n", Message.c_str());
-    }
+    TMemoryStream Movie;
+    const TCompositionNotes Notes = ComposeMovie(Snapshot, Movie, FontPrefix);
+    HoldStopSignals();
+    WriteWholeFile(Files[1], Movie.Memory(), static_cast<size_t>(Movie.GetSize()));
+    for (const std::string& Message : Notes) std::fprintf(stderr, "lumivox-compose: %s\n", Message.c_str());
   } catch (const std::exception& E) {
     std::fprintf(stderr, "lumivox-compose: %s\n", E.what());
     return 1;
