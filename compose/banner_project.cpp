@@ -1,5 +1,7 @@
 #include "compose/banner_project.h"
 
+#include <functional>
+
 #include "compose/display_text.h"
 #include "compose/formatted_text.h"
 #include "movie/flash_font.h"
@@ -23,6 +25,18 @@ void RenameRunsInItems(std::vector<std::unique_ptr<TStageItem>>& Items,
     if (Item->IsImage || Item->FormattedText.empty()) continue;
     Item->FormattedText = RenameRunFormats(Item->FormattedText, Rename);
   }
+}
+
+// Whether a run naming a format is drawn in style Index of Styles as they
+// are now (before a rename or a deletion changes them).
+std::function<bool(std::u16string_view)> DrawnInStyle(const std::vector<std::unique_ptr<TFontFormat>>& Styles,
+                                                      size_t Index) {
+  auto Names = std::make_shared<std::vector<std::u16string>>();
+  for (const auto& Style : Styles) Names->push_back(Style->Name);
+  return [Names, Index](std::u16string_view Format) {
+    const std::vector<std::u16string_view> Views(Names->begin(), Names->end());
+    return MatchStyleName(Views, Format) == Index;
+  };
 }
 
 // A template the project names but the catalogue lacks, owned by the snapshot.
@@ -86,10 +100,13 @@ std::u16string FlagText(bool Value) { return Value ? u"true" : u"false"; }
 TBannerProject::TBannerProject() { FontStyles.push_back(NewFontFormat(DefaultFontFormatName)); }
 
 int TBannerProject::FontFormatIndex(std::u16string_view Name) const {
-  for (size_t I = 0; I < FontStyles.size(); ++I) {
-    if (SameTextNoCase(FontStyles[I]->Name, Name)) return static_cast<int>(I);
-  }
-  return 0;
+  return static_cast<int>(MatchStyleName(StyleNames(), Name).value_or(0));
+}
+
+std::vector<std::u16string_view> TBannerProject::StyleNames() const {
+  std::vector<std::u16string_view> Names;
+  for (const auto& Style : FontStyles) Names.push_back(Style->Name);
+  return Names;
 }
 
 TFontFormat& TBannerProject::FontFormatByName(std::u16string_view Name) const {
@@ -105,7 +122,7 @@ TFontFormat& TBannerProject::AddFontFormat(std::u16string_view Name) {
   std::u16string Fitted = FitName(Trimmed(Name));
   if (Fitted.empty()) throw ELumivoxError("A font style needs a name.");
   for (const auto& Style : FontStyles) {
-    if (SameTextNoCase(Style->Name, Fitted))
+    if (SameStyleName(Style->Name, Fitted))
       throw ELumivoxError("A font style named \"" + Utf16ToUtf8(Style->Name) + "\" exists already.");
   }
   FontStyles.push_back(NewFontFormat(Fitted));
@@ -120,13 +137,13 @@ void TBannerProject::RenameFontFormat(int Index, std::u16string_view NewName) {
   std::u16string Fitted = FitName(Trimmed(NewName));
   if (Fitted.empty()) throw ELumivoxError("A font style needs a name.");
   for (size_t I = 0; I < FontStyles.size(); ++I) {
-    if (static_cast<int>(I) != Index && SameTextNoCase(FontStyles[I]->Name, Fitted))
+    if (static_cast<int>(I) != Index && SameStyleName(FontStyles[I]->Name, Fitted))
       throw ELumivoxError("A font style named \"" + Utf16ToUtf8(FontStyles[I]->Name) + "\" exists already.");
   }
-  std::u16string OldName = Style.Name;
+  const auto WasDrawnInIt = DrawnInStyle(FontStyles, static_cast<size_t>(Index));
   Style.Name = Fitted;
   RenameRunsInItems(Items, [&](std::u16string_view Format) {
-    return SameTextNoCase(Format, OldName) ? Fitted : std::u16string(Format);
+    return WasDrawnInIt(Format) ? Fitted : std::u16string(Format);
   });
 }
 
@@ -135,9 +152,10 @@ void TBannerProject::DeleteFontFormat(int Index) {
   std::u16string Name = FontStyles[static_cast<size_t>(Index)]->Name;
   if (Index == 0 || SameTextNoCase(Name, DefaultFontFormatName))
     throw ELumivoxError(Utf16ToUtf8(std::u16string(DeleteDefaultStyleMessage)));
+  const auto WasDrawnInIt = DrawnInStyle(FontStyles, static_cast<size_t>(Index));
   FontStyles.erase(FontStyles.begin() + Index);
   RenameRunsInItems(Items, [&](std::u16string_view Format) {
-    return SameTextNoCase(Format, Name) ? std::u16string(DefaultFontFormatName) : std::u16string(Format);
+    return WasDrawnInIt(Format) ? std::u16string(DefaultFontFormatName) : std::u16string(Format);
   });
 }
 

@@ -100,11 +100,13 @@ struct TBannerProject {
   // A project with the main window's defaults and the one style "default".
   TBannerProject();
 
-  // Font styles. By name without regard to case; an unknown name gives
-  // style 0 ("default").
+  // Font styles. By name as a run's name finds its style (MatchStyleName);
+  // an unknown name gives style 0 ("default").
   TFontFormat& FontFormatByName(std::u16string_view Name) const;
   int FontFormatIndex(std::u16string_view Name) const;
   std::u16string FontFormatNameAt(int Index) const;
+  // The names of FontStyles, in order.
+  std::vector<std::u16string_view> StyleNames() const;
 
   // Appends a style with the defaults of a new style. An empty name or one
   // that a style has already (without regard to case) is refused with

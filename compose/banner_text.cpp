@@ -1,5 +1,7 @@
 #include "compose/banner_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "compose/display_text.h"
@@ -9,6 +11,30 @@
 #include "swf/errors.h"
 
 namespace lumivox {
+namespace {
+
+// A Tab shows as white space up to the next tab stop, every 80 pixels from
+// the line's start like the editor's default stops, made of spaces of its
+// style (templates lay out units one after the other, so a gap must be
+// units). At least one space, at most enough for a stop at any letter
+// spacing.
+constexpr double TabStopPixels = 80;
+constexpr int MaxTabSpaces = 256;
+
+// The pixels a cluster of Advance (1024ths of the em) takes in Style, laid
+// out as the templates do it.
+double PixelWidth(const TFontFormat* Style, int32_t Advance) {
+  if (!Style) return 0;
+  return Advance * (Style->Size / 1024.0) * (Style->WidthScale / 100.0) + Style->TextSpace;
+}
+
+int TabSpaces(double Pen, double SpaceWidth) {
+  if (SpaceWidth <= 0) return 1;
+  const double Stop = (std::floor(Pen / TabStopPixels + 1e-9) + 1) * TabStopPixels;
+  return std::clamp(static_cast<int>(std::ceil((Stop - Pen) / SpaceWidth - 1e-9)), 1, MaxTabSpaces);
+}
+
+}  // namespace
 
 TBannerText::TBannerText(const TProjectSnapshot& Snapshot, TCharCodes& ACodes) : S(Snapshot), Codes(ACodes) {
   Items.resize(S.Items.size());
@@ -21,13 +47,15 @@ TBannerText::TBannerText(const TProjectSnapshot& Snapshot, TCharCodes& ACodes) :
 TBannerText::~TBannerText() = default;
 
 const TFontFormat* TBannerText::StyleOf(std::u16string_view Format) const {
+  std::vector<std::u16string_view> Names;
+  std::vector<const TFontFormat*> Styles;
   for (const TFontFormat* F : S.FontStyles) {
-    if (F && SameTextNoCase(F->Name, Format)) return F;
+    if (!F) continue;
+    Names.push_back(F->Name);
+    Styles.push_back(F);
   }
-  for (const TFontFormat* F : S.FontStyles) {
-    if (F) return F;
-  }
-  return nullptr;
+  if (Styles.empty()) return nullptr;
+  return Styles[MatchStyleName(Names, Format).value_or(0)];
 }
 
 // Null when no face can be opened at all: then nothing is left out here,
@@ -65,16 +93,25 @@ void TBannerText::AddItem(int Index, const TStageItem& Item) {
     for (char32_t C : Missing) {
       LeaveOut(C, IsControlCharacter(C) ? "is a control character" : "is in no installed font with outlines");
     }
+    double Pen = 0;
     for (const TDisplayRun& Run : Runs) {
-      TTextRun Out{Run.Format, {}};
+      // The style's own name: templates then find it by plain equality.
+      const TFontFormat* Style = StyleOf(Run.Format);
+      TTextRun Out{Style ? Style->Name : Run.Format, {}};
       for (const TDisplayCluster& Cluster : Run.Clusters) {
-        const char16_t Code = Cluster.Shape ? Codes.CodeOfShape(*Cluster.Shape) : Codes.CodeOf(Cluster.Chars);
+        const bool IsTab = Cluster.Chars == U"\t";
+        const char16_t Code = IsTab ? Codes.CodeOf(U" ")
+                              : Cluster.Shape ? Codes.CodeOfShape(*Cluster.Shape)
+                                              : Codes.CodeOf(Cluster.Chars);
         if (Code == 0) {
           LeaveOut(Cluster.Chars.front(),
                    "finds no free code: the banner holds more different characters than its fonts can");
           continue;
         }
-        Out.Text.push_back(Code);
+        const double Width = PixelWidth(Style, Cluster.Advance);
+        const int Count = IsTab ? TabSpaces(Pen, Width) : 1;
+        Out.Text.append(static_cast<size_t>(Count), Code);
+        Pen += Count * Width;
       }
       if (Out.Text.empty()) continue;
       Shown.Runs.push_back(std::move(Out));
@@ -93,12 +130,12 @@ std::u16string TBannerText::ItemXml(int Index) const {
 std::vector<char16_t> TBannerText::StyleCodes(std::u16string_view StyleName) const {
   std::vector<char16_t> Out;
   const TFontFormat* Style = StyleOf(StyleName);
-  if (!Style || !SameTextNoCase(Style->Name, StyleName)) return Out;
+  if (!Style || Style->Name != StyleName) return Out;
   std::vector<bool> Seen(0x10000, false);
   for (const TItemText& T : Items) {
     for (const TTextLine& Line : T.Lines) {
       for (const TTextRun& Run : Line.Runs) {
-        if (StyleOf(Run.Format) != Style) continue;
+        if (Run.Format != Style->Name) continue;
         for (char16_t Code : Run.Text) {
           if (Seen[Code]) continue;
           Seen[Code] = true;

@@ -28,11 +28,12 @@ public:
 
   // The formatted text the template of item Index receives, before its
   // style names are prefixed: the item's own text when it shows as typed.
+  // Every run names its style exactly as the style list spells it.
   std::u16string ItemXml(int Index) const;
   // The codes of every run drawn in the style StyleName, in item order,
   // each once: what the style's font must draw. A run is drawn in the style
-  // it names (without regard to case); a run naming no style is drawn in
-  // the first style, as the editor and the templates show it.
+  // its name finds (MatchStyleName); a run naming no style is drawn in the
+  // first style, as the editor and the templates show it.
   std::vector<char16_t> StyleCodes(std::u16string_view StyleName) const;
   // One line per character left out: which item, which character, why.
   const std::vector<std::string>& Messages() const { return Notes; }
@@ -46,7 +47,7 @@ private:
   TCharCodes& Codes;
   std::vector<TItemText> Items;  // by item index; image items stay empty
   std::vector<std::string> Notes;
-  std::map<std::u16string, std::unique_ptr<TFontFaces>> Faces;  // by style name, lower case
+  std::map<std::u16string, std::unique_ptr<TFontFaces>> Faces;  // by style name
 
   // The style a run naming Format is drawn in; null without styles.
   const TFontFormat* StyleOf(std::u16string_view Format) const;

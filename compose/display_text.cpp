@@ -16,6 +16,8 @@ namespace lumivox {
 
 namespace {
 
+constexpr char32_t Tab = U'\t';
+
 // Characters with no ink that only steer layout: the bidirectional
 // algorithm and the shaper read them, no cluster holds them.
 bool IsInvisible(char32_t C) {
@@ -65,16 +67,24 @@ TFontReader* ChooseReader(const TLogicalLine& L, TFontFaces& Faces, char32_t C, 
   return Faces.ReaderFor(C);
 }
 
-// The line as typed; control characters and characters no face draws are
-// marked left out (and added to LeftOut): they still count when the line's
-// direction is found.
+// The face for C: a Tab is white space, drawn as spaces.
+TFontReader* ReaderOf(const TLogicalLine& L, TFontFaces& Faces, char32_t C, size_t Run) {
+  if (C == Tab) return Faces.ReaderFor(U' ');
+  if (IsControlCharacter(C)) return nullptr;
+  return ChooseReader(L, Faces, C, Run);
+}
+
+// The line as typed; control characters other than the Tab and characters
+// no face draws are marked left out (and added to LeftOut): they still
+// count when the line's direction is found.
 TLogicalLine ReadLine(const TTextLine& Line, const TFacesOfFormat& FacesOf, std::vector<char32_t>* LeftOut) {
   TLogicalLine L;
   for (size_t R = 0; R < Line.Runs.size(); ++R) {
     TFontFaces* Faces = FacesOf ? FacesOf(Line.Runs[R].Format) : nullptr;
     for (char32_t C : Normalised(Line.Runs[R].Text)) {
-      TFontReader* Reader = Faces && !IsControlCharacter(C) ? ChooseReader(L, *Faces, C, R) : nullptr;
-      const bool Shown = !IsControlCharacter(C) && (!Faces || Reader || IsInvisible(C));
+      TFontReader* Reader = Faces ? ReaderOf(L, *Faces, C, R) : nullptr;
+      const bool Control = IsControlCharacter(C) && C != Tab;
+      const bool Shown = !Control && (!Faces || Reader || IsInvisible(C));
       if (!Shown && LeftOut) LeftOut->push_back(C);
       L.Text.push_back(C);
       L.RunOf.push_back(R);
@@ -167,10 +177,12 @@ struct TPiece {
   std::vector<TDisplayCluster> Clusters;  // display order
 };
 
+// A Tab is a piece of its own: it is never shaped.
 std::vector<TPiece> Pieces(const TLogicalLine& L) {
   std::vector<TPiece> Out;
   for (size_t I = 0; I < L.Text.size(); ++I) {
-    const bool Same = I > 0 && L.RunOf[I] == L.RunOf[I - 1] && L.Levels[I] == L.Levels[I - 1] &&
+    const bool Same = I > 0 && L.Text[I] != Tab && L.Text[I - 1] != Tab && L.RunOf[I] == L.RunOf[I - 1] &&
+                      L.Levels[I] == L.Levels[I - 1] &&
                       L.ReaderOf[I] == L.ReaderOf[I - 1] && L.ScriptOf[I] == L.ScriptOf[I - 1];
     if (Same) {
       Out.back().To = I + 1;
@@ -244,6 +256,10 @@ void LayOutShaped(const TLogicalLine& L, TPiece& P) {
   TFontFaces* Faces = L.FacesOf[P.From];
   TFontReader* Reader = L.ReaderOf[P.From];
   const bool RightToLeft = (L.Levels[P.From] & 1) != 0;
+  if (L.Text[P.From] == Tab) {
+    P.Clusters.push_back({std::u32string(1, Tab), std::nullopt, Faces ? Faces->Advance(U" ") : 0});
+    return;
+  }
   if (!Faces || !Reader) return LayOutUnshaped(L, P);
   const std::vector<TRunGlyph> Glyphs = Faces->ShapeRun(*Reader, L.Text, P.From, P.To, RightToLeft, L.ScriptOf[P.From]);
   if (Glyphs.empty()) return LayOutUnshaped(L, P);

@@ -44,9 +44,10 @@ using TFacesOfFormat = std::function<TFontFaces*(std::u16string_view Format)>;
 
 // The runs of Line in display order; a run is split where the typed run
 // changes. Invisible format characters (bidirectional marks, joiners,
-// variation selectors) steer the layout and are no clusters; control
-// characters and characters no face draws are left out (added to LeftOut,
-// in typed order). The line's direction and levels are those of the text
+// variation selectors) steer the layout and are no clusters; a Tab is a
+// cluster "\t" of its own, as wide as a space, for the caller to widen to
+// its tab stop; other control characters and characters no face draws are
+// left out (added to LeftOut, in typed order). The line's direction and levels are those of the text
 // as typed, the characters left out included.
 std::vector<TDisplayRun> DisplayLine(const TTextLine& Line, const TFacesOfFormat& FacesOf,
                                      std::vector<char32_t>* LeftOut = nullptr);
@@ -55,7 +56,8 @@ std::vector<TDisplayRun> DisplayLine(const TTextLine& Line, const TFacesOfFormat
 // does it, in 1024ths of the em.
 int64_t DisplayWidth(std::u16string_view Text, TFontFaces& Faces);
 
-// A control character (U+0000 to U+001F, U+007F to U+009F): never drawn.
+// A control character (U+0000 to U+001F, U+007F to U+009F): never drawn
+// (a Tab shows as white space).
 bool IsControlCharacter(char32_t C);
 
 // "U+1F600" for the characters of a cluster, separated by spaces.

@@ -1,6 +1,8 @@
 #include "compose/formatted_text.h"
 
 #include <pugixml.hpp>
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
 
 #include <QString>
 
@@ -160,6 +162,42 @@ std::u16string EscapeForXml(std::u16string_view Text, bool Attribute) {
   return Result;
 }
 
+// The text an ICU call writes into a buffer, grown once when too small;
+// the input itself when ICU fails.
+template <typename Fill>
+std::u16string IcuText(std::u16string_view Input, Fill&& Write) {
+  std::u16string Out(Input.size() + 8, u'\0');
+  UErrorCode Error = U_ZERO_ERROR;
+  int32_t Length = Write(Out.data(), static_cast<int32_t>(Out.size()), &Error);
+  if (Error == U_BUFFER_OVERFLOW_ERROR && Length > 0) {
+    Out.assign(static_cast<size_t>(Length), u'\0');
+    Error = U_ZERO_ERROR;
+    Length = Write(Out.data(), Length, &Error);
+  }
+  if (U_FAILURE(Error) || Length < 0) return std::u16string(Input);
+  Out.resize(static_cast<size_t>(Length));
+  return Out;
+}
+
+std::u16string Decomposed(std::u16string_view Text) {
+  UErrorCode Error = U_ZERO_ERROR;
+  const UNormalizer2* Nfd = unorm2_getNFDInstance(&Error);
+  if (U_FAILURE(Error)) return std::u16string(Text);
+  return IcuText(Text, [&](char16_t* To, int32_t Capacity, UErrorCode* E) {
+    return unorm2_normalize(Nfd, Text.data(), static_cast<int32_t>(Text.size()), To, Capacity, E);
+  });
+}
+
+// NFD(fold(NFD(Name))): equal for names that are the same without regard
+// to case.
+std::u16string CaselessKey(std::u16string_view Name) {
+  const std::u16string First = Decomposed(Name);
+  const std::u16string Folded = IcuText(First, [&](char16_t* To, int32_t Capacity, UErrorCode* E) {
+    return u_strFoldCase(To, Capacity, First.data(), static_cast<int32_t>(First.size()), U_FOLD_CASE_DEFAULT, E);
+  });
+  return Decomposed(Folded);
+}
+
 std::u16string WriteDocument(const pugi::xml_document& Doc) {
   struct TWriter : pugi::xml_writer {
     std::string Out;
@@ -177,6 +215,19 @@ bool SameTextNoCase(std::u16string_view A, std::u16string_view B) {
   QString QB = QString::fromRawData(reinterpret_cast<const QChar*>(B.data()), static_cast<qsizetype>(B.size()));
   return QA.compare(QB, Qt::CaseInsensitive) == 0;
 }
+
+std::optional<size_t> MatchStyleName(const std::vector<std::u16string_view>& Names, std::u16string_view Format) {
+  for (size_t I = 0; I < Names.size(); ++I) {
+    if (Names[I] == Format) return I;
+  }
+  const std::u16string Key = CaselessKey(Format);
+  for (size_t I = 0; I < Names.size(); ++I) {
+    if (CaselessKey(Names[I]) == Key) return I;
+  }
+  return std::nullopt;
+}
+
+bool SameStyleName(std::u16string_view A, std::u16string_view B) { return A == B || CaselessKey(A) == CaselessKey(B); }
 
 std::vector<TTextLine> ParseFormattedText(std::u16string_view Xml) {
   std::vector<TTextLine> Lines;

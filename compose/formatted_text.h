@@ -3,6 +3,7 @@
 // style its characters use. Stored as "Txt.StrFormatedText" XML without a
 // declaration or white space between elements.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,22 @@ std::u16string PrefixFormatNames(std::u16string_view Xml, std::u16string_view Fo
 // (compared without case); duplicates are kept.
 void AppendFormatText(std::u16string_view Xml, std::u16string_view StyleName, std::u16string& Chars);
 
-// Equality of style names and template names: without regard to case.
+// Equality of template names, parameter names and types: without regard to
+// case (Qt's simple case folding).
 bool SameTextNoCase(std::u16string_view A, std::u16string_view B);
+
+// The one rule by which a run's style name finds its style, in the editor,
+// the composition and (through the exact names the composition hands over)
+// the templates: the first style spelt exactly so, else the first whose
+// name is the same without regard to case; none when no name matches.
+// Without regard to case means Unicode's full case folding of the canonical
+// decomposition (canonical caseless match): "ſtyle" is "STYLE", a
+// final sigma is a sigma, "ß" is "ss", and the dotted capital I is
+// "i" with a dot above, so "İstanbul" is not "istanbul" (no Turkish
+// rules: a name means the same whatever the user's language).
+std::optional<size_t> MatchStyleName(const std::vector<std::u16string_view>& Names, std::u16string_view Format);
+
+// Whether two style names are the same without regard to case, as above.
+bool SameStyleName(std::u16string_view A, std::u16string_view B);
 
 }  // namespace lumivox

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <sstream>
@@ -536,6 +537,108 @@ TEST(BannerText, ALetterLeftOutStillSetsTheLinesDirection) {
   ASSERT_EQ(Lines.size(), 1u);
   ASSERT_EQ(Lines.front().Runs.size(), 1u);
   EXPECT_EQ(Hex(Lines.front().Runs.front().Text), Hex(u" \u05DD\u05D5\u05DC\u05E9 abc"));
+}
+
+// A character left out between a left-to-right run and a right-to-left
+// one: the Hebrew letters keep the levels and places the whole line gave
+// them, so they neither take its place in typed order nor move.
+TEST(BannerText, ALetterLeftOutBetweenDirectionsKeepsTheRightToLeftOrder) {
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  P.AddText(u"", nullptr)->FormattedText =
+      u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"default\">abc</StrText>"
+      u"<StrText format=\"default\">\u0F40</StrText><StrText format=\"default\">\u05E9\u05DC\u05D5\u05DD</StrText>"
+      u"<StrText format=\"default\"> def</StrText></Txt.StrLine></Txt.StrFormatedText>";
+  TCharCodes Codes;
+  const TBannerText Shown(P.Snapshot, Codes);
+  EXPECT_EQ(Shown.Messages(),
+            std::vector<std::string>{"Text item 1: U+0F40 is in no installed font with outlines; it is left out."});
+  const auto Lines = ParseFormattedText(Shown.ItemXml(0));
+  ASSERT_EQ(Lines.size(), 1u);
+  std::u16string Text;
+  for (const TTextRun& Run : Lines.front().Runs) Text += Run.Text;
+  EXPECT_EQ(Hex(Text), Hex(u"abc\u05DD\u05D5\u05DC\u05E9 def"));
+}
+
+// A Tab shows as white space up to the next tab stop (every 80 pixels from
+// the line's start), in spaces of its style, as the editor shows a gap;
+// nothing is left out and the project keeps the Tab.
+TEST(BannerText, ATabShowsAsSpacesToTheNextTabStop) {
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  P.Styles.front()->Size = 20;
+  P.Styles.front()->WidthScale = 100;
+  TFontFaces Faces("DejaVu Sans", false, false, FindFontFace("DejaVu Sans", false, false));
+  const auto Pixels = [&](std::u16string_view Text) { return DisplayWidth(Text, Faces) * 20 / 1024.0; };
+  struct TCase {
+    std::u16string Before, After;
+  };
+  // A stop ahead of a short word; a tab at the line's start; a word past the first stop.
+  const TCase Cases[] = {{u"one", u"two"}, {u"", u"x"}, {u"wwwwwwwwww", u"y"}};
+  for (const TCase& Case : Cases) P.AddText(Case.Before + u"\t" + Case.After, nullptr);
+  TCharCodes Codes;
+  const TBannerText Shown(P.Snapshot, Codes);
+  EXPECT_EQ(Shown.Messages(), std::vector<std::string>{});
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    const TCase& Case = Cases[I];
+    SCOPED_TRACE(Utf16ToUtf8(Case.Before));
+    EXPECT_NE(P.Items[I]->FormattedText.find(u'\t'), std::u16string::npos);
+    const auto Lines = ParseFormattedText(Shown.ItemXml(static_cast<int>(I)));
+    ASSERT_EQ(Lines.size(), 1u);
+    ASSERT_EQ(Lines.front().Runs.size(), 1u);
+    const std::u16string& Text = Lines.front().Runs.front().Text;
+    ASSERT_TRUE(Text.starts_with(Case.Before) && Text.ends_with(Case.After)) << Hex(Text);
+    const std::u16string Gap = Text.substr(Case.Before.size(), Text.size() - Case.Before.size() - Case.After.size());
+    ASSERT_FALSE(Gap.empty());
+    EXPECT_EQ(Gap.find_first_not_of(u' '), std::u16string::npos) << Hex(Gap);
+    const double Stop = (std::floor(Pixels(Case.Before) / 80) + 1) * 80;
+    const double Pen = Pixels(Case.Before + Gap);
+    EXPECT_GE(Pen, Stop - 0.01);
+    EXPECT_LT(Pixels(Case.Before + Gap.substr(1)), Stop);
+  }
+  const std::vector<char16_t> Font = Shown.StyleCodes(u"default");
+  EXPECT_NE(std::find(Font.begin(), Font.end(), u' '), Font.end());
+}
+
+// A run naming its style in other capitals: the editor and the banner find
+// the same style (full case folding, exact spelling first), the template
+// receives the style's own name, and its font holds the run's letters.
+TEST(BannerText, ARunFindsItsStyleAsTheEditorDoesAndNamesItExactly) {
+  struct TCase {
+    std::u16string Style, Run;
+    bool Same;
+  };
+  const TCase Cases[] = {
+      {u"\u03C4\u03AD\u03BB\u03BF\u03C2", u"\u03A4\u0388\u039B\u039F\u03A3", true},  // final sigma
+      {u"\u017Ftyle", u"STYLE", true},
+      {u"Stra\u00DFe", u"STRASSE", true},
+      {u"\u0130stanbul", u"istanbul", false},  // no Turkish rules
+      {u"\u0130stanbul", u"i\u0307stanbul", true},
+      {u"caf\u00E9", u"CAFE\u0301", true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Utf16ToUtf8(Case.Run));
+    TBannerProject Editor;
+    Editor.FontStyles.front()->FontName = u"Liberation Sans";
+    Editor.FontStyles.push_back(NewFontFormat(Case.Style));
+    Editor.FontStyles.back()->FontName = u"DejaVu Serif";
+    TTestProject P;
+    P.Snapshot.FontStyles.clear();
+    for (const auto& Style : Editor.FontStyles) P.Snapshot.FontStyles.push_back(Style.get());
+    P.AddText(u"", nullptr)->FormattedText = u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"" + Case.Run +
+                                             u"\">Hello world</StrText></Txt.StrLine></Txt.StrFormatedText>";
+    const int Number = Editor.FontFormatIndex(Case.Run);
+    EXPECT_EQ(Number, Case.Same ? 1 : 0);
+    TCharCodes Codes;
+    const TBannerText Shown(P.Snapshot, Codes);
+    const auto Lines = ParseFormattedText(Shown.ItemXml(0));
+    ASSERT_EQ(Lines.size(), 1u);
+    ASSERT_EQ(Lines.front().Runs.size(), 1u);
+    const std::u16string& Named = Lines.front().Runs.front().Format;
+    EXPECT_EQ(Utf16ToUtf8(Named), Utf16ToUtf8(Editor.FontStyles[static_cast<size_t>(Number)]->Name));
+    const std::vector<char16_t> Font = Shown.StyleCodes(Named);
+    EXPECT_EQ(std::set<char16_t>(Font.begin(), Font.end()), std::set<char16_t>({u'H', u'e', u'l', u'o', u' ', u'w', u'r', u'd'}));
+  }
 }
 
 // "&#0;" in a run: the banner leaves the NUL out and says so, and keeps the

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
 #include "swf/codepage.h"
 
 namespace lumivox {
@@ -109,6 +114,91 @@ TEST(FormattedText, DeeplyNestedElementsAreReadWithoutRecursion) {
   // Another document element is written back as it parsed, nesting and all.
   const std::u16string Other = u"<Other>" + Nested + u"</Other>";
   EXPECT_EQ(PrefixFormatNames(Other, u"f_").size(), Other.size());
+}
+
+std::u16string RunText(std::u16string_view Inner) {
+  const auto Lines = ParseFormattedText(u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"a&#x26;b\">" +
+                                        std::u16string(Inner) + u"</StrText></Txt.StrLine></Txt.StrFormatedText>");
+  if (Lines.size() != 1 || Lines.front().Runs.size() != 1) return u"(no run)";
+  EXPECT_EQ(Lines.front().Runs.front().Format, u"a&b");
+  return Lines.front().Runs.front().Text;
+}
+
+// Character references in a run as the reader decodes them: numbers beyond
+// Unicode and halves of surrogate pairs are replaced (never joined into
+// another character), what names no character stays as typed, and CDATA is
+// text as it stands.
+TEST(FormattedText, CharacterReferencesInARun) {
+  struct TCase {
+    std::u16string_view Xml;
+    std::u16string Text;
+  };
+  const TCase Cases[] = {
+      {u"&#65;&#0065;", u"AA"},
+      {u"&#x4a;&#x4A;&#x0004a;", u"JJJ"},
+      {u"&#X4A;", u"&#X4A;"},  // XML spells a hexadecimal reference with a small x
+      {u"&#x1F600;", u"\U0001F600"},
+      {u"&#x10FFFF;", u"\U0010FFFF"},
+      {u"&amp;&lt;&gt;&quot;&apos;", u"&<>\"'"},
+      {u"&nbsp;&AMP;&#;&#x;&#12a;&#-1;", u"&nbsp;&AMP;&#;&#x;&#12a;&#-1;"},
+      {u"&#x110000;&#1114112;&#99999999999999;", u"\uFFFD\uFFFD\uFFFD"},
+      {u"&#xD83D;&#xDE00;&#55357;", u"\uFFFD\uFFFD\uFFFD"},
+      {u"&#x000000000041;", u"A"},
+      {u"a & b; c", u"a & b; c"},
+      {u"&#x0000000000000041;", u"&#x0000000000000041;"},  // longer than any reference read
+      {u"x<![CDATA[&amp;<b>]]>y", u"x&amp;<b>y"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Utf16ToUtf8(std::u16string(Case.Xml)));
+    EXPECT_EQ(Utf16ToUtf8(RunText(Case.Xml)), Utf16ToUtf8(Case.Text));
+  }
+}
+
+// An ampersand looks for its semicolon a few characters ahead only: a run of
+// two million ampersands (4 MB) reads in linear time. The bound is generous:
+// read in linear time this takes well under a second even under the
+// sanitizers; a search to the end of the text from every ampersand (2e12
+// steps) takes hours and trips it.
+TEST(FormattedText, ManyAmpersandsReadInLinearTime) {
+  const std::u16string Ampersands(2000000, u'&');
+  auto Xml = std::make_shared<std::u16string>(u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"d\">" + Ampersands +
+                                              u"</StrText></Txt.StrLine></Txt.StrFormatedText>");
+  auto Read = std::make_shared<std::promise<std::vector<TTextLine>>>();
+  std::future<std::vector<TTextLine>> Lines = Read->get_future();
+  // Detached: a reader that never ends must not keep the test from failing.
+  std::thread([Xml, Read] { Read->set_value(ParseFormattedText(*Xml)); }).detach();
+  ASSERT_EQ(Lines.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "reading took over a minute";
+  const std::vector<TTextLine> Got = Lines.get();
+  ASSERT_EQ(Got.size(), 1u);
+  ASSERT_EQ(Got.front().Runs.size(), 1u);
+  EXPECT_TRUE(Got.front().Runs.front().Text == Ampersands);
+}
+
+// The one rule by which a run's style name finds its style.
+TEST(FormattedText, StyleNamesMatchExactlyFirstThenByFullCaseFolding) {
+  struct TCase {
+    std::vector<std::u16string_view> Names;
+    std::u16string_view Format;
+    std::optional<size_t> Found;
+  };
+  const TCase Cases[] = {
+      {{u"default", u"title", u"Title"}, u"Title", 2},  // the exact spelling first
+      {{u"default", u"title", u"Title"}, u"TITLE", 1},  // else the first without regard to case
+      {{u"default", u"\u03C4\u03AD\u03BB\u03BF\u03C2"}, u"\u03A4\u0388\u039B\u039F\u03A3", 1},
+      {{u"default", u"\u017Ftyle"}, u"STYLE", 1},
+      {{u"default", u"Stra\u00DFe"}, u"STRASSE", 1},
+      {{u"default", u"\u0130stanbul"}, u"istanbul", std::nullopt},
+      {{u"default", u"\u0130stanbul"}, u"I\u0307STANBUL", 1},
+      {{u"default", u"caf\u00E9"}, u"CAFE\u0301", 1},
+      {{u"default", u"Title"}, u"Titles", std::nullopt},
+      {{}, u"default", std::nullopt},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Utf16ToUtf8(std::u16string(Case.Format)));
+    EXPECT_EQ(MatchStyleName(Case.Names, Case.Format), Case.Found);
+  }
+  EXPECT_TRUE(SameStyleName(u"\u017F", u"S"));
+  EXPECT_FALSE(SameStyleName(u"\u0130", u"i"));
 }
 
 }  // namespace

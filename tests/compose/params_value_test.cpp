@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 
 #include "compose_test_util.h"
 #include "swf/codepage.h"
@@ -51,8 +52,9 @@ TEST(ParamsValue, ControlCharactersInTextsAndValuesAreLeftOut) {
   P.Snapshot.BgEffects.push_back(P.AddTemplate(u"t", u"bg.swf", {{u"Bg.Link", u"string", u"http://a.example/\u0003b"}}));
   const std::u16string Text = TextEffectParamsValue(P.Snapshot, 0, "");
   const std::u16string Background = BackgroundEffectParamsValue(P.Snapshot, 0);
-  // The shown text leaves out every control character, the tab too.
-  EXPECT_NE(U8(Text).find(">go toxy</StrText>"), std::string::npos) << U8(Text);
+  // The shown text leaves out every control character but the tab, which
+  // shows as spaces up to its tab stop.
+  EXPECT_TRUE(std::regex_search(U8(Text), std::regex(">go to +xy</StrText>"))) << U8(Text);
   EXPECT_NE(U8(Text).find("<Txt.Caption>AB</Txt.Caption>"), std::string::npos) << U8(Text);
   EXPECT_NE(U8(Background).find("<Bg.Link>http://a.example/b</Bg.Link>"), std::string::npos) << U8(Background);
   EXPECT_TRUE(IsWellFormedXml(Text)) << U8(Text);

@@ -157,17 +157,19 @@ TShaped ShapedProfiles(const std::u16string& Text, const std::string& Png, const
   return Out;
 }
 
-// A text template of the engine every text effect includes, whose units
-// do not move: the text shows as laid out from the first frame.
-void WriteEngineTemplate(const QString& File) {
+const std::string StillEffect =
+    "#include \"text_engine.as\"\n"
+    "var FxUnit = \"char\";\nvar FxSpread = 0;\n"
+    "function FxEnter(u, p) {}\nfunction FxLeave(u, p) {}\nTeStart();\n";
+
+// A text template of the engine every text effect includes running Source;
+// by default units that do not move: the text shows as laid out from the
+// first frame.
+void WriteEngineTemplate(const QString& File, const std::string& Source = StillEffect) {
   RegisterActionScriptCompiler();
   TFlashMovie M(0, 0, 400 * 20, 300 * 20, 12);
   M.SetVersion(8);
   M.CompileContext()->AddIncludePath(std::string(LUMIVOX_SOURCE_DIR) + "/data-src/templates/engine");
-  const std::string Source =
-      "#include \"text_engine.as\"\n"
-      "var FxUnit = \"char\";\nvar FxSpread = 0;\n"
-      "function FxEnter(u, p) {}\nfunction FxLeave(u, p) {}\nTeStart();\n";
   ASSERT_TRUE(M.FrameScript().CompileString(Source));
   M.ShowFrame();
   M.BuildBodyStream();
@@ -192,33 +194,67 @@ void SetLook(TFontFormat& Style, TLook Look) {
   Style.BorderShadow = Look == TLook::Shadow;
 }
 
+// The banner of an item of one style; without Formatted, Text is its one
+// line in that style. Dynamic items enter with the effect (at 12 frames a
+// second), lines an em apart.
+struct TBannerLine {
+  std::u16string Text;
+  std::u16string FontName = u"DejaVu Sans";
+  int Size = FontSize;
+  bool Italic = false;
+  TLook Look = TLook::Solid;
+  std::u16string StyleName = u"default";
+  std::u16string Formatted;
+  bool Dynamic = false;
+  std::u16string Template = u"engine.swf";  // in the theme folder "t"
+};
+
+std::vector<uint8_t> ComposeItem(const QTemporaryDir& Program, const TBannerLine& Line);
+
 // A banner of 800 x (Size + 60) with one static line of Text on white, in
 // FontName (italic or upright) at Size pixels, its top left corner at
 // (20, 20).
 std::vector<uint8_t> ComposeLine(const QTemporaryDir& Program, const std::u16string& Text,
                                  const std::u16string& FontName = u"DejaVu Sans", int Size = FontSize,
                                  bool Italic = false, TLook Look = TLook::Solid) {
-  auto Style = NewFontFormat(u"default");
-  Style->FontName = FontName;
+  TBannerLine Line;
+  Line.Text = Text;
+  Line.FontName = FontName;
+  Line.Size = Size;
+  Line.Italic = Italic;
+  Line.Look = Look;
+  return ComposeItem(Program, Line);
+}
+
+std::vector<uint8_t> ComposeItem(const QTemporaryDir& Program, const TBannerLine& Line) {
+  const int Size = Line.Size;
+  auto Style = NewFontFormat(Line.StyleName);
+  Style->FontName = Line.FontName;
   Style->Size = Size;
-  Style->Italic = Italic;
-  SetLook(*Style, Look);
+  Style->Italic = Line.Italic;
+  SetLook(*Style, Line.Look);
+  auto Default = NewFontFormat(u"default");
+  Default->FontName = u"DejaVu Serif";
   auto Item = NewStageItem(0, false);
-  Item->FormattedText = PlainLinesToFormattedText({Text});
+  Item->FormattedText = Line.Formatted.empty() ? PlainLinesToFormattedText({Line.Text}) : Line.Formatted;
+  Item->LineSpace = Size;
   Item->Effect = std::make_unique<TEffectTemplate>();
   Item->Effect->Theme = u"t";
-  Item->Effect->Template = u"engine.swf";
+  Item->Effect->Template = Line.Template;
   Item->AlignRelative = false;
   Item->AlignLeft = 20;
   Item->AlignTop = 20;
-  Item->StaticText = true;
+  Item->StaticText = !Line.Dynamic;
+  Item->StageDuration = 10;
   TProjectSnapshot S;
   S.Width = 800;
-  S.Height = Size + 60;
+  S.Height = Line.Formatted.empty() ? Size + 60 : 6 * Size + 60;
   S.FrameRate = 12;
   S.JpegQuality = 90;
   S.BgColorType = BgColorSolid;
   S.SolidColor = MakeColor(0xFF, 0xFF, 0xFF);
+  // A style of another name comes second, after a "default" in another face.
+  if (Line.StyleName != u"default") S.FontStyles.push_back(Default.get());
   S.FontStyles.push_back(Style.get());
   S.FontXml = BuildFontXml(S.FontStyles, u"");
   S.Items.push_back(Item.get());
@@ -456,6 +492,127 @@ TEST_F(TextScriptsPlayTest, EveryGlyphShowsAllItsInk) {
                                           {Font, Size, Row.Italic, false}, Name + ".png", Name + "-side-by-side.png");
     EXPECT_GE(Shaped.Picture, 0.93) << "side by side: " << (Name + "-side-by-side.png").toStdString();
     std::printf("[ ink ] %s width %d of %.1f, picture %.4f\n", Row.Name, End - First, Width, Shaped.Picture);
+  }
+}
+
+// The pixel columns with ink, of the rows [Top, Bottom).
+std::vector<bool> InkedColumns(const QImage& Frame, int Top = 0, int Bottom = -1) {
+  if (Bottom < 0) Bottom = Frame.height();
+  std::vector<bool> Inked(static_cast<size_t>(Frame.width()), false);
+  for (int X = 0; X < Frame.width(); ++X) {
+    for (int Y = std::max(0, Top); Y < std::min(Bottom, Frame.height()) && !Inked[static_cast<size_t>(X)]; ++Y) {
+      const QRgb P = Frame.pixel(X, Y);
+      Inked[static_cast<size_t>(X)] = 255 - std::min({qRed(P), qGreen(P), qBlue(P)}) > 24;
+    }
+  }
+  return Inked;
+}
+
+double TotalInk(const QImage& Frame) {
+  double Sum = 0;
+  for (double Column : ColumnInk(Frame)) Sum += Column;
+  return Sum;
+}
+
+// "one<Tab>two": both words show all their ink, the second at the tab stop
+// 80 pixels from the line's start (give or take a space and the player's
+// rounding), as the editor shows a gap; not run together.
+TEST_F(TextScriptsPlayTest, ATabShowsAGapUpToTheTabStop) {
+  const QImage Tabbed = PlayAndKeep(ComposeLine(Program, u"one\ttwo"), "tab");
+  const QImage One = PlayAndKeep(ComposeLine(Program, u"one"), "tab-one");
+  const QImage Two = PlayAndKeep(ComposeLine(Program, u"two"), "tab-two");
+  EXPECT_NEAR(TotalInk(Tabbed), TotalInk(One) + TotalInk(Two), 0.03 * TotalInk(Tabbed));
+  // The widest blank between the first and the last inked column.
+  const std::vector<bool> Inked = InkedColumns(Tabbed);
+  const auto First = std::find(Inked.begin(), Inked.end(), true) - Inked.begin();
+  const auto Last = Inked.rend() - std::find(Inked.rbegin(), Inked.rend(), true);
+  int Widest = 0, After = -1;
+  for (auto X = First, Blank = First; X < Last; ++X) {
+    if (Inked[static_cast<size_t>(X)]) {
+      if (X - Blank > Widest) Widest = static_cast<int>(X - Blank), After = static_cast<int>(X);
+      Blank = X + 1;
+    }
+  }
+  const std::vector<bool> TwoInked = InkedColumns(Two);
+  const auto TwoBearing = (std::find(TwoInked.begin(), TwoInked.end(), true) - TwoInked.begin()) - 20;
+  const int SpaceWidth = FontSize / 3;
+  EXPECT_GE(After, 20 + 80 + TwoBearing - 5);
+  EXPECT_LE(After, 20 + 80 + TwoBearing + SpaceWidth + 5);
+  EXPECT_GT(Widest, SpaceWidth);
+}
+
+// A run naming its style in other capitals ("STYLE" for the style
+// "\u017Ftyle", which ActionScript's toLowerCase leaves apart) shows every
+// letter, as the same text in its own style does.
+TEST_F(TextScriptsPlayTest, ARunInOtherCapitalsShowsAllItsLetters) {
+  TBannerLine Line;
+  Line.StyleName = u"\u017Ftyle";
+  Line.Formatted = u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"STYLE\">Hello world</StrText>"
+                   u"</Txt.StrLine></Txt.StrFormatedText>";
+  const QImage Named = PlayAndKeep(ComposeItem(Program, Line), "style-in-other-capitals");
+  const QImage Own = PlayAndKeep(ComposeLine(Program, u"Hello world"), "style-own");
+  EXPECT_NEAR(TotalInk(Named), TotalInk(Own), 0.03 * TotalInk(Own));
+  EXPECT_NEAR(ColumnInk(Named).size(), ColumnInk(Own).size(), 2);
+}
+
+// The Random Letters effect as built: its own script beside the engine.
+std::string RandomLettersSource() {
+  QFile In(QString(LUMIVOX_SOURCE_DIR) + "/data-src/templates/text/Fancy/Random Letters.xml");
+  if (!In.open(QIODevice::ReadOnly)) return {};
+  const QString Xml = QString::fromUtf8(In.readAll());
+  const qsizetype From = Xml.indexOf("<![CDATA[") + 9, To = Xml.indexOf("]]>");
+  return From >= 9 && To > From ? Xml.mid(From, To - From).toStdString() : std::string();
+}
+
+// While letters shuffle, a narrow letter's place shows a wide one (per ten
+// thousand, 1.7 em): its field must be wide enough (the player clips a
+// field's text to its box) and a gradient must cover all of it, or the wide
+// letter shows cut off where the narrow letter's box ends. The wide letters
+// in their own places (left-aligned under each other), settled, give the
+// whole width.
+TEST_F(TextScriptsPlayTest, AWideLetterShuffledIntoANarrowPlaceShowsAllItsInk) {
+  const std::string Source = RandomLettersSource();
+  ASSERT_FALSE(Source.empty());
+  WriteEngineTemplate(Program.filePath("text/t/random.swf"), Source);
+  const int Size = 48;
+  const int Split = 20 + Size * 17 / 10;
+  const auto Width = [](const std::vector<bool>& Inked) {
+    const auto First = std::find(Inked.begin(), Inked.end(), true);
+    const auto Last = std::find(Inked.rbegin(), Inked.rend(), true).base();
+    return First < Last ? static_cast<int>(Last - First) : 0;
+  };
+  for (const TLook Look : {TLook::Solid, TLook::Gradient}) {
+    const QString Name = Look == TLook::Solid ? "random-wide-solid" : "random-wide-gradient";
+    SCOPED_TRACE(Name.toStdString());
+    TBannerLine Line;
+    Line.Size = Size;
+    Line.Look = Look;
+    Line.Dynamic = true;
+    Line.Template = u"random.swf";
+    // Lines an em apart: the first line's rows hold the narrow letter's
+    // place; two wide letters make a wide one likely in each shuffle.
+    Line.Formatted = u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"default\">i</StrText></Txt.StrLine>"
+                     u"<Txt.StrLine><StrText format=\"default\">\u2031</StrText></Txt.StrLine>"
+                     u"<Txt.StrLine><StrText format=\"default\">\u2031</StrText></Txt.StrLine></Txt.StrFormatedText>";
+    Load(ComposeItem(Program, Line));
+    std::vector<QImage> Frames;
+    for (int Step = 0; Step < 40; ++Step) {
+      Player().Step();
+      Frames.push_back(Player().PaintFrame().convertToFormat(QImage::Format_RGB32));
+    }
+    const int Whole = Width(InkedColumns(Frames.back(), Split));
+    ASSERT_GT(Whole, Size) << "the wide letter does not show settled";
+    EXPECT_LT(Width(InkedColumns(Frames.back(), 0, Split)), Size / 2) << "the narrow letter does not settle";
+    int Shown = 0;
+    for (size_t F = 0; F < Frames.size(); ++F) {
+      const int Narrow = Width(InkedColumns(Frames[F], 0, Split));
+      if (Narrow < Size) continue;  // the narrow place shows its own letter, or nothing
+      ++Shown;
+      EXPECT_GE(Narrow, 0.95 * Whole) << "frame " << F;
+      Frames[F].save(Folder + "/" + Name + QString("-%1.png").arg(F));
+    }
+    EXPECT_GT(Shown, 0) << "the wide letter never showed in the narrow place";
+    Frames.back().save(Folder + "/" + Name + "-settled.png");
   }
 }
 

@@ -97,8 +97,12 @@ function TeReadParams(text) {
     } else if (n.nodeName == "Txt.Font") {
       for (var f = n.firstChild; f != null; f = f.nextSibling) {
         if (f.nodeType != 1) continue;
+        // Runs name their style exactly as the style list spells it (the
+        // banner has resolved them); the first of two equal names wins. The
+        // key's prefix keeps a name like "constructor" off Object's own.
         var st = TeReadStyle(f);
-        TeP.styles[String(st.name).toLowerCase()] = st;
+        var key = "s" + st.name;
+        if (TeP.styles[key] == undefined) TeP.styles[key] = st;
         if (TeP.firstStyle == undefined) TeP.firstStyle = st;
       }
     } else {
@@ -121,7 +125,7 @@ function TeReadLines(node) {
 }
 
 function TeStyle(name) {
-  var st = TeP.styles[String(name).toLowerCase()];
+  var st = TeP.styles["s" + name];
   if (st == undefined) st = TeP.firstStyle;
   if (st == undefined) {
     st = TeReadStyle(new XML("<Txt.Format name=\"default\"/>").firstChild);
