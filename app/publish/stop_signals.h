@@ -13,8 +13,8 @@ namespace lumivox {
 // signal SIGINT"). First thing in main: a signal before it ends the
 // program without a word.
 void CatchStopSignals(const char* Program);
-// The same again: the web engine puts the default actions back when it
-// starts.
+// The same again, after the web engine has started: some of its versions
+// put the default actions back as they start.
 void CatchStopSignalsAgain();
 
 // The first stop signal received, or 0.

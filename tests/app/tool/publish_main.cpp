@@ -66,7 +66,7 @@ public:
       Control = std::make_unique<TFlashPlayerControl>();
       Control->SetMuted(true);
       Control->show();
-      // The web engine has started and put the default actions back.
+      // Some web engine versions put the default actions back as they start.
       CatchStopSignalsAgain();
     }
     return *Control;
