@@ -55,7 +55,8 @@ const QString ExitQuestion = QStringLiteral("Do you want to save the current pro
 QString ProjectFileProblem(const QString& File) {
   const QFileInfo Info(File);
   if (!Info.exists()) return TFormMain::tr("The project file \"%1\" does not exist.").arg(File);
-  return QString::fromStdString(ProjectFileRefusal(File.toStdU16String()));
+  const std::string Refusal = ProjectFileRefusal(File.toStdU16String());
+  return Refusal.empty() ? QString() : QString::fromStdString(Refusal) + QLatin1Char('.');
 }
 
 }  // namespace
