@@ -230,6 +230,10 @@ private:
 
   void AddSound(const std::u16string& File) {
     TFlashSound* Sound = M.AddSound(Utf16ToUtf8(File));
+    if (const std::string Cut = Sound->CutShort(); !Cut.empty()) {
+      Notes.push_back("The sound file \"" + Utf16ToUtf8(File) + "\" is cut short (" + Cut +
+                      "): the banner plays what there is.");
+    }
     M.ExportAsset("moviesound", Sound->CharacterId);
     TFlashActionScript& A = M.FrameScript();
     A.Push({std::string("g_soundloopcount"), int64_t{S.SoundLoop ? S.SoundLoopCount : -1}});

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <numeric>
 
 #include "movie/media/font_faces.h"
@@ -215,7 +216,7 @@ void LayOutUnshaped(const TLogicalLine& L, TPiece& P) {
     }
     FriBidiChar Mirrored = C;
     if (RightToLeft && fribidi_get_mirror_char(C, &Mirrored)) C = Mirrored;
-    P.Clusters.push_back({std::u32string(1, C), std::nullopt, 0});
+    P.Clusters.push_back({std::u32string(1, C), nullptr, 0});
   }
   for (TDisplayCluster& Cluster : P.Clusters) {
     if (Faces) Cluster.Advance = Faces->Advance(Cluster.Chars);
@@ -234,7 +235,7 @@ TDisplayCluster MakeCluster(TFontFaces& Faces, TFontReader& Reader, const std::v
     const TRunGlyph Own = Faces.NominalGlyph(Reader, C);
     const bool Plain = G.XOffset == 0 && G.YOffset == 0 && G.Index == Own.Index && G.Advance == Own.Advance &&
                        Faces.ReaderFor(C) == &Reader;
-    if (Plain) return {std::u32string(1, C), std::nullopt, Reader.Advance(C)};
+    if (Plain) return {std::u32string(1, C), nullptr, Reader.Advance(C)};
   }
   TShapedCluster Shape;
   Shape.Face = Reader.Face();
@@ -249,7 +250,7 @@ TDisplayCluster MakeCluster(TFontFaces& Faces, TFontReader& Reader, const std::v
   Shape.Advance = static_cast<int32_t>(std::lround(Pen));
   Shape.Chars = Chars;
   const int32_t Advance = Shape.Advance;
-  return {std::move(Chars), std::move(Shape), Advance};
+  return {std::move(Chars), std::make_unique<const TShapedCluster>(std::move(Shape)), Advance};
 }
 
 void LayOutShaped(const TLogicalLine& L, TPiece& P) {
@@ -270,6 +271,7 @@ void LayOutShaped(const TLogicalLine& L, TPiece& P) {
   for (const TRunGlyph& G : Glyphs) Starts.push_back(G.Cluster);
   std::sort(Starts.begin(), Starts.end());
   Starts.erase(std::unique(Starts.begin(), Starts.end()), Starts.end());
+  P.Clusters.reserve(Starts.size());
   for (size_t First = 0; First < Glyphs.size();) {
     const size_t Cluster = Glyphs[First].Cluster;
     size_t Last = First + 1;
@@ -303,7 +305,15 @@ std::vector<TDisplayRun> DisplayLine(const TTextLine& Line, const TFacesOfFormat
     if (P.Clusters.empty()) continue;
     const size_t Run = L.RunOf[P.From];
     if (Out.empty() || Out.back().TypedRun != Run) Out.push_back({Run, Line.Runs[Run].Format, {}});
-    for (TDisplayCluster& C : P.Clusters) Out.back().Clusters.push_back(std::move(C));
+    // Moved whole, and the piece's room given back: a long line is held once.
+    std::vector<TDisplayCluster>& Clusters = Out.back().Clusters;
+    if (Clusters.empty()) {
+      Clusters = std::move(P.Clusters);
+    } else {
+      Clusters.insert(Clusters.end(), std::make_move_iterator(P.Clusters.begin()),
+                      std::make_move_iterator(P.Clusters.end()));
+    }
+    std::vector<TDisplayCluster>().swap(P.Clusters);
   }
   return Out;
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +28,9 @@ struct TDisplayCluster {
   // The characters as typed, without invisible ones; a plain character in
   // right-to-left text is the mirrored one the font draws ("(" for ")").
   std::u32string Chars;
-  // None for a plain character drawn by its own glyph.
-  std::optional<TShapedCluster> Shape;
+  // None for a plain character drawn by its own glyph. Held apart, since a
+  // long line is mostly plain characters.
+  std::unique_ptr<const TShapedCluster> Shape;
   int32_t Advance = 0;  // 1024ths of the em; 0 without faces
 };
 

@@ -10,6 +10,8 @@
 
 #include "compose/exif_orientation.h"
 #include "compose/picture.h"
+#include "movie/media/jpeg_size.h"
+#include "swf/errors.h"
 #include "swf/stream.h"
 
 namespace lumivox {
@@ -45,8 +47,22 @@ QImage InPictureFormat(const QImage& Source) {
 }
 
 // The decoder of a progressive JPEG holds two bytes a coefficient for every
-// pixel of the whole picture and up to three colour components.
+// pixel of the whole picture and up to three colour components, whatever
+// size it decodes at.
 constexpr uint64_t JpegDecoderBytesPerPixel = 6;
+
+// Baseline, extended and arithmetic sequential frames decode row by row, in
+// memory for the reduced size; a file whose frame is not found counts as
+// progressive.
+bool IsSequentialJpeg(const std::string& FileName) {
+  try {
+    TFileStream File(FileName, TFileStream::TMode::Read);
+    const uint8_t Marker = ScanJPEGFrame(File).FrameMarker;
+    return Marker == 0xC0 || Marker == 0xC1 || Marker == 0xC9;
+  } catch (const ELumivoxError&) {
+    return false;
+  }
+}
 
 std::atomic<uint64_t>& MemoryLimit() {
   static std::atomic<uint64_t> Limit = [] {
@@ -91,6 +107,7 @@ TPictureFile::TPictureFile(std::string AFileName) : FileName(std::move(AFileName
   Orientation = ExifOrientationOf(Reader.transformation());
   // The decoder misses the orientation of some cameras' EXIF blocks.
   if (Jpeg && Orientation == 1) Orientation = FileExifOrientation(FileName);
+  Sequential = Jpeg && IsSequentialJpeg(FileName);
   ShownSize = Oriented(StoredSize, Orientation);
 }
 
@@ -138,7 +155,7 @@ TPicturePart TPictureFile::Decode(int Eighths, QRect Region) const {
     Asked = true;
   }
   uint64_t Bytes = StoredSize.isValid() ? uint64_t(Part.width()) * uint64_t(Part.height()) * 4 : 0;
-  if (Scalable) Bytes = std::max(Bytes, uint64_t(StoredSize.width()) * uint64_t(StoredSize.height()) * JpegDecoderBytesPerPixel);
+  if (Scalable && !Sequential) Bytes = std::max(Bytes, uint64_t(StoredSize.width()) * uint64_t(StoredSize.height()) * JpegDecoderBytesPerPixel);
   if (Bytes > PictureMemoryLimit()) {
     throw EPictureError("The picture \"" + FileName + "\" of " + Describe(ShownSize) + " pixels needs up to " +
                         std::to_string((Bytes + MiB - 1) / MiB) + " MB to be read, more than the " +

@@ -16,8 +16,9 @@ namespace lumivox {
 
 // Bytes one decoded picture may take: a share of the machine's memory,
 // between 512 MB and 2 GB. The image reader's own allocation limit follows
-// it. A JPEG counts the coefficients its decoder may hold for the whole
-// picture (a progressive file), whatever is drawn of it.
+// it. A progressive JPEG counts the coefficients its decoder holds for the
+// whole picture, whatever is drawn of it; a sequential one only the pixels
+// it is decoded at.
 uint64_t PictureMemoryLimit();
 // Another bound, for the process (a fuzz target keeps its inputs small).
 void SetPictureMemoryLimit(uint64_t Bytes);
@@ -55,6 +56,7 @@ public:
 private:
   std::string FileName;
   bool Jpeg = false;
+  bool Sequential = false;  // a JPEG decoded row by row
   int Orientation = 1;
   QSize StoredSize;  // as in the file
   QSize ShownSize;

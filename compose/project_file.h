@@ -36,10 +36,17 @@ std::string ProjectFileText(const TProjectSnapshot& Snapshot, bool SaveImages,
 // the sound controller and the preloader go into the catalogue's templates,
 // which hold them. A template the catalogue lacks is kept in the project
 // as the file gives it (its name and every field of every parameter), so
-// that a save writes it back. Null when no file of that name exists. A value that does
-// not convert raises ELumivoxError naming the key, before anything (the
-// catalogue included) is changed.
+// that a save writes it back. Null when no file of that name exists; a file
+// that cannot be read (a folder, a pipe or device, no permission) raises
+// ELumivoxError with the reason. A value that does not convert raises
+// ELumivoxError naming the key, before anything (the catalogue included) is
+// changed.
 std::unique_ptr<TBannerProject> LoadProject(std::u16string_view FileName, const TTemplateLookup& Catalogue);
+
+// The message LoadProject raises for a file it cannot open ("Cannot open the
+// project "x": it is a folder"); empty when it can be opened or does not
+// exist.
+std::string ProjectFileRefusal(std::u16string_view FileName);
 
 // The same from the file's bytes (UTF-8, or UTF-16 as ProjectTextAsUtf8
 // reads it); ProjectFolder (native, may be empty) is the base of stored

@@ -117,17 +117,21 @@ std::string LinesAsUtf8(std::string_view Bytes) {
   return Text;
 }
 
+std::string EightBitAsUtf8(std::string_view Bytes) {
+  if (IsValidUtf8(Bytes)) return std::string(Bytes);
+  return LinesAsUtf8(Bytes);
+}
+
 }  // namespace
 
 std::string ProjectTextAsUtf8(std::string_view Bytes) {
   using namespace std::string_view_literals;
-  if (StartsWith(Bytes, "\xEF\xBB\xBF"sv)) return std::string(Bytes.substr(3));
+  // An editor that adds the UTF-8 mark may still keep a Windows line it
+  // did not touch: the mark decides nothing about the lines after it.
+  if (StartsWith(Bytes, "\xEF\xBB\xBF"sv)) return EightBitAsUtf8(Bytes.substr(3));
   if (StartsWith(Bytes, "\xFF\xFE"sv)) return Utf16BytesToUtf8(Bytes.substr(2), false);
   if (StartsWith(Bytes, "\xFE\xFF"sv)) return Utf16BytesToUtf8(Bytes.substr(2), true);
-  if (Bytes.find('\0') == std::string_view::npos) {
-    if (IsValidUtf8(Bytes)) return std::string(Bytes);
-    return LinesAsUtf8(Bytes);
-  }
+  if (Bytes.find('\0') == std::string_view::npos) return EightBitAsUtf8(Bytes);
   // UTF-16 without a mark: its first character, "[" or a blank, tells the order.
   if (Bytes.size() >= 2 && Bytes[0] != '\0' && Bytes[1] == '\0') return Utf16BytesToUtf8(Bytes, false);
   if (Bytes.size() >= 2 && Bytes[0] == '\0' && Bytes[1] != '\0') return Utf16BytesToUtf8(Bytes, true);

@@ -23,9 +23,9 @@ inline constexpr std::string_view ProjectSection = "OPTIONS";
 // mark, or without one when the first character is plain ASCII) is
 // converted. Other bytes with a zero among them are no text: EProjectFormat.
 // Older files were written in the Windows code page, and an editor may add
-// such a line to a UTF-8 file: each line that is not valid UTF-8 (a stray
-// byte, a cut, overlong or surrogate sequence) is read as Windows-1252, every
-// other line as UTF-8.
+// such a line to a UTF-8 file, with its mark or without: each line that is
+// not valid UTF-8 (a stray byte, a cut, overlong or surrogate sequence) is
+// read as Windows-1252, every other line as UTF-8.
 std::string ProjectTextAsUtf8(std::string_view Bytes);
 
 // A project file that is no project's text.

@@ -1,10 +1,17 @@
 // Reading a project file into a new project. Everything is read into the new
 // project and a list of pending catalogue values first; the catalogue is
 // changed only once the whole file has converted.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
@@ -20,6 +27,66 @@ namespace fs = std::filesystem;
 
 // A project file is a few kilobytes; anything this large is not one.
 constexpr uintmax_t MaxProjectFileBytes = 64u << 20;
+
+[[noreturn]] void RefuseProjectFile(const fs::path& File, std::string_view Reason) {
+  throw ELumivoxError("Cannot open the project \"" + File.string() + "\": " + std::string(Reason));
+}
+
+// Closes a file descriptor unless it is released.
+class TFileDescriptor {
+public:
+  explicit TFileDescriptor(int AFd) : Fd(AFd) {}
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  ~TFileDescriptor() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  int Get() const { return Fd; }
+  int Release() { return std::exchange(Fd, -1); }
+
+private:
+  int Fd;
+};
+
+// File opened for reading, and its Size; -1 when no file of that name
+// exists. Anything else that keeps it from being read (a folder, a pipe or
+// device, no permission) is refused with its reason. Opened without
+// blocking, so that a named pipe does not wait for a writer.
+int OpenProjectFile(const fs::path& File, uintmax_t& Size) {
+  const int Fd = ::open(File.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (Fd < 0) {
+    const int Error = errno;
+    if (Error == ENOENT || Error == ENOTDIR) return -1;
+    RefuseProjectFile(File, std::strerror(Error));
+  }
+  TFileDescriptor Open(Fd);
+  struct stat Info {};
+  if (::fstat(Fd, &Info) != 0) RefuseProjectFile(File, std::strerror(errno));
+  if (S_ISDIR(Info.st_mode)) RefuseProjectFile(File, "it is a folder");
+  if (!S_ISREG(Info.st_mode)) RefuseProjectFile(File, "it is not a regular file");
+  Size = static_cast<uintmax_t>(Info.st_size);
+  if (Size > MaxProjectFileBytes) throw ELumivoxError("\"" + File.string() + "\" is too large for a project file");
+  return Open.Release();
+}
+
+// The bytes of File; nothing when no file of that name exists.
+std::optional<std::string> ReadProjectBytes(const fs::path& File) {
+  uintmax_t Size = 0;
+  const TFileDescriptor Open(OpenProjectFile(File, Size));
+  if (Open.Get() < 0) return std::nullopt;
+  const int Fd = Open.Get();
+  std::string Text(static_cast<size_t>(Size), '\0');
+  size_t Done = 0;
+  while (Done < Text.size()) {
+    const ssize_t Got = ::read(Fd, Text.data() + Done, Text.size() - Done);
+    if (Got < 0 && errno == EINTR) continue;
+    if (Got < 0) throw ELumivoxError("Cannot read the project file \"" + File.string() + "\": " + std::strerror(errno));
+    if (Got == 0) break;  // cut short while it was read
+    Done += static_cast<size_t>(Got);
+  }
+  Text.resize(Done);
+  return Text;
+}
 
 std::string Indexed(std::string_view Key, size_t N) { return std::string(Key) + std::to_string(N); }
 std::string Indexed(std::string_view Key, size_t N, size_t M) {
@@ -394,21 +461,25 @@ std::unique_ptr<TBannerProject> LoadProjectText(std::string_view Bytes, std::u16
   return Project;
 }
 
+std::string ProjectFileRefusal(std::u16string_view FileName) {
+  try {
+    uintmax_t Size = 0;
+    const TFileDescriptor Open(OpenProjectFile(ToFileSystemPath(FileName), Size));
+    return {};
+  } catch (const ELumivoxError& Error) {
+    return Error.what();
+  }
+}
+
 std::unique_ptr<TBannerProject> LoadProject(std::u16string_view FileName, const TTemplateLookup& Catalogue) {
   fs::path File = ToFileSystemPath(FileName);
-  std::error_code Error;
-  if (!fs::is_regular_file(File, Error)) return nullptr;
-  uintmax_t Size = fs::file_size(File, Error);
-  if (Error) throw ELumivoxError("Cannot read the project file \"" + File.string() + "\": " + Error.message());
-  if (Size > MaxProjectFileBytes) throw ELumivoxError("\"" + File.string() + "\" is too large for a project file");
-  std::ifstream In(File, std::ios::binary);
-  std::string Text(static_cast<size_t>(Size), '\0');
-  if (!In.read(Text.data(), static_cast<std::streamsize>(Text.size())))
-    throw ELumivoxError("Cannot read the project file \"" + File.string() + "\"");
+  std::optional<std::string> Text = ReadProjectBytes(File);
+  if (!Text) return nullptr;
   // Media saved with the project lie beside it, wherever the program runs from.
+  std::error_code Error;
   const fs::path Folder = fs::absolute(File, Error).parent_path();
   try {
-    return LoadProjectText(Text, Utf8ToUtf16(Folder.string()), Catalogue);
+    return LoadProjectText(*Text, Utf8ToUtf16(Folder.string()), Catalogue);
   } catch (const ELumivoxError& Failure) {
     throw ELumivoxError("Cannot open the project \"" + File.string() + "\": " + Failure.what());
   }

@@ -50,6 +50,8 @@ public:
   bool HasData() const { return Reader && GetSoundSettings(*Reader).HasData; }
   // Why the file cannot be used (empty when it can or when there is no file).
   std::string Problem() const { return Reader ? Reader->Problem : std::string(); }
+  // How the file falls short of what its header promises; empty when whole.
+  std::string CutShort() const { return Reader ? Reader->CutShort() : std::string(); }
   // The movie's StartSound tag for this sound, for its sound-info fields
   // (loops, in and out points, envelope); null without a movie.
   TSWFStartSound* StartSound();

@@ -313,7 +313,10 @@ void TFormMain::BtnBrowseSoundClick() {
                                         tr("Sound files (*.mp3 *.wav);;All files (*)"));
   if (File.isEmpty()) return;
   if (!IsSupportedSoundFile(File.toStdString())) {
-    ShowMessage(this, QMessageBox::Critical, StrSoundFormatNotSupported);
+    // A file that does not even open (a pipe, no permission) says why.
+    const std::string Unopened = SoundFileOpenProblem(File.toStdString());
+    ShowMessage(this, QMessageBox::Critical,
+                Unopened.empty() ? StrSoundFormatNotSupported : QString::fromStdString(Unopened));
     return;
   }
   EditSoundFile->setText(File);

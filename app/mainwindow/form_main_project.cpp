@@ -49,13 +49,12 @@ QMessageBox::StandardButton AskSaveProject(QWidget* Parent, const QString& Quest
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
 }
 
-// Why File cannot be opened as a project; empty when it can be tried. The
-// reader would pass a named pipe or a device over without a word.
+// Why File cannot be opened as a project; empty when it can be tried.
 QString ProjectFileProblem(const QString& File) {
   const QFileInfo Info(File);
   if (!Info.exists()) return TFormMain::tr("The project file \"%1\" does not exist.").arg(File);
-  if (!Info.isFile()) return TFormMain::tr("Cannot open the project \"%1\": it is not a regular file.").arg(File);
-  return QString();
+  const std::string Refusal = ProjectFileRefusal(File.toStdU16String());
+  return Refusal.empty() ? QString() : QString::fromStdString(Refusal) + QLatin1Char('.');
 }
 
 }  // namespace

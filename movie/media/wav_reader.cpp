@@ -191,6 +191,13 @@ void TWaveReader::OpenWAV() {
   if (!Fmt || !Data) return Unsupported("The WAVE file has no format or no data");
   DataOffset = Data->DataOffset;
   DataSize = Data->Size;
+  PromisedDataSize = Data->DeclaredSize;
+  HeldDataSize = Data->Size;
+  // A header written before the recording that never came would pass for silence.
+  if (DataSize == 0 && PromisedDataSize > 0) {
+    return Unsupported("The file ends before the " + std::to_string(PromisedDataSize) +
+                       " bytes of sound its header promises");
+  }
   ReadFormat(Riff.ReadData(*Fmt, 256));
 }
 
@@ -326,6 +333,21 @@ std::vector<uint8_t> TWaveReader::MP3Frame(size_t Index) {
   MPEGSource->SetPosition(F.Position);
   MPEGSource->Read(Bytes.data(), static_cast<size_t>(std::min<uint64_t>(F.Size, Size - F.Position)));
   return Bytes;
+}
+
+std::string TWaveReader::CutShort() const {
+  if (HeldDataSize >= PromisedDataSize) return {};
+  return "its header promises " + std::to_string(PromisedDataSize) + " bytes of sound, the file holds " +
+         std::to_string(HeldDataSize);
+}
+
+std::string SoundFileOpenProblem(const std::string& FileName) {
+  try {
+    TFileStream File(FileName, TFileStream::TMode::Read);
+    return {};
+  } catch (const ELumivoxError& Error) {
+    return Error.what();
+  }
 }
 
 bool IsSupportedSoundFile(const std::string& FileName) {

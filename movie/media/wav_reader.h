@@ -51,7 +51,7 @@ public:
   uint32_t SourceSamplesPerSec = 0;
   uint16_t SourceBitsPerSample = 0;
   uint64_t DataOffset = 0;
-  uint64_t DataSize = 0;
+  uint64_t DataSize = 0;  // as far as the file holds it
   TMSADPCMFormat ADPCMFormat;
 
   // The samples as delivered.
@@ -69,6 +69,11 @@ public:
   uint32_t MP3BitRate = 0;
 
   bool IsSupported() const { return Kind != TSoundSourceKind::None; }
+  // How a WAV cut short falls short of what its header promises ("its header
+  // promises 88200 bytes of sound, the file holds 4000"); empty for a whole
+  // file. Only what the file holds is played; a file that holds none of its
+  // sound is not supported.
+  std::string CutShort() const;
   // The delivered samples, interleaved (8-bit unsigned or 16-bit signed
   // little-endian), SampleCount frames; decoded on first use. Empty for MP3.
   const std::vector<uint8_t>& PCM();
@@ -99,11 +104,17 @@ private:
   std::vector<uint8_t> Samples;
   bool Decoded = false;
   uint16_t ContainerBytes = 0;
+  uint64_t PromisedDataSize = 0;  // of a WAV's data chunk, as its header gives it
+  uint64_t HeldDataSize = 0;      // of that, what the file holds
 };
 
 // Whether the file can be used as a sound: an MP3 whose first frame (Layer
 // III) lies in the window after its ID3v2 tag, or a WAV the reader supports.
 // Extensions compare case-insensitively; other extensions are not supported.
 bool IsSupportedSoundFile(const std::string& FileName);
+
+// Why FileName cannot be opened for reading, as the file layer words it
+// ("Cannot open file "x": it is not a regular file"); empty when it opens.
+std::string SoundFileOpenProblem(const std::string& FileName);
 
 }  // namespace lumivox

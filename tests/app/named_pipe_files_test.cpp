@@ -116,8 +116,9 @@ TEST(NamedPipeFiles, TheWindowNeverWaitsForAWriter) {
          F.OpenFileAnswer = Pipes[0];
          Main.BtnBrowseSoundClick();
        },
-       [](TMainWindowFixture& F, TFormMain& Main, const QStringList&) {
-         EXPECT_EQ(F.QuestionsAsked, QStringList{StrSoundFormatNotSupported});
+       [](TMainWindowFixture& F, TFormMain& Main, const QStringList& Pipes) {
+         // The true reason, not a format the file never showed.
+         EXPECT_EQ(F.QuestionsAsked, QStringList{"Cannot open file \"" + Pipes[0] + "\": it is not a regular file"});
          EXPECT_TRUE(Main.EditSoundFile->text().isEmpty());
        }},
       {"a background picture", {"pipe.jpg"}, false,

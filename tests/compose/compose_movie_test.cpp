@@ -660,6 +660,36 @@ TEST(ComposeMovie, ACaptureLooksForTheSoundButNeverReadsIt) {
                                      "\" cannot be read (Too many levels of symbolic links): the banner has no sound."});
 }
 
+// A WAV cut short is played as far as it goes and named; one that holds
+// none of the sound its header promises stops the banner with the reason.
+TEST(ComposeMovie, ASoundFileCutShortIsNamed) {
+  TProgramFolder Folder;
+  WriteToneWav(Folder.Path("media/cut.wav"), 0.5);  // 22050 bytes of sound after a 44-byte header
+  std::filesystem::resize_file(Folder.Path("media/cut.wav"), 44 + 4000);
+  WriteToneWav(Folder.Path("media/empty.wav"), 0.5);
+  std::filesystem::resize_file(Folder.Path("media/empty.wav"), 44);
+  TTempFolder Temp;
+  TTestProject Cut;
+  Cut.Snapshot.Sound = true;
+  Cut.Snapshot.SoundFile = u"media\\cut.wav";
+  TCompositionNotes Notes;
+  ComposedBytes(Cut, Temp.Path("cut.swf"), Notes);
+  EXPECT_EQ(Notes, TCompositionNotes{"The sound file \"" + Folder.Path("media/cut.wav") +
+                                     "\" is cut short (its header promises 22050 bytes of sound, the file holds 4000): "
+                                     "the banner plays what there is."});
+  TTestProject Empty;
+  Empty.Snapshot.Sound = true;
+  Empty.Snapshot.SoundFile = u"media\\empty.wav";
+  try {
+    ComposeMovie(Empty.Snapshot, Utf8ToUtf16(Temp.Path("empty.swf")), "");
+    ADD_FAILURE() << "a banner took a sound file that holds no sound";
+  } catch (const ELumivoxError& Error) {
+    EXPECT_EQ(std::string(Error.what()), "The sound file \"" + Folder.Path("media/empty.wav") +
+                                             "\" cannot be used: The file ends before the 22050 bytes of sound its "
+                                             "header promises");
+  }
+}
+
 TEST(ComposeMovie, ABadTemplateOrOutputFolderNamesTheFileAndKeepsTheOldOutput) {
   TProgramFolder Folder;
   WriteText(Folder.Path("audio/broken.swf"), "FWS\x08\xff\xff\xff\x7f");  // claims 2 GB

@@ -312,8 +312,9 @@ void WriteHugePngHeader(const std::string& File, uint32_t Side) {
   WriteBytes(File, Png);
 }
 
-// A small JPEG whose frame header declares Side x Side pixels.
-void WriteHugeJpegHeader(const std::string& File, uint16_t Side) {
+// A small JPEG whose frame header declares Side x Side pixels, with the
+// frame marker FrameMarker (C0 baseline, C2 progressive).
+void WriteHugeJpegHeader(const std::string& File, uint16_t Side, uint8_t FrameMarker) {
   std::vector<uint8_t> Jpeg;
   TJPEGEncoder Encoder(Jpeg, 8, 8, 3, 80);
   std::vector<uint8_t> Row(8 * 3, 128);
@@ -326,6 +327,7 @@ void WriteHugeJpegHeader(const std::string& File, uint16_t Side) {
       Jpeg[At] = static_cast<uint8_t>(Side >> 8);
       Jpeg[At + 1] = static_cast<uint8_t>(Side);
     }
+    Jpeg[I + 1] = FrameMarker;
     break;
   }
   WriteBytes(File, Jpeg);
@@ -334,7 +336,7 @@ void WriteHugeJpegHeader(const std::string& File, uint16_t Side) {
 TEST(Picture, APictureTooLargeForMemoryIsNamedWithItsSizeAndTheBound) {
   TTempFolder Temp;
   WriteHugePngHeader(Temp.Path("huge.png"), 60000);
-  WriteHugeJpegHeader(Temp.Path("huge.jpg"), 60000);
+  WriteHugeJpegHeader(Temp.Path("huge.jpg"), 60000, 0xC2);
   const std::string Bound = std::to_string(PictureMemoryLimit() >> 20) + " MB a picture may take";
   struct Case {
     std::string File;
@@ -342,7 +344,7 @@ TEST(Picture, APictureTooLargeForMemoryIsNamedWithItsSizeAndTheBound) {
     const char* Needs;
   };
   // Decoded whole, the PNG takes 4 bytes a pixel; even reduced to a banner,
-  // the JPEG's decoder may hold 6 bytes a pixel of the whole.
+  // the progressive JPEG's decoder may hold 6 bytes a pixel of the whole.
   const Case Cases[] = {{"huge.png", [&] { LoadPicture(Temp.Path("huge.png")); }, "needs up to 13733 MB"},
                         {"huge.png", [&] { LoadCoveringPicture(Temp.Path("huge.png"), 728, 90); }, "needs up to 13733 MB"},
                         {"huge.jpg", [&] { LoadCoveringPicture(Temp.Path("huge.jpg"), 728, 90); }, "needs up to 20600 MB"}};
@@ -357,6 +359,41 @@ TEST(Picture, APictureTooLargeForMemoryIsNamedWithItsSizeAndTheBound) {
       EXPECT_NE(Message.find(Bound), std::string::npos) << Message;
     }
   }
+}
+
+// A grey baseline JPEG of Side x Side pixels (Side a multiple of 8) in
+// little more than Side * Side / 32 bytes: with one-code Huffman tables
+// every block is the two bits "DC unchanged, end of block".
+void WriteGreyBaselineJpeg(const std::string& File, uint16_t Side) {
+  const uint8_t Hi = static_cast<uint8_t>(Side >> 8), Lo = static_cast<uint8_t>(Side);
+  std::vector<uint8_t> Jpeg = {0xFF, 0xD8,
+                               0xFF, 0xDB, 0x00, 0x43, 0x00};  // one quantisation table of ones
+  Jpeg.insert(Jpeg.end(), 64, 1);
+  const std::vector<uint8_t> Rest = {
+      0xFF, 0xC0, 0x00, 0x0B, 8, Hi, Lo, Hi, Lo, 1, 1, 0x11, 0,     // baseline frame, one grey component
+      0xFF, 0xC4, 0x00, 0x14, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // DC: one code, "0" for 0
+      0xFF, 0xC4, 0x00, 0x14, 0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // AC: one code, "0" for EOB
+      0xFF, 0xDA, 0x00, 0x08, 1, 1, 0x00, 0, 63, 0};
+  Jpeg.insert(Jpeg.end(), Rest.begin(), Rest.end());
+  const uint64_t Blocks = uint64_t{Side / 8u} * (Side / 8u);
+  Jpeg.resize(Jpeg.size() + static_cast<size_t>((Blocks * 2 + 7) / 8), 0);
+  Jpeg.insert(Jpeg.end(), {0xFF, 0xD9});
+  WriteBytes(File, Jpeg);
+}
+
+// A sequential JPEG is decoded row by row at the reduced size: one far
+// larger than the memory bound behind a small banner is read at an eighth.
+TEST(Picture, AHugeBaselineJpegIsReadAtTheSizeItIsDecodedAt) {
+  TTempFolder Temp;
+  WriteGreyBaselineJpeg(Temp.Path("huge.jpg"), 24000);
+  QImage Picture;
+  try {
+    Picture = LoadCoveringPicture(Temp.Path("huge.jpg"), 300, 250);
+  } catch (const EPictureError& Error) {
+    FAIL() << Error.what();
+  }
+  ASSERT_EQ(Picture.size(), QSize(300, 250));
+  EXPECT_TRUE(Near(Picture.pixelColor(150, 125), QColor(128, 128, 128)));
 }
 
 // Decoded reduced and clipped, a picture turned by its EXIF orientation is

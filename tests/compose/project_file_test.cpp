@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -926,6 +928,66 @@ TEST_F(ProjectFileTest, AFileThatIsNoProjectTextIsRefusedNamingIt) {
 
 TEST_F(ProjectFileTest, MissingFileLoadsNothing) {
   EXPECT_EQ(LoadProject(U(Temp.Path("none.ini")), Catalogue), nullptr);
+}
+
+// What LoadProject says of File, read as the user "nobody" when the test
+// runs as root (root reads every file whatever its mode).
+std::string RefusalAsAnotherUser(const std::string& File, const TTemplateLookup& Catalogue) {
+  int Pipe[2];
+  if (::pipe(Pipe) != 0) return "no pipe";
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    ::close(Pipe[0]);
+    std::string Message = "loaded";
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      Message = "the test cannot take the ids of nobody";
+    } else {
+      try {
+        if (!LoadProject(U(File), Catalogue)) Message = "no file";
+      } catch (const ELumivoxError& Error) {
+        Message = Error.what();
+      }
+    }
+    [[maybe_unused]] const ssize_t Written = ::write(Pipe[1], Message.data(), Message.size());
+    ::_exit(0);
+  }
+  ::close(Pipe[1]);
+  std::string Out;
+  char Buf[512];
+  for (ssize_t Got; (Got = ::read(Pipe[0], Buf, sizeof Buf)) > 0;) Out.append(Buf, static_cast<size_t>(Got));
+  ::close(Pipe[0]);
+  ::waitpid(Child, nullptr, 0);
+  return Out;
+}
+
+// A file that is there but no project file to read is refused with the
+// true reason, as is the same file in the window before anything is asked.
+TEST_F(ProjectFileTest, AFileThatCannotBeReadIsRefusedWithItsReason) {
+  fs::create_directories(Temp.Path("folder.ini"));
+  ASSERT_EQ(::mkfifo(Temp.Path("pipe.ini").c_str(), 0644), 0);
+  test::WriteText(Temp.Path("secret.ini"), "[OPTIONS]\nI_WIDTH=300\n");
+  fs::permissions(Temp.Path("secret.ini"), fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(Temp.Path(""), fs::perms::owner_all | fs::perms::others_exec);
+  struct Case {
+    std::string File;
+    std::string Reason;
+  };
+  const Case Cases[] = {{Temp.Path("folder.ini"), "it is a folder"},
+                        {Temp.Path("pipe.ini"), "it is not a regular file"},
+                        {"/dev/zero", "it is not a regular file"}};
+  for (const Case& C : Cases) {
+    const std::string Expected = "Cannot open the project \"" + C.File + "\": " + C.Reason;
+    EXPECT_EQ(ProjectFileRefusal(U(C.File)), Expected);
+    try {
+      LoadProject(U(C.File), Catalogue);
+      ADD_FAILURE() << C.File << " loaded";
+    } catch (const ELumivoxError& Error) {
+      EXPECT_EQ(std::string(Error.what()), Expected);
+    }
+  }
+  EXPECT_EQ(RefusalAsAnotherUser(Temp.Path("secret.ini"), Catalogue),
+            "Cannot open the project \"" + Temp.Path("secret.ini") + "\": Permission denied");
+  EXPECT_EQ(ProjectFileRefusal(U(Temp.Path("none.ini"))), "");
 }
 
 TEST_F(ProjectFileTest, SavingWithMediaCopiesEachFileOnceAndRenamesClashes) {

@@ -34,8 +34,8 @@ TEST(ProjectIni, WritesCrLfLinesAndAFinalEmptyLine) {
   EXPECT_EQ(Ini.Text(), "[OPTIONS]\r\nVERSION=4.0\r\nSTR_X=a  b\xC3\xA9\r\n\r\n");
 }
 
-// Each line of a file without byte-order mark is UTF-8 when it is valid
-// UTF-8 and Windows-1252 otherwise. Windows-1252 text whose bytes only look
+// Each line of a file without byte-order mark, or with the UTF-8 one, is
+// UTF-8 when it is valid UTF-8 and Windows-1252 otherwise. Windows-1252 text whose bytes only look
 // like UTF-8 (an overlong form, a surrogate, a code point beyond U+10FFFF, a
 // sequence cut short) is Windows-1252.
 TEST(ProjectIni, EachLineIsUtf8WhenItIsValidUtf8AndWindows1252Otherwise) {
@@ -62,6 +62,9 @@ TEST(ProjectIni, EachLineIsUtf8WhenItIsValidUtf8AndWindows1252Otherwise) {
        "STR_A=\xC3\xA2\xE2\x80\x9A\r\nSTR_B=\xE2\x82\xAC\r\n"},
       {"cut at the file's end", "STR_A=\xC3", "STR_A=\xC3\x83"},
       {"a lead byte before a letter", "STR_A=\xE9t\xE9", "STR_A=\xC3\xA9t\xC3\xA9"},
+      {"UTF-8 mark, UTF-8 lines", "\xEF\xBB\xBF[OPTIONS]\r\nSTR_A=Caf\xC3\xA9\r\n", "[OPTIONS]\r\nSTR_A=Caf\xC3\xA9\r\n"},
+      {"UTF-8 mark, then a Windows line", "\xEF\xBB\xBF[OPTIONS]\r\nSTR_A=Caf\xE9\r\nSTR_B=\xE2\x82\xAC\r\n",
+       "[OPTIONS]\r\nSTR_A=Caf\xC3\xA9\r\nSTR_B=\xE2\x82\xAC\r\n"},
   };
   for (const Case& C : Cases) EXPECT_EQ(ProjectTextAsUtf8(C.Bytes), C.Utf8) << C.Name;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "media_test_util.h"
@@ -192,6 +194,70 @@ TEST(WaveReader, MP3FileGivesTheFramesBetweenTheTags) {
   EXPECT_EQ(R.DataOffset + R.DataSize, std::filesystem::file_size(test::FixturePath("id3v1.mp3")) - 128);
   EXPECT_EQ(R.MP3SamplesPerFrame, 1152u);
   EXPECT_EQ(R.Channels, 2);
+}
+
+// A 22050 Hz 16-bit mono WAV whose header promises Promised bytes of sound
+// and whose file holds Held of them.
+TBytes CutWav(uint32_t Promised, uint32_t Held) {
+  TBytes B;
+  const auto Text = [&](const char* T) { B.insert(B.end(), T, T + 4); };
+  const auto U32 = [&](uint32_t V) { for (int S = 0; S < 32; S += 8) B.push_back(static_cast<uint8_t>(V >> S)); };
+  const auto U16 = [&](uint16_t V) { B.push_back(static_cast<uint8_t>(V)); B.push_back(static_cast<uint8_t>(V >> 8)); };
+  Text("RIFF");
+  U32(36 + Promised);
+  Text("WAVE");
+  Text("fmt ");
+  U32(16);
+  U16(1);
+  U16(1);
+  U32(22050);
+  U32(44100);
+  U16(2);
+  U16(16);
+  Text("data");
+  U32(Promised);
+  for (uint32_t I = 0; I < Held / 2; ++I) U16(static_cast<uint16_t>(I * 97));
+  return B;
+}
+
+// A file cut short is played as far as it goes and says how far that is; one
+// that holds none of its sound is no sound, not silence.
+TEST(WaveReader, AFileCutShortSaysSoAndOneWithoutItsSoundIsRefused) {
+  struct Case {
+    const char* Name;
+    uint32_t Held;
+    bool Supported;
+    uint32_t SampleCount;
+    std::string CutShort;
+    std::string Problem;
+  };
+  const Case Cases[] = {
+      {"whole", 8820, true, 4410, "", ""},
+      {"cut", 4000, true, 2000, "its header promises 8820 bytes of sound, the file holds 4000", ""},
+      {"nothing there", 0, false, 0, "", "The file ends before the 8820 bytes of sound its header promises"},
+  };
+  for (const Case& C : Cases) {
+    TWaveReader R(CutWav(8820, C.Held), false);
+    EXPECT_EQ(R.IsSupported(), C.Supported) << C.Name;
+    EXPECT_EQ(R.Problem, C.Problem) << C.Name;
+    if (!C.Supported) continue;
+    EXPECT_EQ(R.SampleCount, C.SampleCount) << C.Name;
+    EXPECT_EQ(R.CutShort(), C.CutShort) << C.Name;
+    EXPECT_EQ(R.PCM().size(), size_t{C.SampleCount} * 2) << C.Name;
+  }
+}
+
+// The true reason a file does not even open, for the window to show.
+TEST(WaveReader, AFileThatDoesNotOpenSaysWhy) {
+  const std::string Dir = testing::TempDir() + "/sound-open-problem";
+  std::filesystem::create_directories(Dir);
+  const std::string Pipe = Dir + "/pipe.wav";
+  std::filesystem::remove(Pipe);
+  ASSERT_EQ(::mkfifo(Pipe.c_str(), 0644), 0);
+  EXPECT_FALSE(IsSupportedSoundFile(Pipe));
+  EXPECT_EQ(SoundFileOpenProblem(Pipe), "Cannot open file \"" + Pipe + "\": it is not a regular file");
+  EXPECT_EQ(SoundFileOpenProblem(test::FixturePath("pcm16-44k-stereo.wav")), "");
+  std::filesystem::remove_all(Dir);
 }
 
 }  // namespace
