@@ -34,6 +34,21 @@ int TabSpaces(double Pen, double SpaceWidth) {
   return std::clamp(static_cast<int>(std::ceil((Stop - Pen) / SpaceWidth - 1e-9)), 1, MaxTabSpaces);
 }
 
+// The templates place a line's characters at depths 1, 2, ... of the
+// line's clip, and the player's depths end at 1048575: a longer line cannot
+// be shown, and composing it would only spend the machine's memory.
+constexpr size_t MaxLineCharacters = 1048575;
+
+size_t LongestLine(const std::vector<TTextLine>& Lines) {
+  size_t Longest = 0;
+  for (const TTextLine& Line : Lines) {
+    size_t Length = 0;
+    for (const TTextRun& Run : Line.Runs) Length += Run.Text.size();
+    Longest = std::max(Longest, Length);
+  }
+  return Longest;
+}
+
 }  // namespace
 
 TBannerText::TBannerText(const TProjectSnapshot& Snapshot, TCharCodes& ACodes) : S(Snapshot), Codes(ACodes) {
@@ -79,6 +94,7 @@ TFontFaces* TBannerText::FacesOf(std::u16string_view Format) {
 void TBannerText::AddItem(int Index, const TStageItem& Item) {
   TItemText& T = Items[static_cast<size_t>(Index)];
   const std::vector<TTextLine> Typed = ParseFormattedText(Item.FormattedText);
+  if (LeaveOutWhenTooLong(Index, Typed)) return;
   std::set<char32_t> Reported;
   const auto LeaveOut = [&](char32_t C, const std::string& Why) {
     if (!Reported.insert(C).second) return;
@@ -119,7 +135,20 @@ void TBannerText::AddItem(int Index, const TStageItem& Item) {
     T.Lines.push_back(std::move(Shown));
   }
   T.AsTyped = T.Lines == Typed;
+  // Tabs widen a line.
+  if (LeaveOutWhenTooLong(Index, T.Lines)) T.Lines.clear();
 }
+
+bool TBannerText::LeaveOutWhenTooLong(int Index, const std::vector<TTextLine>& Lines) {
+  const size_t Longest = LongestLine(Lines);
+  if (Longest <= MaxLineCharacters) return false;
+  Items[static_cast<size_t>(Index)].LeftOut = true;
+  Notes.push_back("Text item " + std::to_string(Index + 1) + " is left out: a line of " + std::to_string(Longest) +
+                  " characters is longer than a banner can show (" + std::to_string(MaxLineCharacters) + " at most).");
+  return true;
+}
+
+bool TBannerText::LeftOut(int Index) const { return Items.at(static_cast<size_t>(Index)).LeftOut; }
 
 std::u16string TBannerText::ItemXml(int Index) const {
   const TItemText& T = Items.at(static_cast<size_t>(Index));

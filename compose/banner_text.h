@@ -35,12 +35,16 @@ public:
   // its name finds (MatchStyleName); a run naming no style is drawn in the
   // first style, as the editor and the templates show it.
   std::vector<char16_t> StyleCodes(std::u16string_view StyleName) const;
-  // One line per character left out: which item, which character, why.
+  // Item Index is left out whole: a line of it is longer than a banner can
+  // show (said in Messages).
+  bool LeftOut(int Index) const;
+  // One line per character or item left out: which item, which character, why.
   const std::vector<std::string>& Messages() const { return Notes; }
 
 private:
   struct TItemText {
     bool AsTyped = true;
+    bool LeftOut = false;
     std::vector<TTextLine> Lines;  // display order, in codes
   };
   const TProjectSnapshot& S;
@@ -53,6 +57,7 @@ private:
   const TFontFormat* StyleOf(std::u16string_view Format) const;
   TFontFaces* FacesOf(std::u16string_view Format);
   void AddItem(int Index, const TStageItem& Item);
+  bool LeaveOutWhenTooLong(int Index, const std::vector<TTextLine>& Lines);
 };
 
 }  // namespace lumivox

@@ -493,6 +493,7 @@ private:
       Notes.push_back(NotInstalled(Kind + " effect", *Item.Effect, Kind + " item " + std::to_string(Index + 1) + " is left out"));
       return nullptr;
     }
+    if (!Item.IsImage && Text.LeftOut(Index)) return nullptr;
     if (!Item.IsImage) return BuildTextEffectMovie(S, Index, FontPrefix, Text);
     return BuildImageEffectMovie(S, Index, &Notes);
   }

@@ -258,7 +258,7 @@ void LayOutShaped(const TLogicalLine& L, TPiece& P) {
   TFontReader* Reader = L.ReaderOf[P.From];
   const bool RightToLeft = (L.Levels[P.From] & 1) != 0;
   if (L.Text[P.From] == Tab) {
-    P.Clusters.push_back({std::u32string(1, Tab), std::nullopt, Faces ? Faces->Advance(U" ") : 0});
+    P.Clusters.push_back({std::u32string(1, Tab), nullptr, Faces ? Faces->Advance(U" ") : 0});
     return;
   }
   if (!Faces || !Reader) return LayOutUnshaped(L, P);

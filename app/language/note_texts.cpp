@@ -33,6 +33,7 @@ constexpr TNoteSentence Sentences[] = {
     {u"The background effect \"%1\" is not installed: %2.", Part(2)},
     {u"The text effect \"%1\" is not installed: %2.", Part(2)},
     {u"The image effect \"%1\" is not installed: %2.", Part(2)},
+    {u"Text item %1 is left out: a line of %2 characters is longer than a banner can show (%3 at most)."},
     {u"Text item %1: %2 is a control character; it is left out."},
     {u"Text item %1: %2 is in no installed font with outlines; it is left out."},
     {u"the banner has no sound"},

@@ -664,6 +664,27 @@ TEST(BannerText, ANulInARunIsLeftOutWithANoteAndTheRestKept) {
   EXPECT_EQ(std::u16string(Font.begin(), Font.end()), u"abcd");
 }
 
+// A line longer than the player's depths can place is no text a banner can
+// show: the item is left out with a note, before any of it is shaped, and
+// the other items are kept.
+TEST(BannerText, ALineLongerThanABannerCanShowLeavesItsItemOutWithANote) {
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  const std::u16string Long(1048576, u'a');
+  P.AddText(u"", nullptr)->FormattedText = u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"default\">" + Long +
+                                           u"</StrText></Txt.StrLine></Txt.StrFormatedText>";
+  P.AddText(u"", nullptr)->FormattedText = u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"default\">"
+                                           u"kept</StrText></Txt.StrLine></Txt.StrFormatedText>";
+  TCharCodes Codes;
+  const TBannerText Shown(P.Snapshot, Codes);
+  EXPECT_EQ(Shown.Messages(), std::vector<std::string>{"Text item 1 is left out: a line of 1048576 characters is longer "
+                                                       "than a banner can show (1048575 at most)."});
+  EXPECT_TRUE(Shown.LeftOut(0));
+  EXPECT_FALSE(Shown.LeftOut(1));
+  const std::vector<char16_t> Font = Shown.StyleCodes(u"default");
+  EXPECT_EQ(std::u16string(Font.begin(), Font.end()), u"kept");
+}
+
 // The runs of the first line of the formatted text inside a ParamsValue.
 std::vector<TTextRun> FirstLineRuns(const std::u16string& ParamsValue) {
   const size_t From = ParamsValue.find(u"<Txt.StrFormatedText>");
