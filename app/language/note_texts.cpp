@@ -49,6 +49,7 @@ constexpr TNoteSentence Sentences[] = {
     {u"Cannot create file \"%1\": %2", Part(2)},
     {u"Cannot open file \"%1\": %2", Part(2)},
     {u"Cannot open the project \"%1\": it is not a regular file."},
+    {u"Cannot open the project \"%1\": it is a folder."},
     {u"Cannot open the project \"%1\": %2.", Part(2)},
     {u"Cannot open the project \"%1\": %2", Part(2)},
     {u"The project file \"%1\" does not exist."},
