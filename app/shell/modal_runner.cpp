@@ -52,8 +52,8 @@ public:
 
   void UseButtonWords() {
     for (const TButtonWord& Word : ButtonWords) {
-      QAbstractButton* Button = button(Word.Button);
-      if (Button && !Word.Word->isEmpty()) Button->setText(ButtonCaption(Button->text(), *Word.Word));
+      QAbstractButton* Shown = button(Word.Button);
+      if (Shown && !Word.Word->isEmpty()) Shown->setText(ButtonCaption(Shown->text(), *Word.Word));
     }
   }
 
