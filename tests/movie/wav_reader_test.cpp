@@ -200,7 +200,7 @@ TEST(WaveReader, MP3FileGivesTheFramesBetweenTheTags) {
 // and whose file holds Held of them.
 TBytes CutWav(uint32_t Promised, uint32_t Held) {
   TBytes B;
-  const auto Text = [&](const char* T) { B.insert(B.end(), T, T + 4); };
+  const auto Text = [&](const char* T) { for (int I = 0; I < 4; ++I) B.push_back(static_cast<uint8_t>(T[I])); };
   const auto U32 = [&](uint32_t V) { for (int S = 0; S < 32; S += 8) B.push_back(static_cast<uint8_t>(V >> S)); };
   const auto U16 = [&](uint16_t V) { B.push_back(static_cast<uint8_t>(V)); B.push_back(static_cast<uint8_t>(V >> 8)); };
   Text("RIFF");
