@@ -70,6 +70,13 @@ void CatchStopSignalsAgain() {
   if (ProgramName) Install();
 }
 
+bool SomeStopSignalIgnoredAtStart() {
+  for (bool Ignored : IgnoredAtStart) {
+    if (Ignored) return true;
+  }
+  return false;
+}
+
 int StopSignal() { return FirstSignal.load(); }
 
 const char* StopSignalName(int Signal) {

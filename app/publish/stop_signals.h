@@ -17,6 +17,10 @@ void CatchStopSignals(const char* Program);
 // put the default actions back as they start.
 void CatchStopSignalsAgain();
 
+// Some stop signal was ignored when the program started (nohup, a
+// background job): the program outlives what sends it.
+bool SomeStopSignalIgnoredAtStart();
+
 // The first stop signal received, or 0.
 int StopSignal();
 const char* StopSignalName(int Signal);

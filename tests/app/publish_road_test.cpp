@@ -748,18 +748,26 @@ TEST_F(PublishRoad, AStopSignalAtTheStartSaysSoAndEndsTheTool) {
 
 // A signal ignored when the publish started (SIGHUP under nohup, SIGINT in
 // a background job) stays ignored, also once the player has started: sent
-// again and again from the start to the end, it changes nothing, and the
-// GIF is published.
+// again and again from the start to the end to the tool's whole process
+// group, as a closed terminal sends it to a job, it changes nothing (the
+// player's helper processes hear none of it), and the GIF is published.
 TEST_F(PublishRoad, ASignalIgnoredAtTheStartStaysIgnored) {
   const QString Project = Folder.WriteProject(QStringLiteral("nohup.ini"), {});
   for (const int Signal : {SIGHUP, SIGINT}) {
     SCOPED_TRACE(Signal);
     const QString Gif = Folder.Path(QStringLiteral("nohup%1.gif").arg(Signal));
     QProcess Tool;
+    // A job of its own, as a shell with job control starts it.
     if (Signal == SIGHUP) {
-      Tool.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+      Tool.setChildProcessModifier([] {
+        ::signal(SIGHUP, SIG_IGN);
+        ::setpgid(0, 0);
+      });
     } else {
-      Tool.setChildProcessModifier([] { ::signal(SIGINT, SIG_IGN); });
+      Tool.setChildProcessModifier([] {
+        ::signal(SIGINT, SIG_IGN);
+        ::setpgid(0, 0);
+      });
     }
     Folder.StartPublish(Tool, Project, Gif, {"--rate", "4"});
     ASSERT_TRUE(Tool.waitForStarted(60000));
@@ -767,7 +775,7 @@ TEST_F(PublishRoad, ASignalIgnoredAtTheStartStaysIgnored) {
     Clock.start();
     int Sent = 0;
     while (Clock.elapsed() < 300000 && !Tool.waitForFinished(50)) {
-      ::kill(static_cast<pid_t>(Tool.processId()), Signal);
+      ::kill(-static_cast<pid_t>(Tool.processId()), Signal);
       ++Sent;
     }
     ASSERT_EQ(Tool.state(), QProcess::NotRunning);

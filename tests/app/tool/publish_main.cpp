@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QWebEngineProfile>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -24,6 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/publish/player_process_group.h"
 #include "app/publish/publish_road.h"
 #include "app/publish/stop_signals.h"
 #include "ascompiler/movie_compile_context.h"
@@ -63,6 +65,13 @@ class TConsoleCapture : public TCaptureObserver {
 public:
   TFlashPlayerControl& Player() override {
     if (!Control) {
+      // Under nohup (or in a background job that ignores SIGINT) the web
+      // engine's helpers, started with its first profile, must outlive
+      // the signals sent to the job as the tool does.
+      if (SomeStopSignalIgnoredAtStart()) {
+        const TPlayerProcessGroup Apart;
+        QWebEngineProfile::defaultProfile();
+      }
       Control = std::make_unique<TFlashPlayerControl>();
       Control->SetMuted(true);
       Control->show();
