@@ -1,6 +1,7 @@
 #include "app/publish/player_process_group.h"
 
 #include <csignal>
+#include <initializer_list>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
