@@ -33,10 +33,8 @@ std::function<bool(std::u16string_view)> DrawnInStyle(const std::vector<std::uni
                                                       size_t Index) {
   auto Names = std::make_shared<std::vector<std::u16string>>();
   for (const auto& Style : Styles) Names->push_back(Style->Name);
-  return [Names, Index](std::u16string_view Format) {
-    const std::vector<std::u16string_view> Views(Names->begin(), Names->end());
-    return MatchStyleName(Views, Format) == Index;
-  };
+  auto Views = std::make_shared<const std::vector<std::u16string_view>>(Names->begin(), Names->end());
+  return [Names, Views, Index](std::u16string_view Format) { return MatchStyleName(*Views, Format) == Index; };
 }
 
 // A template the project names but the catalogue lacks, owned by the snapshot.

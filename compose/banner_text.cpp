@@ -52,6 +52,11 @@ size_t LongestLine(const std::vector<TTextLine>& Lines) {
 }  // namespace
 
 TBannerText::TBannerText(const TProjectSnapshot& Snapshot, TCharCodes& ACodes) : S(Snapshot), Codes(ACodes) {
+  for (const TFontFormat* F : S.FontStyles) {
+    if (!F) continue;
+    StyleNames.push_back(F->Name);
+    Styles.push_back(F);
+  }
   Items.resize(S.Items.size());
   for (size_t I = 0; I < S.Items.size(); ++I) {
     const TStageItem* Item = S.Items[I];
@@ -62,15 +67,8 @@ TBannerText::TBannerText(const TProjectSnapshot& Snapshot, TCharCodes& ACodes) :
 TBannerText::~TBannerText() = default;
 
 const TFontFormat* TBannerText::StyleOf(std::u16string_view Format) const {
-  std::vector<std::u16string_view> Names;
-  std::vector<const TFontFormat*> Styles;
-  for (const TFontFormat* F : S.FontStyles) {
-    if (!F) continue;
-    Names.push_back(F->Name);
-    Styles.push_back(F);
-  }
   if (Styles.empty()) return nullptr;
-  return Styles[MatchStyleName(Names, Format).value_or(0)];
+  return Styles[MatchStyleName(StyleNames, Format).value_or(0)];
 }
 
 // Null when no face can be opened at all: then nothing is left out here,

@@ -51,6 +51,9 @@ private:
   TCharCodes& Codes;
   std::vector<TItemText> Items;  // by item index; image items stay empty
   std::vector<std::string> Notes;
+  // The snapshot's styles and their names, in list order, for StyleOf.
+  std::vector<const TFontFormat*> Styles;
+  std::vector<std::u16string_view> StyleNames;
   std::map<std::u16string, std::unique_ptr<TFontFaces>> Faces;  // by style name
 
   // The style a run naming Format is drawn in; null without styles.

@@ -191,18 +191,6 @@ TCaptureOutcome PublishImageOrVideo(const TBannerProject& Project, const TTempla
 
 namespace {
 
-QString KindName(TPublishKind Kind) {
-  switch (Kind) {
-    case TPublishKind::Gif:
-      return QStringLiteral("GIF file");
-    case TPublishKind::Avi:
-      return QStringLiteral("AVI file");
-    case TPublishKind::Swf:
-      break;
-  }
-  return QStringLiteral("SWF file");
-}
-
 // The files of the request, each written to its work file in Files.
 TPublishResult WriteFiles(const TBannerProject& Project, const TTemplateLookup& Catalogue,
                           const TPublishRequest& Request, TCaptureObserver& Observer, TPublishFiles& Files) {
@@ -210,13 +198,15 @@ TPublishResult WriteFiles(const TBannerProject& Project, const TTemplateLookup& 
   const QString Name = QFileInfo(Request.OutFile).fileName();
   const bool MobileGif = Request.Kind == TPublishKind::Swf && Request.Mobile;
   const QString Gif = WithSuffix(Request.OutFile, QStringLiteral(".gif"));
-  const bool Page = Request.Kind != TPublishKind::Avi && Request.HtmlFile;
-  // Every name is claimed before any work, so one that cannot be written
-  // costs no composition and no capture.
-  const QString Out = Files.Add(Request.OutFile, KindName(Request.Kind));
-  if (MobileGif) Files.Add(Gif, KindName(TPublishKind::Gif));
   const QString PageFile = WithSuffix(Request.OutFile, QStringLiteral(".html"));
-  const QString PageWork = Page ? Files.Add(PageFile, QStringLiteral("page")) : QString();
+  // Every name is claimed before any work, so one that cannot be written
+  // costs no composition and no capture; the window asks about the same names.
+  QString Out, PageWork;
+  for (const TPublishName& File : PublishNames(Request.Kind, Request.OutFile, Request.Mobile, Request.HtmlFile)) {
+    const QString Work = Files.Add(File.File, File.What);
+    if (File.File == Request.OutFile) Out = Work;
+    if (File.File == PageFile) PageWork = Work;
+  }
 
   Result.FileList = Name;
   if (Request.Kind != TPublishKind::Swf) {
@@ -239,7 +229,7 @@ TPublishResult WriteFiles(const TBannerProject& Project, const TTemplateLookup& 
   const QString Url = Project.UrlOnClick ? QString::fromStdU16String(Project.UrlOnClickAddress) : QString();
   const QString Target = Project.UrlOnClick ? QString::fromStdU16String(Project.UrlOnClickTarget) : QString();
   Result.EmbedCode = BuildEmbedCode(Name, true, Project.Width, Project.Height, Request.Mobile, Request.Kind, Url, Target);
-  if (Page) {
+  if (!PageWork.isEmpty()) {
     WriteHtmlPage(PageWork, Result.EmbedCode);
     Result.HtmlPage = PageFile;
   }
