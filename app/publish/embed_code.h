@@ -3,9 +3,9 @@
 // shown to the user and the page written beside the movie.
 #include <QString>
 
-namespace lumivox {
+#include "app/outputfiles/publish_kind.h"
 
-enum class TPublishKind { Swf = 0, Gif = 1, Avi = 2 };
+namespace lumivox {
 
 // Escapes a text for a double-quoted HTML attribute value.
 QString HtmlAttribute(const QString& Text);

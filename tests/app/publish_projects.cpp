@@ -117,8 +117,11 @@ QByteArray TPublishFolder::Publish(const QString& ProjectFile, const QString& Ou
 }
 
 void TPublishFolder::StartPublish(QProcess& Process, const QString& ProjectFile, const QString& OutFile,
-                                  const QStringList& Options) const {
+                                  const QStringList& Options, const QStringList& Environment) const {
   SetEnvironment(Process, Home.path());
+  QProcessEnvironment Added = Process.processEnvironment();
+  for (const QString& Entry : Environment) Added.insert(Entry.section(u'=', 0, 0), Entry.section(u'=', 1));
+  Process.setProcessEnvironment(Added);
   Process.start(QStringLiteral(LUMIVOX_PUBLISH_TOOL),
                 QStringList{ProjectFile, OutFile, QStringLiteral("--program-folder"), Program.path()} + Options);
 }

@@ -44,9 +44,10 @@ public:
   // lumivox-publish with the program folder; its standard output. Raises
   // std::runtime_error with its standard error when it fails.
   QByteArray Publish(const QString& ProjectFile, const QString& OutFile, const QStringList& Options) const;
-  // Starts it without waiting (Process then runs it).
-  void StartPublish(QProcess& Process, const QString& ProjectFile, const QString& OutFile,
-                    const QStringList& Options) const;
+  // Starts it without waiting (Process then runs it), with Environment
+  // ("NAME=VALUE") added to its environment.
+  void StartPublish(QProcess& Process, const QString& ProjectFile, const QString& OutFile, const QStringList& Options,
+                    const QStringList& Environment = {}) const;
   // The same, answering the exit status and standard error instead.
   int PublishStatus(const QString& ProjectFile, const QString& OutFile, const QStringList& Options,
                     QByteArray& Errors) const;

@@ -4,15 +4,18 @@
 #include "tests/app/publish_projects.h"
 
 #include "external_tools.h"
+#include "tests/work_file_hold_pipe.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -111,6 +114,8 @@ std::string ToolMessages(const QByteArray& Errors) {
   }
   return Lines;
 }
+
+const char* StopName(int Signal) { return Signal == SIGINT ? "SIGINT" : Signal == SIGHUP ? "SIGHUP" : "SIGTERM"; }
 
 void WriteFile(const QString& Path, const QByteArray& Bytes) {
   QFile File(Path);
@@ -596,6 +601,19 @@ std::string WorkFiles(const TPublishFolder& Folder) {
   return Parts + (Parts.empty() || Captures.empty() ? "" : " ") + Captures;
 }
 
+// Waits until the tool says it was stopped (reading its standard error
+// into Errors); answers whether it is still running then.
+bool WaitForStopSaid(QProcess& Tool, QByteArray& Errors) {
+  Tool.setReadChannel(QProcess::StandardError);
+  QElapsedTimer Clock;
+  Clock.start();
+  while (Clock.elapsed() < 120000 && !Errors.contains("Stopped by signal")) {
+    if (!Tool.waitForReadyRead(100) && Tool.state() != QProcess::Running) return false;
+    Errors += Tool.readAllStandardError();
+  }
+  return Tool.state() == QProcess::Running;
+}
+
 // A closed terminal (SIGHUP) stops a publish as SIGTERM does, and a second
 // signal soon after the first ends it at once: either way no work file is
 // left (no GIF, AVI, movie or page part, no work movie) and the old files
@@ -609,14 +627,14 @@ TEST_F(PublishRoad, SighupAndASecondSignalLeaveNoWorkFiles) {
     const char* Out;
     int First;
     int Second;  // 0: none
-    int DelayMs;  // from the first signal to the second
+    int DelayMs;  // from the first signal to the same signal again
     int AfterStartMs;  // from the capture's start to the first signal
     bool Group = false;  // to the tool's whole process group, the player's processes too, as a closed terminal does
   } Runs[] = {
       {"hup.avi", SIGHUP, 0, 0, 0},       {"hup.swf", SIGHUP, 0, 0, 300},     {"hup.gif", SIGHUP, 0, 0, 600},
       {"twice.avi", SIGINT, SIGINT, 1, 200}, {"twice.swf", SIGINT, SIGINT, 5, 200}, {"twice.gif", SIGINT, SIGINT, 12, 100},
-      // Two signals both pending come lowest number first: SIGHUP is the first either way.
-      {"twice.avi", SIGHUP, SIGTERM, 20, 300},
+      // Another signal comes once the first is heard (two at once may be taken in either order).
+      {"twice.avi", SIGHUP, SIGTERM, 0, 300},
       {"group.avi", SIGHUP, 0, 0, 300, true},   {"group.gif", SIGHUP, 0, 0, 100, true},
   };
   for (const auto& R : Runs) {
@@ -634,16 +652,20 @@ TEST_F(PublishRoad, SighupAndASecondSignalLeaveNoWorkFiles) {
     ASSERT_EQ(Tool.state(), QProcess::Running) << Tool.readAllStandardError().toStdString();
     const auto Pid = static_cast<pid_t>(Tool.processId());
     ::kill(R.Group ? -Pid : Pid, R.First);
-    if (R.Second != 0) {
+    QByteArray Errors;
+    if (R.Second != 0 && R.Second != R.First) {
+      if (WaitForStopSaid(Tool, Errors)) ::kill(Pid, R.Second);
+    } else if (R.Second != 0) {
       QThread::usleep(static_cast<unsigned long>(R.DelayMs) * 1000);
       ::kill(Pid, R.Second);
     }
     ASSERT_TRUE(Tool.waitForFinished(300000));
+    Errors += Tool.readAllStandardError();
     EXPECT_EQ(Tool.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Tool.exitCode(), 128 + R.First);
     // Said once, a second signal or not, naming the first.
     const QByteArray Stopped = "lumivox-publish: Stopped by signal " + QByteArray(R.First == SIGHUP ? "SIGHUP" : "SIGINT");
-    EXPECT_EQ(ToolMessages(Tool.readAllStandardError()), Stopped.toStdString() + "\n");
+    EXPECT_EQ(ToolMessages(Errors), Stopped.toStdString() + "\n");
     EXPECT_EQ(WorkFiles(Folder), "");
     EXPECT_EQ(ReadAll(Out), "old");
   }
@@ -744,6 +766,123 @@ TEST_F(PublishRoad, AStopSignalAtTheStartSaysSoAndEndsTheTool) {
   EXPECT_EQ(ToolMessages(Tool.readAllStandardError()), "lumivox-publish: Stopped by signal SIGTERM\n");
   EXPECT_FALSE(QFile::exists(Gif));
   EXPECT_EQ(WorkFiles(Folder), "");
+}
+
+// A stop signal at the very moment a work file has been created (the tool
+// is held there: the file exists, and the tool has not yet put it where a
+// stop finds it) ends the publish as at any other moment: it says so once,
+// exits with 128 + the signal's number, and leaves neither that file nor
+// any other work file; the old files stay.
+TEST_F(PublishRoad, AStopSignalAsAWorkFileIsCreatedLeavesNoFile) {
+  const QString Project = Folder.WriteProject(QStringLiteral("moment.ini"), {});
+  const struct {
+    const char* Out;
+    QStringList Options;
+    const char* HeldAt;  // the start of the work file's name
+    int Signal;
+  } Runs[] = {
+      {"moment.swf", {"--html"}, "moment.swf.", SIGTERM},
+      {"moment.swf", {"--html"}, "moment.html.", SIGINT},
+      {"moment.gif", {"--rate", "4"}, "moment.gif.", SIGHUP},
+      {"moment.gif", {"--rate", "4"}, "capture-", SIGTERM},
+  };
+  for (const auto& R : Runs) {
+    SCOPED_TRACE(std::string(R.Out) + " held at " + R.HeldAt);
+    const QStringList Olds = {Folder.Path(QStringLiteral("moment.swf")), Folder.Path(QStringLiteral("moment.gif")),
+                              Folder.Path(QStringLiteral("moment.html"))};
+    for (const QString& Old : Olds) WriteFile(Old, "old " + Old.toUtf8());
+    const QTemporaryDir PipeFolder;
+    THoldPipe Hold(PipeFolder.path().toStdString(), R.HeldAt);
+    ASSERT_TRUE(Hold.Ready());
+    QProcess Tool;
+    Folder.StartPublish(Tool, Project, Folder.Path(QLatin1String(R.Out)), R.Options,
+                        {QString::fromStdString(Hold.PipeVariable()), QString::fromStdString(Hold.NamedVariable())});
+    ASSERT_TRUE(Tool.waitForStarted(60000));
+    const std::string Held = Hold.WaitForHold([&Tool] { return !Tool.waitForFinished(0); });
+    ASSERT_FALSE(Held.empty()) << "the tool never held: " << Tool.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Held))) << Held;
+    ::kill(static_cast<pid_t>(Tool.processId()), R.Signal);
+    ASSERT_TRUE(Tool.waitForFinished(300000));
+    EXPECT_EQ(Tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Tool.exitCode(), 128 + R.Signal);
+    EXPECT_EQ(ToolMessages(Tool.readAllStandardError()),
+              std::string("lumivox-publish: Stopped by signal ") + StopName(R.Signal) + "\n");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Held))) << Held;
+    EXPECT_EQ(WorkFiles(Folder), "");
+    for (const QString& Old : Olds) EXPECT_EQ(ReadAll(Old), "old " + Old.toUtf8()) << Old.toStdString();
+  }
+}
+
+// Waits until the work file of Out ("NAME.XXXXXX.part") holds more than
+// Bytes bytes, or the tool has ended.
+void WaitForWorkFileBytes(const TPublishFolder& Folder, const QString& Out, qint64 Bytes, QProcess& Tool) {
+  QElapsedTimer Clock;
+  Clock.start();
+  const QString Pattern = QFileInfo(Out).fileName() + QStringLiteral(".*.part");
+  const auto Holds = [&] {
+    const QFileInfoList Parts = QDir(Folder.Path(QString())).entryInfoList({Pattern}, QDir::Files);
+    return std::any_of(Parts.begin(), Parts.end(), [&](const QFileInfo& Part) { return Part.size() > Bytes; });
+  };
+  while (Clock.elapsed() < 300000 && !Tool.waitForFinished(0) && !Holds()) QThread::msleep(5);
+}
+
+// A stop signal once the capture has taken frames (the AVI's work file
+// holds several) stops the capture at its next frame: the tool says so
+// once, naming the first signal, and exits with 128 + its number (a
+// second signal changes neither), long before the capture of the ten-minute
+// banner would end; it tells no frame count, and leaves no work file and the
+// old file as it was. Under nohup, Ctrl-C to the job reaches the tool: the
+// tool is back in the job's process group once the player has started.
+TEST_F(PublishRoad, AStopSignalAfterTheFirstFramesEndsTheCaptureAtItsNextFrame) {
+  TPublishProject Long;
+  Long.OneByOne = true;
+  Long.FirstItemSeconds = 600;
+  const QString Project = Folder.WriteProject(QStringLiteral("frames.ini"), Long);
+  // A frame of the 201 x 100 banner is 100 rows of 604 bytes in the AVI.
+  constexpr qint64 ThreeFrames = 3 * 100 * 604;
+  const struct {
+    const char* Out;
+    int First;
+    int Second;  // 0: none
+    bool Nohup;  // SIGHUP ignored and the tool a job of its own; the signal goes to the job
+  } Runs[] = {
+      {"frames.avi", SIGTERM, 0, false},
+      // Were both pending at once, the lower number would come first: SIGINT either way.
+      {"frames.avi", SIGINT, SIGTERM, false},
+      {"frames.avi", SIGINT, 0, true},
+  };
+  for (const auto& R : Runs) {
+    SCOPED_TRACE(std::string(StopName(R.First)) + (R.Second ? std::string(" then ") + StopName(R.Second) : "") +
+                 (R.Nohup ? " under nohup" : ""));
+    const QString Out = Folder.Path(QLatin1String(R.Out));
+    WriteFile(Out, "old");
+    QProcess Tool;
+    if (R.Nohup) {
+      Tool.setChildProcessModifier([] {
+        ::signal(SIGHUP, SIG_IGN);
+        ::setpgid(0, 0);
+      });
+    }
+    Folder.StartPublish(Tool, Project, Out, {"--video-rate", "24", "--max-seconds", "600"});
+    ASSERT_TRUE(Tool.waitForStarted(60000));
+    WaitForWorkFileBytes(Folder, Out, ThreeFrames, Tool);
+    ASSERT_EQ(Tool.state(), QProcess::Running) << Tool.readAllStandardError().toStdString();
+    const auto Pid = static_cast<pid_t>(Tool.processId());
+    ::kill(R.Nohup ? -Pid : Pid, R.First);
+    QByteArray Errors;
+    // The second once the first is heard: two at once may be taken by two threads in either order.
+    if (R.Second != 0 && WaitForStopSaid(Tool, Errors)) ::kill(Pid, R.Second);
+    const bool Ended = Tool.waitForFinished(60000);
+    if (!Ended) ::kill(Pid, SIGKILL);
+    ASSERT_TRUE(Ended) << "the capture ran on after the signal";
+    Errors += Tool.readAllStandardError();
+    EXPECT_EQ(Tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Tool.exitCode(), 128 + R.First) << Errors.toStdString();
+    EXPECT_EQ(ToolMessages(Errors), std::string("lumivox-publish: Stopped by signal ") + StopName(R.First) + "\n");
+    EXPECT_FALSE(Tool.readAllStandardOutput().contains("frames")) << "a stopped capture told its frames";
+    EXPECT_EQ(WorkFiles(Folder), "");
+    EXPECT_EQ(ReadAll(Out), "old");
+  }
 }
 
 // A signal ignored when the publish started (SIGHUP under nohup, SIGINT in

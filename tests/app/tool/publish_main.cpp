@@ -13,7 +13,8 @@
 // UTF-8 is refused: it would come out as another name. Exit status: 0 published, 1 failed
 // (the reason on standard error), 2 wrong arguments, 128 + the signal's
 // number when SIGINT, SIGTERM or SIGHUP stopped it, at any moment (see
-// stop_signals.h); a signal ignored when it started stays ignored.
+// stop_signals.h); a signal ignored when it started stays ignored. Tests
+// may hold it where a work file has just been created (work_file_hold.h).
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -25,9 +26,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/outputfiles/file_name_bytes.h"
+#include "app/outputfiles/stop_signals.h"
 #include "app/publish/player_process_group.h"
 #include "app/publish/publish_road.h"
-#include "app/publish/stop_signals.h"
 #include "ascompiler/movie_compile_context.h"
 #include "compose/banner_project.h"
 #include "compose/file_paths.h"
@@ -35,6 +37,7 @@
 #include "compose/template_catalogue.h"
 #include "player/flash_player_control.h"
 #include "swf/errors.h"
+#include "tests/work_file_hold.h"
 
 namespace {
 
@@ -87,39 +90,17 @@ public:
     if (StopSignal() != 0) throw EStopped();
     return false;
   }
-  void CaptureFinished() override { Print(QString("%1frames %2").arg(Mobile ? "mobile " : "").arg(Frames)); }
+  // Only a capture that ran to its end tells its frames: one that a stop or
+  // a failure cut short made no file.
+  void CaptureFinished() override {
+    if (std::uncaught_exceptions() == 0) Print(QString("%1frames %2").arg(Mobile ? "mobile " : "").arg(Frames));
+  }
 
 private:
   std::unique_ptr<TFlashPlayerControl> Control;
   bool Mobile = false;
   int Frames = 0;
 };
-
-bool IsUtf8(const QByteArray& Bytes) { return QFile::encodeName(QFile::decodeName(Bytes)) == Bytes; }
-
-// The length of the UTF-8 character at At, 0 when the bytes there are none.
-qsizetype CharacterLength(const QByteArray& Bytes, qsizetype At) {
-  for (qsizetype Length = 1; Length <= 4 && At + Length <= Bytes.size(); ++Length) {
-    if (IsUtf8(Bytes.mid(At, Length))) return Length;
-  }
-  return 0;
-}
-
-// Bytes that are not UTF-8 shown as \xHH, the rest as they are.
-std::string Shown(const QByteArray& Bytes) {
-  std::string Text;
-  for (qsizetype At = 0; At < Bytes.size();) {
-    if (const qsizetype Length = CharacterLength(Bytes, At)) {
-      Text += Bytes.mid(At, Length).toStdString();
-      At += Length;
-      continue;
-    }
-    char Escape[8];
-    std::snprintf(Escape, sizeof Escape, "\\x%02X", static_cast<unsigned char>(Bytes[At++]));
-    Text += Escape;
-  }
-  return Text;
-}
 
 const char* KindName(TPublishKind Kind) {
   return Kind == TPublishKind::Gif ? "GIF file" : Kind == TPublishKind::Avi ? "AVI file" : "SWF file";
@@ -135,6 +116,7 @@ bool ParseNumber(const QString& Text, int& Value) {
 
 int main(int argc, char** argv) {
   CatchStopSignals("lumivox-publish");
+  test::HoldAtWorkFilesWhenAsked();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -183,11 +165,11 @@ int main(int argc, char** argv) {
     return Usage("the output file ends with .swf, .gif or .avi");
   }
   Request.OutFile = QFileInfo(Files[1]).absoluteFilePath();
-  if (!IsUtf8(FileBytes[0]) || !IsUtf8(FileBytes[1])) {
-    const bool Out = !IsUtf8(FileBytes[1]);
+  if (!IsUtf8Name(FileBytes[0]) || !IsUtf8Name(FileBytes[1])) {
+    const bool Out = !IsUtf8Name(FileBytes[1]);
     std::fprintf(stderr, "lumivox-publish: Cannot %s %s: its name is not UTF-8; give it a name in UTF-8\n",
                  Out ? (std::string("write the ") + KindName(Request.Kind)).c_str() : "read the project file",
-                 Shown(FileBytes[Out ? 1 : 0]).c_str());
+                 ShownNameBytes(FileBytes[Out ? 1 : 0]).c_str());
     return 1;
   }
 

@@ -4,18 +4,27 @@
 //
 // The templates are those under the program folder: DIR, or the built
 // program's folder, where the build lays the templates out; a folder without
-// any template is refused. Exit status: 0 composed (what the banner left
-// out, such as a missing sound file or a template that is not installed, on
-// standard error), 1 failed (the reason on standard error), 2 wrong arguments,
-// 128 + the signal's number when SIGINT, SIGTERM or SIGHUP stopped it (the
-// old file kept). A signal ignored when the tool started stays ignored.
-#include <csignal>
+// any template is refused. OUT is checked and written as a publish writes
+// its files: refused before anything is composed when it is a folder, a
+// named pipe, a device or a socket (or a link to one), too long for its
+// folder or an old file that may not be replaced; written to a work file
+// beside it that takes its name once whole. Exit status: 0 composed (what
+// the banner left out, such as a missing sound file or a template that is
+// not installed, on standard error), 1 failed (the reason on standard
+// error), 2 wrong arguments, 128 + the signal's number when SIGINT, SIGTERM
+// or SIGHUP stopped it (the old file kept, no work file left). A signal
+// ignored when the tool started stays ignored. Tests may hold it where its
+// work file has just been created (work_file_hold.h).
+#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "app/outputfiles/file_name_bytes.h"
+#include "app/outputfiles/publish_files.h"
+#include "app/outputfiles/stop_signals.h"
 #include "compose/banner_project.h"
 #include "compose/compose_movie.h"
 #include "compose/file_paths.h"
@@ -23,8 +32,11 @@
 #include "compose/template_catalogue.h"
 #include "swf/codepage.h"
 #include "swf/stream.h"
+#include "tests/work_file_hold.h"
 
 namespace {
+
+using namespace lumivox;
 
 int Usage(const char* Message) {
   std::fprintf(stderr, "lumivox-compose: %s\n", Message);
@@ -32,44 +44,28 @@ int Usage(const char* Message) {
   return 2;
 }
 
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// The banner is composed in memory: a stop leaves nothing behind.
-extern "C" void OnStopSignal(int Signal) {
-  const char* Line = Signal == SIGINT   ? "lumivox-compose: Stopped by signal SIGINT\n"
-                     : Signal == SIGHUP ? "lumivox-compose: Stopped by signal SIGHUP\n"
-                                        : "lumivox-compose: Stopped by signal SIGTERM\n";
-  size_t Length = 0;
-  while (Line[Length] != 0) ++Length;
-  [[maybe_unused]] const ssize_t Written = ::write(STDERR_FILENO, Line, Length);
-  ::_exit(128 + Signal);
-}
-
-void CatchStopSignals() {
-  struct sigaction Action {};
-  Action.sa_handler = OnStopSignal;
-  sigemptyset(&Action.sa_mask);
-  for (int Signal : StopSignals) sigaddset(&Action.sa_mask, Signal);
-  for (int Signal : StopSignals) {
-    struct sigaction Old {};
-    sigaction(Signal, nullptr, &Old);
-    if (Old.sa_handler != SIG_IGN) sigaction(Signal, &Action, nullptr);
+// The banner straight into its work file, which takes OUT's name once whole.
+TCompositionNotes ComposeInto(const TProjectSnapshot& Snapshot, const QString& Out, const std::string& FontPrefix) {
+  TPublishFiles Files;
+  const QString Work = Files.Add(Out, QStringLiteral("SWF file"));
+  TCompositionNotes Notes;
+  try {
+    TFileStream Movie(QFile::encodeName(Work).toStdString(), TFileStream::TMode::Create);
+    Notes = ComposeMovie(Snapshot, Movie, FontPrefix);
+    Movie.Close(false);
+  } catch (const ELumivoxError& Error) {
+    // A message about the work file names the file the user chose.
+    throw ELumivoxError(Files.Shown(Error.what()));
   }
-}
-
-// From the file's write on, the tool finishes: the file is the old one or
-// the whole new one, and a signal then comes too late.
-void HoldStopSignals() {
-  sigset_t Held;
-  sigemptyset(&Held);
-  for (int Signal : StopSignals) sigaddset(&Held, Signal);
-  sigprocmask(SIG_BLOCK, &Held, nullptr);
+  Files.Commit();
+  return Notes;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CatchStopSignals();
+  CatchStopSignals("lumivox-compose");
+  test::HoldAtWorkFilesWhenAsked();
   std::vector<std::string> Files;
   std::string ProgramFolder, FontPrefix;
   for (int I = 1; I < argc; ++I) {
@@ -84,8 +80,13 @@ int main(int argc, char** argv) {
     }
   }
   if (Files.size() != 2) return Usage("give one project file and one output file");
+  const QByteArray OutBytes = QByteArray::fromStdString(Files[1]);
+  if (!IsUtf8Name(OutBytes)) {
+    std::fprintf(stderr, "lumivox-compose: Cannot write the SWF file %s: its name is not UTF-8; give it a name in UTF-8\n",
+                 ShownNameBytes(OutBytes).c_str());
+    return 1;
+  }
   try {
-    using namespace lumivox;
     SetProgramFolder(Utf8ToUtf16(ProgramFolder.empty() ? std::string(LUMIVOX_PROGRAM_FOLDER) : ProgramFolder));
     TTemplateCatalogue Catalogue;
     Catalogue.Scan(ToFileSystemPath(GetProgramFolder()));
@@ -97,11 +98,10 @@ int main(int argc, char** argv) {
     auto Project = LoadProject(Utf8ToUtf16(Files[0]), Catalogue);
     if (!Project) throw ELumivoxError("There is no project file \"" + Files[0] + "\"");
     const TProjectSnapshot Snapshot = BuildSnapshot(*Project, Catalogue, CodePageToUtf16(FontPrefix));
-    TMemoryStream Movie;
-    const TCompositionNotes Notes = ComposeMovie(Snapshot, Movie, FontPrefix);
-    HoldStopSignals();
-    WriteWholeFile(Files[1], Movie.Memory(), static_cast<size_t>(Movie.GetSize()));
-    for (const std::string& Message : Notes) std::fprintf(stderr, "lumivox-compose: %s\n", Message.c_str());
+    const QString Out = QFileInfo(QFile::decodeName(OutBytes)).absoluteFilePath();
+    for (const std::string& Message : ComposeInto(Snapshot, Out, FontPrefix)) {
+      std::fprintf(stderr, "lumivox-compose: %s\n", Message.c_str());
+    }
   } catch (const std::exception& E) {
     std::fprintf(stderr, "lumivox-compose: %s\n", E.what());
     return 1;

@@ -1,11 +1,11 @@
-#include "app/publish/stop_signals.h"
+#include "app/outputfiles/stop_signals.h"
 
 #include <atomic>
 #include <csignal>
 #include <iterator>
 #include <unistd.h>
 
-#include "app/publish/work_file_registry.h"
+#include "app/outputfiles/work_file_registry.h"
 
 namespace lumivox {
 namespace {
@@ -36,8 +36,10 @@ void Append(char* Line, size_t Size, size_t& Length, const char* Text) {
 extern "C" void OnStopSignal(int Signal) {
   int None = 0;
   const bool First = FirstSignal.compare_exchange_strong(None, Signal);
-  if (First && AtNextFrame.load()) return;
+  // Said at once, also when the capture only stops at its next frame: who
+  // sent the signal sees it heard.
   SayStopped();
+  if (First && AtNextFrame.load()) return;
   EndProcessAtOnce(128 + FirstSignal.load());
 }
 

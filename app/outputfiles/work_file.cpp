@@ -1,9 +1,10 @@
-#include "app/publish/work_file.h"
+#include "app/outputfiles/work_file.h"
 
-#include "app/publish/work_file_registry.h"
+#include "app/outputfiles/work_file_registry.h"
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,6 +13,8 @@
 
 namespace lumivox {
 namespace {
+
+std::atomic<TWorkFileCreatedHook> CreatedHook{nullptr};
 
 constexpr char TagLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
@@ -96,8 +99,13 @@ TFolderLock::~TFolderLock() {
   if (Fd >= 0) ::close(Fd);
 }
 
+void SetWorkFileCreatedHook(TWorkFileCreatedHook Hook) { CreatedHook.store(Hook); }
+
 std::unique_ptr<TWorkFile> TWorkFile::Create(std::shared_ptr<TFolder> Folder, const QByteArray& Stem,
                                              const QByteArray& Ending, int& Error) {
+  // From the file's creation until the registry knows it, a stop waits:
+  // ended in between, the process would leave the file behind.
+  const TWholeStep Registering;
   for (int Attempt = 0; Attempt < 100; ++Attempt) {
     const QByteArray Name = Stem + RandomTag() + Ending;
     const int Fd = ::openat(Folder->Fd(), Name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -106,6 +114,7 @@ std::unique_ptr<TWorkFile> TWorkFile::Create(std::shared_ptr<TFolder> Folder, co
       Error = errno;
       return nullptr;
     }
+    if (const TWorkFileCreatedHook Hook = CreatedHook.load()) Hook(Folder->PathOf(Name));
     // Between its creation and the lock the file looks abandoned; one
     // removed in that moment is given up for another.
     const bool Taken = ::flock(Fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/publish/embed_code.h"
+#include "app/outputfiles/publish_kind.h"
 
 namespace lumivox {
 

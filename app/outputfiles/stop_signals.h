@@ -2,9 +2,10 @@
 // SIGINT, SIGTERM and SIGHUP (a closed terminal) stop a publish run from
 // the command line, at any moment. A stop ends the process at once (its
 // work files removed, nothing put in place), except while a capture takes
-// its frames: there the capture stops at its next frame and unwinds. A
-// second signal always ends it at once. Where no handler is installed (the
-// window program) everything here is inert.
+// its frames: there the capture stops at its next frame and unwinds. The
+// stop is said as the first signal comes. A second signal always ends it
+// at once, with the first signal's status. Where no handler is installed
+// (the window program) everything here is inert.
 namespace lumivox {
 
 // Installs the handler for each stop signal that was not ignored when the

@@ -105,6 +105,12 @@ std::unique_ptr<TWorkFile> NewWorkFile(const std::shared_ptr<TFolder>& Folder, c
 int LinkAsWorkFile(const TFolder& Folder, const QByteArray& Name, const QByteArray& Stem, const QByteArray& Ending,
                    QByteArray& WorkName);
 
+// Tests hold the program here: right after a work file is created, before
+// the lock on it is taken and before the registry knows it. Path is the
+// file's path.
+using TWorkFileCreatedHook = void (*)(const QByteArray& Path);
+void SetWorkFileCreatedHook(TWorkFileCreatedHook Hook);
+
 // Stem cut to at most Bytes bytes, at a character's start.
 QByteArray CutName(const QByteArray& Stem, long Bytes);
 

@@ -1,4 +1,4 @@
-#include "app/publish/work_file_registry.h"
+#include "app/outputfiles/work_file_registry.h"
 
 #include <atomic>
 #include <climits>

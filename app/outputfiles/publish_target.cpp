@@ -1,6 +1,6 @@
-#include "app/publish/publish_target.h"
+#include "app/outputfiles/publish_target.h"
 
-#include "app/publish/work_file.h"
+#include "app/outputfiles/work_file.h"
 #include "swf/errors.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "app/publish/publish_files.h"
+#include "app/outputfiles/publish_files.h"
 
-#include "app/publish/publish_target.h"
-#include "app/publish/work_file.h"
-#include "app/publish/work_file_registry.h"
+#include "app/outputfiles/publish_target.h"
+#include "app/outputfiles/work_file.h"
+#include "app/outputfiles/work_file_registry.h"
 
 #include <QDir>
 #include <QFileInfo>
