@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "compose_test_util.h"
 #include "swf/codepage.h"
 #include "tests/compose/fixtures/fixture_templates.h"
+#include "tests/work_file_hold_pipe.h"
 
 namespace lumivox {
 namespace {
@@ -246,21 +248,17 @@ TEST(ComposeTool, FilesItMayNotReadAreNamedWithTheTrueReason) {
   EXPECT_EQ(LinesStartingWith(Report, "header"), std::vector<std::string>{"header version=8 frames=5"});
 }
 
-// A stop signal while the tool composes ends it at once, saying so, with
-// 128 + the signal's number: the old file stays and no other file is left
-// beside it. The bound on the time is generous: only a tool that composes
-// on to the end exceeds it.
-TEST(ComposeTool, AStopSignalWhileItComposesKeepsTheOldFileAndLeavesNothing) {
-  TProgramFolder Folder;
+// A project whose background picture is Picture (noise of Size x Size
+// pixels, which takes the composition a while to pack), saved as p.ini in
+// Folder, with the folder out/ beside it.
+void WriteNoiseProject(const TProgramFolder& Folder, const std::string& Picture, int Size) {
   WriteFixtureTemplate(Folder.Path("background/t/fx.swf"), TFixtureTemplate{});
-  // Noise, which takes the composition seconds to pack; written fast.
-  QImage Noise(3000, 3000, QImage::Format_RGB32);
+  QImage Noise(Size, Size, QImage::Format_RGB32);
   uint32_t Seed = 12345;
   for (int Y = 0; Y < Noise.height(); ++Y) {
     auto* Line = reinterpret_cast<uint32_t*>(Noise.scanLine(Y));
     for (int X = 0; X < Noise.width(); ++X) Line[X] = Seed = Seed * 1664525u + 1013904223u;
   }
-  const std::string Picture = Folder.Path("big.png");
   ASSERT_TRUE(Noise.save(QString::fromStdString(Picture), "PNG", 100));
   TTemplateCatalogue Catalogue;
   TBannerProject Project;
@@ -271,49 +269,193 @@ TEST(ComposeTool, AStopSignalWhileItComposesKeepsTheOldFileAndLeavesNothing) {
   Project.BgImages.push_back(std::move(Image));
   SaveProject(Project, Catalogue, Utf8ToUtf16(Folder.Path("p.ini")), false);
   std::filesystem::create_directories(Folder.Path("out"));
-  WriteText(Folder.Path("out/banner.swf"), "old");
+}
 
-  const int Watch = ::inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(Watch, 0);
-  ASSERT_GE(::inotify_add_watch(Watch, Picture.c_str(), IN_CLOSE_NOWRITE), 0);
-  int Pipe[2];
-  ASSERT_EQ(::pipe(Pipe), 0);
-  std::vector<std::string> Words{LUMIVOX_COMPOSE_TOOL, Folder.Path("p.ini"), Folder.Path("out/banner.swf"),
-                                 "--program-folder", Folder.Path("")};
+// The tool started with its output (both streams) to a pipe.
+struct TStartedTool {
+  pid_t Pid = -1;
+  int Output = -1;
+};
+
+TStartedTool StartTool(std::vector<std::string> Words, const std::vector<std::string>& Environment,
+                       bool IgnoreHangUp) {
+  Words.insert(Words.begin(), LUMIVOX_COMPOSE_TOOL);
   std::vector<char*> Argv;
   for (std::string& Word : Words) Argv.push_back(Word.data());
   Argv.push_back(nullptr);
+  // Made before the fork: the child only calls what is safe there.
+  std::vector<char*> Envp;
+  for (char** Entry = environ; *Entry; ++Entry) Envp.push_back(*Entry);
+  for (const std::string& Entry : Environment) Envp.push_back(const_cast<char*>(Entry.c_str()));
+  Envp.push_back(nullptr);
+  int Pipe[2];
+  if (::pipe(Pipe) != 0) return {};
   const pid_t Child = ::fork();
-  ASSERT_GE(Child, 0);
   if (Child == 0) {
     ::dup2(Pipe[1], 1);
     ::dup2(Pipe[1], 2);
-    ::execv(Argv[0], Argv.data());
+    // As under nohup, in a job of its own.
+    if (IgnoreHangUp) ::signal(SIGHUP, SIG_IGN);
+    ::setpgid(0, 0);
+    ::execve(Argv[0], Argv.data(), Envp.data());
     _exit(127);
   }
+  ::setpgid(Child, Child);
   ::close(Pipe[1]);
-  // The tool has read the picture: it composes.
-  pollfd Read{Watch, POLLIN, 0};
-  const int Ready = ::poll(&Read, 1, 120000);
-  ::close(Watch);
-  EXPECT_EQ(Ready, 1) << "the tool never read the picture";
-  QElapsedTimer Clock;
-  Clock.start();
-  ::kill(Child, SIGTERM);
+  return {Child, Pipe[0]};
+}
+
+// Reads the tool's output to its end, sending Signal to its job every 20 ms
+// meanwhile when Signal is not 0, and answers its exit status (-1 when a
+// signal ended it) and output.
+std::pair<int, std::string> FinishTool(const TStartedTool& Tool, int Signal = 0) {
   std::string Out;
   char Buf[512];
-  for (ssize_t Got; (Got = ::read(Pipe[0], Buf, sizeof Buf)) > 0;) Out.append(Buf, static_cast<size_t>(Got));
-  ::close(Pipe[0]);
+  for (;;) {
+    pollfd Ready{Tool.Output, POLLIN, 0};
+    if (::poll(&Ready, 1, 20) == 0) {
+      if (Signal != 0) ::kill(-Tool.Pid, Signal);
+      continue;
+    }
+    const ssize_t Got = ::read(Tool.Output, Buf, sizeof Buf);
+    if (Got < 0 && errno == EINTR) continue;
+    if (Got <= 0) break;
+    Out.append(Buf, static_cast<size_t>(Got));
+  }
+  ::close(Tool.Output);
   int Status = 0;
-  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
-  EXPECT_LT(Clock.elapsed(), 5000) << "the tool composed on after the signal";
-  ASSERT_TRUE(WIFEXITED(Status)) << "ended by the signal's default action: " << Out;
-  EXPECT_EQ(WEXITSTATUS(Status), 128 + SIGTERM);
-  EXPECT_EQ(Out, "lumivox-compose: Stopped by signal SIGTERM\n");
-  EXPECT_EQ(ReadText(Folder.Path("out/banner.swf")), "old");
-  std::vector<std::string> Left;
-  for (const auto& Entry : std::filesystem::directory_iterator(Folder.Path("out"))) Left.push_back(Entry.path().filename());
-  EXPECT_EQ(Left, std::vector<std::string>{"banner.swf"});
+  ::waitpid(Tool.Pid, &Status, 0);
+  return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Out};
+}
+
+std::vector<std::string> Entries(const std::string& Folder) {
+  std::vector<std::string> Names;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) Names.push_back(Entry.path().filename());
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+// A stop signal ends the tool at once, saying so, with 128 + the signal's
+// number, the old file kept and nothing left beside it: while it composes
+// (the banner going into its work file) and at the very moment its work
+// file has been created (the tool held there). A signal ignored when the
+// tool started (SIGHUP under nohup), sent to its job again and again, stays
+// ignored: the banner is made. The bound on the time is generous: only a
+// tool that composes on to the end exceeds it.
+TEST(ComposeTool, AStopSignalEndsItAtOnceAndAnIgnoredOneStaysIgnored) {
+  enum class TMoment { Composing, WorkFileCreated, IgnoredAtStart };
+  const struct {
+    TMoment Moment;
+    int Signal;
+    const char* Name;
+  } Runs[] = {
+      {TMoment::Composing, SIGTERM, "while it composes"},
+      {TMoment::WorkFileCreated, SIGINT, "as its work file is created"},
+      {TMoment::IgnoredAtStart, SIGHUP, "ignored at the start"},
+  };
+  for (const auto& R : Runs) {
+    SCOPED_TRACE(R.Name);
+    TProgramFolder Folder;
+    const std::string Picture = Folder.Path("big.png");
+    WriteNoiseProject(Folder, Picture, 3000);
+    const std::string Banner = Folder.Path("out/banner.swf");
+    WriteText(Banner, "old");
+    const TTempFolder PipeFolder;
+    THoldPipe Hold(PipeFolder.Root(), "banner.swf.");
+    ASSERT_TRUE(Hold.Ready());
+    std::vector<std::string> Environment;
+    if (R.Moment == TMoment::WorkFileCreated) Environment = {Hold.PipeVariable(), Hold.NamedVariable()};
+    const int Watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(Watch, 0);
+    ASSERT_GE(::inotify_add_watch(Watch, Picture.c_str(), IN_CLOSE_NOWRITE), 0);
+
+    const TStartedTool Tool = StartTool({Folder.Path("p.ini"), Banner, "--program-folder", Folder.Path("")},
+                                        Environment, R.Moment == TMoment::IgnoredAtStart);
+    ASSERT_GE(Tool.Pid, 0);
+    if (R.Moment == TMoment::IgnoredAtStart) {
+      const auto [Status, Out] = FinishTool(Tool, SIGHUP);
+      ::close(Watch);
+      EXPECT_EQ(Status, 0) << Out;
+      EXPECT_EQ(Out, "");
+      EXPECT_EQ(ReadText(Banner).substr(0, 3), "FWS");
+      EXPECT_EQ(Entries(Folder.Path("out")), std::vector<std::string>{"banner.swf"});
+      continue;
+    }
+    if (R.Moment == TMoment::Composing) {
+      // The tool has read the picture: it composes into its work file.
+      pollfd Read{Watch, POLLIN, 0};
+      EXPECT_EQ(::poll(&Read, 1, 120000), 1) << "the tool never read the picture";
+      const std::vector<std::string> Now = Entries(Folder.Path("out"));
+      EXPECT_EQ(Now.size(), 2u) << "no work file beside the banner";
+    } else {
+      const std::string Held = Hold.WaitForHold([&Tool] { return ::kill(Tool.Pid, 0) == 0; });
+      ASSERT_FALSE(Held.empty()) << "the tool never held";
+      EXPECT_TRUE(std::filesystem::exists(Held)) << Held;
+    }
+    ::close(Watch);
+    QElapsedTimer Clock;
+    Clock.start();
+    ::kill(Tool.Pid, R.Signal);
+    const auto [Status, Out] = FinishTool(Tool);
+    EXPECT_LT(Clock.elapsed(), 5000) << "the tool composed on after the signal";
+    EXPECT_EQ(Status, 128 + R.Signal) << "ended by the signal's default action, or not stopped: " << Out;
+    EXPECT_EQ(Out, std::string("lumivox-compose: Stopped by signal ") + (R.Signal == SIGINT ? "SIGINT" : "SIGTERM") + "\n");
+    EXPECT_EQ(ReadText(Banner), "old");
+    EXPECT_EQ(Entries(Folder.Path("out")), std::vector<std::string>{"banner.swf"});
+  }
+}
+
+// The name to write is checked as a publish checks it, before anything is
+// composed (the picture is never opened): a named pipe, a link to a device
+// and a folder are refused saying what they are, and stay as they were; a
+// name longer than its folder takes is refused saying how long it may be,
+// while the longest name it takes is written.
+TEST(ComposeTool, TheNameIsCheckedBeforeItComposesAndAnyNameTheFolderTakesIsWritten) {
+  TProgramFolder Folder;
+  const std::string Picture = Folder.Path("small.png");
+  WriteNoiseProject(Folder, Picture, 20);
+  const std::string Out = Folder.Path("out/");
+  ASSERT_EQ(::mkfifo((Out + "pipe.swf").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/null", (Out + "null.swf").c_str()), 0);
+  std::filesystem::create_directories(Out + "folder.swf");
+  const std::string Longest = std::string(251, 'n') + ".swf";
+  const std::string TooLong = "n" + Longest;
+  const struct {
+    std::string Name;
+    std::string Reason;  // empty: written
+  } Cases[] = {
+      {"pipe.swf", "it is a named pipe (FIFO), not a regular file"},
+      {"null.swf", "it is a link to /dev/null, a device, not a regular file"},
+      {"folder.swf", "it is a folder"},
+      {TooLong, "its name is 256 bytes long, and a name in its folder may be at most 255 bytes long"},
+      {Longest, ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name.substr(0, 12));
+    const int Watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(Watch, 0);
+    ASSERT_GE(::inotify_add_watch(Watch, Picture.c_str(), IN_OPEN), 0);
+    const auto [Status, Output] = FinishTool(StartTool({Folder.Path("p.ini"), Out + C.Name, "--program-folder",
+                                                        Folder.Path("")}, {}, false));
+    char Event[4096];
+    const bool Opened = ::read(Watch, Event, sizeof Event) > 0;
+    ::close(Watch);
+    if (C.Reason.empty()) {
+      EXPECT_EQ(Status, 0) << Output;
+      EXPECT_EQ(ReadText(Out + C.Name).substr(0, 3), "FWS");
+      continue;
+    }
+    EXPECT_EQ(Status, 1);
+    EXPECT_EQ(Output, "lumivox-compose: Cannot write the SWF file " + Out + C.Name + ": " + C.Reason + "\n");
+    EXPECT_FALSE(Opened) << "the picture was read before the name was checked";
+  }
+  struct stat Info {};
+  EXPECT_EQ(::lstat((Out + "pipe.swf").c_str(), &Info), 0);
+  EXPECT_TRUE(S_ISFIFO(Info.st_mode));
+  ASSERT_EQ(::stat("/dev/null", &Info), 0);
+  EXPECT_TRUE(S_ISCHR(Info.st_mode));
+  EXPECT_EQ(std::filesystem::read_symlink(Out + "null.swf"), "/dev/null");
+  EXPECT_EQ(Entries(Out), (std::vector<std::string>{"folder.swf", Longest, "null.swf", "pipe.swf"}));
 }
 
 TEST(ComposeTool, FailuresAreReportedWithTheirReason) {
