@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -190,6 +191,16 @@ bool TFormPublishImage::FrameTaken(int Count) {
   // The Stop button and the main window answer between frames.
   QApplication::processEvents();
   return StopRequested;
+}
+
+void TFormPublishImage::closeEvent(QCloseEvent* Event) {
+  if (!Running) {
+    QWidget::closeEvent(Event);
+    return;
+  }
+  // Stays until the capture ends at its next frame, keeping what it took.
+  StopRequested = true;
+  Event->ignore();
 }
 
 void TFormPublishImage::CaptureFinished() {

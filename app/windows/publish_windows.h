@@ -75,6 +75,11 @@ signals:
   // After every frame (window tests act here, as a person would).
   void FrameCaptured(int Count);
 
+protected:
+  // The window has no close button, but a window manager may close it all
+  // the same: during a capture that is a Stop.
+  void closeEvent(QCloseEvent* Event) override;
+
 private:
   void HoldOtherPlayers();
   void ResumeOtherPlayers();

@@ -208,6 +208,33 @@ TEST_F(PublishButton, StopEndsTheCaptureAtOnce) {
   EXPECT_EQ(Info["n_frames"].toInt(), 3);
 }
 
+// The window manager's close of the capture window (its close button, or
+// Alt+F4) acts as Stop does: the capture ends at that frame and the GIF
+// keeps the frames taken; the window closes once the capture has ended.
+TEST_F(PublishButton, AWindowManagersCloseStopsTheCaptureAsStopDoes) {
+  Prepare = [](TFormPublish& Window) {
+    Window.RdoPublishGIF->click();
+    Window.EditFrameRate->setValue(24);
+    Window.ChkBrowseOutputFolder->setChecked(false);
+  };
+  bool Closed = true;
+  OnFrame = [&](int Count) {
+    if (Count != 3) return;
+    ASSERT_NE(Capture->windowHandle(), nullptr);
+    // As the window manager asks: through the platform window.
+    Closed = Capture->windowHandle()->close();
+  };
+  F.SaveFileAnswer = F.Path(QStringLiteral("closed.gif"));
+  QTest::mouseClick(Main->BtnPublish, Qt::LeftButton);
+  EXPECT_FALSE(Closed) << "the window went while the capture ran";
+  EXPECT_EQ(Captions.size(), 3);
+  EXPECT_FALSE(Capture->isVisible());
+  EXPECT_EQ(Main->LblPublishFileList->text(), QStringLiteral("closed.gif"));
+  const QJsonObject Info = QJsonDocument::fromJson(test::PillowGifInfo(F.Path(QStringLiteral("closed.gif")))).object();
+  EXPECT_EQ(Info["n_frames"].toInt(), 3);
+  EXPECT_TRUE(Main->BtnPublish->isEnabled());
+}
+
 // Without a file manager "Browse output folder" says where the files are.
 TEST_F(PublishButton, WithoutAFileManagerTheOutputFolderIsNamed) {
   Prepare = [](TFormPublish& Window) {
