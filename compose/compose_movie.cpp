@@ -482,7 +482,7 @@ private:
   }
 
   // Null when the item is left out (its effect is not installed, or its file
-  // is missing).
+  // is missing, empty or cannot be read).
   std::unique_ptr<TFlashMovie> BuildItemMovie(int Index, bool IsStatic) {
     const TStageItem& Item = *S.Items[static_cast<size_t>(Index)];
     // An SWF item uses no effect: whether its effect is installed does not matter.

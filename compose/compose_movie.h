@@ -40,10 +40,10 @@ struct TComposeOptions {
 // goes before every embedded font's exported name: empty for the preview and
 // capture, "Font" and a random number when publishing. A failure leaves an
 // old OutFile as it was. Answers what the banner could not show as the user
-// made it, one message each: a sound, picture or SWF file that is missing or
-// cannot be read (found as FindMediaFile finds it) and the part it leaves
-// out, a template that is not installed and the item or part it leaves out,
-// characters no installed font draws.
+// made it, one message each: a sound, picture or SWF file that is missing,
+// empty or cannot be read (found as FindMediaFile finds it) and the part it
+// leaves out, a template that is not installed and the item or part it leaves
+// out, characters no installed font draws.
 TCompositionNotes ComposeMovie(const TProjectSnapshot& Snapshot, const std::u16string& OutFile,
                                const std::string& FontPrefix, const TComposeOptions& Options = {});
 // The same, written to Out: a file its caller puts in place.

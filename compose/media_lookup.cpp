@@ -35,8 +35,12 @@ TMediaFile Probe(const fs::path& Path) {
   struct stat Info {};
   const bool Regular = ::fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode);
   ::close(Fd);
-  File.State = Regular ? TMediaState::Found : TMediaState::Unreadable;
-  if (!Regular) File.Reason = "it is not a regular file";
+  if (!Regular) {
+    File.State = TMediaState::Unreadable;
+    File.Reason = "it is not a regular file";
+    return File;
+  }
+  File.State = Info.st_size == 0 ? TMediaState::Empty : TMediaState::Found;
   return File;
 }
 
@@ -95,7 +99,12 @@ TMediaFile FindMediaFile(std::u16string_view NativePath) {
 
 std::string MediaFileNote(std::string_view What, const TMediaFile& File, std::string_view Consequence) {
   std::string Note = "The " + std::string(What) + " \"" + Utf16ToUtf8(File.Path) + "\" ";
-  Note += File.State == TMediaState::Unreadable ? "cannot be read (" + File.Reason + ")" : "is missing";
+  switch (File.State) {
+    case TMediaState::Unreadable: Note += "cannot be read (" + File.Reason + ")"; break;
+    case TMediaState::Empty: Note += "is empty"; break;
+    case TMediaState::Missing:
+    case TMediaState::Found: Note += "is missing"; break;
+  }
   return Note + ": " + std::string(Consequence) + ".";
 }
 

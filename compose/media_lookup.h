@@ -8,7 +8,9 @@
 
 namespace lumivox {
 
-enum class TMediaState { Found, Missing, Unreadable };
+// Empty: a regular file of 0 bytes (a failed copy or download), which holds
+// no picture, movie or sound and is as good as missing.
+enum class TMediaState { Found, Missing, Unreadable, Empty };
 
 struct TMediaFile {
   TMediaState State = TMediaState::Missing;
@@ -20,12 +22,14 @@ struct TMediaFile {
 // component missing as named is looked up in its folder without regard to
 // case, one listing of that folder each (and no listing otherwise). A file
 // that is there but cannot be opened for reading (no permission, not a
-// regular file, ...) is Unreadable, with the system's reason.
+// regular file, ...) is Unreadable, with the system's reason; a regular
+// file of 0 bytes is Empty.
 TMediaFile FindMediaFile(std::u16string_view NativePath);
 
 // One sentence for a file that is not Found, for What ("picture file"):
 // The picture file "X" is missing: Consequence.
 // The picture file "X" cannot be read (Reason): Consequence.
+// The picture file "X" is empty: Consequence.
 std::string MediaFileNote(std::string_view What, const TMediaFile& File, std::string_view Consequence);
 
 }  // namespace lumivox

@@ -6,8 +6,8 @@
 // a wrapper movie with the same timing protocol. Each builder answers a movie
 // whose body is built (the caller saves, imports and frees it), or null when
 // there is nothing to build (no template chosen, an item file that is
-// missing or cannot be read). Media files are found as FindMediaFile finds
-// them (a name that differs only in case included).
+// missing, empty or cannot be read). Media files are found as FindMediaFile
+// finds them (a name that differs only in case included).
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +19,9 @@ namespace lumivox {
 
 class TBannerText;
 
-// What a builder leaves out for a media file that is missing or cannot be
-// read (a picture given to a background effect, an item's picture or SWF
-// file) is added to Notes, one sentence each, when Notes is given.
+// What a builder leaves out for a media file that is missing, empty or
+// cannot be read (a picture given to a background effect, an item's picture
+// or SWF file) is added to Notes, one sentence each, when Notes is given.
 using TMediaNotes = std::vector<std::string>;
 
 std::unique_ptr<TFlashMovie> BuildSoundControllerMovie(const TProjectSnapshot& Snapshot);

@@ -308,7 +308,6 @@ TEST(ComposeMovie, AFileThatIsNoSwfMovieIsRefusedNamingIt) {
     const char* Reason;
   };
   for (const Case& C : {Case{"notes.swf", "root:x:0:0:root:/root:/bin/bash\n", "is not an SWF movie"},
-                        Case{"empty.swf", "", "is empty, not an SWF movie"},
                         Case{"cut.swf", "FWS", "is not an SWF movie"},
                         Case{"lzma.swf", std::string("ZWS\x0d\x40\0\0\0\0\0\0", 11), "compressed with LZMA"}}) {
     const std::string File = Temp.Path(C.Name);
@@ -552,16 +551,17 @@ std::string ComposedBytes(TTestProject& P, const std::string& Out, TCompositionN
   return ReadText(Out);
 }
 
-// A media file that is missing or cannot be read is left out and named: the
-// banner is the one made without that file, and one note says which file,
-// why, and what the banner goes without.
-TEST(ComposeMovie, AMediaFileThatIsMissingOrCannotBeReadIsLeftOutAndNamed) {
+// A media file that is missing, empty (a failed copy or download) or cannot
+// be read is left out and named: the banner is the one made without that
+// file, and one note says which file, why, and what the banner goes without.
+TEST(ComposeMovie, AMediaFileThatIsMissingEmptyOrCannotBeReadIsLeftOutAndNamed) {
   TProgramFolder Folder;
   WriteMediaProgram(Folder);
   for (const char* Ext : {".png", ".swf", ".wav"}) {
     const std::string Loop = Folder.Path(std::string("media/loop") + Ext);
     std::filesystem::create_symlink(std::filesystem::path(Loop).filename(), Loop);  // no one can open it, root neither
     std::filesystem::create_directories(Folder.Path(std::string("media/folder") + Ext));
+    WriteText(Folder.Path(std::string("media/empty") + Ext), "");
   }
   struct TState {
     const char* File;
@@ -571,6 +571,7 @@ TEST(ComposeMovie, AMediaFileThatIsMissingOrCannotBeReadIsLeftOutAndNamed) {
       {"gone", "is missing"},
       {"loop", "cannot be read (Too many levels of symbolic links)"},
       {"folder", "cannot be read (it is not a regular file)"},
+      {"empty", "is empty"},
   };
   TTempFolder Temp;
   for (const TMediaPart& Part : MediaParts()) {

@@ -468,6 +468,49 @@ TEST(ComposeTool, FailuresAreReportedWithTheirReason) {
   EXPECT_NE(Out.find("usage: lumivox-compose"), std::string::npos) << Out;
 }
 
+// A picture file of 0 bytes (a failed copy or download) is as good as
+// missing: the tool names it, leaves its item out and makes the banner that
+// has no such item.
+TEST(ComposeTool, AnEmptyPictureLeavesItsItemOutAndSaysSo) {
+  TProgramFolder Folder;
+  TFixtureTemplate Text;
+  Text.Kind = TFixtureKind::Text;
+  WriteFixtureTemplate(Folder.Path("text/t/fx.swf"), Text);
+  TFixtureTemplate Image;
+  Image.Kind = TFixtureKind::Image;
+  WriteFixtureTemplate(Folder.Path("image/t/fx.swf"), Image);
+  WriteText(Folder.Path("media/sunset.jpg"), "");
+  TTemplateCatalogue Catalogue;
+  Catalogue.Scan(Folder.Path(""));
+  const auto Save = [&](bool WithPicture, const std::string& Name) {
+    TBannerProject Project;
+    Project.AddBgEffect = false;
+    auto Item = NewStageItem(0, false);
+    Item->FormattedText = FormattedText({u"Hello"});
+    Item->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Text));
+    Project.Items.push_back(std::move(Item));
+    if (WithPicture) {
+      auto Picture = NewStageItem(0, true);
+      Picture->ImageFile = u"media\\sunset.jpg";
+      Picture->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Image));
+      Project.Items.push_back(std::move(Picture));
+    }
+    SaveProject(Project, Catalogue, Utf8ToUtf16(Folder.Path(Name)), false);
+  };
+  Save(true, "picture.ini");
+  Save(false, "without.ini");
+  const std::string Options = "' --program-folder '" + Folder.Path("") + "'";
+  auto [Status, Out] = RunTool("'" + Folder.Path("without.ini") + "' '" + Folder.Path("without.swf") + Options);
+  ASSERT_EQ(Status, 0) << Out;
+  std::tie(Status, Out) = RunTool("'" + Folder.Path("picture.ini") + "' '" + Folder.Path("picture.swf") + Options);
+  EXPECT_EQ(Status, 0) << Out;
+  EXPECT_EQ(Out, "lumivox-compose: The picture file \"" + Folder.Path("media/sunset.jpg") +
+                     "\" is empty: image item 2 is left out.\n");
+  EXPECT_TRUE(ReadText(Folder.Path("picture.swf")) == ReadText(Folder.Path("without.swf")))
+      << "the banner is not the one without the image item";
+  EXPECT_EQ(ErrorLines(CheckSWFFile(Folder.Path("picture.swf"))), std::vector<std::string>{});
+}
+
 #endif
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Media files found as Windows finds them: a name that differs only in case
-// is the file; what is there but cannot be read says why.
+// is the file; what is there but cannot be read says why; a file of 0 bytes
+// is empty.
 #include "compose/media_lookup.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ TEST(MediaLookup, ANameThatDiffersOnlyInCaseIsTheFileAndOneThatCannotBeReadSaysW
   fs::create_symlink("loop.jpg", Temp.Path("loop.jpg"));  // opens with "too many levels", even for root
   fs::create_directories(Temp.Path("folder.jpg"));
   ASSERT_EQ(::mkfifo(Temp.Path("pipe.jpg").c_str(), 0600), 0);
+  WriteText(Temp.Path("Pictures/Empty.jpg"), "");  // a failed copy
 
   struct Case {
     const char* Asked;
@@ -52,6 +54,9 @@ TEST(MediaLookup, ANameThatDiffersOnlyInCaseIsTheFileAndOneThatCannotBeReadSaysW
       {"LOOP.JPG", TMediaState::Unreadable, "loop.jpg", "Too many levels of symbolic links"},
       {"folder.jpg", TMediaState::Unreadable, "folder.jpg", "it is not a regular file"},
       {"pipe.jpg", TMediaState::Unreadable, "pipe.jpg", "it is not a regular file"},
+      // As good as missing, also when named in another case.
+      {"Pictures/Empty.jpg", TMediaState::Empty, "Pictures/Empty.jpg", ""},
+      {"pictures/EMPTY.JPG", TMediaState::Empty, "Pictures/Empty.jpg", ""},
   };
   for (const Case& C : Cases) {
     TMediaFile File;
@@ -77,6 +82,10 @@ TEST(MediaLookup, TheNoteNamesTheFileAndWhatTheBannerGoesWithout) {
   File.Reason = "Permission denied";
   EXPECT_EQ(MediaFileNote("SWF file", File, "SWF item 1 is left out"),
             "The SWF file \"/m/sunset.jpg\" cannot be read (Permission denied): SWF item 1 is left out.");
+  File.State = TMediaState::Empty;
+  File.Reason.clear();
+  EXPECT_EQ(MediaFileNote("picture file", File, "image item 3 is left out"),
+            "The picture file \"/m/sunset.jpg\" is empty: image item 3 is left out.");
 }
 
 }  // namespace
