@@ -557,12 +557,16 @@ int LinesEqual(const QByteArray& Output, const QByteArray& Line) {
   return Count;
 }
 
-// A GIF and an AVI say what the banner leaves out (a missing sound file, a
-// template that is not installed) as an SWF does; the SWF with the GIF
-// beside it says each once, though both compositions find it.
+// A GIF and an AVI say what the banner leaves out (a missing sound file,
+// an empty picture, a template that is not installed) as an SWF does; the
+// SWF with the GIF beside it says each once, though both compositions find
+// it.
 TEST_F(PublishRoad, GifAndAviSayWhatTheBannerLeavesOutAsAnSwfDoes) {
   TPublishProject Banner;
   Banner.SoundFile = Folder.Path(QStringLiteral("away.mp3"));
+  // A failed copy: as good as missing, never a reason to stop.
+  Banner.BackgroundPicture = Folder.Path(QStringLiteral("empty.png"));
+  WriteFile(Banner.BackgroundPicture, {});
   const QString Project = Folder.WriteProject(QStringLiteral("notes.ini"), Banner);
   QByteArray Text = ReadAll(Project);
   ASSERT_TRUE(Text.contains("DYNAMICTEXTS_STR_TEMPLATE1=fade.swf\r\n")) << Text.toStdString();
@@ -570,7 +574,8 @@ TEST_F(PublishRoad, GifAndAviSayWhatTheBannerLeavesOutAsAnSwfDoes) {
   WriteFile(Project, Text);
   const QByteArray Notes[] = {
       "message The sound file \"" + Banner.SoundFile.toUtf8() + "\" is missing: the banner has no sound.",
-      "message The text effect \"Basic/Wave Rise.swf\" is not installed: text item 2 is left out."};
+      "message The text effect \"Basic/Wave Rise.swf\" is not installed: text item 2 is left out.",
+      "message The picture file \"" + Banner.BackgroundPicture.toUtf8() + "\" is empty: background image 1 is left out."};
   for (const char* Name : {"notes.gif", "notes.avi", "notes.swf"}) {
     SCOPED_TRACE(Name);
     const QString Out = Folder.Path(QLatin1String(Name));
