@@ -155,6 +155,8 @@ struct TMessageCase {
   std::function<std::string(const TMessageFiles&)> Make;
 };
 
+void PrintTo(const TMessageCase& Case, std::ostream* Out) { *Out << Case.What; }
+
 const TMessageCase MediaChoices[] = {
     // Add SWF, and an SWF as the background
     {"an SWF that is a named pipe",
