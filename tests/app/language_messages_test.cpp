@@ -6,6 +6,7 @@
 // image reader come in English and need the language file's words too.
 #include "app/language/language_apply.h"
 #include "app/language/note_texts.h"
+#include "app/language/qt_translations.h"
 #include "app/publish/publish_files.h"
 #include "app/shell/program_settings.h"
 #include "compose/banner_project.h"
@@ -268,7 +269,11 @@ const TMessageCase ProjectFiles[] = {
 
 class ProgramMessages : public testing::TestWithParam<TMessageCase> {
 protected:
-  void SetUp() override { ApplyNoteTexts(German); }
+  void SetUp() override {
+    // Qt's reasons in English, whatever a test before left installed.
+    UseQtTranslations(QString());
+    ApplyNoteTexts(German);
+  }
   // The tests after these find the notes English.
   void TearDown() override { ApplyNoteTexts(QString()); }
 };

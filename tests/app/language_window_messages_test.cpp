@@ -229,6 +229,20 @@ TEST(WindowMessagesOfTemplates, TheTemplatesLeftOutAreListedInTheLanguage) {
             "does not start with \"FWS\" or \"CWS\")");
 }
 
+// Without effect templates the add buttons say why they are off.
+TEST(WindowMessagesOfTemplates, TheAddButtonsSayInTheLanguageThatTemplatesAreMissing) {
+  TMainWindowFixture F({.Templates = false});
+  F.SetSetting("AutoPreview", false);
+  F.SetSetting("AutoUpdate", false);
+  TFormMain& Main = *F.Start().FormMain;
+  Main.SelectLanguage("Deutsch");
+  EXPECT_FALSE(Main.BtnAddText->isEnabled());
+  EXPECT_EQ(Main.BtnAddText->toolTip().toStdString(), "Neben dem Programm wurden keine Vorlagen für Texteffekte gefunden.");
+  EXPECT_EQ(Main.BtnAddSWF->toolTip().toStdString(), "Neben dem Programm wurden keine Vorlagen für Bildeffekte gefunden.");
+  Main.SelectLanguage("English");
+  EXPECT_EQ(Main.BtnAddImage->toolTip().toStdString(), "No image effect templates were found beside the program.");
+}
+
 // Where no browser can be started, every link says so and names its page.
 TEST_F(WindowMessages, WithoutABrowserEveryLinkSaysSoInTheLanguage) {
   struct TLink {

@@ -23,7 +23,9 @@ void LookAtBox(QMessageBox& Box, TBoxSeen& Seen, const QString& Picture) {
   for (QAbstractButton* Button : Box.buttons()) {
     Seen.Buttons[Box.standardButton(Button)] = WithoutMnemonic(Button->text());
   }
-  if (!Picture.isEmpty()) EXPECT_FALSE(SaveScreenshot(&Box, Picture).isEmpty()) << Picture.toStdString();
+  if (!Picture.isEmpty()) {
+    EXPECT_FALSE(SaveScreenshot(&Box, Picture).isEmpty()) << Picture.toStdString();
+  }
 }
 
 void AnswerNextBox(TBoxSeen& Seen, QMessageBox::StandardButton Answer, const QString& Picture) {
