@@ -65,7 +65,7 @@ int OpenProjectFile(const fs::path& File, uintmax_t& Size) {
   if (S_ISDIR(Info.st_mode)) RefuseProjectFile(File, "it is a folder");
   if (!S_ISREG(Info.st_mode)) RefuseProjectFile(File, "it is not a regular file");
   Size = static_cast<uintmax_t>(Info.st_size);
-  if (Size > MaxProjectFileBytes) throw ELumivoxError("\"" + File.string() + "\" is too large for a project file");
+  if (Size > MaxProjectFileBytes) RefuseProjectFile(File, "it is too large for a project file");
   return Open.Release();
 }
 

@@ -200,6 +200,6 @@ void TFormAddImage::RdoStaticImageClick() {
   }
 }
 
-void TFormAddImage::LblHelpClick() { OpenUrl(TimingHelpUrl()); }
+void TFormAddImage::LblHelpClick() { OpenPage(this, TimingHelpUrl()); }
 
 }  // namespace lumivox

@@ -115,6 +115,6 @@ void TFormInputText::RdoStaticTextClick() {
   }
 }
 
-void TFormInputText::LblHelpClick() { OpenUrl(TimingHelpUrl()); }
+void TFormInputText::LblHelpClick() { OpenPage(this, TimingHelpUrl()); }
 
 }  // namespace lumivox

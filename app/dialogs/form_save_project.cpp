@@ -30,7 +30,8 @@ QString ChooseProjectFileToSave(QWidget* Owner, const QString& Folder, const QSt
     const QString File = Dialog.selectedFiles().first();
     const QFileInfo Info(File);
     if (!Info.exists() || Info.isWritable()) return File;
-    ShowMessage(Owner, QMessageBox::Warning, QFileDialog::tr("%1 is write-protected.").arg(Info.fileName()));
+    ShowMessage(Owner, QMessageBox::Warning,
+                QStringLiteral("The file \"%1\" is write-protected.").arg(QDir::toNativeSeparators(File)));
   }
   return QString();
 }

@@ -53,7 +53,68 @@ constexpr TNoteSentence Sentences[] = {
     {u"Cannot open the project \"%1\": %2.", Part(2)},
     {u"Cannot open the project \"%1\": %2", Part(2)},
     {u"The project file \"%1\" does not exist."},
+    {u"Cannot read the project file \"%1\": %2", Part(2)},
     {u"it is not a regular file"},
+    {u"it is too large for a project file"},
+    {u"it holds binary data, not the text of a project file"},
+    {u"it has no [OPTIONS] section, so it is no project file"},
+    {u"Project file key %1: %2", Part(2)},
+    {u"the file names %1 entries but holds keys for at most %2"},
+    {u"'%1' is not a valid integer value"},
+    {u"'%1' is not a valid floating point value"},
+    {u"Cannot write to file \"%1\": %2", Part(2)},
+    {u"Cannot write file \"%1\": %2", Part(2)},
+    {u"Cannot create the folder \"%1\": %2", Part(2)},
+    {u"Cannot create the media folder \"%1\": %2", Part(2)},
+    {u"Cannot copy \"%1\" to \"%2\": %3", Part(3)},
+    {u"Please select a project file"},
+    {u"The file \"%1\" is write-protected."},
+    // Files chosen for the banner that it cannot use, and why
+    {u"Cannot open \"%1\": %2", Part(2)},
+    {u"\"%1\" is empty, not an SWF movie"},
+    {u"\"%1\" is an SWF movie compressed with LZMA, which is not supported"},
+    {u"\"%1\" is not an SWF movie"},
+    {u"Cannot read the SWF movie \"%1\": %2", Part(2)},
+    {u"Unexpected end of data"},
+    {u"The SWF header is cut off"},
+    {u"Tag body runs past the end of the file"},
+    {u"Decompression error: the compressed data is corrupt"},
+    {u"Decompression error: the file is shorter than its header says (%1 of %2 bytes)"},
+    {u"Decompression error: the compressed data holds far more than the header says (over %1 bytes)"},
+    {u"This SWF file is compressed with LZMA (signature \"ZWS\"), which is not supported"},
+    {u"The SWF file is too large: its header gives %1 bytes uncompressed, and at most %2 are read"},
+    {u"Cannot read the picture \"%1\": %2", Part(2)},
+    {u"The picture \"%1\" of %2 pixels needs up to %3 MB to be read, more than the %4 MB a picture may take"},
+    {u"Not enough memory for a picture of %1 x %2 pixels"},
+    {u"A picture of %1 x %2 pixels is too large"},
+    // Qt's image reader, where Qt has no translation of its own
+    {u"Unsupported image format"},
+    {u"Unable to read image data"},
+    {u"Unknown error"},
+    {u"The sound file \"%1\" cannot be used: %2", Part(2)},
+    {u"The file type %1 is not a supported sound file"},
+    {u"The file is not a WAVE file"},
+    {u"RF64 (64-bit WAVE) files are not supported"},
+    {u"The WAVE file has no format or no data"},
+    {u"The file ends before the %1 bytes of sound its header promises"},
+    {u"The WAVE format record is too short"},
+    {u"The WAVE format %1 is not supported"},
+    {u"WAVE samples of %1 bits are not supported"},
+    {u"Sounds with %1 channels are not supported"},
+    {u"A sample rate of %1 Hz is not supported"},
+    {u"No MPEG audio frame was found"},
+    {u"Only MPEG Layer III audio is supported"},
+    {u"The MP3 data holds no frame that can be decoded"},
+    {u"A font style named \"%1\" exists already."},
+    {u"A font style needs a name."},
+    // Templates that cannot be read
+    {u"Cannot read the template \"%1\": %2", Part(2)},
+    {u"not an SWF file"},
+    {u"the file is cut short (%1 of %2 bytes)"},
+    {u"One template file could not be read and was left out:"},
+    {u"%1 template files could not be read and were left out:"},
+    {u"A folder, not a template file"},
+    {u"Not an SWF file (it does not start with \"FWS\" or \"CWS\")"},
     // Names a publish may not write, and why
     {u"Cannot write the SWF file %1: %2", Part(2)},
     {u"Cannot write the GIF file %1: %2", Part(2)},
@@ -80,11 +141,39 @@ constexpr TNoteSentence Sentences[] = {
     {u"No space left on device"},
     {u"Read-only file system"},
     {u"File name too long"},
+    {u"Too many levels of symbolic links"},
+    {u"No such device or address"},
+    {u"Input/output error"},
+    {u"Disk quota exceeded"},
+    {u"Operation not permitted"},
+    {u"File exists"},
+    // A banner larger than its layout
+    {u"The banner holds more content than its layout has depths for (depth %1 would reach the sound controller and "
+     u"border from %2); remove some items, pictures or effects"},
+    {u"The banner holds more background effects than its layout has depths for (depth %1)"},
+    {u"No depth is left for the banner's overlays"},
+    // The player
+    {u"Cannot read the movie %1: %2", Part(2)},
+    {u"Ruffle did not start in the player page (its files belong in %1/ruffle)"},
+    {u"The player page did not load in time"},
+    {u"The movie did not load within %1 s"},
+    {u"The frame of %1 x %2 pixels is too large for the player"},
+    {u"The movie to capture did not start playing"},
+    {u"The movie to capture is %1 x %2 pixels, not %3 x %4"},
+    // Settings that do not read
+    {u"The setting \"%1\" is not a switch (true or false)."},
+    {u"The setting \"%1\" is not a whole number."},
+    {u"The setting \"%1\" is not a date (YYYY-MM-DD)."},
     // The window's own notes around them
     {u"The preview could not be made: %1", Part(1)},
     {u"The preview could not be played: %1", Part(1)},
     {u"The SWF file could not be shown: %1", Part(1)},
     {u"Some template files could not be read and were left out."},
+    {u"No text effect templates were found beside the program."},
+    {u"No image effect templates were found beside the program."},
+    {u"No file manager could be started to show the output folder. The published files are in \"%1\"."},
+    {u"No web browser could be started to open the page \"%1\"."},
+    {u"The publish is still running: stop it first with \"%1\" in the publish window, then close the program."},
 };
 constexpr size_t SentenceCount = std::size(Sentences);
 
@@ -152,25 +241,49 @@ QString Filled(const QString& Text, const std::array<QString, 10>& Parts, const 
   return Out;
 }
 
+// The first sentence that matches the whole note, and the match.
+struct TFoundSentence {
+  size_t Index = SentenceCount;
+  QRegularExpressionMatch Match;
+};
+
+TFoundSentence FindSentence(const QString& English) {
+  const std::vector<TSentencePattern>& All = Patterns();
+  for (size_t I = 0; I < SentenceCount; ++I) {
+    QRegularExpressionMatch Found = All[I].Match.match(English);
+    if (Found.hasMatch()) return {I, std::move(Found)};
+  }
+  return {};
+}
+
 }  // namespace
 
 QString ShownNote(const QString& English) {
-  const std::vector<TSentencePattern>& All = Patterns();
-  for (size_t I = 0; I < SentenceCount; ++I) {
-    const QRegularExpressionMatch Found = All[I].Match.match(English);
-    if (!Found.hasMatch()) continue;
-    std::array<QString, 10> Parts;
-    std::array<bool, 10> Given{};
-    for (size_t Group = 0; Group < All[I].Numbers.size(); ++Group) {
-      const int Number = All[I].Numbers[Group];
-      const QString Captured = Found.captured(static_cast<int>(Group + 1));
-      // Each part is shorter than the note, so this ends.
-      Parts[Number] = (Sentences[I].Parts & Part(Number)) ? ShownNote(Captured) : Captured;
-      Given[Number] = true;
-    }
-    return Filled(ShownSentences()[I], Parts, Given);
+  const TFoundSentence Found = FindSentence(English);
+  if (Found.Index == SentenceCount) return English;
+  const TSentencePattern& Pattern = Patterns()[Found.Index];
+  std::array<QString, 10> Parts;
+  std::array<bool, 10> Given{};
+  for (size_t Group = 0; Group < Pattern.Numbers.size(); ++Group) {
+    const int Number = Pattern.Numbers[Group];
+    const QString Captured = Found.Match.captured(static_cast<int>(Group + 1));
+    // Each part is shorter than the note, so this ends.
+    Parts[Number] = (Sentences[Found.Index].Parts & Part(Number)) ? ShownNote(Captured) : Captured;
+    Given[Number] = true;
   }
-  return English;
+  return Filled(ShownSentences()[Found.Index], Parts, Given);
+}
+
+QStringList UnwordedNoteParts(const QString& English) {
+  const TFoundSentence Found = FindSentence(English);
+  if (Found.Index == SentenceCount) return {English};
+  const TSentencePattern& Pattern = Patterns()[Found.Index];
+  QStringList Unworded;
+  for (size_t Group = 0; Group < Pattern.Numbers.size(); ++Group) {
+    if (!(Sentences[Found.Index].Parts & Part(Pattern.Numbers[Group]))) continue;
+    Unworded += UnwordedNoteParts(Found.Match.captured(static_cast<int>(Group + 1)));
+  }
+  return Unworded;
 }
 
 QStringList ShownNotes(const QStringList& English) {

@@ -18,6 +18,12 @@ namespace lumivox {
 QString ShownNote(const QString& English);
 QStringList ShownNotes(const QStringList& English);
 
+// What of a note no sentence of the table words: the note itself when no
+// sentence matches it, else what of its reasons and consequences none
+// matches (names and numbers need no words). Empty for a note that every
+// language file words whole.
+QStringList UnwordedNoteParts(const QString& English);
+
 // The table's sentences as interface texts, for the main window's table.
 std::span<const TLanguageEntry> NoteLanguageEntries();
 

@@ -7,6 +7,7 @@
 #include "app/language/interface_texts.h"
 #include "app/language/language_settings.h"
 #include "app/language/main_window_language.h"
+#include "app/language/note_texts.h"
 #include "app/mainwindow/effect_tree.h"
 #include "app/mainwindow/param_grid.h"
 #include "app/mainwindow/status_line.h"
@@ -195,10 +196,24 @@ TFormMain::TFormMain(const QString& Folder, QWidget* Parent)
   PreviewTimer->setInterval(2000);
   if (AutoPreview) PreviewTimer->start();
 
-  if (const std::string Skipped = FCatalogue.SkippedReport(); !Skipped.empty()) {
-    StatusLine->ShowText(tr("Some template files could not be read and were left out."));
-    LblStatus->setToolTip(QString::fromStdString(Skipped));
+  // Which files and why: the status line's tooltip (set with the language).
+  if (!FCatalogue.Skipped().empty()) {
+    StatusLine->ShowText(QStringLiteral("Some template files could not be read and were left out."));
   }
+}
+
+void TFormMain::ShowSkippedTemplates() {
+  const std::vector<TSkippedTemplate>& Skipped = FCatalogue.Skipped();
+  if (Skipped.empty()) return;
+  QString Text = ShownNote(Skipped.size() == 1
+                               ? QStringLiteral("One template file could not be read and was left out:")
+                               : QStringLiteral("%1 template files could not be read and were left out:")
+                                     .arg(Skipped.size()));
+  for (const TSkippedTemplate& File : Skipped) {
+    Text += u'\n' + QString::fromStdString(File.Path) + QStringLiteral(": ") +
+            ShownNote(QString::fromStdString(File.Reason));
+  }
+  LblStatus->setToolTip(Text);
 }
 
 TFormMain::~TFormMain() = default;
@@ -392,13 +407,13 @@ QWidget* TFormMain::BuildAboutPage() {
   QLabel* Site = NewLabel("LblWebsiteURL", Tab);
   Site->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(WebSiteUrl().toString()));
   Site->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-  connect(Site, &QLabel::linkActivated, this, [](const QString& Link) { OpenUrl(QUrl(Link)); });
+  connect(Site, &QLabel::linkActivated, this, [this](const QString& Link) { OpenPage(this, QUrl(Link)); });
   Links->addWidget(Site, 0, 1);
   Links->addWidget(NewLabel("LblContactUs", Tab), 1, 0);
   QLabel* Contact = NewLabel("LblContactUsURL", Tab);
   Contact->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(ContactUrl().toString()));
   Contact->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-  connect(Contact, &QLabel::linkActivated, this, [](const QString& Link) { OpenUrl(QUrl(Link)); });
+  connect(Contact, &QLabel::linkActivated, this, [this](const QString& Link) { OpenPage(this, QUrl(Link)); });
   Links->addWidget(Contact, 1, 1);
   Links->setColumnStretch(2, 1);
   Layout->addLayout(Links);
@@ -887,9 +902,9 @@ void TFormMain::BuildMenus() {
     Entry->setToolTip(Name);
     connect(Entry, &QAction::triggered, this, [this, Name] { SelectLanguage(Name); });
   }
-  AddEntry(PopupMenuHelp, "mnuHelp", [this] { OpenUrl(LocalHelpUrl(ProgramFolder)); })
+  AddEntry(PopupMenuHelp, "mnuHelp", [this] { OpenPage(this, LocalHelpUrl(ProgramFolder)); })
       ->setShortcut(QKeySequence::HelpContents);
-  AddEntry(PopupMenuHelp, "mnuContact", [] { OpenUrl(ContactUrl()); });
+  AddEntry(PopupMenuHelp, "mnuContact", [this] { OpenPage(this, ContactUrl()); });
   PopupMenuHelp->addSeparator();
   AddEntry(PopupMenuHelp, "mnuAbout", [this] { mnuAboutClick(); });
   BtnHelp->setMenu(PopupMenuHelp);
@@ -907,6 +922,7 @@ int TFormMain::CurrentPage() const { return Pages->currentIndex(); }
 void TFormMain::LoadLanguage(const QString& FileName) {
   LoadMainWindowLanguage(*this, FileName, Counts);
   RewordMissingTemplates();
+  ShowSkippedTemplates();
   UpdateAddItemButtons();
   UpdateImageTabCaption();
 }
@@ -917,6 +933,7 @@ void TFormMain::SelectLanguage(const QString& Name) {
   std::unique_ptr<TTntMemIniFile> Language = OpenLanguageFile(FileName);
   LoadMainWindowLanguage(*this, *Language, Counts);
   RewordMissingTemplates();
+  ShowSkippedTemplates();
   UpdateAddItemButtons();
   UpdateImageTabCaption();
   for (const auto& Routine : Peers.LanguageRoutines) Routine(*Language);

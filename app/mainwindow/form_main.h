@@ -5,6 +5,8 @@
 // model, and loading a project replaces the model and refills the controls.
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -183,6 +185,9 @@ public:
   // Publishing: the options window, the file, then the publish road.
   void BtnPublishClick();
   bool Publishing() const { return FPublishing; }
+  // The note that a close waits for the running publish; null when none is
+  // shown. It is not modal, so the capture goes on meanwhile.
+  QMessageBox* PublishRunningNote() const { return FPublishRunningNote; }
   // Opens Folder in the file manager, or says where it is when none starts.
   void BrowseOutputFolder(const QString& Folder);
   void mnuAboutClick();
@@ -235,6 +240,7 @@ protected:
   void showEvent(QShowEvent* Event) override;
 
 private:
+  void ShowPublishRunningNote();
   // Building.
   void BuildWindow();
   QWidget* BuildNavigation();
@@ -316,6 +322,8 @@ private:
   void DropUnusedMissingBgNodes();
   // Their marks and the captions naming them, in the language now in force.
   void RewordMissingTemplates();
+  // The tooltip of the status line that lists the template files left out.
+  void ShowSkippedTemplates();
   void UpdateAddItemButtons();
 
   // Loading: the controls from the model.
@@ -348,6 +356,7 @@ private:
 
   bool FFirstActivate = true;
   bool FPublishing = false;
+  QPointer<QMessageBox> FPublishRunningNote;
   QString LastPublishFolder;
   bool FPreviewDirty = false;
   bool FLoadingProject = false;

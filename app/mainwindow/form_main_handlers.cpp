@@ -6,6 +6,7 @@
 #include "app/controls/color_button.h"
 #include "app/dialogs/form_clipart.h"
 #include "app/language/interface_texts.h"
+#include "app/language/note_texts.h"
 #include "app/mainwindow/missing_template_marks.h"
 #include "app/mainwindow/param_grid.h"
 #include "app/shell/modal_runner.h"
@@ -458,8 +459,8 @@ void TFormMain::UpdateAddItemButtons() {
   BtnAddText->setEnabled(HasText);
   BtnAddImage->setEnabled(HasImage);
   BtnAddSWF->setEnabled(HasImage);
-  const QString NoText = tr("No text effect templates were found beside the program.");
-  const QString NoImage = tr("No image effect templates were found beside the program.");
+  const QString NoText = ShownNote(QStringLiteral("No text effect templates were found beside the program."));
+  const QString NoImage = ShownNote(QStringLiteral("No image effect templates were found beside the program."));
   BtnAddText->setProperty("missingTemplates", HasText ? QString() : NoText);
   BtnAddImage->setProperty("missingTemplates", HasImage ? QString() : NoImage);
   BtnAddSWF->setProperty("missingTemplates", HasImage ? QString() : NoImage);

@@ -8,12 +8,14 @@
 #include "app/dialogs/form_save_project.h"
 #include "app/language/interface_texts.h"
 #include "app/language/main_window_language.h"
+#include "app/language/note_texts.h"
 #include "app/mainwindow/missing_template_marks.h"
 #include "app/mainwindow/param_grid.h"
 #include "app/mainwindow/status_line.h"
 #include "app/shell/modal_runner.h"
 #include "app/shell/program_settings.h"
 #include "app/windows/info_windows.h"
+#include "app/windows/publish_windows.h"
 #include "compose/compose_movie.h"
 #include "compose/file_paths.h"
 #include "compose/project_file.h"
@@ -29,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QStringList>
@@ -302,13 +305,37 @@ void TFormMain::FormClose() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* Event) {
-  // A capture runs inside this window's handler: the window stays until it ends.
-  if (FPublishing || !FormCloseQuery()) {
+  // A capture runs inside this window's handler: the window stays until it
+  // ends, and says why.
+  if (FPublishing) {
+    Event->ignore();
+    ShowPublishRunningNote();
+    return;
+  }
+  if (!FormCloseQuery()) {
     Event->ignore();
     return;
   }
   FormClose();
   Event->accept();
+}
+
+void TFormMain::ShowPublishRunningNote() {
+  QString Stop = Peers.PublishImage ? Peers.PublishImage->BtnStop->text() : QStringLiteral("Stop");
+  const QString Text = ShownNote(
+      QStringLiteral("The publish is still running: stop it first with \"%1\" in the publish window, then close the "
+                     "program.")
+          .arg(Stop.remove(u'&')));
+  if (FPublishRunningNote) {
+    FPublishRunningNote->setText(Text);
+    FPublishRunningNote->raise();
+    return;
+  }
+  // Not modal: a modal box would hold the capture's frames until it closed.
+  FPublishRunningNote = NewQuestionBox(this, {QMessageBox::Information, windowTitle(), Text, QMessageBox::Ok}).release();
+  FPublishRunningNote->setAttribute(Qt::WA_DeleteOnClose);
+  FPublishRunningNote->setWindowModality(Qt::NonModal);
+  FPublishRunningNote->show();
 }
 
 void TFormMain::showEvent(QShowEvent* Event) {

@@ -98,6 +98,8 @@ void TFormMain::BtnPublishClick() {
   }
   BtnPublish->setEnabled(true);
   FPublishing = false;
+  // A close asked for meanwhile waited for this; its note is done.
+  if (FPublishRunningNote) FPublishRunningNote->close();
   if (!Error.isEmpty()) {
     ShowMessage(this, QMessageBox::Critical, Error);
     return;
@@ -113,7 +115,8 @@ void TFormMain::BrowseOutputFolder(const QString& Folder) {
   if (OpenUrl(QUrl::fromLocalFile(Folder))) return;
   // Without a file manager the user still needs to know where the files went.
   ShowMessage(this, QMessageBox::Information,
-              tr("No file manager could be started to show the output folder. The published files are in:\n%1")
+              QStringLiteral("No file manager could be started to show the output folder. The published files are in "
+                             "\"%1\".")
                   .arg(QDir::toNativeSeparators(Folder)));
 }
 

@@ -81,6 +81,8 @@ TModalRunner SetModalRunner(TModalRunner Runner) {
 std::unique_ptr<QMessageBox> NewQuestionBox(QWidget* Parent, const TQuestion& Question) {
   const QString Title = Question.Title.isEmpty() ? QApplication::applicationDisplayName() : Question.Title;
   auto Box = std::make_unique<TQuestionBox>(Question.Icon, Title, Question.Text, Question.Buttons, Parent);
+  // A path or an address in a message can be copied.
+  Box->setTextInteractionFlags(Qt::TextSelectableByMouse);
   Box->UseButtonWords();
   return Box;
 }

@@ -1,5 +1,6 @@
 #include "app/shell/url_opener.h"
 
+#include "app/shell/modal_runner.h"
 #include "app/shell/program_settings.h"
 #include "compose/file_paths.h"
 
@@ -28,6 +29,13 @@ QUrl HelpPage(const QString& Page) {
 bool OpenUrl(const QUrl& Url) {
   if (CurrentOpener()) return CurrentOpener()(Url);
   return QDesktopServices::openUrl(Url);
+}
+
+void OpenPage(QWidget* Window, const QUrl& Url) {
+  if (OpenUrl(Url)) return;
+  const QString Address = Url.isLocalFile() ? QDir::toNativeSeparators(Url.toLocalFile()) : Url.toString();
+  ShowMessage(Window, QMessageBox::Information,
+              QStringLiteral("No web browser could be started to open the page \"%1\".").arg(Address));
 }
 
 TUrlOpener SetUrlOpener(TUrlOpener Opener) {

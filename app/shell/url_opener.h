@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <functional>
 
+class QWidget;
+
 namespace lumivox {
 
 // Answers whether a program took the address.
@@ -13,6 +15,9 @@ using TUrlOpener = std::function<bool(const QUrl&)>;
 // opener set last; false when nothing could open it (no browser or file
 // manager installed).
 bool OpenUrl(const QUrl& Url);
+// Opens the page Url for the user; where nothing can open it, a message over
+// Window says so and names the address, so that it can be opened by hand.
+void OpenPage(QWidget* Window, const QUrl& Url);
 // Replaces the opener; an empty one restores the desktop's. Returns the old one.
 TUrlOpener SetUrlOpener(TUrlOpener Opener);
 

@@ -145,7 +145,7 @@ QWidget* TFormMain::BuildTextFontTab() {
   Faq->setCursor(Qt::PointingHandCursor);
   Faq->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); text-decoration: underline; border: none; "
                                     "padding: 2px; }"));
-  connect(Faq, &QPushButton::clicked, this, [] { OpenUrl(FontHelpUrl()); });
+  connect(Faq, &QPushButton::clicked, this, [this] { OpenPage(this, FontHelpUrl()); });
   // The link under the hint, so a long translation does not widen the row.
   auto* HintRow = new QHBoxLayout;
   HintRow->addWidget(Hint, 1);

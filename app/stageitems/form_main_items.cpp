@@ -8,6 +8,7 @@
 #include "app/controls/control_colors.h"
 #include "app/language/interface_texts.h"
 #include "app/language/main_window_language.h"
+#include "app/language/note_texts.h"
 #include "app/mainwindow/param_grid.h"
 #include "app/mainwindow/status_line.h"
 #include "app/shell/modal_runner.h"
@@ -299,7 +300,7 @@ void TFormMain::ShowItemFile(const QString& File, bool Swf) {
     // waited on, and a large photo is decoded small.
     Picture = LoadPictureToFit(File.toStdString(), Room);
   } catch (const EPictureError& Error) {
-    ImageEnPreview->setToolTip(QString::fromUtf8(Error.what()));
+    ImageEnPreview->setToolTip(ShownNote(QString::fromUtf8(Error.what())));
     return;
   }
   // Large pictures shrink to fit; small ones keep their size.

@@ -242,7 +242,7 @@ TFormOneByOneAlert::TFormOneByOneAlert(const QString& LanguageFile, QWidget* Par
   Description->setMinimumWidth(340);
   Grid->addWidget(Description, 0, 1);
   QLabel* Help = NewLinkLabel(QStringLiteral("LblHelp"), this);
-  OnLabelClick(Help, [] { OpenUrl(TimingHelpUrl()); });
+  OnLabelClick(Help, [this] { OpenPage(this, TimingHelpUrl()); });
   Grid->addWidget(Help, 1, 1);
   QPushButton* Ok = NewButton("BtnOk", this);
   Ok->setDefault(true);
@@ -333,7 +333,7 @@ void TFormUpdate::ApplyLanguage(const TTntCustomIniFile& Language) {
 }
 
 void TFormUpdate::BtnYesClick() {
-  OpenUrl(UpdateUrl(StrProgramVersion));
+  OpenPage(this, UpdateUrl(StrProgramVersion));
   accept();
 }
 
@@ -381,12 +381,12 @@ TFormAbout::TFormAbout(const QString& LanguageFile, QWidget* Parent) : QDialog(P
   Links->addWidget(NewLabel("LblWebsite", this), 0, 0);
   QLabel* Site = NewLinkLabel(QStringLiteral("LblWebsiteURL"), this);
   Site->setText(WebSiteUrl().toString());
-  OnLabelClick(Site, [Site] { OpenUrl(QUrl(Site->text())); });
+  OnLabelClick(Site, [this, Site] { OpenPage(this, QUrl(Site->text())); });
   Links->addWidget(Site, 0, 1);
   Links->addWidget(NewLabel("LblContactUs", this), 1, 0);
   QLabel* Contact = NewLinkLabel(QStringLiteral("LblContactUsURL"), this);
   Contact->setText(ContactUrl().toString());
-  OnLabelClick(Contact, [Contact] { OpenUrl(QUrl(Contact->text())); });
+  OnLabelClick(Contact, [this, Contact] { OpenPage(this, QUrl(Contact->text())); });
   Links->addWidget(Contact, 1, 1);
   Links->setColumnStretch(1, 1);
   Layout->addLayout(Links);
@@ -420,7 +420,7 @@ TFormFlashCheck::TFormFlashCheck(const QString& LanguageFile, QWidget* Parent) :
   Grid->addWidget(Error, 0, 1);
   QLabel* Download = NewLinkLabel(QStringLiteral("LblAdobe"), this);
   Download->setText(FlashPlayerDownloadUrl().toString());
-  OnLabelClick(Download, [] { OpenUrl(FlashPlayerDownloadUrl()); });
+  OnLabelClick(Download, [this] { OpenPage(this, FlashPlayerDownloadUrl()); });
   Grid->addWidget(Download, 1, 1);
   QPushButton* Ok = NewButton("BtnOk", this);
   Ok->setDefault(true);

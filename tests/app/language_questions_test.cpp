@@ -8,6 +8,7 @@
 #include "app/mainwindow/program_windows.h"
 #include "app/shell/modal_runner.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/app/real_questions.h"
 #include "tests/app/screenshots.h"
 
 #include <gtest/gtest.h>
@@ -28,76 +29,6 @@
 
 namespace lumivox::test {
 namespace {
-
-QString WithoutMnemonic(QString Text) { return Text.remove(u'&'); }
-
-// Shows the questions for real while it lives: the fixture answers them
-// without a box otherwise.
-class TRealQuestions {
-public:
-  TRealQuestions() : Old(SetQuestionRunner({})) {}
-  ~TRealQuestions() { SetQuestionRunner(std::move(Old)); }
-
-private:
-  TQuestionRunner Old;
-};
-
-// Waits in the nested loop of the next modal window of kind T, hands it to
-// Look and closes it with Close. A modal window that never opens leaves the
-// caller unblocked, so nothing waits for it.
-template <typename T>
-void WhenModalOpens(std::function<void(T&)> Look, std::function<void(T&)> Close) {
-  auto* Poll = new QTimer(qApp);
-  Poll->setInterval(10);
-  QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Look, Close] {
-    auto* Window = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!Window || !Window->isVisible()) return;
-    Poll->stop();
-    Poll->deleteLater();
-    QCoreApplication::processEvents();
-    Look(*Window);
-    Close(*Window);
-  });
-  Poll->start();
-}
-
-using TButtonTexts = QMap<QMessageBox::StandardButton, QString>;
-
-// "button number=text" pairs, for readable failure messages.
-std::string Described(const TButtonTexts& Buttons) {
-  std::string Text;
-  for (auto It = Buttons.begin(); It != Buttons.end(); ++It) {
-    Text += std::to_string(It.key()) + "=" + It.value().toStdString() + " ";
-  }
-  return Text;
-}
-
-struct TBoxSeen {
-  bool Shown = false;
-  QString Text;
-  TButtonTexts Buttons;
-};
-
-// Answers the next question box with Answer; what it showed goes to Seen,
-// its picture to Picture when named.
-void AnswerNextBox(TBoxSeen& Seen, QMessageBox::StandardButton Answer, const QString& Picture = QString()) {
-  WhenModalOpens<QMessageBox>(
-      [&Seen, Picture](QMessageBox& Box) {
-        Seen.Shown = true;
-        Seen.Text = Box.text();
-        for (QAbstractButton* Button : Box.buttons()) {
-          Seen.Buttons[Box.standardButton(Button)] = WithoutMnemonic(Button->text());
-        }
-        if (!Picture.isEmpty()) EXPECT_FALSE(SaveScreenshot(&Box, Picture).isEmpty()) << Picture.toStdString();
-      },
-      [Answer](QMessageBox& Box) {
-        if (QAbstractButton* Button = Box.button(Answer)) {
-          Button->click();
-        } else {
-          Box.reject();
-        }
-      });
-}
 
 struct TFileDialogSeen {
   bool Shown = false;
