@@ -21,12 +21,15 @@ struct TNoteSentence {
 constexpr TNoteSentence Sentences[] = {
     // What a composition leaves out
     {u"The sound file \"%1\" is missing: %2.", Part(2)},
+    {u"The sound file \"%1\" is empty: %2.", Part(2)},
     {u"The sound file \"%1\" cannot be read (%2): %3.", Part(2) | Part(3)},
     {u"The sound file \"%1\" is cut short (%2): the banner plays what there is.", Part(2)},
     {u"its header promises %1 bytes of sound, the file holds %2"},
     {u"The picture file \"%1\" is missing: %2.", Part(2)},
+    {u"The picture file \"%1\" is empty: %2.", Part(2)},
     {u"The picture file \"%1\" cannot be read (%2): %3.", Part(2) | Part(3)},
     {u"The SWF file \"%1\" is missing: %2.", Part(2)},
+    {u"The SWF file \"%1\" is empty: %2.", Part(2)},
     {u"The SWF file \"%1\" cannot be read (%2): %3.", Part(2) | Part(3)},
     {u"The preloader \"%1\" is not installed: %2.", Part(2)},
     {u"The sound controller \"%1\" is not installed: %2.", Part(2)},

@@ -7,9 +7,10 @@
 #include "app/language/language_apply.h"
 #include "app/language/note_texts.h"
 #include "app/language/qt_translations.h"
-#include "app/publish/publish_files.h"
+#include "app/outputfiles/publish_files.h"
 #include "app/shell/program_settings.h"
 #include "compose/banner_project.h"
+#include "compose/compose_movie.h"
 #include "compose/media_files.h"
 #include "compose/picture.h"
 #include "compose/picture_file.h"
@@ -17,6 +18,7 @@
 #include "compose/template_catalogue.h"
 #include "compose/template_reader.h"
 #include "movie/flash_movie.h"
+#include "swf/stream.h"
 #include "movie/media/wav_reader.h"
 #include "swf/codepage.h"
 #include "tests/app/main_window_fixture.h"
@@ -156,6 +158,27 @@ struct TMessageCase {
   std::function<std::string(const TMessageFiles&)> Make;
 };
 
+// What a composition of a banner with File (0 bytes) as its background
+// picture or SWF, or as its sound, says it leaves out.
+std::string EmptyFileNote(const TMessageFiles& F, const char* File, bool Sound) {
+  const std::u16string Path = Utf8ToUtf16(F.Write(File, QByteArray()));
+  TTemplateCatalogue Catalogue;
+  TBannerProject Project;
+  Project.AddBgEffect = false;
+  if (Sound) {
+    Project.Sound = true;
+    Project.SoundFile = Path;
+  } else {
+    Project.BgImage = true;
+    auto Image = std::make_unique<TBackgroundImage>();
+    Image->FileName = Path;
+    Project.BgImages.push_back(std::move(Image));
+  }
+  TMemoryStream Movie;
+  const TCompositionNotes Notes = ComposeMovie(BuildSnapshot(Project, Catalogue, u""), Movie, "");
+  return Notes.size() == 1 ? Notes.front() : "<" + std::to_string(Notes.size()) + " notes>";
+}
+
 void PrintTo(const TMessageCase& Case, std::ostream* Out) { *Out << Case.What; }
 
 const TMessageCase MediaChoices[] = {
@@ -191,6 +214,9 @@ const TMessageCase MediaChoices[] = {
        return PictureFileProblem(Utf8ToUtf16(F.Write("photo.jpg", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + QByteArray(300, '\x07'))));
      }},
     {"an empty picture", [](const TMessageFiles& F) { return PictureFileProblem(Utf8ToUtf16(F.Write("empty.png", ""))); }},
+    {"an empty picture left out of the banner", [](const TMessageFiles& F) { return EmptyFileNote(F, "failed.png", false); }},
+    {"an empty SWF left out of the banner", [](const TMessageFiles& F) { return EmptyFileNote(F, "failed.swf", false); }},
+    {"an empty sound left out of the banner", [](const TMessageFiles& F) { return EmptyFileNote(F, "failed.mp3", true); }},
     {"a picture that links to itself",
      [](const TMessageFiles& F) {
        std::filesystem::create_symlink("loop.png", F.Path("loop.png"));
