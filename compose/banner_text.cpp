@@ -13,11 +13,12 @@
 namespace lumivox {
 namespace {
 
-// A Tab shows as white space up to the next tab stop, every 80 pixels from
-// the line's start like the editor's default stops, made of spaces of its
-// style (templates lay out units one after the other, so a gap must be
-// units). At least one space, at most enough for a stop at any letter
-// spacing.
+// A Tab reaches to the next tab stop, every 80 pixels from the line's start
+// like the editor's default stops: its left edge, or its right edge in a
+// right-to-left line. The templates place the text after it on the stop
+// (the line's "tabs" attribute); to templates that lay units out one after
+// the other it is spaces of its style filling the gap: at least one, at
+// most enough for a stop at any letter spacing.
 constexpr double TabStopPixels = 80;
 constexpr int MaxTabSpaces = 256;
 
@@ -28,10 +29,68 @@ double PixelWidth(const TFontFormat* Style, int32_t Advance) {
   return Advance * (Style->Size / 1024.0) * (Style->WidthScale / 100.0) + Style->TextSpace;
 }
 
-int TabSpaces(double Pen, double SpaceWidth) {
+double NextTabStop(double Pen) { return (std::floor(Pen / TabStopPixels + 1e-9) + 1) * TabStopPixels; }
+
+int TabSpaces(double Gap, double SpaceWidth) {
   if (SpaceWidth <= 0) return 1;
-  const double Stop = (std::floor(Pen / TabStopPixels + 1e-9) + 1) * TabStopPixels;
-  return std::clamp(static_cast<int>(std::ceil((Stop - Pen) / SpaceWidth - 1e-9)), 1, MaxTabSpaces);
+  return std::clamp(static_cast<int>(std::ceil(Gap / SpaceWidth - 1e-9)), 1, MaxTabSpaces);
+}
+
+// One cluster of a line in display order, in the banner's code.
+struct TLineUnit {
+  size_t Run = 0;  // the display run it belongs to
+  char16_t Code = 0;
+  double Width = 0;  // pixels; a Tab's is its style's space
+  bool IsTab = false;
+};
+
+struct TTabGap {
+  int Stop = 0;  // pixels from the line's start to the text after the Tab
+  int Spaces = 1;
+};
+
+// The gap of every Tab of Units, in display order. The text between Tabs
+// stays together in display order; in a right-to-left line the stops count
+// from the right edge, so its pieces are walked from the last.
+std::vector<TTabGap> TabGaps(const std::vector<TLineUnit>& Units, bool RightToLeft) {
+  std::vector<double> Pieces(1, 0.0);  // widths of the text between Tabs
+  std::vector<double> SpaceWidths;
+  for (const TLineUnit& U : Units) {
+    if (!U.IsTab) {
+      Pieces.back() += U.Width;
+      continue;
+    }
+    SpaceWidths.push_back(U.Width);
+    Pieces.push_back(0.0);
+  }
+  std::vector<TTabGap> Gaps(SpaceWidths.size());
+  const size_t Count = Gaps.size();
+  double Pen = RightToLeft ? Pieces.back() : Pieces.front();
+  for (size_t Step = 0; Step < Count; ++Step) {
+    const size_t Tab = RightToLeft ? Count - 1 - Step : Step;
+    const double Stop = NextTabStop(Pen);
+    Gaps[Tab] = {static_cast<int>(Stop), TabSpaces(Stop - Pen, SpaceWidths[Tab])};
+    Pen = Stop + Pieces[RightToLeft ? Tab : Tab + 1];
+  }
+  return Gaps;
+}
+
+// A Tab as the line's units hold it: its first space among them.
+struct TTabMark {
+  size_t First = 0;
+  TTabGap Gap;
+};
+
+// The "tabs" attribute: for each Tab in display order its first unit in the
+// line, its number of spaces and its stop, "first,spaces,stop", separated
+// by spaces.
+std::u16string TabsAttribute(const std::vector<TTabMark>& Tabs) {
+  std::string Text;
+  for (const TTabMark& Tab : Tabs) {
+    if (!Text.empty()) Text += ' ';
+    Text += std::to_string(Tab.First) + ',' + std::to_string(Tab.Gap.Spaces) + ',' + std::to_string(Tab.Gap.Stop);
+  }
+  return Utf8ToUtf16(Text);
 }
 
 // The templates place a line's characters at depths 1, 2, ... of the
@@ -103,16 +162,18 @@ void TBannerText::AddItem(int Index, const TStageItem& Item) {
   for (const TTextLine& Line : Typed) {
     TTextLine Shown;
     std::vector<char32_t> Missing;
-    const std::vector<TDisplayRun> Runs = DisplayLine(Line, StyleFaces, &Missing);
+    bool RightToLeft = false;
+    const std::vector<TDisplayRun> Runs = DisplayLine(Line, StyleFaces, &Missing, &RightToLeft);
     for (char32_t C : Missing) {
       LeaveOut(C, IsControlCharacter(C) ? "is a control character" : "is in no installed font with outlines");
     }
-    double Pen = 0;
-    for (const TDisplayRun& Run : Runs) {
-      // The style's own name: templates then find it by plain equality.
-      const TFontFormat* Style = StyleOf(Run.Format);
-      TTextRun Out{Style ? Style->Name : Run.Format, {}};
-      for (const TDisplayCluster& Cluster : Run.Clusters) {
+    std::vector<TLineUnit> Units;
+    size_t Clusters = 0;
+    for (const TDisplayRun& Run : Runs) Clusters += Run.Clusters.size();
+    Units.reserve(Clusters);
+    for (size_t R = 0; R < Runs.size(); ++R) {
+      const TFontFormat* Style = StyleOf(Runs[R].Format);
+      for (const TDisplayCluster& Cluster : Runs[R].Clusters) {
         const bool IsTab = Cluster.Chars == U"\t";
         const char16_t Code = IsTab ? Codes.CodeOf(U" ")
                               : Cluster.Shape ? Codes.CodeOfShape(*Cluster.Shape)
@@ -122,19 +183,43 @@ void TBannerText::AddItem(int Index, const TStageItem& Item) {
                    "finds no free code: the banner holds more different characters than its fonts can");
           continue;
         }
-        const double Width = PixelWidth(Style, Cluster.Advance);
-        const int Count = IsTab ? TabSpaces(Pen, Width) : 1;
-        Out.Text.append(static_cast<size_t>(Count), Code);
-        Pen += Count * Width;
+        Units.push_back({R, Code, PixelWidth(Style, Cluster.Advance), IsTab});
       }
+    }
+    const std::vector<TTabGap> Gaps = TabGaps(Units, RightToLeft);
+    std::vector<TTabMark> Tabs;
+    size_t Length = 0, Next = 0;
+    for (size_t R = 0; R < Runs.size(); ++R) {
+      // The style's own name: templates then find it by plain equality.
+      const TFontFormat* Style = StyleOf(Runs[R].Format);
+      TTextRun Out{Style ? Style->Name : Runs[R].Format, {}};
+      for (; Next < Units.size() && Units[Next].Run == R; ++Next) {
+        const TLineUnit& U = Units[Next];
+        if (!U.IsTab) {
+          Out.Text.push_back(U.Code);
+          continue;
+        }
+        const TTabGap& Gap = Gaps[Tabs.size()];
+        Tabs.push_back({Length + Out.Text.size(), Gap});
+        Out.Text.append(static_cast<size_t>(Gap.Spaces), U.Code);
+      }
+      Length += Out.Text.size();
       if (Out.Text.empty()) continue;
       Shown.Runs.push_back(std::move(Out));
+    }
+    std::vector<TLineAttribute>& Attributes = T.Attributes.emplace_back();
+    if (!Tabs.empty()) {
+      Attributes.push_back({u"tabs", TabsAttribute(Tabs)});
+      if (RightToLeft) Attributes.push_back({u"dir", u"rtl"});
     }
     T.Lines.push_back(std::move(Shown));
   }
   T.AsTyped = T.Lines == Typed;
   // Tabs widen a line.
-  if (LeaveOutWhenTooLong(Index, T.Lines)) T.Lines.clear();
+  if (LeaveOutWhenTooLong(Index, T.Lines)) {
+    T.Lines.clear();
+    T.Attributes.clear();
+  }
 }
 
 bool TBannerText::LeaveOutWhenTooLong(int Index, const std::vector<TTextLine>& Lines) {
@@ -151,7 +236,7 @@ bool TBannerText::LeftOut(int Index) const { return Items.at(static_cast<size_t>
 std::u16string TBannerText::ItemXml(int Index) const {
   const TItemText& T = Items.at(static_cast<size_t>(Index));
   if (T.AsTyped) return S.Items.at(static_cast<size_t>(Index))->FormattedText;
-  return WriteFormattedText(T.Lines);
+  return WriteFormattedText(T.Lines, T.Attributes);
 }
 
 std::vector<char16_t> TBannerText::StyleCodes(std::u16string_view StyleName) const {

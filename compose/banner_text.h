@@ -46,6 +46,7 @@ private:
     bool AsTyped = true;
     bool LeftOut = false;
     std::vector<TTextLine> Lines;  // display order, in codes
+    std::vector<std::vector<TLineAttribute>> Attributes;  // by line: where its Tabs reach
   };
   const TProjectSnapshot& S;
   TCharCodes& Codes;

@@ -4,10 +4,14 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
+
+#include <pugixml.hpp>
 
 #include "compose/banner_project.h"
 #include "compose/banner_text.h"
@@ -598,6 +602,105 @@ TEST(BannerText, ATabShowsAsSpacesToTheNextTabStop) {
   }
   const std::vector<char16_t> Font = Shown.StyleCodes(u"default");
   EXPECT_NE(std::find(Font.begin(), Font.end(), u' '), Font.end());
+}
+
+// A line's Tabs as the banner's templates receive them: the "tabs" attribute
+// of the line element ("first,spaces,stop" per Tab in display order) and
+// "dir" for a right-to-left line, with the line's text.
+struct TShownTabs {
+  std::u16string Text;
+  std::vector<std::array<int, 3>> Tabs;
+  bool RightToLeft = false;
+};
+
+std::vector<TShownTabs> ShownTabs(const std::u16string& Xml) {
+  std::vector<TShownTabs> Out;
+  const std::vector<TTextLine> Lines = ParseFormattedText(Xml);
+  pugi::xml_document Doc;
+  const std::string Utf8 = Utf16ToUtf8(Xml);
+  if (!Doc.load_buffer(Utf8.data(), Utf8.size())) return Out;
+  size_t I = 0;
+  for (pugi::xml_node Line : Doc.document_element().children()) {
+    TShownTabs& Shown = Out.emplace_back();
+    if (I < Lines.size()) {
+      for (const TTextRun& Run : Lines[I].Runs) Shown.Text += Run.Text;
+    }
+    ++I;
+    std::istringstream Tabs(Line.attribute("tabs").value());
+    for (std::string Tab; Tabs >> Tab;) {
+      std::array<int, 3> Values{};
+      std::sscanf(Tab.c_str(), "%d,%d,%d", &Values[0], &Values[1], &Values[2]);
+      Shown.Tabs.push_back(Values);
+    }
+    Shown.RightToLeft = std::string(Line.attribute("dir").value()) == "rtl";
+  }
+  return Out;
+}
+
+// The text after a Tab starts on the next stop past the text before it,
+// every 80 pixels from the line's start, measured in the style as the
+// banner lays it out (letter spacing and width scale included) and on
+// every line afresh; in a right-to-left line the stops count from its
+// right edge, where the text as typed starts. The templates are told each
+// stop, and where the spaces of the Tab's gap are.
+TEST(BannerText, TheTextAfterATabStartsOnTheNextStopFromTheLinesStart) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::u16string> Lines;
+    int TextSpace = 0, WidthScale = 100;
+    size_t Line = 0;           // the line checked
+    std::u16string Shown;      // in display order, without the gaps
+    std::vector<int> Stops;    // in display order
+    bool RightToLeft = false;
+  };
+  // DejaVu Sans at 20 pixels: "Name" 57, "Price" 52, ten "w" 164 pixels,
+  // a Hebrew letter about 13, "\u05D0" 12.
+  const TCase Cases[] = {
+      {"columns", {u"Name\tPrice\tQty"}, 0, 100, 0, u"NamePriceQty", {80, 160}},
+      {"a Tab first", {u"\tx\ty"}, 0, 100, 0, u"xy", {80, 160}},
+      {"past two stops", {u"wwwwwwwwww\ty"}, 0, 100, 0, u"wwwwwwwwwwy", {240}},
+      {"a second line after a long first", {u"wwwwwwwwww\tx", u"a\tb"}, 0, 100, 1, u"ab", {80}},
+      {"letter spacing", {u"Name\tQty"}, 10, 100, 0, u"NameQty", {160}},
+      {"width scale", {u"Name\tQty"}, 0, 150, 0, u"NameQty", {160}},
+      {"right to left", {u"\u05D0\u05D1\t\u05D2\u05D3"}, 0, 100, 0, u"\u05D3\u05D2\u05D1\u05D0", {80}, true},
+      // Counted from the left, the short piece would put the stop at 80.
+      {"right to left, a long first piece",
+       {u"\u05D0\u05D1\u05D2\u05D3\u05D4\u05D5\u05D6\u05D7\u05D8\u05D9\t\u05D0"},
+       0, 100, 0, u"\u05D0\u05D9\u05D8\u05D7\u05D6\u05D5\u05D4\u05D3\u05D2\u05D1\u05D0", {160}, true},
+      {"right to left, two Tabs",
+       {u"\u05D0\t\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\t\u05D2"},
+       0, 100, 0, u"\u05D2\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D0", {240, 80}, true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTestProject P;
+    P.Styles.front()->FontName = u"DejaVu Sans";
+    P.Styles.front()->Size = 20;
+    P.Styles.front()->TextSpace = Case.TextSpace;
+    P.Styles.front()->WidthScale = Case.WidthScale;
+    P.AddText(u"", nullptr)->FormattedText = FormattedText(Case.Lines);
+    TCharCodes Codes;
+    const TBannerText Shown(P.Snapshot, Codes);
+    EXPECT_EQ(Shown.Messages(), std::vector<std::string>{});
+    const std::vector<TShownTabs> Lines = ShownTabs(Shown.ItemXml(0));
+    ASSERT_EQ(Lines.size(), Case.Lines.size());
+    const TShownTabs& Line = Lines[Case.Line];
+    EXPECT_EQ(Line.RightToLeft, Case.RightToLeft);
+    std::vector<int> Stops;
+    std::u16string Text = Line.Text;
+    size_t Removed = 0;
+    for (const auto& [First, Spaces, Stop] : Line.Tabs) {
+      Stops.push_back(Stop);
+      ASSERT_GE(Spaces, 1);
+      ASSERT_LE(static_cast<size_t>(First) - Removed + static_cast<size_t>(Spaces), Text.size());
+      const std::u16string Gap = Text.substr(static_cast<size_t>(First) - Removed, static_cast<size_t>(Spaces));
+      EXPECT_EQ(Gap, std::u16string(static_cast<size_t>(Spaces), u' '));
+      Text.erase(static_cast<size_t>(First) - Removed, static_cast<size_t>(Spaces));
+      Removed += static_cast<size_t>(Spaces);
+    }
+    EXPECT_EQ(Stops, Case.Stops);
+    EXPECT_EQ(Hex(Text), Hex(Case.Shown));
+  }
 }
 
 // A run naming its style in other capitals: the editor and the banner find
