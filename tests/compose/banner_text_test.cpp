@@ -50,6 +50,13 @@ std::string Sha256OfFile(const std::string& File) {
   return QCryptographicHash::hash(F.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
 }
 
+std::string ReadFileBytes(const std::string& File) {
+  QFile F(QString::fromStdString(File));
+  if (!F.open(QIODevice::ReadOnly)) return {};
+  const QByteArray Bytes = F.readAll();
+  return std::string(Bytes.begin(), Bytes.end());
+}
+
 // A Latin-only banner comes out byte for byte as it did before text in
 // other scripts was taken care of: the hash was recorded from the
 // composition of this project before that change.
@@ -564,6 +571,24 @@ TEST(BannerText, ALetterLeftOutBetweenDirectionsKeepsTheRightToLeftOrder) {
   EXPECT_EQ(Hex(Text), Hex(u"abc\u05DD\u05D5\u05DC\u05E9 def"));
 }
 
+// A character left out of a right-to-left line: the letters after it keep
+// the display places the whole line gave them, so the Latin piece stays
+// between the two Hebrew ones.
+TEST(BannerText, ALetterLeftOutOfARightToLeftLineKeepsTheOthersInTheirPlaces) {
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  P.AddText(u"\u05D0\u05D1\u0F40cd\u05D2\u05D3", nullptr);
+  TCharCodes Codes;
+  const TBannerText Shown(P.Snapshot, Codes);
+  EXPECT_EQ(Shown.Messages(),
+            std::vector<std::string>{"Text item 1: U+0F40 is in no installed font with outlines; it is left out."});
+  const auto Lines = ParseFormattedText(Shown.ItemXml(0));
+  ASSERT_EQ(Lines.size(), 1u);
+  std::u16string Text;
+  for (const TTextRun& Run : Lines.front().Runs) Text += Run.Text;
+  EXPECT_EQ(Hex(Text), Hex(u"\u05D3\u05D2cd\u05D1\u05D0"));
+}
+
 // A Tab shows as white space up to the next tab stop (every 80 pixels from
 // the line's start), in spaces of its style, as the editor shows a gap;
 // nothing is left out and the project keeps the Tab.
@@ -786,6 +811,47 @@ TEST(BannerText, ALineLongerThanABannerCanShowLeavesItsItemOutWithANote) {
   EXPECT_FALSE(Shown.LeftOut(1));
   const std::vector<char16_t> Font = Shown.StyleCodes(u"default");
   EXPECT_EQ(std::u16string(Font.begin(), Font.end()), u"kept");
+}
+
+// A line of exactly as many characters as a banner can show is kept, with
+// no note.
+TEST(BannerText, ALineAsLongAsABannerCanShowIsKept) {
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  P.AddText(u"", nullptr)->FormattedText = u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"default\">" +
+                                           std::u16string(1048575, u'a') +
+                                           u"</StrText></Txt.StrLine></Txt.StrFormatedText>";
+  TCharCodes Codes;
+  const TBannerText Shown(P.Snapshot, Codes);
+  EXPECT_EQ(Shown.Messages(), std::vector<std::string>{});
+  EXPECT_FALSE(Shown.LeftOut(0));
+  const std::vector<char16_t> Font = Shown.StyleCodes(u"default");
+  EXPECT_EQ(std::u16string(Font.begin(), Font.end()), u"a");
+}
+
+// An item left out for a line too long is not in the banner at all: the
+// movie is byte for byte the one composed without the item.
+TEST(BannerText, AnItemLeftOutForALongLineLeavesTheMovieAsWithoutIt) {
+  TProgramFolder Folder;
+  auto Text = FixtureText(Folder);
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  P.AddText(u"kept", Text.get());
+  // Entering with the kept item, so that no frames wait for it.
+  P.AddText(u"", Text.get())->FormattedText = u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"default\">" +
+                                              std::u16string(1048576, u'b') +
+                                              u"</StrText></Txt.StrLine></Txt.StrFormatedText>";
+  TTempFolder Temp;
+  const std::string With = Temp.Path("with.swf"), Without = Temp.Path("without.swf");
+  EXPECT_EQ(ComposeMovie(P.Snapshot, Utf8ToUtf16(With), ""),
+            std::vector<std::string>{"Text item 2 is left out: a line of 1048576 characters is longer than a banner "
+                                     "can show (1048575 at most)."});
+  P.Snapshot.Items.pop_back();
+  EXPECT_EQ(ComposeMovie(P.Snapshot, Utf8ToUtf16(Without), ""), std::vector<std::string>{});
+  const std::string WithBytes = ReadFileBytes(With), WithoutBytes = ReadFileBytes(Without);
+  ASSERT_GT(WithoutBytes.size(), 100u);
+  EXPECT_EQ(WithBytes.size(), WithoutBytes.size());
+  EXPECT_TRUE(WithBytes == WithoutBytes);
 }
 
 // The runs of the first line of the formatted text inside a ParamsValue.
