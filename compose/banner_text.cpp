@@ -11,6 +11,16 @@
 #include "swf/errors.h"
 
 namespace lumivox {
+
+// One cluster of a line in display order, in the banner's code.
+struct TBannerText::TLineUnit {
+  size_t Run = 0;  // the display run it belongs to
+  const std::u16string* StyleName = nullptr;  // the style's own name, or the run's
+  char16_t Code = 0;
+  double Width = 0;  // pixels; a Tab's is its style's space
+  bool IsTab = false;
+};
+
 namespace {
 
 // A Tab reaches to the next tab stop, every 80 pixels from the line's start
@@ -36,18 +46,12 @@ int TabSpaces(double Gap, double SpaceWidth) {
   return std::clamp(static_cast<int>(std::ceil(Gap / SpaceWidth - 1e-9)), 1, MaxTabSpaces);
 }
 
-// One cluster of a line in display order, in the banner's code.
-struct TLineUnit {
-  size_t Run = 0;  // the display run it belongs to
-  char16_t Code = 0;
-  double Width = 0;  // pixels; a Tab's is its style's space
-  bool IsTab = false;
-};
-
 struct TTabGap {
   int Stop = 0;  // pixels from the line's start to the text after the Tab
   int Spaces = 1;
 };
+
+using TLineUnit = TBannerText::TLineUnit;
 
 // The gap of every Tab of Units, in display order. The text between Tabs
 // stays together in display order; in a right-to-left line the stops count
@@ -108,6 +112,37 @@ size_t LongestLine(const std::vector<TTextLine>& Lines) {
   return Longest;
 }
 
+// Runs in codes, each Tab as the spaces of its gap, the runs named by
+// Units' style names; Attributes receives where the Tabs reach.
+TTextLine ShownLine(const std::vector<TDisplayRun>& Runs, const std::vector<TLineUnit>& Units, bool RightToLeft,
+                    std::vector<TLineAttribute>& Attributes) {
+  const std::vector<TTabGap> Gaps = TabGaps(Units, RightToLeft);
+  std::vector<TTabMark> Tabs;
+  TTextLine Shown;
+  size_t Length = 0, Next = 0;
+  for (size_t R = 0; R < Runs.size(); ++R) {
+    if (Next == Units.size() || Units[Next].Run != R) continue;
+    TTextRun Out{*Units[Next].StyleName, {}};
+    for (; Next < Units.size() && Units[Next].Run == R; ++Next) {
+      const TLineUnit& U = Units[Next];
+      if (!U.IsTab) {
+        Out.Text.push_back(U.Code);
+        continue;
+      }
+      const TTabGap& Gap = Gaps[Tabs.size()];
+      Tabs.push_back({Length + Out.Text.size(), Gap});
+      Out.Text.append(static_cast<size_t>(Gap.Spaces), U.Code);
+    }
+    Length += Out.Text.size();
+    Shown.Runs.push_back(std::move(Out));
+  }
+  if (!Tabs.empty()) {
+    Attributes.push_back({u"tabs", TabsAttribute(Tabs)});
+    if (RightToLeft) Attributes.push_back({u"dir", u"rtl"});
+  }
+  return Shown;
+}
+
 }  // namespace
 
 TBannerText::TBannerText(const TProjectSnapshot& Snapshot, TCharCodes& ACodes) : S(Snapshot), Codes(ACodes) {
@@ -153,66 +188,20 @@ void TBannerText::AddItem(int Index, const TStageItem& Item) {
   const std::vector<TTextLine> Typed = ParseFormattedText(Item.FormattedText);
   if (LeaveOutWhenTooLong(Index, Typed)) return;
   std::set<char32_t> Reported;
-  const auto LeaveOut = [&](char32_t C, const std::string& Why) {
+  const TLeaveOut LeaveOut = [&](char32_t C, const std::string& Why) {
     if (!Reported.insert(C).second) return;
     Notes.push_back("Text item " + std::to_string(Index + 1) + ": " + CodePointNames(std::u32string(1, C)) + " " +
                     Why + "; it is left out.");
   };
   const TFacesOfFormat StyleFaces = [this](std::u16string_view Format) { return FacesOf(Format); };
   for (const TTextLine& Line : Typed) {
-    TTextLine Shown;
     std::vector<char32_t> Missing;
     bool RightToLeft = false;
     const std::vector<TDisplayRun> Runs = DisplayLine(Line, StyleFaces, &Missing, &RightToLeft);
     for (char32_t C : Missing) {
       LeaveOut(C, IsControlCharacter(C) ? "is a control character" : "is in no installed font with outlines");
     }
-    std::vector<TLineUnit> Units;
-    size_t Clusters = 0;
-    for (const TDisplayRun& Run : Runs) Clusters += Run.Clusters.size();
-    Units.reserve(Clusters);
-    for (size_t R = 0; R < Runs.size(); ++R) {
-      const TFontFormat* Style = StyleOf(Runs[R].Format);
-      for (const TDisplayCluster& Cluster : Runs[R].Clusters) {
-        const bool IsTab = Cluster.Chars == U"\t";
-        const char16_t Code = IsTab ? Codes.CodeOf(U" ")
-                              : Cluster.Shape ? Codes.CodeOfShape(*Cluster.Shape)
-                                              : Codes.CodeOf(Cluster.Chars);
-        if (Code == 0) {
-          LeaveOut(Cluster.Chars.front(),
-                   "finds no free code: the banner holds more different characters than its fonts can");
-          continue;
-        }
-        Units.push_back({R, Code, PixelWidth(Style, Cluster.Advance), IsTab});
-      }
-    }
-    const std::vector<TTabGap> Gaps = TabGaps(Units, RightToLeft);
-    std::vector<TTabMark> Tabs;
-    size_t Length = 0, Next = 0;
-    for (size_t R = 0; R < Runs.size(); ++R) {
-      // The style's own name: templates then find it by plain equality.
-      const TFontFormat* Style = StyleOf(Runs[R].Format);
-      TTextRun Out{Style ? Style->Name : Runs[R].Format, {}};
-      for (; Next < Units.size() && Units[Next].Run == R; ++Next) {
-        const TLineUnit& U = Units[Next];
-        if (!U.IsTab) {
-          Out.Text.push_back(U.Code);
-          continue;
-        }
-        const TTabGap& Gap = Gaps[Tabs.size()];
-        Tabs.push_back({Length + Out.Text.size(), Gap});
-        Out.Text.append(static_cast<size_t>(Gap.Spaces), U.Code);
-      }
-      Length += Out.Text.size();
-      if (Out.Text.empty()) continue;
-      Shown.Runs.push_back(std::move(Out));
-    }
-    std::vector<TLineAttribute>& Attributes = T.Attributes.emplace_back();
-    if (!Tabs.empty()) {
-      Attributes.push_back({u"tabs", TabsAttribute(Tabs)});
-      if (RightToLeft) Attributes.push_back({u"dir", u"rtl"});
-    }
-    T.Lines.push_back(std::move(Shown));
+    T.Lines.push_back(ShownLine(Runs, LineUnits(Runs, LeaveOut), RightToLeft, T.Attributes.emplace_back()));
   }
   T.AsTyped = T.Lines == Typed;
   // Tabs widen a line.
@@ -220,6 +209,32 @@ void TBannerText::AddItem(int Index, const TStageItem& Item) {
     T.Lines.clear();
     T.Attributes.clear();
   }
+}
+
+std::vector<TBannerText::TLineUnit> TBannerText::LineUnits(const std::vector<TDisplayRun>& Runs,
+                                                           const TLeaveOut& LeaveOut) {
+  std::vector<TLineUnit> Units;
+  size_t Clusters = 0;
+  for (const TDisplayRun& Run : Runs) Clusters += Run.Clusters.size();
+  Units.reserve(Clusters);
+  for (size_t R = 0; R < Runs.size(); ++R) {
+    // The style's own name: templates then find it by plain equality.
+    const TFontFormat* Style = StyleOf(Runs[R].Format);
+    const std::u16string* Name = Style ? &Style->Name : &Runs[R].Format;
+    for (const TDisplayCluster& Cluster : Runs[R].Clusters) {
+      const bool IsTab = Cluster.Chars == U"\t";
+      const char16_t Code = IsTab ? Codes.CodeOf(U" ")
+                            : Cluster.Shape ? Codes.CodeOfShape(*Cluster.Shape)
+                                            : Codes.CodeOf(Cluster.Chars);
+      if (Code == 0) {
+        LeaveOut(Cluster.Chars.front(),
+                 "finds no free code: the banner holds more different characters than its fonts can");
+        continue;
+      }
+      Units.push_back({R, Name, Code, PixelWidth(Style, Cluster.Advance), IsTab});
+    }
+  }
+  return Units;
 }
 
 bool TBannerText::LeaveOutWhenTooLong(int Index, const std::vector<TTextLine>& Lines) {

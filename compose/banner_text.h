@@ -4,6 +4,7 @@
 // code (movie/char_codes.h), so that the formatted text a template receives
 // and the fonts the banner embeds agree cluster for cluster. A character
 // that no installed font can draw is left out and reported.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,9 +18,12 @@
 namespace lumivox {
 
 class TFontFaces;
+struct TDisplayRun;
 
 class TBannerText {
 public:
+  struct TLineUnit;  // a cluster of a shown line (banner_text.cpp)
+
   // Codes gives the characters their codes (the banner movie's table).
   TBannerText(const TProjectSnapshot& Snapshot, TCharCodes& Codes);
   ~TBannerText();
@@ -57,10 +61,16 @@ private:
   std::vector<std::u16string_view> StyleNames;
   std::map<std::u16string, std::unique_ptr<TFontFaces>> Faces;  // by style name
 
+  // Notes that a character is left out, and why.
+  using TLeaveOut = std::function<void(char32_t, const std::string&)>;
+
   // The style a run naming Format is drawn in; null without styles.
   const TFontFormat* StyleOf(std::u16string_view Format) const;
   TFontFaces* FacesOf(std::u16string_view Format);
   void AddItem(int Index, const TStageItem& Item);
+  // The clusters of Runs in display order, in codes; a cluster that finds
+  // no code is left out.
+  std::vector<TLineUnit> LineUnits(const std::vector<TDisplayRun>& Runs, const TLeaveOut& LeaveOut);
   bool LeaveOutWhenTooLong(int Index, const std::vector<TTextLine>& Lines);
 };
 
