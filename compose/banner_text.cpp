@@ -12,15 +12,6 @@
 
 namespace lumivox {
 
-// One cluster of a line in display order, in the banner's code.
-struct TBannerText::TLineUnit {
-  size_t Run = 0;  // the display run it belongs to
-  const std::u16string* StyleName = nullptr;  // the style's own name, or the run's
-  char16_t Code = 0;
-  double Width = 0;  // pixels; a Tab's is its style's space
-  bool IsTab = false;
-};
-
 namespace {
 
 // A Tab reaches to the next tab stop, every 80 pixels from the line's start
@@ -51,24 +42,15 @@ struct TTabGap {
   int Spaces = 1;
 };
 
-using TLineUnit = TBannerText::TLineUnit;
-
-// The gap of every Tab of Units, in display order. The text between Tabs
-// stays together in display order; in a right-to-left line the stops count
-// from the right edge, so its pieces are walked from the last.
-std::vector<TTabGap> TabGaps(const std::vector<TLineUnit>& Units, bool RightToLeft) {
-  std::vector<double> Pieces(1, 0.0);  // widths of the text between Tabs
-  std::vector<double> SpaceWidths;
-  for (const TLineUnit& U : Units) {
-    if (!U.IsTab) {
-      Pieces.back() += U.Width;
-      continue;
-    }
-    SpaceWidths.push_back(U.Width);
-    Pieces.push_back(0.0);
-  }
-  std::vector<TTabGap> Gaps(SpaceWidths.size());
-  const size_t Count = Gaps.size();
+// The gap of every Tab of a line, in display order, from the widths of the
+// text between its Tabs (Pieces, one more than Tabs) and of a space of each
+// Tab's style. The text between Tabs stays together in display order; in a
+// right-to-left line the stops count from the right edge, so its pieces
+// are walked from the last.
+std::vector<TTabGap> TabGaps(const std::vector<double>& Pieces, const std::vector<double>& SpaceWidths,
+                             bool RightToLeft) {
+  const size_t Count = SpaceWidths.size();
+  std::vector<TTabGap> Gaps(Count);
   double Pen = RightToLeft ? Pieces.back() : Pieces.front();
   for (size_t Step = 0; Step < Count; ++Step) {
     const size_t Tab = RightToLeft ? Count - 1 - Step : Step;
@@ -78,6 +60,14 @@ std::vector<TTabGap> TabGaps(const std::vector<TLineUnit>& Units, bool RightToLe
   }
   return Gaps;
 }
+
+// A Tab of a shown line before its gap is known: where in which run its
+// spaces go, and the code of a space of its style.
+struct TPendingTab {
+  size_t Run = 0;
+  size_t Offset = 0;
+  char16_t Space = 0;
+};
 
 // A Tab as the line's units hold it: its first space among them.
 struct TTabMark {
@@ -97,6 +87,33 @@ std::u16string TabsAttribute(const std::vector<TTabMark>& Tabs) {
   return Utf8ToUtf16(Text);
 }
 
+// Puts the spaces of every Tab's gap into Line's runs, each run rewritten
+// once, and tells where they are and where the Tabs reach in Attributes.
+void FillTabGaps(TTextLine& Line, const std::vector<TPendingTab>& Tabs, const std::vector<TTabGap>& Gaps,
+                 bool RightToLeft, std::vector<TLineAttribute>& Attributes) {
+  std::vector<TTabMark> Marks;
+  size_t Before = 0;  // the units of the runs before, gaps included
+  size_t T = 0;
+  for (size_t R = 0; R < Line.Runs.size(); ++R) {
+    std::u16string& Text = Line.Runs[R].Text;
+    if (T < Tabs.size() && Tabs[T].Run == R) {
+      std::u16string Filled;
+      size_t From = 0;
+      for (; T < Tabs.size() && Tabs[T].Run == R; ++T) {
+        Filled.append(Text, From, Tabs[T].Offset - From);
+        From = Tabs[T].Offset;
+        Marks.push_back({Before + Filled.size(), Gaps[T]});
+        Filled.append(static_cast<size_t>(Gaps[T].Spaces), Tabs[T].Space);
+      }
+      Filled.append(Text, From);
+      Text = std::move(Filled);
+    }
+    Before += Text.size();
+  }
+  Attributes.push_back({u"tabs", TabsAttribute(Marks)});
+  if (RightToLeft) Attributes.push_back({u"dir", u"rtl"});
+}
+
 // The templates place a line's characters at depths 1, 2, ... of the
 // line's clip, and the player's depths end at 1048575: a longer line cannot
 // be shown, and composing it would only spend the machine's memory.
@@ -110,37 +127,6 @@ size_t LongestLine(const std::vector<TTextLine>& Lines) {
     Longest = std::max(Longest, Length);
   }
   return Longest;
-}
-
-// Runs in codes, each Tab as the spaces of its gap, the runs named by
-// Units' style names; Attributes receives where the Tabs reach.
-TTextLine ShownLine(const std::vector<TDisplayRun>& Runs, const std::vector<TLineUnit>& Units, bool RightToLeft,
-                    std::vector<TLineAttribute>& Attributes) {
-  const std::vector<TTabGap> Gaps = TabGaps(Units, RightToLeft);
-  std::vector<TTabMark> Tabs;
-  TTextLine Shown;
-  size_t Length = 0, Next = 0;
-  for (size_t R = 0; R < Runs.size(); ++R) {
-    if (Next == Units.size() || Units[Next].Run != R) continue;
-    TTextRun Out{*Units[Next].StyleName, {}};
-    for (; Next < Units.size() && Units[Next].Run == R; ++Next) {
-      const TLineUnit& U = Units[Next];
-      if (!U.IsTab) {
-        Out.Text.push_back(U.Code);
-        continue;
-      }
-      const TTabGap& Gap = Gaps[Tabs.size()];
-      Tabs.push_back({Length + Out.Text.size(), Gap});
-      Out.Text.append(static_cast<size_t>(Gap.Spaces), U.Code);
-    }
-    Length += Out.Text.size();
-    Shown.Runs.push_back(std::move(Out));
-  }
-  if (!Tabs.empty()) {
-    Attributes.push_back({u"tabs", TabsAttribute(Tabs)});
-    if (RightToLeft) Attributes.push_back({u"dir", u"rtl"});
-  }
-  return Shown;
 }
 
 }  // namespace
@@ -201,7 +187,7 @@ void TBannerText::AddItem(int Index, const TStageItem& Item) {
     for (char32_t C : Missing) {
       LeaveOut(C, IsControlCharacter(C) ? "is a control character" : "is in no installed font with outlines");
     }
-    T.Lines.push_back(ShownLine(Runs, LineUnits(Runs, LeaveOut), RightToLeft, T.Attributes.emplace_back()));
+    T.Lines.push_back(ShownLine(Runs, RightToLeft, LeaveOut, T.Attributes.emplace_back()));
   }
   T.AsTyped = T.Lines == Typed;
   // Tabs widen a line.
@@ -211,17 +197,17 @@ void TBannerText::AddItem(int Index, const TStageItem& Item) {
   }
 }
 
-std::vector<TBannerText::TLineUnit> TBannerText::LineUnits(const std::vector<TDisplayRun>& Runs,
-                                                           const TLeaveOut& LeaveOut) {
-  std::vector<TLineUnit> Units;
-  size_t Clusters = 0;
-  for (const TDisplayRun& Run : Runs) Clusters += Run.Clusters.size();
-  Units.reserve(Clusters);
-  for (size_t R = 0; R < Runs.size(); ++R) {
+TTextLine TBannerText::ShownLine(const std::vector<TDisplayRun>& Runs, bool RightToLeft, const TLeaveOut& LeaveOut,
+                                 std::vector<TLineAttribute>& Attributes) {
+  TTextLine Shown;
+  std::vector<double> Pieces(1, 0.0), SpaceWidths;  // pixels, for the Tabs' gaps
+  std::vector<TPendingTab> Tabs;
+  for (const TDisplayRun& Run : Runs) {
     // The style's own name: templates then find it by plain equality.
-    const TFontFormat* Style = StyleOf(Runs[R].Format);
-    const std::u16string* Name = Style ? &Style->Name : &Runs[R].Format;
-    for (const TDisplayCluster& Cluster : Runs[R].Clusters) {
+    const TFontFormat* Style = StyleOf(Run.Format);
+    TTextRun Out{Style ? Style->Name : Run.Format, {}};
+    bool HasTab = false;
+    for (const TDisplayCluster& Cluster : Run.Clusters) {
       const bool IsTab = Cluster.Chars == U"\t";
       const char16_t Code = IsTab ? Codes.CodeOf(U" ")
                             : Cluster.Shape ? Codes.CodeOfShape(*Cluster.Shape)
@@ -231,10 +217,22 @@ std::vector<TBannerText::TLineUnit> TBannerText::LineUnits(const std::vector<TDi
                  "finds no free code: the banner holds more different characters than its fonts can");
         continue;
       }
-      Units.push_back({R, Name, Code, PixelWidth(Style, Cluster.Advance), IsTab});
+      const double Width = PixelWidth(Style, Cluster.Advance);
+      if (IsTab) {
+        Tabs.push_back({Shown.Runs.size(), Out.Text.size(), Code});
+        SpaceWidths.push_back(Width);
+        Pieces.push_back(0.0);
+        HasTab = true;
+        continue;
+      }
+      Out.Text.push_back(Code);
+      Pieces.back() += Width;
     }
+    if (Out.Text.empty() && !HasTab) continue;
+    Shown.Runs.push_back(std::move(Out));
   }
-  return Units;
+  if (!Tabs.empty()) FillTabGaps(Shown, Tabs, TabGaps(Pieces, SpaceWidths, RightToLeft), RightToLeft, Attributes);
+  return Shown;
 }
 
 bool TBannerText::LeaveOutWhenTooLong(int Index, const std::vector<TTextLine>& Lines) {

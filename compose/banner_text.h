@@ -22,8 +22,6 @@ struct TDisplayRun;
 
 class TBannerText {
 public:
-  struct TLineUnit;  // a cluster of a shown line (banner_text.cpp)
-
   // Codes gives the characters their codes (the banner movie's table).
   TBannerText(const TProjectSnapshot& Snapshot, TCharCodes& Codes);
   ~TBannerText();
@@ -68,9 +66,11 @@ private:
   const TFontFormat* StyleOf(std::u16string_view Format) const;
   TFontFaces* FacesOf(std::u16string_view Format);
   void AddItem(int Index, const TStageItem& Item);
-  // The clusters of Runs in display order, in codes; a cluster that finds
-  // no code is left out.
-  std::vector<TLineUnit> LineUnits(const std::vector<TDisplayRun>& Runs, const TLeaveOut& LeaveOut);
+  // A line (display runs, as DisplayLine gives them) as its template
+  // receives it: in codes, each Tab as the spaces of its gap (where the
+  // Tabs reach goes to Attributes); a cluster that finds no code is left out.
+  TTextLine ShownLine(const std::vector<TDisplayRun>& Runs, bool RightToLeft, const TLeaveOut& LeaveOut,
+                      std::vector<TLineAttribute>& Attributes);
   bool LeaveOutWhenTooLong(int Index, const std::vector<TTextLine>& Lines);
 };
 

@@ -695,6 +695,8 @@ TEST(BannerText, TheTextAfterATabStartsOnTheNextStopFromTheLinesStart) {
       {"right to left, two Tabs",
        {u"\u05D0\t\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\t\u05D2"},
        0, 100, 0, u"\u05D2\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D0", {240, 80}, true},
+      // "|" ends a run: the gaps of Tabs in later runs.
+      {"runs of their own", {u"Na|me|\tPrice\t|Qty"}, 0, 100, 0, u"NamePriceQty", {80, 160}},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -703,7 +705,15 @@ TEST(BannerText, TheTextAfterATabStartsOnTheNextStopFromTheLinesStart) {
     P.Styles.front()->Size = 20;
     P.Styles.front()->TextSpace = Case.TextSpace;
     P.Styles.front()->WidthScale = Case.WidthScale;
-    P.AddText(u"", nullptr)->FormattedText = FormattedText(Case.Lines);
+    std::vector<TTextLine> Typed;
+    for (const std::u16string& Line : Case.Lines) {
+      TTextLine& Runs = Typed.emplace_back();
+      for (size_t From = 0, To = 0; From <= Line.size(); From = To + 1) {
+        To = std::min(Line.find(u'|', From), Line.size());
+        Runs.Runs.push_back({u"default", Line.substr(From, To - From)});
+      }
+    }
+    P.AddText(u"", nullptr)->FormattedText = WriteFormattedText(Typed);
     TCharCodes Codes;
     const TBannerText Shown(P.Snapshot, Codes);
     EXPECT_EQ(Shown.Messages(), std::vector<std::string>{});

@@ -610,6 +610,8 @@ TEST_F(TextScriptsPlayTest, TabbedColumnsStartOnTheirStops) {
       {"large", {u"Name\tPrice\tQty"}, 36, 0, 100, false, 0, {u"Name", u"Price", u"Qty"}, {160, 320}},
       {"right to left", {Hebrew + u"\t" + Hebrew + u"\t" + Hebrew}, 20, 0, 100, false, 0, {}, {160, 80}, true},
       {"right to left, a long first piece", {LongHebrew + u"\t" + Hebrew}, 20, 0, 100, false, 0, {}, {160}, true},
+      // "|" ends a run: Tabs in later runs.
+      {"runs of their own", {u"Na|me|\tPrice\t|Qty"}, 20, 0, 100, false, 0, {u"Name", u"Price", u"Qty"}, {80, 160}},
   };
   for (const TRow& Row : Rows) {
     SCOPED_TRACE(Row.Name);
@@ -618,7 +620,15 @@ TEST_F(TextScriptsPlayTest, TabbedColumnsStartOnTheirStops) {
     Line.TextSpace = Row.TextSpace;
     Line.WidthScale = Row.WidthScale;
     Line.Bold = Row.Bold;
-    Line.Formatted = PlainLinesToFormattedText(Row.Lines);
+    std::vector<TTextLine> Typed;
+    for (const std::u16string& Text : Row.Lines) {
+      TTextLine& Runs = Typed.emplace_back();
+      for (size_t From = 0, To = 0; From <= Text.size(); From = To + 1) {
+        To = std::min(Text.find(u'|', From), Text.size());
+        Runs.Runs.push_back({u"default", Text.substr(From, To - From)});
+      }
+    }
+    Line.Formatted = WriteFormattedText(Typed);
     const QImage Frame = PlayAndKeep(ComposeItem(Program, Line), QString("tabs-%1").arg(Row.Name).replace(' ', '-'));
     const auto Bands = InkBands(Frame);
     ASSERT_EQ(Bands.size(), Row.Lines.size());
