@@ -4,6 +4,7 @@
 // code (movie/char_codes.h), so that the formatted text a template receives
 // and the fonts the banner embeds agree cluster for cluster. A character
 // that no installed font can draw is left out and reported.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 namespace lumivox {
 
 class TFontFaces;
+struct TDisplayRun;
 
 class TBannerText {
 public:
@@ -46,6 +48,7 @@ private:
     bool AsTyped = true;
     bool LeftOut = false;
     std::vector<TTextLine> Lines;  // display order, in codes
+    std::vector<std::vector<TLineAttribute>> Attributes;  // by line: where its Tabs reach
   };
   const TProjectSnapshot& S;
   TCharCodes& Codes;
@@ -56,10 +59,18 @@ private:
   std::vector<std::u16string_view> StyleNames;
   std::map<std::u16string, std::unique_ptr<TFontFaces>> Faces;  // by style name
 
+  // Notes that a character is left out, and why.
+  using TLeaveOut = std::function<void(char32_t, const std::string&)>;
+
   // The style a run naming Format is drawn in; null without styles.
   const TFontFormat* StyleOf(std::u16string_view Format) const;
   TFontFaces* FacesOf(std::u16string_view Format);
   void AddItem(int Index, const TStageItem& Item);
+  // A line (display runs, as DisplayLine gives them) as its template
+  // receives it: in codes, each Tab as the spaces of its gap (where the
+  // Tabs reach goes to Attributes); a cluster that finds no code is left out.
+  TTextLine ShownLine(const std::vector<TDisplayRun>& Runs, bool RightToLeft, const TLeaveOut& LeaveOut,
+                      std::vector<TLineAttribute>& Attributes);
   bool LeaveOutWhenTooLong(int Index, const std::vector<TTextLine>& Lines);
 };
 

@@ -58,6 +58,7 @@ struct TLogicalLine {
   std::vector<bool> Shown;  // false for a character left out
   std::vector<FriBidiLevel> Levels;
   std::vector<size_t> VisualOf;  // display position of each character
+  bool RightToLeft = false;      // the paragraph's direction
 };
 
 // The face for C: a mark stays in its base's face when that face has it.
@@ -159,9 +160,11 @@ bool Order(TLogicalLine& L) {
     L.Levels.assign(N, 0);
     return false;
   }
+  L.RightToLeft = FRIBIDI_IS_RTL(Direction);
   // The shaper places marks itself: no reordering of them here.
   if (fribidi_reorder_line(0, Types.data(), Length, 0, Direction, L.Levels.data(), nullptr, Map.data()) == 0) {
     L.Levels.assign(N, 0);
+    L.RightToLeft = false;
     return false;
   }
   for (size_t V = 0; V < N; ++V) {
@@ -290,9 +293,10 @@ void LayOutShaped(const TLogicalLine& L, TPiece& P) {
 }  // namespace
 
 std::vector<TDisplayRun> DisplayLine(const TTextLine& Line, const TFacesOfFormat& FacesOf,
-                                     std::vector<char32_t>* LeftOut) {
+                                     std::vector<char32_t>* LeftOut, bool* RightToLeft) {
   TLogicalLine L = ReadLine(Line, FacesOf, LeftOut);
   Order(L);
+  if (RightToLeft) *RightToLeft = L.RightToLeft;
   DropLeftOut(L);
   ShareWithNeighbours(L);
   std::vector<TPiece> Parts = Pieces(L);

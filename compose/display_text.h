@@ -50,9 +50,11 @@ using TFacesOfFormat = std::function<TFontFaces*(std::u16string_view Format)>;
 // cluster "\t" of its own, as wide as a space, for the caller to widen to
 // its tab stop; other control characters and characters no face draws are
 // left out (added to LeftOut, in typed order). The line's direction and levels are those of the text
-// as typed, the characters left out included.
+// as typed, the characters left out included; RightToLeft receives the
+// direction (a Tab is at the line's own level, so the text between two Tabs
+// stays together: in a right-to-left line the last piece is the first typed).
 std::vector<TDisplayRun> DisplayLine(const TTextLine& Line, const TFacesOfFormat& FacesOf,
-                                     std::vector<char32_t>* LeftOut = nullptr);
+                                     std::vector<char32_t>* LeftOut = nullptr, bool* RightToLeft = nullptr);
 
 // The advance of a plain line (one run) in Faces, laid out as DisplayLine
 // does it, in 1024ths of the em.

@@ -248,10 +248,20 @@ std::vector<TTextLine> ParseFormattedText(std::u16string_view Xml) {
   return Lines;
 }
 
-std::u16string WriteFormattedText(const std::vector<TTextLine>& Lines) {
+std::u16string WriteFormattedText(const std::vector<TTextLine>& Lines) { return WriteFormattedText(Lines, {}); }
+
+std::u16string WriteFormattedText(const std::vector<TTextLine>& Lines,
+                                  const std::vector<std::vector<TLineAttribute>>& Attributes) {
   std::u16string Xml = u"<Txt.StrFormatedText>";
-  for (const TTextLine& Line : Lines) {
-    Xml += u"<Txt.StrLine>";
+  for (size_t I = 0; I < Lines.size(); ++I) {
+    const TTextLine& Line = Lines[I];
+    Xml += u"<Txt.StrLine";
+    if (I < Attributes.size()) {
+      for (const TLineAttribute& A : Attributes[I]) {
+        Xml += u" " + A.Name + u"=\"" + EscapeForXml(A.Value, true) + u"\"";
+      }
+    }
+    Xml += u">";
     for (const TTextRun& Run : Line.Runs) {
       Xml += u"<StrText format=\"";
       Xml += EscapeForXml(Run.Format, true);

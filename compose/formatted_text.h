@@ -32,6 +32,18 @@ std::vector<TTextLine> ParseFormattedText(std::u16string_view Xml);
 // The XML of Lines; run texts and style names escaped.
 std::u16string WriteFormattedText(const std::vector<TTextLine>& Lines);
 
+// An attribute of a line element (what the banner tells its templates about
+// a line's layout).
+struct TLineAttribute {
+  std::u16string Name;
+  std::u16string Value;
+};
+
+// The XML of Lines, line I carrying the attributes Attributes[I] (none
+// where Attributes is shorter); values escaped.
+std::u16string WriteFormattedText(const std::vector<TTextLine>& Lines,
+                                  const std::vector<std::vector<TLineAttribute>>& Attributes);
+
 // Formatted text of plain lines, one "default" run per non-empty line (what
 // the add-text dialog makes).
 std::u16string PlainLinesToFormattedText(const std::vector<std::u16string>& Lines);

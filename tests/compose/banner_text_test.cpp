@@ -4,10 +4,14 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
+
+#include <pugixml.hpp>
 
 #include "compose/banner_project.h"
 #include "compose/banner_text.h"
@@ -44,6 +48,13 @@ std::string Sha256OfFile(const std::string& File) {
   QFile F(QString::fromStdString(File));
   if (!F.open(QIODevice::ReadOnly)) return "unreadable";
   return QCryptographicHash::hash(F.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+std::string ReadFileBytes(const std::string& File) {
+  QFile F(QString::fromStdString(File));
+  if (!F.open(QIODevice::ReadOnly)) return {};
+  const QByteArray Bytes = F.readAll();
+  return std::string(Bytes.begin(), Bytes.end());
 }
 
 // A Latin-only banner comes out byte for byte as it did before text in
@@ -560,6 +571,24 @@ TEST(BannerText, ALetterLeftOutBetweenDirectionsKeepsTheRightToLeftOrder) {
   EXPECT_EQ(Hex(Text), Hex(u"abc\u05DD\u05D5\u05DC\u05E9 def"));
 }
 
+// A character left out of a right-to-left line: the letters after it keep
+// the display places the whole line gave them, so the Latin piece stays
+// between the two Hebrew ones.
+TEST(BannerText, ALetterLeftOutOfARightToLeftLineKeepsTheOthersInTheirPlaces) {
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  P.AddText(u"\u05D0\u05D1\u0F40cd\u05D2\u05D3", nullptr);
+  TCharCodes Codes;
+  const TBannerText Shown(P.Snapshot, Codes);
+  EXPECT_EQ(Shown.Messages(),
+            std::vector<std::string>{"Text item 1: U+0F40 is in no installed font with outlines; it is left out."});
+  const auto Lines = ParseFormattedText(Shown.ItemXml(0));
+  ASSERT_EQ(Lines.size(), 1u);
+  std::u16string Text;
+  for (const TTextRun& Run : Lines.front().Runs) Text += Run.Text;
+  EXPECT_EQ(Hex(Text), Hex(u"\u05D3\u05D2cd\u05D1\u05D0"));
+}
+
 // A Tab shows as white space up to the next tab stop (every 80 pixels from
 // the line's start), in spaces of its style, as the editor shows a gap;
 // nothing is left out and the project keeps the Tab.
@@ -598,6 +627,115 @@ TEST(BannerText, ATabShowsAsSpacesToTheNextTabStop) {
   }
   const std::vector<char16_t> Font = Shown.StyleCodes(u"default");
   EXPECT_NE(std::find(Font.begin(), Font.end(), u' '), Font.end());
+}
+
+// A line's Tabs as the banner's templates receive them: the "tabs" attribute
+// of the line element ("first,spaces,stop" per Tab in display order) and
+// "dir" for a right-to-left line, with the line's text.
+struct TShownTabs {
+  std::u16string Text;
+  std::vector<std::array<int, 3>> Tabs;
+  bool RightToLeft = false;
+};
+
+std::vector<TShownTabs> ShownTabs(const std::u16string& Xml) {
+  std::vector<TShownTabs> Out;
+  const std::vector<TTextLine> Lines = ParseFormattedText(Xml);
+  pugi::xml_document Doc;
+  const std::string Utf8 = Utf16ToUtf8(Xml);
+  if (!Doc.load_buffer(Utf8.data(), Utf8.size())) return Out;
+  size_t I = 0;
+  for (pugi::xml_node Line : Doc.document_element().children()) {
+    TShownTabs& Shown = Out.emplace_back();
+    if (I < Lines.size()) {
+      for (const TTextRun& Run : Lines[I].Runs) Shown.Text += Run.Text;
+    }
+    ++I;
+    std::istringstream Tabs(Line.attribute("tabs").value());
+    for (std::string Tab; Tabs >> Tab;) {
+      std::array<int, 3> Values{};
+      std::sscanf(Tab.c_str(), "%d,%d,%d", &Values[0], &Values[1], &Values[2]);
+      Shown.Tabs.push_back(Values);
+    }
+    Shown.RightToLeft = std::string(Line.attribute("dir").value()) == "rtl";
+  }
+  return Out;
+}
+
+// The text after a Tab starts on the next stop past the text before it,
+// every 80 pixels from the line's start, measured in the style as the
+// banner lays it out (letter spacing and width scale included) and on
+// every line afresh; in a right-to-left line the stops count from its
+// right edge, where the text as typed starts. The templates are told each
+// stop, and where the spaces of the Tab's gap are.
+TEST(BannerText, TheTextAfterATabStartsOnTheNextStopFromTheLinesStart) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::u16string> Lines;
+    int TextSpace = 0, WidthScale = 100;
+    size_t Line = 0;           // the line checked
+    std::u16string Shown;      // in display order, without the gaps
+    std::vector<int> Stops;    // in display order
+    bool RightToLeft = false;
+  };
+  // DejaVu Sans at 20 pixels: "Name" 57, "Price" 52, ten "w" 164 pixels,
+  // a Hebrew letter about 13, "\u05D0" 12.
+  const TCase Cases[] = {
+      {"columns", {u"Name\tPrice\tQty"}, 0, 100, 0, u"NamePriceQty", {80, 160}},
+      {"a Tab first", {u"\tx\ty"}, 0, 100, 0, u"xy", {80, 160}},
+      {"past two stops", {u"wwwwwwwwww\ty"}, 0, 100, 0, u"wwwwwwwwwwy", {240}},
+      {"a second line after a long first", {u"wwwwwwwwww\tx", u"a\tb"}, 0, 100, 1, u"ab", {80}},
+      {"letter spacing", {u"Name\tQty"}, 10, 100, 0, u"NameQty", {160}},
+      {"width scale", {u"Name\tQty"}, 0, 150, 0, u"NameQty", {160}},
+      {"right to left", {u"\u05D0\u05D1\t\u05D2\u05D3"}, 0, 100, 0, u"\u05D3\u05D2\u05D1\u05D0", {80}, true},
+      // Counted from the left, the short piece would put the stop at 80.
+      {"right to left, a long first piece",
+       {u"\u05D0\u05D1\u05D2\u05D3\u05D4\u05D5\u05D6\u05D7\u05D8\u05D9\t\u05D0"},
+       0, 100, 0, u"\u05D0\u05D9\u05D8\u05D7\u05D6\u05D5\u05D4\u05D3\u05D2\u05D1\u05D0", {160}, true},
+      {"right to left, two Tabs",
+       {u"\u05D0\t\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\t\u05D2"},
+       0, 100, 0, u"\u05D2\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D0", {240, 80}, true},
+      // "|" ends a run: the gaps of Tabs in later runs.
+      {"runs of their own", {u"Na|me|\tPrice\t|Qty"}, 0, 100, 0, u"NamePriceQty", {80, 160}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTestProject P;
+    P.Styles.front()->FontName = u"DejaVu Sans";
+    P.Styles.front()->Size = 20;
+    P.Styles.front()->TextSpace = Case.TextSpace;
+    P.Styles.front()->WidthScale = Case.WidthScale;
+    std::vector<TTextLine> Typed;
+    for (const std::u16string& Line : Case.Lines) {
+      TTextLine& Runs = Typed.emplace_back();
+      for (size_t From = 0, To = 0; From <= Line.size(); From = To + 1) {
+        To = std::min(Line.find(u'|', From), Line.size());
+        Runs.Runs.push_back({u"default", Line.substr(From, To - From)});
+      }
+    }
+    P.AddText(u"", nullptr)->FormattedText = WriteFormattedText(Typed);
+    TCharCodes Codes;
+    const TBannerText Shown(P.Snapshot, Codes);
+    EXPECT_EQ(Shown.Messages(), std::vector<std::string>{});
+    const std::vector<TShownTabs> Lines = ShownTabs(Shown.ItemXml(0));
+    ASSERT_EQ(Lines.size(), Case.Lines.size());
+    const TShownTabs& Line = Lines[Case.Line];
+    EXPECT_EQ(Line.RightToLeft, Case.RightToLeft);
+    std::vector<int> Stops;
+    std::u16string Text = Line.Text;
+    size_t Removed = 0;
+    for (const auto& [First, Spaces, Stop] : Line.Tabs) {
+      Stops.push_back(Stop);
+      ASSERT_GE(Spaces, 1);
+      ASSERT_LE(static_cast<size_t>(First) - Removed + static_cast<size_t>(Spaces), Text.size());
+      const std::u16string Gap = Text.substr(static_cast<size_t>(First) - Removed, static_cast<size_t>(Spaces));
+      EXPECT_EQ(Gap, std::u16string(static_cast<size_t>(Spaces), u' '));
+      Text.erase(static_cast<size_t>(First) - Removed, static_cast<size_t>(Spaces));
+      Removed += static_cast<size_t>(Spaces);
+    }
+    EXPECT_EQ(Stops, Case.Stops);
+    EXPECT_EQ(Hex(Text), Hex(Case.Shown));
+  }
 }
 
 // A run naming its style in other capitals: the editor and the banner find
@@ -683,6 +821,47 @@ TEST(BannerText, ALineLongerThanABannerCanShowLeavesItsItemOutWithANote) {
   EXPECT_FALSE(Shown.LeftOut(1));
   const std::vector<char16_t> Font = Shown.StyleCodes(u"default");
   EXPECT_EQ(std::u16string(Font.begin(), Font.end()), u"kept");
+}
+
+// A line of exactly as many characters as a banner can show is kept, with
+// no note.
+TEST(BannerText, ALineAsLongAsABannerCanShowIsKept) {
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  P.AddText(u"", nullptr)->FormattedText = u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"default\">" +
+                                           std::u16string(1048575, u'a') +
+                                           u"</StrText></Txt.StrLine></Txt.StrFormatedText>";
+  TCharCodes Codes;
+  const TBannerText Shown(P.Snapshot, Codes);
+  EXPECT_EQ(Shown.Messages(), std::vector<std::string>{});
+  EXPECT_FALSE(Shown.LeftOut(0));
+  const std::vector<char16_t> Font = Shown.StyleCodes(u"default");
+  EXPECT_EQ(std::u16string(Font.begin(), Font.end()), u"a");
+}
+
+// An item left out for a line too long is not in the banner at all: the
+// movie is byte for byte the one composed without the item.
+TEST(BannerText, AnItemLeftOutForALongLineLeavesTheMovieAsWithoutIt) {
+  TProgramFolder Folder;
+  auto Text = FixtureText(Folder);
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  P.AddText(u"kept", Text.get());
+  // Entering with the kept item, so that no frames wait for it.
+  P.AddText(u"", Text.get())->FormattedText = u"<Txt.StrFormatedText><Txt.StrLine><StrText format=\"default\">" +
+                                              std::u16string(1048576, u'b') +
+                                              u"</StrText></Txt.StrLine></Txt.StrFormatedText>";
+  TTempFolder Temp;
+  const std::string With = Temp.Path("with.swf"), Without = Temp.Path("without.swf");
+  EXPECT_EQ(ComposeMovie(P.Snapshot, Utf8ToUtf16(With), ""),
+            std::vector<std::string>{"Text item 2 is left out: a line of 1048576 characters is longer than a banner "
+                                     "can show (1048575 at most)."});
+  P.Snapshot.Items.pop_back();
+  EXPECT_EQ(ComposeMovie(P.Snapshot, Utf8ToUtf16(Without), ""), std::vector<std::string>{});
+  const std::string WithBytes = ReadFileBytes(With), WithoutBytes = ReadFileBytes(Without);
+  ASSERT_GT(WithoutBytes.size(), 100u);
+  EXPECT_EQ(WithBytes.size(), WithoutBytes.size());
+  EXPECT_TRUE(WithBytes == WithoutBytes);
 }
 
 // The runs of the first line of the formatted text inside a ParamsValue.

@@ -202,6 +202,9 @@ struct TBannerLine {
   std::u16string FontName = u"DejaVu Sans";
   int Size = FontSize;
   bool Italic = false;
+  bool Bold = false;
+  int TextSpace = 0;
+  int WidthScale = 100;
   TLook Look = TLook::Solid;
   std::u16string StyleName = u"default";
   std::u16string Formatted;
@@ -232,6 +235,9 @@ std::vector<uint8_t> ComposeItem(const QTemporaryDir& Program, const TBannerLine
   Style->FontName = Line.FontName;
   Style->Size = Size;
   Style->Italic = Line.Italic;
+  Style->Bold = Line.Bold;
+  Style->TextSpace = Line.TextSpace;
+  Style->WidthScale = Line.WidthScale;
   SetLook(*Style, Line.Look);
   auto Default = NewFontFormat(u"default");
   Default->FontName = u"DejaVu Serif";
@@ -539,6 +545,118 @@ TEST_F(TextScriptsPlayTest, ATabShowsAGapUpToTheTabStop) {
   EXPECT_GE(After, 20 + 80 + TwoBearing - 5);
   EXPECT_LE(After, 20 + 80 + TwoBearing + SpaceWidth + 5);
   EXPECT_GT(Widest, SpaceWidth);
+}
+
+// The rows with ink, in bands of rows separated by blank ones: one band a line.
+std::vector<std::pair<int, int>> InkBands(const QImage& Frame) {
+  std::vector<std::pair<int, int>> Bands;
+  bool InBand = false;
+  for (int Y = 0; Y < Frame.height(); ++Y) {
+    bool Inked = false;
+    for (int X = 0; X < Frame.width() && !Inked; ++X) {
+      const QRgb P = Frame.pixel(X, Y);
+      Inked = 255 - std::min({qRed(P), qGreen(P), qBlue(P)}) > 24;
+    }
+    if (Inked && !InBand) Bands.push_back({Y, Y + 1});
+    if (Inked) Bands.back().second = Y + 1;
+    InBand = Inked;
+  }
+  return Bands;
+}
+
+// The pieces of ink of a row band, [first column, one past the last),
+// separated by at least MinGap blank columns.
+std::vector<std::pair<int, int>> InkPieces(const std::vector<bool>& Inked, int MinGap) {
+  std::vector<std::pair<int, int>> Pieces;
+  for (int X = 0; X < static_cast<int>(Inked.size()); ++X) {
+    if (!Inked[static_cast<size_t>(X)]) continue;
+    if (Pieces.empty() || X - Pieces.back().second >= MinGap) Pieces.push_back({X, X});
+    Pieces.back().second = X + 1;
+  }
+  return Pieces;
+}
+
+// Tabs as columns, played: the text after each Tab starts on its stop, 80
+// pixels apart from the line's left edge, within a pixel, as the editor
+// shows it, for every look of a style and on later lines; each piece is
+// checked against the same text alone at the line's start (its first ink
+// there gives the glyph's own bearing). In a right-to-left line the stops
+// count from the right edge: pieces of the same letters end 80 and 160
+// pixels left of the line's right end.
+TEST_F(TextScriptsPlayTest, TabbedColumnsStartOnTheirStops) {
+  struct TRow {
+    const char* Name;
+    std::vector<std::u16string> Lines;
+    int Size = 20;
+    int TextSpace = 0;
+    int WidthScale = 100;
+    bool Bold = false;
+    size_t Line = 0;                     // the line measured
+    std::vector<std::u16string> Pieces;  // the text of each column (left to right)
+    std::vector<int> Stops;              // where each column after the first starts
+    bool RightToLeft = false;
+  };
+  const std::u16string Hebrew = u"\u05D0\u05D1";
+  const std::u16string LongHebrew = u"\u05D0\u05D1\u05D2\u05D3\u05D4\u05D5\u05D6\u05D7\u05D8\u05D9";
+  const TRow Rows[] = {
+      {"columns", {u"Name\tPrice\tQty"}, 20, 0, 100, false, 0, {u"Name", u"Price", u"Qty"}, {80, 160}},
+      {"a Tab first", {u"\tx\ty"}, 20, 0, 100, false, 0, {u"x", u"y"}, {80, 160}},
+      {"past two stops", {u"wwwwwwwwww\ty"}, 20, 0, 100, false, 0, {u"wwwwwwwwww", u"y"}, {240}},
+      {"a second line after a long first", {u"wwwwwwwwww\tx", u"Name\tPrice\tQty"}, 20, 0, 100, false, 1,
+       {u"Name", u"Price", u"Qty"}, {80, 160}},
+      {"letter spacing", {u"Name\tPrice\tQty"}, 20, 8, 100, false, 0, {u"Name", u"Price", u"Qty"}, {160, 320}},
+      {"width scale", {u"Name\tPrice\tQty"}, 20, 0, 150, false, 0, {u"Name", u"Price", u"Qty"}, {160, 240}},
+      {"bold", {u"Name\tPrice\tQty"}, 20, 0, 100, true, 0, {u"Name", u"Price", u"Qty"}, {80, 160}},
+      {"large", {u"Name\tPrice\tQty"}, 36, 0, 100, false, 0, {u"Name", u"Price", u"Qty"}, {160, 320}},
+      {"right to left", {Hebrew + u"\t" + Hebrew + u"\t" + Hebrew}, 20, 0, 100, false, 0, {}, {160, 80}, true},
+      {"right to left, a long first piece", {LongHebrew + u"\t" + Hebrew}, 20, 0, 100, false, 0, {}, {160}, true},
+      // "|" ends a run: Tabs in later runs.
+      {"runs of their own", {u"Na|me|\tPrice\t|Qty"}, 20, 0, 100, false, 0, {u"Name", u"Price", u"Qty"}, {80, 160}},
+  };
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    TBannerLine Line;
+    Line.Size = Row.Size;
+    Line.TextSpace = Row.TextSpace;
+    Line.WidthScale = Row.WidthScale;
+    Line.Bold = Row.Bold;
+    std::vector<TTextLine> Typed;
+    for (const std::u16string& Text : Row.Lines) {
+      TTextLine& Runs = Typed.emplace_back();
+      for (size_t From = 0, To = 0; From <= Text.size(); From = To + 1) {
+        To = std::min(Text.find(u'|', From), Text.size());
+        Runs.Runs.push_back({u"default", Text.substr(From, To - From)});
+      }
+    }
+    Line.Formatted = WriteFormattedText(Typed);
+    const QImage Frame = PlayAndKeep(ComposeItem(Program, Line), QString("tabs-%1").arg(Row.Name).replace(' ', '-'));
+    const auto Bands = InkBands(Frame);
+    ASSERT_EQ(Bands.size(), Row.Lines.size());
+    const auto [Top, Bottom] = Bands[Row.Line];
+    // Wider than any blank inside a piece (letters a pixel or two apart,
+    // and the letter spacing), narrower than the gaps before the stops.
+    const int MinGap = std::max(6, Row.Size / 4) + Row.TextSpace;
+    const auto Pieces = InkPieces(InkedColumns(Frame, Top, Bottom), MinGap);
+    const size_t Count = Row.Stops.size() + 1;
+    ASSERT_EQ(Pieces.size(), Row.RightToLeft ? Count : Row.Pieces.size());
+    if (Row.RightToLeft) {
+      // From the line's right end: each piece's last letter is the same.
+      for (size_t K = 0; K + 1 < Count; ++K) {
+        EXPECT_NEAR(Pieces.back().second - Pieces[K].second, Row.Stops[K], 1) << "piece " << K;
+      }
+      continue;
+    }
+    // The pieces after the Tabs: the last Stops.size() ones.
+    const size_t Skipped = Row.Pieces.size() - Row.Stops.size();
+    for (size_t K = 0; K < Row.Stops.size(); ++K) {
+      TBannerLine Alone = Line;
+      Alone.Formatted.clear();
+      Alone.Text = Row.Pieces[Skipped + K];
+      const QImage AloneFrame = PlayAndKeep(ComposeItem(Program, Alone), "tabs-alone");
+      const int Bearing = InkColumns(AloneFrame).first - 20;
+      EXPECT_NEAR(Pieces[Skipped + K].first, 20 + Row.Stops[K] + Bearing, 1) << "piece " << Skipped + K;
+    }
+  }
 }
 
 // A run naming its style in other capitals ("STYLE" for the style

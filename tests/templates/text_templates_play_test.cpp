@@ -121,7 +121,7 @@ protected:
     return 1 + DefaultInteger(GetParam().Path, "Txt.EnterTime", 0) + Banner.Item.DurationFrames / 2;
   }
 
-  void WriteStrip(const TPlayed& Run) const {
+  void WriteStrip(const TPlayed& Run, const std::string& Suffix = "") const {
     const int Last = Run.EndStep > 0 ? Run.EndStep : static_cast<int>(Run.Frames.size()) - 1;
     const QImage& First = Run.Frames.front();
     const int Gap = 4;
@@ -134,7 +134,7 @@ protected:
     Painter.end();
     const QString Folder = QString(LUMIVOX_STRIP_DIR) + "/text";
     QDir().mkpath(Folder);
-    Strip.save(Folder + "/" + QString::fromStdString(GetParam().Theme + " - " + GetParam().Name) + ".png");
+    Strip.save(Folder + "/" + QString::fromStdString(GetParam().Theme + " - " + GetParam().Name + Suffix) + ".png");
   }
 };
 
@@ -192,6 +192,66 @@ TEST_P(TextTemplatePlayTest, StaticItemEntersAndStays) {
   const QRect Box(Banner.Item.X - 8, Banner.Item.Y - 8, Banner.Width, 2 * 42 + 16);
   EXPECT_GT(CountInk(Run.Frames.at(1), Box).Inside, 1500);
   EXPECT_GT(CountInk(Run.Frames.back(), Box).Inside, 1500);
+}
+
+// The left edges of the pieces of ink of each line (bands of rows with ink
+// separated by blank rows; pieces separated by 6 blank columns or more).
+std::vector<std::vector<int>> PieceLefts(const QImage& Image) {
+  std::vector<std::vector<int>> Lines;
+  bool InBand = false;
+  std::vector<bool> Columns;
+  const auto EndBand = [&] {
+    std::vector<int>& Lefts = Lines.emplace_back();
+    int LastInk = -1000;
+    for (int X = 0; X < static_cast<int>(Columns.size()); ++X) {
+      if (!Columns[static_cast<size_t>(X)]) continue;
+      if (X - LastInk > 6) Lefts.push_back(X);
+      LastInk = X;
+    }
+  };
+  for (int Y = 0; Y < Image.height(); ++Y) {
+    std::vector<bool> Row(static_cast<size_t>(Image.width()), false);
+    bool Inked = false;
+    for (int X = 0; X < Image.width(); ++X) {
+      Row[static_cast<size_t>(X)] = IsInk(Image.pixel(X, Y));
+      Inked = Inked || Row[static_cast<size_t>(X)];
+    }
+    if (!Inked) {
+      if (InBand) EndBand();
+      InBand = false;
+      continue;
+    }
+    if (!InBand) Columns.assign(Row.size(), false);
+    for (size_t X = 0; X < Row.size(); ++X) Columns[X] = Columns[X] || Row[X];
+    InBand = true;
+  }
+  if (InBand) EndBand();
+  return Lines;
+}
+
+// Tabs as columns: while the item stays, the text after each Tab starts on
+// its stop, 80 pixels apart from the line's left edge, on every line.
+TEST_P(TextTemplatePlayTest, TabbedColumnsLineUpWhileTheItemStays) {
+  TTrialBanner Banner = StandardTrialBanner();
+  TTrialStyle Plain;
+  Plain.Name = "default";
+  Plain.Size = 20;
+  Banner.Styles = {Plain};
+  Banner.Item.Lines = {{{"default", u"Name\tName\tName"}}, {{"default", u"\tName\tName"}}};
+  const TPlayed Run = Play(Banner, Banner.Item.DurationFrames + 4 * Banner.FrameRate + 6);
+  ASSERT_GE(Run.EndStep, 0);
+  WriteStrip(Run, " - tabs");
+  const int Placed = int(std::find_if(Run.Timeline.begin(), Run.Timeline.end(), [](int F) { return F >= 3; }) -
+                         Run.Timeline.begin());
+  const QImage& Stay = Run.Frames.at(static_cast<size_t>(Placed + StayFrame(Banner)));
+  const std::vector<std::vector<int>> Lines = PieceLefts(Stay);
+  ASSERT_EQ(Lines.size(), 2u);
+  ASSERT_EQ(Lines[0].size(), 3u);
+  ASSERT_EQ(Lines[1].size(), 2u);
+  EXPECT_NEAR(Lines[0][1] - Lines[0][0], 80, 1);
+  EXPECT_NEAR(Lines[0][2] - Lines[0][0], 160, 1);
+  EXPECT_NEAR(Lines[1][0], Lines[0][1], 1);
+  EXPECT_NEAR(Lines[1][1], Lines[0][2], 1);
 }
 
 TEST_P(TextTemplatePlayTest, RotatedItemTurnsAboutItsPosition) {

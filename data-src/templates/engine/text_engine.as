@@ -120,8 +120,25 @@ function TeReadLines(node) {
       var s = TeNodeText(r);
       if (s.length > 0) runs.push({text: s, format: r.attributes.format});
     }
+    runs.tabs = TeReadTabs(l.attributes.tabs);
+    runs.rtl = l.attributes.dir == "rtl";
     TeP.lines.push(runs);
   }
+}
+
+// A line's Tabs, in display order: the first of the spaces that fill each
+// one's gap (counting the line's units), how many there are, and the stop
+// the text after it begins on, in pixels from the line's start.
+function TeReadTabs(text) {
+  var tabs = new Array();
+  if (text == undefined) return tabs;
+  var entries = String(text).split(" ");
+  for (var i = 0; i < entries.length; i++) {
+    var v = entries[i].split(",");
+    var tab = {at: Number(v[0]), count: Number(v[1]), stop: Number(v[2])};
+    if (v.length == 3 && !isNaN(tab.at) && !isNaN(tab.count) && !isNaN(tab.stop)) tabs.push(tab);
+  }
+  return tabs;
 }
 
 function TeStyle(name) {
@@ -302,6 +319,93 @@ function TeNewUnit(u, line, k, w, h) {
   TeUnits.push(u);
 }
 
+// The characters of a line with their sizes, each Tab one entry (tab: its
+// stop) in place of the spaces that fill its gap.
+function TeLineChars(runs) {
+  var chars = new Array();
+  var tabs = runs.tabs;
+  var next = 0;
+  var unit = 0;
+  var skip = 0;
+  for (var rj = 0; rj < runs.length; rj++) {
+    var st = TeStyle(runs[rj].format);
+    var text = runs[rj].text;
+    for (var ci = 0; ci < text.length; ci++) {
+      var ch = text.charAt(ci);
+      var at = unit;
+      unit++;
+      if (next < tabs.length && at == tabs[next].at) {
+        var gap = TeCharSize(" ", st);
+        chars.push({ch: ch, st: st, tab: tabs[next].stop, adv: 0, h: gap.h * st.ys / 100});
+        skip = tabs[next].count;
+        next++;
+      }
+      if (skip > 0) {
+        skip--;
+        continue;
+      }
+      var size = TeCharSize(ch, st);
+      chars.push({ch: ch, st: st, adv: size.w * st.xs / 100, h: size.h * st.ys / 100});
+    }
+  }
+  return chars;
+}
+
+// Places the characters from the line's left edge, the text after a Tab on
+// its stop; gives the line's width.
+function TePlaceFromLeft(chars) {
+  var x = 0;
+  var w = 0;
+  for (var i = 0; i < chars.length; i++) {
+    var c = chars[i];
+    if (c.tab != undefined) {
+      x = c.tab;
+      c.x = x;
+      w = Math.max(w, x);
+      continue;
+    }
+    c.x = x;
+    w = x + c.adv;
+    x += c.adv + c.st.space;
+  }
+  return w;
+}
+
+// A right-to-left line starts at its right edge, and its tab stops count
+// from there: the text after a Tab (left of it) ends on its stop. The
+// pieces between Tabs keep their display order inside; gives the width.
+function TePlaceFromRight(chars) {
+  var pieces = [{chars: new Array(), w: 0}];
+  var stops = new Array();
+  for (var i = 0; i < chars.length; i++) {
+    var c = chars[i];
+    if (c.tab != undefined) {
+      c.x = 0;
+      stops.push(c.tab);
+      pieces.push({chars: new Array(), w: 0});
+      continue;
+    }
+    var p = pieces[pieces.length - 1];
+    if (p.chars.length > 0) p.w += p.chars[p.chars.length - 1].st.space;
+    p.chars.push(c);
+    p.w += c.adv;
+  }
+  var right = 0;
+  for (var k = 0; k < pieces.length; k++) {
+    pieces[k].end = (k == pieces.length - 1) ? 0 : stops[k];
+    right = Math.max(right, pieces[k].end + pieces[k].w);
+  }
+  for (var m = 0; m < pieces.length; m++) {
+    var x = right - pieces[m].end - pieces[m].w;
+    for (var j = 0; j < pieces[m].chars.length; j++) {
+      var e = pieces[m].chars[j];
+      e.x = x;
+      x += e.adv + e.st.space;
+    }
+  }
+  return right;
+}
+
 // Lays out every line; Txt.PosX, Txt.PosY is the top left corner of the
 // text block in the block clip's own (turned) coordinates.
 function TeLayout() {
@@ -340,30 +444,19 @@ function TeLayout() {
   }
   for (var li = 0; li < TeP.lines.length; li++) {
     var runs2 = TeP.lines[li];
-    var chars = new Array();
-    var lineW = 0;
+    var chars = TeLineChars(runs2);
+    var lineW = runs2.rtl ? TePlaceFromRight(chars) : TePlaceFromLeft(chars);
     var lineH = 0;
-    for (var rj = 0; rj < runs2.length; rj++) {
-      var st = TeStyle(runs2[rj].format);
-      var text = runs2[rj].text;
-      for (var ci = 0; ci < text.length; ci++) {
-        var ch = text.charAt(ci);
-        var size = TeCharSize(ch, st);
-        var adv = size.w * st.xs / 100;
-        var hh = size.h * st.ys / 100;
-        chars.push({ch: ch, st: st, x: lineW, adv: adv, h: hh});
-        lineW += adv + st.space;
-        if (hh > lineH) lineH = hh;
-      }
+    for (var hi = 0; hi < chars.length; hi++) {
+      if (chars[hi].h > lineH) lineH = chars[hi].h;
     }
-    if (chars.length > 0) lineW -= chars[chars.length - 1].st.space;
     if (chars.length == 0) lineH = TeStyle(undefined).size * 1.2;
     var line = block.createEmptyMovieClip("l" + li, li + 1);
     line._x = px + lineW / 2;
     line._y = y + lineH / 2;
     for (var n = 0; n < chars.length; n++) {
       var c = chars[n];
-      if (c.ch == " ") {
+      if (c.ch == " " || c.tab != undefined) {
         charCount++;
         continue;
       }
