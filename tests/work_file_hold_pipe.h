@@ -40,9 +40,11 @@ public:
     const auto Until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (std::chrono::steady_clock::now() < Until) {
       pollfd Waiting{Fd, POLLIN, 0};
-      if (::poll(&Waiting, 1, 100) == 1 && (Waiting.revents & POLLIN) != 0) {
+      if (::poll(&Waiting, 1, 100) == 1 && (Waiting.revents & (POLLIN | POLLHUP)) != 0) {
         char Buffer[4096];
         const ssize_t Got = ::read(Fd, Buffer, sizeof Buffer);
+        // The tool closed the pipe without a whole line: it holds nowhere.
+        if (Got == 0) return {};
         if (Got > 0) Line.append(Buffer, static_cast<size_t>(Got));
         if (!Line.empty() && Line.back() == '\n') return Line.substr(0, Line.size() - 1);
         continue;

@@ -876,7 +876,11 @@ TEST_F(PublishRoad, AStopSignalAfterTheFirstFramesEndsTheCaptureAtItsNextFrame) 
     ::kill(R.Nohup ? -Pid : Pid, R.First);
     QByteArray Errors;
     // The second once the first is heard: two at once may be taken by two threads in either order.
-    if (R.Second != 0 && WaitForStopSaid(Tool, Errors)) ::kill(Pid, R.Second);
+    if (R.Second != 0) {
+      const bool Running = WaitForStopSaid(Tool, Errors);
+      EXPECT_TRUE(Running) << "the capture ended before a second signal could come";
+      if (Running) ::kill(Pid, R.Second);
+    }
     const bool Ended = Tool.waitForFinished(60000);
     if (!Ended) ::kill(Pid, SIGKILL);
     ASSERT_TRUE(Ended) << "the capture ran on after the signal";
