@@ -27,6 +27,8 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QDir>
+#include <QFontInfo>
+#include <QTextBlock>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -597,6 +599,48 @@ TEST(StageItems, TheDialogWindowsAnswerTheHandlers) {
   EXPECT_EQ(W.Project().FontStyles[1]->Size, 48);
   EXPECT_EQ(Windows.FormFontOption->EditedStyle, nullptr);
   SetModalRunner(Old);
+}
+
+// The editor shows a style's size in points, the banner in pixels: a Tab
+// in the editor reaches the banner's stop (every 80 banner pixels) in the
+// editor's scale, whatever the style's size, so columns line up alike.
+TEST(StageItems, EditorTabStopsAreTheBannersStopsInTheEditorsScale) {
+  TItemWindow T;
+  T.StyleName = "big";
+  T.W().BtnAddFontFormat->click();
+  T.P().FontStyles[1]->Size = 40;
+  T.AddText({"ab\tZ", "Wider\tZ"});
+  T.SelectText(5, 12);  // the second line
+  T.ChooseStyle(1);
+  QTextEdit& Editor = *T.W().REText;
+  Editor.setLineWrapMode(QTextEdit::NoWrap);  // the widget is not shown: keep each line on one line
+  // Editor pixels per banner pixel: a size of 72 points in the editor's pixels.
+  QFont Probe;
+  Probe.setPointSizeF(72);
+  const double Stop = 80 * QFontInfo(Probe).pixelSize() / 72.0;
+  auto X = [&Editor](int Position) {
+    QTextCursor C(Editor.document());
+    C.setPosition(Position);
+    return static_cast<double>(Editor.cursorRect(C).left());
+  };
+  struct TRow {
+    int Line;
+    double Size;  // of the style the line shows in
+    int Stop;     // the stop its Tab reaches
+  };
+  const TRow Rows[] = {{0, 20, 1}, {1, 40, 2}};
+  for (const TRow& Row : Rows) {
+    const QTextBlock Block = Editor.document()->findBlockByNumber(Row.Line);
+    const int Tab = Block.position() + static_cast<int>(Block.text().indexOf(u'\t'));
+    QTextCursor AfterTab(Editor.document());
+    AfterTab.setPosition(Tab + 2);
+    EXPECT_EQ(AfterTab.charFormat().fontPointSize(), Row.Size) << Row.Line;
+    const double Start = X(Block.position());
+    // The text before the Tab ends before the stop expected, and past the one before it.
+    EXPECT_LT(X(Tab) - Start, Row.Stop * Stop) << Row.Line;
+    EXPECT_GT(X(Tab) - Start, (Row.Stop - 1) * Stop) << Row.Line;
+    EXPECT_NEAR(X(Tab + 1) - Start, Row.Stop * Stop, 1.0) << Row.Line;
+  }
 }
 
 TEST(StageItems, StyleEditorOkKeepsCancelRestores) {
