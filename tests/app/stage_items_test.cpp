@@ -64,6 +64,8 @@ struct TItemWindow {
   QStringList TextAnswer = {QStringLiteral("Hello")};
   TNewImageAnswer ImageAnswer;
   QString StyleName;
+  QString RetypedStyleName;    // the answer when the box opens again after a refusal
+  QStringList StyleBoxStarts;  // what the style-name box started with, each time
   std::function<bool(TFontFormat&)> StyleEditor = [](TFontFormat&) { return true; };
   int StyleEdits = 0;
   bool SawSwfChoice = false;
@@ -88,8 +90,10 @@ struct TItemWindow {
       return !ImageAnswer.File.isEmpty();
     };
     Dialogs.InputStyleName = [this](QWidget*, QString& Name) {
-      Name = StyleName;
-      return !StyleName.isEmpty();
+      StyleBoxStarts << Name;
+      if (StyleBoxStarts.size() > 20) return false;  // a box that never stops opening
+      Name = Name.isEmpty() ? StyleName : RetypedStyleName;
+      return !Name.isEmpty();
     };
     Dialogs.EditFontStyle = [this](QWidget*, TFontFormat& Style, const std::function<void()>&) {
       ++StyleEdits;
@@ -668,6 +672,8 @@ TEST(StageItems, StyleEditorOkKeepsCancelRestores) {
   EXPECT_EQ(C.charFormat().fontPointSize(), 55);
 }
 
+// A refused name comes back in the box as typed; Cancel there adds nothing,
+// another name is added.
 TEST(StageItems, AddingAStyleWithANameInUseIsRefused) {
   TItemWindow T;
   T.StyleName = " Default ";
@@ -677,6 +683,60 @@ TEST(StageItems, AddingAStyleWithANameInUseIsRefused) {
   EXPECT_EQ(T.StyleEdits, 0);
   ASSERT_EQ(T.F.QuestionsAsked.size(), 1);
   EXPECT_TRUE(T.F.QuestionsAsked[0].contains("exists already")) << T.F.QuestionsAsked[0].toStdString();
+  EXPECT_EQ(T.StyleBoxStarts, QStringList({"", " Default "}));
+
+  T.StyleBoxStarts.clear();
+  T.RetypedStyleName = "Default 2";
+  T.W().BtnAddFontFormat->click();
+  EXPECT_EQ(T.StyleBoxStarts, QStringList({"", " Default "}));
+  ASSERT_EQ(T.P().FontStyles.size(), 2u);
+  EXPECT_EQ(Q(T.P().FontStyles[1]->Name), "Default 2");
+  EXPECT_EQ(T.W().CmbFontFormat->currentText(), "Default 2");
+  EXPECT_EQ(T.StyleEdits, 1);
+  EXPECT_EQ(T.F.QuestionsAsked.size(), 2);
+}
+
+// The program's own style-name box: after the refusal it opens again with
+// the typed name, ready to be changed.
+TEST(StageItems, TheStyleNameBoxKeepsARefusedNameForTheUserToChange) {
+  TMainWindowFixture F;
+  TProgramWindows& Windows = F.Start();
+  TFormMain& W = *Windows.FormMain;
+  TFormInputbox& Box = *Windows.FormInputbox;
+  QStringList Shown, BoxStarts;
+  bool OkEnabledAtStart = false;
+  const TModalRunner Old = SetModalRunner([&](QDialog& Dialog) {
+    Shown << Dialog.objectName();
+    if (&Dialog != &Box) return int(QDialog::Rejected);
+    BoxStarts << Box.EditInput->text();
+    if (BoxStarts.size() == 1) {
+      Box.EditInput->setText(" default ");
+      return int(QDialog::Accepted);
+    }
+    OkEnabledAtStart = Box.BtnOk->isEnabled();
+    EXPECT_EQ(Box.EditInput->selectedText(), " default ");  // typing replaces it
+    Box.EditInput->setText("headline");
+    return int(QDialog::Accepted);
+  });
+  W.BtnAddFontFormat->click();
+  SetModalRunner(Old);
+  EXPECT_EQ(BoxStarts, QStringList({"", " default "}));
+  EXPECT_TRUE(OkEnabledAtStart);
+  EXPECT_EQ(Shown, QStringList({"FormInputbox", "FormInputbox", "FormFontOption"}));
+  ASSERT_EQ(F.QuestionsAsked.size(), 1);
+  EXPECT_TRUE(F.QuestionsAsked[0].contains("exists already")) << F.QuestionsAsked[0].toStdString();
+  ASSERT_EQ(W.Project().FontStyles.size(), 2u);
+  EXPECT_EQ(Q(W.Project().FontStyles[1]->Name), "headline");
+  // A new box starts empty again.
+  BoxStarts.clear();
+  const TModalRunner Again = SetModalRunner([&](QDialog& Dialog) {
+    if (&Dialog == &Box) BoxStarts << Box.EditInput->text();
+    return int(QDialog::Rejected);
+  });
+  W.BtnAddFontFormat->click();
+  SetModalRunner(Again);
+  EXPECT_EQ(BoxStarts, QStringList({""}));
+  EXPECT_FALSE(Box.BtnOk->isEnabled());
 }
 
 TEST(StageItems, DeletingStyles) {
