@@ -14,13 +14,12 @@ namespace lumivox {
 
 namespace {
 
-// A Tab reaches to the next tab stop, every 80 pixels from the line's start
-// like the editor's default stops: its left edge, or its right edge in a
-// right-to-left line. The templates place the text after it on the stop
+// A Tab reaches to the next tab stop (BannerTabStopPixels): from the line's
+// left edge, or its right edge in a right-to-left line. The templates place the text after it on the stop
 // (the line's "tabs" attribute); to templates that lay units out one after
 // the other it is spaces of its style filling the gap: at least one, at
 // most enough for a stop at any letter spacing.
-constexpr double TabStopPixels = 80;
+constexpr double TabStopPixels = BannerTabStopPixels;
 constexpr int MaxTabSpaces = 256;
 
 // The pixels a cluster of Advance (1024ths of the em) takes in Style, laid

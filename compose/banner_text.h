@@ -17,6 +17,10 @@
 
 namespace lumivox {
 
+// A Tab reaches to the next tab stop, every this many pixels from the line's
+// start (from its right edge in a right-to-left line).
+inline constexpr double BannerTabStopPixels = 80;
+
 class TFontFaces;
 struct TDisplayRun;
 

@@ -13,6 +13,7 @@
 #include "ascompiler/movie_compile_context.h"
 #include "movie/flash_movie.h"
 #include "swf/stream_reader.h"
+#include "swf/xml_values.h"
 
 namespace {
 
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
   if (Source.empty() || Out.empty()) return Usage();
   Source = fs::absolute(Source).string();
   Out = fs::absolute(Out).string();
+  // What the reader says about elements it cannot build follows the file's
+  // name, so the reason stands under the refusal.
+  std::string Reported;
+  lumivox::SetXMLErrorReporter([&Reported](const std::string& Message) { Reported += Message + "\n"; });
   try {
     lumivox::RegisterActionScriptCompiler();
     lumivox::TFlashMovie Movie(0, 0, 20, 20, 12);
@@ -55,10 +60,11 @@ int main(int argc, char** argv) {
     const bool Loaded = Movie.LoadFromXMLFile(Source, true);
     const auto& Log = Movie.CompileLog();
     if (!Loaded || Log.GetSize() > 0) {
-      std::cerr << Source << ": the description does not build\n";
+      std::cerr << Source << ": the description does not build:\n" << Reported;
       std::cerr.write(reinterpret_cast<const char*>(Log.Memory()), static_cast<std::streamsize>(Log.GetSize()));
       return 1;
     }
+    std::cerr << Reported;  // warnings of a description that builds
     Movie.BuildBodyStream();
     fs::create_directories(fs::path(Out).parent_path());
     Movie.SaveToFile(Out);
@@ -69,7 +75,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   } catch (const std::exception& E) {
-    std::cerr << Source << ": " << E.what() << "\n";
+    std::cerr << Source << ": " << E.what() << "\n" << Reported;
     fs::remove(Out);
     return 1;
   }

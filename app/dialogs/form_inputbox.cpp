@@ -37,9 +37,10 @@ void TFormInputbox::ApplyLanguage(const TTntCustomIniFile& Language) {
   lumivox::ApplyLanguage(*this, TLanguageWindow::Inputbox, Language);
 }
 
-void TFormInputbox::Reset() {
-  EditInput->clear();
-  BtnOk->setEnabled(false);
+void TFormInputbox::Reset(const QString& Start) {
+  EditInput->setText(Start);
+  EditInput->selectAll();
+  EditInputChange();
 }
 
 QString TFormInputbox::InputText() const { return EditInput->text().trimmed(); }

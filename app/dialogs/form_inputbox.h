@@ -19,8 +19,10 @@ public:
   explicit TFormInputbox(const QString& LanguageFile, QWidget* Parent = nullptr);
   void ApplyLanguage(const TTntCustomIniFile& Language);
 
-  // The caller's preparation: empty text, OK disabled.
-  void Reset();
+  // The caller's preparation: the box shows Start (empty for a new name, a
+  // refused name again so that it can be changed), selected; OK enabled
+  // exactly when it is not blank.
+  void Reset(const QString& Start = QString());
   // The name the caller takes after OK: the text without surrounding blanks.
   QString InputText() const;
 

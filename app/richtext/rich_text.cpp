@@ -1,6 +1,7 @@
 #include "app/richtext/rich_text.h"
 
 #include "compose/banner_project.h"
+#include "compose/banner_text.h"
 #include "compose/formatted_text.h"
 
 #include <QTextBlock>
@@ -43,6 +44,12 @@ QTextCharFormat StyleCharFormat(const TFontFormat& Style, int Number) {
   return Format;
 }
 
+qreal EditorTabStopDistance(const QTextEdit& Editor) {
+  // Style sizes are set in points, which the editor's fonts turn into pixels
+  // at the screen's logical DPI.
+  return BannerTabStopPixels * Editor.logicalDpiY() / 72.0;
+}
+
 int StyleNumberOf(const QTextCharFormat& Format) {
   return Format.hasProperty(StyleNumberProperty) ? Format.intProperty(StyleNumberProperty) : 0;
 }
@@ -50,6 +57,7 @@ int StyleNumberOf(const QTextCharFormat& Format) {
 void XmlToRichText(QTextEdit& Editor, std::u16string_view Xml, const TBannerProject& Styles) {
   const QTextCharFormat Default = StyleCharFormat(*Styles.FontStyles.front(), 0);
   Editor.clear();
+  Editor.setTabStopDistance(EditorTabStopDistance(Editor));
   Editor.document()->setDefaultFont(Default.font());
   Editor.setCurrentCharFormat(Default);
 

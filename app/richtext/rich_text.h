@@ -21,13 +21,19 @@ inline constexpr int StyleNumberProperty = QTextFormat::UserProperty + 1;
 // (FillBegin), bold, italic and underline.
 QTextCharFormat StyleCharFormat(const TFontFormat& Style, int Number);
 
+// The editor's Tab stop distance in its pixels: the banner's stop distance
+// in the editor's scale. The editor shows a style's size in points, the
+// banner in pixels, so one banner pixel is DPI/72 editor pixels; text lined
+// up by Tabs in the editor lines up the same in the banner.
+qreal EditorTabStopDistance(const QTextEdit& Editor);
+
 // The style number a format carries; 0 when it carries none.
 int StyleNumberOf(const QTextCharFormat& Format);
 
 // Fills Editor from formatted text: one editor line per "Txt.StrLine", each
 // run in the look of the style it names (an unknown name shows as style 0).
 // Text that is not formatted text gives an empty editor. The caret ends at
-// the start with no selection.
+// the start with no selection; the Tab stops are the banner's.
 void XmlToRichText(QTextEdit& Editor, std::u16string_view Xml, const TBannerProject& Styles);
 
 // Formatted text of Editor: a "Txt.StrLine" per editor line, a new run at

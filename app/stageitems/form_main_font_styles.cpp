@@ -76,14 +76,18 @@ void TFormMain::PreviewFontStyle() {
 }
 
 void TFormMain::BtnAddFontFormatClick() {
+  if (!Dialogs.InputStyleName) return;
   QString Name;
-  if (!Dialogs.InputStyleName || !Dialogs.InputStyleName(this, Name)) return;
-  try {
-    FProject->AddFontFormat(Name.trimmed().toStdU16String());
-  } catch (const std::exception& Error) {
-    // An empty name or one a style has already: nothing is added.
-    ShowMessage(this, QMessageBox::Critical, QString::fromUtf8(Error.what()));
-    return;
+  for (;;) {
+    if (!Dialogs.InputStyleName(this, Name)) return;
+    try {
+      FProject->AddFontFormat(Name.trimmed().toStdU16String());
+      break;
+    } catch (const std::exception& Error) {
+      // An empty name or one a style has already: nothing is added, and the
+      // box opens again with the typed name for the user to change.
+      ShowMessage(this, QMessageBox::Critical, QString::fromUtf8(Error.what()));
+    }
   }
   FillFontFormatCombo(static_cast<int>(FProject->FontStyles.size()) - 1);
   MarkPreviewDirty();

@@ -9,6 +9,7 @@
 
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QObject>
 
 namespace lumivox {
@@ -32,7 +33,7 @@ TItemDialogs StandardItemDialogs(
   Dialogs.InputStyleName = [](QWidget* Owner, QString& Name) {
     bool Ok = false;
     Name = QInputDialog::getText(Owner, QObject::tr("Input"), QObject::tr("Input name of font style:"),
-                                 QLineEdit::Normal, QString(), &Ok);
+                                 QLineEdit::Normal, Name, &Ok);
     return Ok && !Name.trimmed().isEmpty();
   };
   Dialogs.EditFontStyle = [](QWidget* Owner, TFontFormat& Style, const std::function<void()>&) {
@@ -80,9 +81,10 @@ void UseDialogWindows(TItemDialogs& Dialogs, TFormInputText* InputText, TFormInp
   }
   if (Inputbox) {
     Dialogs.InputStyleName = [Inputbox](QWidget*, QString& Name) {
-      Inputbox->Reset();
+      Inputbox->Reset(Name);
       if (ExecModal(*Inputbox) == QDialog::Rejected) return false;
-      Name = Inputbox->InputText();
+      // As typed: a refused name comes back to the box unchanged.
+      Name = Inputbox->EditInput->text();
       return true;
     };
   }

@@ -39,7 +39,8 @@ struct TItemDialogs {
   // AddSwf: an SWF clip rather than a picture; Answer comes in with the
   // dialog's starting choices (static for SWF clips, dynamic for pictures).
   std::function<bool(QWidget* Owner, bool AddSwf, TNewImageAnswer& Answer)> AddImage;
-  // The name of a new font style, untrimmed.
+  // The name of a new font style, untrimmed. The box starts with Name: empty
+  // at first, the typed name again after it was refused.
   std::function<bool(QWidget* Owner, QString& Name)> InputStyleName;
   // Edits Style in place; false on Cancel (the caller restores it).
   // Preview: called when the dialog wants the changed style shown at once.

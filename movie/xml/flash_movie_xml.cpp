@@ -74,6 +74,17 @@ void ShowFramesChecked(uint16_t Have, int64_t Count, const std::function<void(ui
   Show(static_cast<uint16_t>(Count));
 }
 
+// Why a document holds no movie: the element it has in place of <Flash>
+// or <SWF>, so the writer of the description sees which and where.
+std::string MissingMovieRootMessage(const pugi::xml_document& Document) {
+  const TXMLNode Element = Document.document_element();
+  if (!Element) return "The description holds no element; a movie description is a <Flash> or <SWF> element";
+  constexpr size_t MaxShown = 100;  // a name may be as long as the file
+  std::string Name = Element.name();
+  if (Name.size() > MaxShown) Name = Name.substr(0, MaxShown) + "...";
+  return "The document element is <" + Name + ">; a movie description is a <Flash> or <SWF> element";
+}
+
 }  // namespace
 
 uint8_t FindMovieElementName(std::string_view Name) {
@@ -98,7 +109,10 @@ bool TFlashMovie::LoadFromXMLFile(const std::string& FileName, bool ReadHeader) 
 bool TFlashMovie::LoadFromXML(const pugi::xml_document& Document, bool ReadHeader) {
   TXMLNode Root = Document.child("Flash");
   if (!Root) Root = Document.child("SWF");
-  if (!Root) return false;
+  if (!Root) {
+    ReportXMLWarning(MissingMovieRootMessage(Document));
+    return false;
+  }
 
   XMLNames = std::make_unique<TMovieXMLNames>();
   XMLLoad = TMovieXMLLoadState();

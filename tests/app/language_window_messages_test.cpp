@@ -145,9 +145,11 @@ const TRefusal RefusalCases[] = {
      "Das Bild „%1“ kann nicht gelesen werden: Die Bilddaten konnten nicht gelesen werden", "photo.jpg"},
     {"font-style-taken",
      [](WindowMessages& W) {
-       const TModalRunner Old = SetModalRunner([](QDialog& Dialog) {
+       // The box opens again with the refused name: Cancel there.
+       int Opened = 0;
+       const TModalRunner Old = SetModalRunner([&Opened](QDialog& Dialog) {
          auto* Box = qobject_cast<TFormInputbox*>(&Dialog);
-         if (!Box) return int(QDialog::Rejected);
+         if (!Box || ++Opened > 1) return int(QDialog::Rejected);
          Box->EditInput->setText(QStringLiteral("Default"));
          return int(QDialog::Accepted);
        });

@@ -27,6 +27,8 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QDir>
+#include <QFontInfo>
+#include <QTextBlock>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +64,8 @@ struct TItemWindow {
   QStringList TextAnswer = {QStringLiteral("Hello")};
   TNewImageAnswer ImageAnswer;
   QString StyleName;
+  QString RetypedStyleName;    // the answer when the box opens again after a refusal
+  QStringList StyleBoxStarts;  // what the style-name box started with, each time
   std::function<bool(TFontFormat&)> StyleEditor = [](TFontFormat&) { return true; };
   int StyleEdits = 0;
   bool SawSwfChoice = false;
@@ -86,8 +90,10 @@ struct TItemWindow {
       return !ImageAnswer.File.isEmpty();
     };
     Dialogs.InputStyleName = [this](QWidget*, QString& Name) {
-      Name = StyleName;
-      return !StyleName.isEmpty();
+      StyleBoxStarts << Name;
+      if (StyleBoxStarts.size() > 20) return false;  // a box that never stops opening
+      Name = Name.isEmpty() ? StyleName : RetypedStyleName;
+      return !Name.isEmpty();
     };
     Dialogs.EditFontStyle = [this](QWidget*, TFontFormat& Style, const std::function<void()>&) {
       ++StyleEdits;
@@ -599,6 +605,48 @@ TEST(StageItems, TheDialogWindowsAnswerTheHandlers) {
   SetModalRunner(Old);
 }
 
+// The editor shows a style's size in points, the banner in pixels: a Tab
+// in the editor reaches the banner's stop (every 80 banner pixels) in the
+// editor's scale, whatever the style's size, so columns line up alike.
+TEST(StageItems, EditorTabStopsAreTheBannersStopsInTheEditorsScale) {
+  TItemWindow T;
+  T.StyleName = "big";
+  T.W().BtnAddFontFormat->click();
+  T.P().FontStyles[1]->Size = 40;
+  T.AddText({"ab\tZ", "Wider\tZ"});
+  T.SelectText(5, 12);  // the second line
+  T.ChooseStyle(1);
+  QTextEdit& Editor = *T.W().REText;
+  Editor.setLineWrapMode(QTextEdit::NoWrap);  // the widget is not shown: keep each line on one line
+  // Editor pixels per banner pixel: a size of 72 points in the editor's pixels.
+  QFont Probe;
+  Probe.setPointSizeF(72);
+  const double Stop = 80 * QFontInfo(Probe).pixelSize() / 72.0;
+  auto X = [&Editor](int Position) {
+    QTextCursor C(Editor.document());
+    C.setPosition(Position);
+    return static_cast<double>(Editor.cursorRect(C).left());
+  };
+  struct TRow {
+    int Line;
+    double Size;  // of the style the line shows in
+    int Stop;     // the stop its Tab reaches
+  };
+  const TRow Rows[] = {{0, 20, 1}, {1, 40, 2}};
+  for (const TRow& Row : Rows) {
+    const QTextBlock Block = Editor.document()->findBlockByNumber(Row.Line);
+    const int Tab = Block.position() + static_cast<int>(Block.text().indexOf(u'\t'));
+    QTextCursor AfterTab(Editor.document());
+    AfterTab.setPosition(Tab + 2);
+    EXPECT_EQ(AfterTab.charFormat().fontPointSize(), Row.Size) << Row.Line;
+    const double Start = X(Block.position());
+    // The text before the Tab ends before the stop expected, and past the one before it.
+    EXPECT_LT(X(Tab) - Start, Row.Stop * Stop) << Row.Line;
+    EXPECT_GT(X(Tab) - Start, (Row.Stop - 1) * Stop) << Row.Line;
+    EXPECT_NEAR(X(Tab + 1) - Start, Row.Stop * Stop, 1.0) << Row.Line;
+  }
+}
+
 TEST(StageItems, StyleEditorOkKeepsCancelRestores) {
   TItemWindow T;
   T.AddText({"ab"});
@@ -624,6 +672,8 @@ TEST(StageItems, StyleEditorOkKeepsCancelRestores) {
   EXPECT_EQ(C.charFormat().fontPointSize(), 55);
 }
 
+// A refused name comes back in the box as typed; Cancel there adds nothing,
+// another name is added.
 TEST(StageItems, AddingAStyleWithANameInUseIsRefused) {
   TItemWindow T;
   T.StyleName = " Default ";
@@ -633,6 +683,60 @@ TEST(StageItems, AddingAStyleWithANameInUseIsRefused) {
   EXPECT_EQ(T.StyleEdits, 0);
   ASSERT_EQ(T.F.QuestionsAsked.size(), 1);
   EXPECT_TRUE(T.F.QuestionsAsked[0].contains("exists already")) << T.F.QuestionsAsked[0].toStdString();
+  EXPECT_EQ(T.StyleBoxStarts, QStringList({"", " Default "}));
+
+  T.StyleBoxStarts.clear();
+  T.RetypedStyleName = "Default 2";
+  T.W().BtnAddFontFormat->click();
+  EXPECT_EQ(T.StyleBoxStarts, QStringList({"", " Default "}));
+  ASSERT_EQ(T.P().FontStyles.size(), 2u);
+  EXPECT_EQ(Q(T.P().FontStyles[1]->Name), "Default 2");
+  EXPECT_EQ(T.W().CmbFontFormat->currentText(), "Default 2");
+  EXPECT_EQ(T.StyleEdits, 1);
+  EXPECT_EQ(T.F.QuestionsAsked.size(), 2);
+}
+
+// The program's own style-name box: after the refusal it opens again with
+// the typed name, ready to be changed.
+TEST(StageItems, TheStyleNameBoxKeepsARefusedNameForTheUserToChange) {
+  TMainWindowFixture F;
+  TProgramWindows& Windows = F.Start();
+  TFormMain& W = *Windows.FormMain;
+  TFormInputbox& Box = *Windows.FormInputbox;
+  QStringList Shown, BoxStarts;
+  bool OkEnabledAtStart = false;
+  const TModalRunner Old = SetModalRunner([&](QDialog& Dialog) {
+    Shown << Dialog.objectName();
+    if (&Dialog != &Box) return int(QDialog::Rejected);
+    BoxStarts << Box.EditInput->text();
+    if (BoxStarts.size() == 1) {
+      Box.EditInput->setText(" default ");
+      return int(QDialog::Accepted);
+    }
+    OkEnabledAtStart = Box.BtnOk->isEnabled();
+    EXPECT_EQ(Box.EditInput->selectedText(), " default ");  // typing replaces it
+    Box.EditInput->setText("headline");
+    return int(QDialog::Accepted);
+  });
+  W.BtnAddFontFormat->click();
+  SetModalRunner(Old);
+  EXPECT_EQ(BoxStarts, QStringList({"", " default "}));
+  EXPECT_TRUE(OkEnabledAtStart);
+  EXPECT_EQ(Shown, QStringList({"FormInputbox", "FormInputbox", "FormFontOption"}));
+  ASSERT_EQ(F.QuestionsAsked.size(), 1);
+  EXPECT_TRUE(F.QuestionsAsked[0].contains("exists already")) << F.QuestionsAsked[0].toStdString();
+  ASSERT_EQ(W.Project().FontStyles.size(), 2u);
+  EXPECT_EQ(Q(W.Project().FontStyles[1]->Name), "headline");
+  // A new box starts empty again.
+  BoxStarts.clear();
+  const TModalRunner Again = SetModalRunner([&](QDialog& Dialog) {
+    if (&Dialog == &Box) BoxStarts << Box.EditInput->text();
+    return int(QDialog::Rejected);
+  });
+  W.BtnAddFontFormat->click();
+  SetModalRunner(Again);
+  EXPECT_EQ(BoxStarts, QStringList({""}));
+  EXPECT_FALSE(Box.BtnOk->isEnabled());
 }
 
 TEST(StageItems, DeletingStyles) {

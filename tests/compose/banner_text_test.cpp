@@ -697,6 +697,10 @@ TEST(BannerText, TheTextAfterATabStartsOnTheNextStopFromTheLinesStart) {
        0, 100, 0, u"\u05D2\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D0", {240, 80}, true},
       // "|" ends a run: the gaps of Tabs in later runs.
       {"runs of their own", {u"Na|me|\tPrice\t|Qty"}, 0, 100, 0, u"NamePriceQty", {80, 160}},
+      // Four letters of 12 and 12 of spacing: 96 pixels, past the first stop
+      // (48 without the spacing).
+      {"right to left, letter spacing", {u"\u05D0\u05D0\u05D0\u05D0\t\u05D1"}, 12, 100, 0,
+       u"\u05D1\u05D0\u05D0\u05D0\u05D0", {160}, true},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -736,6 +740,43 @@ TEST(BannerText, TheTextAfterATabStartsOnTheNextStopFromTheLinesStart) {
     EXPECT_EQ(Stops, Case.Stops);
     EXPECT_EQ(Hex(Text), Hex(Case.Shown));
   }
+}
+
+// A Tab alone in a run of another style keeps its run: its gap is spaces of
+// that style (which the style's font carries), between the runs around it.
+TEST(BannerText, ATabInARunOfItsOwnStyleKeepsItsRun) {
+  TTestProject P;
+  P.Styles.front()->FontName = u"DejaVu Sans";
+  P.Styles.front()->Size = 20;
+  auto Wide = NewFontFormat(u"wide");
+  Wide->FontName = u"DejaVu Sans";
+  Wide->Size = 40;
+  P.Snapshot.FontStyles.push_back(Wide.get());
+  P.Styles.push_back(std::move(Wide));
+  P.AddText(u"", nullptr)->FormattedText = WriteFormattedText(
+      {TTextLine{{{u"default", u"Name"}, {u"wide", u"\t"}, {u"default", u"Qty"}}}});
+  TCharCodes Codes;
+  const TBannerText Shown(P.Snapshot, Codes);
+  EXPECT_EQ(Shown.Messages(), std::vector<std::string>{});
+  const std::u16string Xml = Shown.ItemXml(0);
+  const std::vector<TTextLine> Lines = ParseFormattedText(Xml);
+  ASSERT_EQ(Lines.size(), 1u);
+  const std::vector<TTextRun>& Runs = Lines.front().Runs;
+  ASSERT_EQ(Runs.size(), 3u) << Utf16ToUtf8(Xml);
+  EXPECT_EQ(Utf16ToUtf8(Runs[0].Format + u"|" + Runs[1].Format + u"|" + Runs[2].Format), "default|wide|default");
+  EXPECT_EQ(Runs[0].Text, u"Name");
+  EXPECT_EQ(Runs[2].Text, u"Qty");
+  const std::vector<TShownTabs> Tabs = ShownTabs(Xml);
+  ASSERT_EQ(Tabs.size(), 1u);
+  ASSERT_EQ(Tabs.front().Tabs.size(), 1u);
+  const auto [First, Spaces, Stop] = Tabs.front().Tabs.front();
+  EXPECT_EQ(First, 4);
+  EXPECT_EQ(Stop, 80);
+  // "Name" is 57 pixels, a space of 40 pixels about 13: two of them reach the stop.
+  EXPECT_EQ(Spaces, 2);
+  EXPECT_EQ(Runs[1].Text, std::u16string(static_cast<size_t>(Spaces), u' '));
+  const std::vector<char16_t> Font = Shown.StyleCodes(u"wide");
+  EXPECT_EQ(Font, std::vector<char16_t>{u' '});
 }
 
 // A run naming its style in other capitals: the editor and the banner find

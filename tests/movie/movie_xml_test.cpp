@@ -257,6 +257,30 @@ TEST(MovieXML, FailingRawTagIsReportedAndLoadingGoesOn) {
   EXPECT_EQ(M.GetFrameCount(), 1);
 }
 
+// A document that is no movie description builds nothing, and the report
+// names the element it has in place of <Flash> or <SWF>.
+TEST(MovieXML, ADocumentOfAnotherElementIsNamedInTheReport) {
+  const std::string LongName(300, 'x');
+  const struct {
+    std::string Document;
+    std::string Reported;
+  } Cases[] = {
+      {"<frame><bogus/></frame>", "The document element is <frame>; a movie description is a <Flash> or <SWF> element"},
+      {"<flash FPS=\"12\" Version=\"8\"><Frame/></flash>",
+       "The document element is <flash>; a movie description is a <Flash> or <SWF> element"},
+      {"<" + LongName + "/>", "The document element is <" + LongName.substr(0, 100) +
+                                  "...>; a movie description is a <Flash> or <SWF> element"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Document.substr(0, 40));
+    test::TReportedMessages Shown;
+    TFlashMovie M(0, 0, 10, 10, 12.0f);
+    EXPECT_FALSE(LoadXMLText(M, Case.Document));
+    EXPECT_EQ(Shown.Messages, std::vector<std::string>{Case.Reported});
+    EXPECT_EQ(M.GetFrameCount(), 0);
+  }
+}
+
 TEST(MovieXML, SkippedElementsCountInProgress) {
   TFlashMovie M(0, 0, 10, 10, 12.0f);
   std::vector<int> Progress;

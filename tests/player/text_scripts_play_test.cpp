@@ -581,8 +581,10 @@ std::vector<std::pair<int, int>> InkPieces(const std::vector<bool>& Inked, int M
 // shows it, for every look of a style and on later lines; each piece is
 // checked against the same text alone at the line's start (its first ink
 // there gives the glyph's own bearing). In a right-to-left line the stops
-// count from the right edge: pieces of the same letters end 80 and 160
-// pixels left of the line's right end.
+// count from the right edge: each piece ends on its stop, left of the
+// line's right end. The pieces differ in length (a piece placed by another
+// one's width or stop lands elsewhere) and their rightmost letter is the
+// same, so their right ink edges are their ends.
 TEST_F(TextScriptsPlayTest, TabbedColumnsStartOnTheirStops) {
   struct TRow {
     const char* Name;
@@ -592,11 +594,13 @@ TEST_F(TextScriptsPlayTest, TabbedColumnsStartOnTheirStops) {
     int WidthScale = 100;
     bool Bold = false;
     size_t Line = 0;                     // the line measured
-    std::vector<std::u16string> Pieces;  // the text of each column (left to right)
+    std::vector<std::u16string> Pieces;  // the text of each column (left to right as shown)
     std::vector<int> Stops;              // where each column after the first starts
     bool RightToLeft = false;
   };
   const std::u16string Hebrew = u"\u05D0\u05D1";
+  const std::u16string Alef = u"\u05D0";
+  const std::u16string Eight = u"\u05D0\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1\u05D1";
   const std::u16string LongHebrew = u"\u05D0\u05D1\u05D2\u05D3\u05D4\u05D5\u05D6\u05D7\u05D8\u05D9";
   const TRow Rows[] = {
       {"columns", {u"Name\tPrice\tQty"}, 20, 0, 100, false, 0, {u"Name", u"Price", u"Qty"}, {80, 160}},
@@ -608,8 +612,16 @@ TEST_F(TextScriptsPlayTest, TabbedColumnsStartOnTheirStops) {
       {"width scale", {u"Name\tPrice\tQty"}, 20, 0, 150, false, 0, {u"Name", u"Price", u"Qty"}, {160, 240}},
       {"bold", {u"Name\tPrice\tQty"}, 20, 0, 100, true, 0, {u"Name", u"Price", u"Qty"}, {80, 160}},
       {"large", {u"Name\tPrice\tQty"}, 36, 0, 100, false, 0, {u"Name", u"Price", u"Qty"}, {160, 320}},
-      {"right to left", {Hebrew + u"\t" + Hebrew + u"\t" + Hebrew}, 20, 0, 100, false, 0, {}, {160, 80}, true},
-      {"right to left, a long first piece", {LongHebrew + u"\t" + Hebrew}, 20, 0, 100, false, 0, {}, {160}, true},
+      // 12, 103 and 25 pixels wide, as typed: the second piece ends on 80 and
+      // reaches past 160.
+      {"right to left", {Alef + u"\t" + Eight + u"\t" + Hebrew}, 20, 0, 100, false, 0, {Hebrew, Eight, Alef},
+       {240, 80}, true},
+      // With its spacing the second piece (91 pixels, 51 without) reaches
+      // past 160; a piece measured without it ends off its stop.
+      {"right to left, letter spacing", {Hebrew + u"\t" + Hebrew + u"\u05D1\u05D1\t" + Alef}, 20, 10, 100, false, 0,
+       {Alef, Hebrew + u"\u05D1\u05D1", Hebrew}, {240, 80}, true},
+      {"right to left, a long first piece", {LongHebrew + u"\t" + Hebrew}, 20, 0, 100, false, 0, {Hebrew, LongHebrew},
+       {160}, true},
       // "|" ends a run: Tabs in later runs.
       {"runs of their own", {u"Na|me|\tPrice\t|Qty"}, 20, 0, 100, false, 0, {u"Name", u"Price", u"Qty"}, {80, 160}},
   };
@@ -637,12 +649,19 @@ TEST_F(TextScriptsPlayTest, TabbedColumnsStartOnTheirStops) {
     // and the letter spacing), narrower than the gaps before the stops.
     const int MinGap = std::max(6, Row.Size / 4) + Row.TextSpace;
     const auto Pieces = InkPieces(InkedColumns(Frame, Top, Bottom), MinGap);
-    const size_t Count = Row.Stops.size() + 1;
-    ASSERT_EQ(Pieces.size(), Row.RightToLeft ? Count : Row.Pieces.size());
+    ASSERT_EQ(Pieces.size(), Row.Pieces.size());
     if (Row.RightToLeft) {
-      // From the line's right end: each piece's last letter is the same.
-      for (size_t K = 0; K + 1 < Count; ++K) {
+      // From the line's right end: each piece's rightmost letter is the same.
+      for (size_t K = 0; K < Row.Stops.size(); ++K) {
         EXPECT_NEAR(Pieces.back().second - Pieces[K].second, Row.Stops[K], 1) << "piece " << K;
+      }
+      // Each piece is its own text, as wide as that text alone.
+      for (size_t K = 0; K < Row.Pieces.size(); ++K) {
+        TBannerLine Alone = Line;
+        Alone.Formatted.clear();
+        Alone.Text = Row.Pieces[K];
+        const auto [First, End] = InkColumns(PlayAndKeep(ComposeItem(Program, Alone), "tabs-alone"));
+        EXPECT_NEAR(Pieces[K].second - Pieces[K].first, End - First, 1) << "piece " << K;
       }
       continue;
     }
