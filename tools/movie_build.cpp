@@ -4,14 +4,22 @@
 // beside the program is made. Files that the description names are relative
 // to its folder. The build fails when the description does not load or a
 // script in it does not compile; the written file is read back with our SWF
-// reader, which must find every tag it holds.
+// reader, which must find every tag it holds. OUT may not be the
+// description or a file it names (by identity, also through a link): that
+// is refused, and the file stays as it was.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "app/outputfiles/input_files.h"
 #include "ascompiler/movie_compile_context.h"
 #include "movie/flash_movie.h"
+#include "movie/xml/movie_xml_files.h"
+#include "swf/stream.h"
 #include "swf/stream_reader.h"
 #include "swf/xml_values.h"
 
@@ -36,6 +44,43 @@ std::string CheckMovieFile(const std::string& FileName) {
   return {};
 }
 
+// The description and every existing file a value of its attributes names
+// (relative to its folder, as the builder finds them), and the same for
+// the descriptions those name in turn.
+std::vector<lumivox::TInputFile> DescriptionFiles(const std::string& Source) {
+  std::vector<lumivox::TInputFile> Files{{Source, "the movie description"}};
+  const fs::path Folder = fs::path(Source).parent_path();
+  std::set<std::string> Seen{Source};
+  std::vector<std::string> Descriptions{Source};
+  while (!Descriptions.empty()) {
+    const std::string Description = Descriptions.back();
+    Descriptions.pop_back();
+    pugi::xml_document Document;
+    try {
+      lumivox::ParseMovieXML(lumivox::ReadWholeFile(Description), Document, Description);
+    } catch (const std::exception&) {
+      continue;  // the build says why
+    }
+    std::vector<pugi::xml_node> Elements{Document.document_element()};
+    while (!Elements.empty()) {
+      const pugi::xml_node Element = Elements.back();
+      Elements.pop_back();
+      for (const pugi::xml_node& Child : Element.children()) Elements.push_back(Child);
+      for (const pugi::xml_attribute& Attribute : Element.attributes()) {
+        std::string Name = Attribute.value();
+        std::replace(Name.begin(), Name.end(), '\\', '/');
+        if (Name.empty()) continue;
+        std::error_code Error;
+        const fs::path File = Folder / Name;
+        if (!fs::is_regular_file(File, Error) || !Seen.insert(File.string()).second) continue;
+        Files.push_back({File.string(), "the description's file"});
+        if (File.extension() == ".xml") Descriptions.push_back(File.string());
+      }
+    }
+  }
+  return Files;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +94,12 @@ int main(int argc, char** argv) {
   if (Source.empty() || Out.empty()) return Usage();
   Source = fs::absolute(Source).string();
   Out = fs::absolute(Out).string();
+  const std::string Overwritten = lumivox::InputReason(Out, DescriptionFiles(Source));
+  if (!Overwritten.empty()) {
+    std::cerr << "Cannot write the movie " << Out << ": " << Overwritten << "\n";
+    return 1;
+  }
+  bool Writing = false;  // a failure before leaves the file named OUT as it was
   // What the reader says about elements it cannot build follows the file's
   // name, so the reason stands under the refusal.
   std::string Reported;
@@ -67,6 +118,7 @@ int main(int argc, char** argv) {
     std::cerr << Reported;  // warnings of a description that builds
     Movie.BuildBodyStream();
     fs::create_directories(fs::path(Out).parent_path());
+    Writing = true;
     Movie.SaveToFile(Out);
     const std::string Problem = CheckMovieFile(Out);
     if (!Problem.empty()) {
@@ -76,7 +128,7 @@ int main(int argc, char** argv) {
     }
   } catch (const std::exception& E) {
     std::cerr << Source << ": " << E.what() << "\n" << Reported;
-    fs::remove(Out);
+    if (Writing) fs::remove(Out);
     return 1;
   }
   return 0;

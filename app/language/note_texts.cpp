@@ -136,6 +136,12 @@ constexpr TNoteSentence Sentences[] = {
     {u"it belongs to another user, and in its folder only a file's owner may replace it"},
     {u"its name is %1 bytes long, and a name in its folder may be at most %2 bytes long"},
     {u"its old file cannot be kept meanwhile: %1", Part(1)},
+    {u"it is the project file %1"},
+    {u"it is the project's picture file %1"},
+    {u"it is the project's SWF file %1"},
+    {u"it is the project's sound file %1"},
+    {u"it is the same file as the SWF file %1"},
+    {u"it is the same file as the GIF file %1"},
     // The system's reasons, as the C library words them
     {u"Permission denied"},
     {u"No such file or directory"},

@@ -24,31 +24,28 @@
 namespace lumivox {
 namespace {
 
-struct TSaveKind {
-  QString Filter;
-  QString Extension;
-};
-
-TSaveKind SaveKind(TPublishKind Kind) {
+QString SaveFilter(TPublishKind Kind) {
   switch (Kind) {
     case TPublishKind::Gif:
-      return {QStringLiteral("GIF image(*.gif)"), QStringLiteral("gif")};
+      return QStringLiteral("GIF image(*.gif)");
     case TPublishKind::Avi:
-      return {QStringLiteral("AVI video(*.avi)"), QStringLiteral("avi")};
+      return QStringLiteral("AVI video(*.avi)");
     case TPublishKind::Swf:
       break;
   }
-  return {QStringLiteral("Flash movie(*.swf)"), QStringLiteral("swf")};
+  return QStringLiteral("Flash movie(*.swf)");
 }
 
 // A publish may replace the GIF beside the movie and the page as well as the
 // chosen file: one question names every file it replaces, before anything
-// is made (the save dialog asks none). A name that cannot be written is
-// said at once. Answers whether to publish.
-bool MayReplace(QWidget& Window, const TPublishRequest& Request) {
+// is made (the save dialog asks none). A name that cannot be written, or
+// that is the project file or one of its media files, is said at once.
+// Enter answers No: replacing is chosen, never fallen into. Answers whether
+// to publish.
+bool MayReplace(QWidget& Window, const TPublishRequest& Request, const std::vector<TInputFile>& Inputs) {
   QStringList Replaced;
   try {
-    Replaced = ReplacedByPublish(PublishNames(Request.Kind, Request.OutFile, Request.Mobile, Request.HtmlFile));
+    Replaced = ReplacedByPublish(PublishNames(Request.Kind, Request.OutFile, Request.Mobile, Request.HtmlFile), Inputs);
   } catch (const std::exception& E) {
     ShowMessage(&Window, QMessageBox::Critical, QString::fromUtf8(E.what()));
     return false;
@@ -57,8 +54,8 @@ bool MayReplace(QWidget& Window, const TPublishRequest& Request) {
   for (QString& File : Replaced) File = QDir::toNativeSeparators(File);
   const char* Question = Replaced.size() == 1 ? PublishReplaceFileProperty : PublishReplaceFilesProperty;
   const QString Text = Window.property(Question).toString() + QStringLiteral("\n\n") + Replaced.join(u'\n');
-  return AskQuestion(&Window, {QMessageBox::Warning, Window.windowTitle(), Text, QMessageBox::Yes | QMessageBox::No}) ==
-         QMessageBox::Yes;
+  return AskQuestion(&Window, {QMessageBox::Warning, Window.windowTitle(), Text, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No}) == QMessageBox::Yes;
 }
 
 }  // namespace
@@ -75,17 +72,17 @@ void TFormMain::BtnPublishClick() {
 
   TPublishRequest Request;
   Request.Kind = Options->Kind();
-  const TSaveKind Save = SaveKind(Request.Kind);
-  QString File = Choices.SaveFile(this, LastPublishFolder, Save.Filter).trimmed();
+  QString File = Choices.SaveFile(this, LastPublishFolder, SaveFilter(Request.Kind)).trimmed();
   if (File.isEmpty()) return;
-  if (QFileInfo(File).suffix().isEmpty()) File += QStringLiteral(".") + Save.Extension;
+  File = PublishFileName(Request.Kind, File);
   LastPublishFolder = QFileInfo(File).path();
   Request.OutFile = File;
   Request.GifRate = Options->EditFrameRate->value();
   Request.VideoRate = Options->EditVideoFrameRate->value();
   Request.HtmlFile = Options->ChkHTMLFile->isChecked();
   Request.Mobile = Options->ChkMobileDevices->isChecked();
-  if (!MayReplace(*this, Request)) return;
+  Request.ProjectFile = ProjectFileName;
+  if (!MayReplace(*this, Request, PublishInputs(*FProject, FCatalogue, ProjectFileName))) return;
 
   FPublishing = true;
   BtnPublish->setEnabled(false);

@@ -16,10 +16,18 @@
 
 namespace lumivox {
 
-struct TPublishFiles::TEntry {
+namespace {
+
+// A name a publish writes: what it was given as and what it stands for.
+struct TClaim {
   QString Target;
   QString What;
   TPublishTarget File;
+};
+
+}  // namespace
+
+struct TPublishFiles::TEntry : TClaim {
   std::unique_ptr<TWorkFile> Work;
   QString WritePath;  // the name the work file is written by
   QString WorkPath;   // its path
@@ -95,7 +103,60 @@ QString WithSuffix(const QString& File, const QString& Suffix) {
   return Info.dir().filePath(Info.completeBaseName() + Suffix);
 }
 
+QString KindExtension(TPublishKind Kind) {
+  switch (Kind) {
+    case TPublishKind::Gif:
+      return QStringLiteral("gif");
+    case TPublishKind::Avi:
+      return QStringLiteral("avi");
+    case TPublishKind::Swf:
+      break;
+  }
+  return QStringLiteral("swf");
+}
+
+// The status of the file an existing target is.
+bool ExistingFile(const TPublishTarget& File, struct stat& Status) {
+  return File.Exists && ::fstatat(File.Folder->Fd(), File.Name.constData(), &Status, 0) == 0;
+}
+
+// A and B stand for one file: the same name in the same folder, or two
+// names of one existing file.
+bool SameFile(const TPublishTarget& A, const TPublishTarget& B) {
+  if (SameFolder(A.Folder.get(), B.Folder.get()) && A.Name == B.Name) return true;
+  struct stat OfA {}, OfB {};
+  return ExistingFile(A, OfA) && ExistingFile(B, OfB) && OfA.st_dev == OfB.st_dev && OfA.st_ino == OfB.st_ino;
+}
+
+// A publish writes every file once and reads none of them: File is refused
+// when it is the file of an earlier claim or one of Inputs.
+void RefuseSharedFile(const TClaim& Claim, const std::vector<const TClaim*>& Earlier,
+                      const std::vector<TInputFile>& Inputs) {
+  for (const TClaim* Other : Earlier) {
+    if (SameFile(Other->File, Claim.File)) {
+      RefuseTarget(Claim.What, Claim.Target,
+                   "it is the same file as the " + Other->What.toStdString() + " " + Other->Target.toStdString());
+    }
+  }
+  struct stat Status {};
+  if (!ExistingFile(Claim.File, Status)) return;
+  const std::string Reason = InputReason(Status.st_dev, Status.st_ino, Inputs);
+  if (!Reason.empty()) RefuseTarget(Claim.What, Claim.Target, Reason);
+}
+
 }  // namespace
+
+QString PublishFileName(TPublishKind Kind, const QString& Typed) {
+  const QString Extension = KindExtension(Kind);
+  const QFileInfo Info(Typed);
+  const QString Suffix = Info.suffix().toLower();
+  if (Suffix == Extension) return Typed;
+  static const QStringList PublishExtensions = {QStringLiteral("swf"), QStringLiteral("gif"), QStringLiteral("avi"),
+                                                QStringLiteral("html"), QStringLiteral("htm")};
+  if (PublishExtensions.contains(Suffix)) return Typed.left(Typed.size() - Suffix.size()) + Extension;
+  // "koll." takes the extension after its dot.
+  return Typed.endsWith(u'.') ? Typed + Extension : Typed + u'.' + Extension;
+}
 
 std::vector<TPublishName> PublishNames(TPublishKind Kind, const QString& OutFile, bool Mobile, bool Page) {
   std::vector<TPublishName> Names = {{OutFile, KindName(Kind)}};
@@ -108,10 +169,16 @@ std::vector<TPublishName> PublishNames(TPublishKind Kind, const QString& OutFile
   return Names;
 }
 
-QStringList ReplacedByPublish(const std::vector<TPublishName>& Names) {
+QStringList ReplacedByPublish(const std::vector<TPublishName>& Names, const std::vector<TInputFile>& Inputs) {
+  std::vector<TClaim> Claims;
+  Claims.reserve(Names.size());
+  std::vector<const TClaim*> Earlier;
   QStringList Replaced;
   for (const TPublishName& Name : Names) {
-    if (ResolvePublishTarget(Name.File, Name.What).Exists) Replaced << Name.File;
+    Claims.push_back({Name.File, Name.What, ResolvePublishTarget(Name.File, Name.What)});
+    RefuseSharedFile(Claims.back(), Earlier, Inputs);
+    Earlier.push_back(&Claims.back());
+    if (Claims.back().File.Exists) Replaced << Name.File;
   }
   return Replaced;
 }
@@ -129,11 +196,19 @@ TPublishFiles::TEntry* TPublishFiles::Find(const QString& Target) const {
 }
 
 QString TPublishFiles::Add(const QString& Target, const QString& What) {
-  if (const TEntry* Claimed = Find(Target)) return Claimed->WritePath;
+  if (const TEntry* Claimed = Find(Target)) {
+    // The same file again (a writer claiming the name the publish claimed
+    // for it), or a second file of the publish given its name.
+    if (Claimed->What == What) return Claimed->WritePath;
+    RefuseTarget(What, Target, "it is the same file as the " + Claimed->What.toStdString() + " " + Target.toStdString());
+  }
   auto Entry = std::make_unique<TEntry>();
   Entry->Target = Target;
   Entry->What = What;
   Entry->File = ResolvePublishTarget(Target, What);
+  std::vector<const TClaim*> Earlier;
+  for (const std::unique_ptr<TEntry>& Claimed : Entries) Earlier.push_back(Claimed.get());
+  RefuseSharedFile(*Entry, Earlier, Inputs);
   int Error = 0;
   Entry->Work = NewWorkFile(Entry->File.Folder, WorkStem(Entry->File), WorkEnding, Error);
   if (!Entry->Work) RefuseTarget(What, Target, std::strerror(Error));

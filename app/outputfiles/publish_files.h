@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/outputfiles/input_files.h"
 #include "app/outputfiles/publish_kind.h"
 
 namespace lumivox {
@@ -26,14 +27,23 @@ struct TPublishName {
   QString What;  // "SWF file", "GIF file", "AVI file", "page"
 };
 
+// The file a publish of Kind writes for the name Typed: Typed when it ends
+// with the kind's extension (in any case); with the kind's extension in
+// place of another file a publish makes (".swf", ".gif", ".avi", ".html",
+// ".htm"); else with the kind's extension added. So the file and the GIF
+// and page beside it always have names of their own, and a name such as
+// "banner.ini" never stands for the project it was typed for.
+QString PublishFileName(TPublishKind Kind, const QString& Typed);
+
 // The files a publish of Kind to OutFile makes, in order: the file itself,
 // the GIF beside an SWF for devices without a Flash player (Mobile), the
 // page beside an SWF or a GIF (Page).
 std::vector<TPublishName> PublishNames(TPublishKind Kind, const QString& OutFile, bool Mobile, bool Page);
 
-// Checks Names as TPublishFiles::Add does, raising its refusal, and answers
-// those that stand for an old file the publish would replace.
-QStringList ReplacedByPublish(const std::vector<TPublishName>& Names);
+// Checks Names as TPublishFiles::Add does with Inputs kept, raising its
+// refusal, and answers those that stand for an old file the publish would
+// replace.
+QStringList ReplacedByPublish(const std::vector<TPublishName>& Names, const std::vector<TInputFile>& Inputs = {});
 
 class TPublishFiles {
 public:
@@ -52,9 +62,14 @@ public:
   // that cannot be replaced (another user's in a folder where only a
   // file's owner may replace it, or one marked unchangeable). Removes the
   // work files beside it whose writers are gone, creates its own and
-  // answers the name to write it by. A target claimed before answers its
-  // work file again. What names the kind in messages ("AVI file", "page").
+  // answers the name to write it by. A target claimed before as the same
+  // What answers its work file again. What names the kind in messages ("AVI file", "page").
+  // Refused too: a name that stands for the file another target stands
+  // for (the same name, a link, a second hard link), and one that stands
+  // for one of the inputs kept.
   QString Add(const QString& Target, const QString& What);
+  // Files the publish reads, which no target may stand for. Before Add.
+  void KeepInputs(std::vector<TInputFile> Files) { Inputs = std::move(Files); }
   // Puts every work file in its target's place, each in one step that
   // replaces the old file (the name never stands for nothing). When one
   // cannot be put in place, the targets done before it get their old files
@@ -73,6 +88,7 @@ private:
   void Restore();
 
   std::vector<std::unique_ptr<TEntry>> Entries;
+  std::vector<TInputFile> Inputs;
 };
 
 }  // namespace lumivox

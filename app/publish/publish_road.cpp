@@ -17,6 +17,7 @@
 #include "compose/compose_movie.h"
 #include "compose/file_paths.h"
 #include "compose/params_value.h"
+#include "compose/used_files.h"
 #include "swf/errors.h"
 #include "swf/stream.h"
 
@@ -201,6 +202,7 @@ TPublishResult WriteFiles(const TBannerProject& Project, const TTemplateLookup& 
   const QString PageFile = WithSuffix(Request.OutFile, QStringLiteral(".html"));
   // Every name is claimed before any work, so one that cannot be written
   // costs no composition and no capture; the window asks about the same names.
+  Files.KeepInputs(PublishInputs(Project, Catalogue, Request.ProjectFile));
   QString Out, PageWork;
   for (const TPublishName& File : PublishNames(Request.Kind, Request.OutFile, Request.Mobile, Request.HtmlFile)) {
     const QString Work = Files.Add(File.File, File.What);
@@ -237,6 +239,16 @@ TPublishResult WriteFiles(const TBannerProject& Project, const TTemplateLookup& 
 }
 
 }  // namespace
+
+std::vector<TInputFile> PublishInputs(const TBannerProject& Project, const TTemplateLookup& Catalogue,
+                                      const QString& ProjectFile) {
+  std::vector<TInputFile> Inputs;
+  if (!ProjectFile.isEmpty()) Inputs.push_back({QFile::encodeName(ProjectFile).toStdString(), "the project file"});
+  for (const TUsedFile& File : FilesTheProjectUses(BuildSnapshot(Project, Catalogue, u""))) {
+    Inputs.push_back({QFile::encodeName(QString::fromStdU16String(File.Path)).toStdString(), "the project's " + File.What});
+  }
+  return Inputs;
+}
 
 TPublishResult Publish(const TBannerProject& Project, const TTemplateLookup& Catalogue, const TPublishRequest& Request,
                        TCaptureObserver& Observer) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/outputfiles/input_files.h"
 #include "app/publish/embed_code.h"
 #include "app/publish/frame_capture.h"
 
@@ -32,6 +33,7 @@ struct TPublishRequest {
   bool HtmlFile = true;
   bool Mobile = true;  // SWF: a GIF beside it, and the code that falls back to it
   int MaxCaptureSeconds = DefaultMaxCaptureSeconds;  // 1 to MaxCaptureSecondsLimit
+  QString ProjectFile;  // the file the project was opened from, or empty
 };
 
 struct TPublishResult {
@@ -77,12 +79,18 @@ TCaptureOutcome PublishImageOrVideo(const TBannerProject& Project, const TTempla
                                     TPublishFiles& Files, const QString& OutFile, bool ForMobile,
                                     const TPublishRequest& Request, TCaptureObserver& Observer);
 
+// The files a publish of Project reads, which none of its files may be:
+// ProjectFile (unless empty) and the media files the project uses.
+std::vector<TInputFile> PublishInputs(const TBannerProject& Project, const TTemplateLookup& Catalogue,
+                                      const QString& ProjectFile);
+
 // The whole road for a request whose file was chosen. Raises ELumivoxError
 // (or a subclass) with the reason. The options the request uses are checked
 // before anything is written: a rate outside 1..100 for a GIF (also the one
 // beside an SWF) or a video, a longest capture outside 1..3600 seconds; so
 // are the names of the files it makes (see TPublishFiles::Add; every
-// refusal names the file). The files take their names only when all of
+// refusal names the file), none of which may be the project file or a
+// file the project uses. The files take their names only when all of
 // them are whole, together: a publish that fails or is stopped leaves the
 // files as they were.
 TPublishResult Publish(const TBannerProject& Project, const TTemplateLookup& Catalogue, const TPublishRequest& Request,

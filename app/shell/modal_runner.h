@@ -18,12 +18,14 @@ using TModalRunner = std::function<int(QDialog&)>;
 TModalRunner SetModalRunner(TModalRunner Runner);
 
 // A question with the buttons Buttons; answers the button chosen
-// (QMessageBox::Cancel when the box is closed otherwise).
+// (QMessageBox::Cancel when the box is closed otherwise). Enter presses
+// Default, or the button Qt picks when it is NoButton.
 struct TQuestion {
   QMessageBox::Icon Icon = QMessageBox::Question;
   QString Title;
   QString Text;
   QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
+  QMessageBox::StandardButton Default = QMessageBox::NoButton;
 };
 QMessageBox::StandardButton AskQuestion(QWidget* Parent, const TQuestion& Question);
 // The message box AskQuestion shows for Question, its standard buttons in

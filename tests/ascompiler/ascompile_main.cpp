@@ -1,14 +1,19 @@
 // lumivox-ascompile SOURCE -v VERSION -s WIDTHxHEIGHT -r RATE [-I DIR]... -o OUT.swf
 // Compiles one frame script into a one-frame movie; the compile log goes to
-// standard error when the source does not compile.
+// standard error when the source does not compile. OUT may not be the
+// source or a file it includes (by identity, also through a link): that is
+// refused before anything is written.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/outputfiles/input_files.h"
+#include "ascompiler/include_resolver.h"
 #include "ascompiler/movie_compile_context.h"
 #include "movie/flash_movie.h"
 
@@ -17,6 +22,63 @@ namespace {
 int Usage() {
   std::cerr << "usage: lumivox-ascompile SOURCE -v VERSION -s WIDTHxHEIGHT -r RATE [-I INCLUDE_DIR]... [-C CLASS_DIR]... -o OUT.swf\n";
   return 2;
+}
+
+// The name an "#include" line names ("#include "a.as"" or with single
+// quotes), or empty.
+std::string IncludeName(const std::string& Line) {
+  size_t At = Line.find_first_not_of(" \t");
+  if (At == std::string::npos || Line[At] != '#') return {};
+  At = Line.find_first_not_of(" \t", At + 1);
+  if (At == std::string::npos || Line.compare(At, 7, "include") != 0) return {};
+  At = Line.find_first_not_of(" \t", At + 7);
+  if (At == std::string::npos || (Line[At] != '"' && Line[At] != '\'')) return {};
+  const size_t End = Line.find(Line[At], At + 1);
+  return End == std::string::npos ? std::string() : Line.substr(At + 1, End - At - 1);
+}
+
+// The files the "#include" lines of Text name, found as the compiler finds
+// them; a name it would not find is passed over (the compile says so).
+std::vector<std::string> IncludedFiles(const std::string& Text, const lumivox::TIncludeResolver& Resolver) {
+  std::vector<std::string> Files;
+  std::istringstream Lines(Text);
+  for (std::string Line; std::getline(Lines, Line);) {
+    const std::string Name = IncludeName(Line);
+    if (Name.empty()) continue;
+    try {
+      Files.push_back(Resolver.Resolve(Name));
+    } catch (const std::exception&) {
+    }
+  }
+  return Files;
+}
+
+// The source and every file it includes, and those include in turn.
+std::vector<lumivox::TInputFile> CompiledFiles(const std::string& Source, const std::string& Text,
+                                               const std::vector<std::string>& Includes) {
+  std::vector<lumivox::TInputFile> Files{{Source, "the source file"}};
+  lumivox::TIncludeResolver Resolver;
+  try {
+    for (const auto& Dir : Includes) Resolver.AddIncludePath(Dir);
+  } catch (const std::exception&) {
+    return Files;  // the compile refuses the folder
+  }
+  std::set<std::string> Seen;
+  std::vector<std::string> Pending = IncludedFiles(Text, Resolver);
+  while (!Pending.empty()) {
+    const std::string File = Pending.back();
+    Pending.pop_back();
+    if (!Seen.insert(File).second) continue;
+    Files.push_back({File, "the included file"});
+    std::string Included;
+    try {
+      Included = lumivox::TIncludeResolver::ReadFile(File, File);
+    } catch (const std::exception&) {
+      continue;  // the compile says why
+    }
+    for (std::string& Next : IncludedFiles(Included, Resolver)) Pending.push_back(std::move(Next));
+  }
+  return Files;
 }
 
 }  // namespace
@@ -48,6 +110,11 @@ int main(int argc, char** argv) {
   }
   std::stringstream Text;
   Text << In.rdbuf();
+  const std::string Overwritten = lumivox::InputReason(Out, CompiledFiles(Source, Text.str(), Includes));
+  if (!Overwritten.empty()) {
+    std::cerr << "Cannot write the movie " << Out << ": " << Overwritten << "\n";
+    return 1;
+  }
   try {
     lumivox::RegisterActionScriptCompiler();
     lumivox::TFlashMovie Movie(0, 0, Width * 20, Height * 20, static_cast<float>(Rate));

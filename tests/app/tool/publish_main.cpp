@@ -4,7 +4,10 @@
 //   lumivox-publish PROJECT.ini OUT.swf|OUT.gif|OUT.avi [--rate N] [--video-rate N]
 //                   [--html] [--mobile] [--max-seconds N] [--program-folder DIR]
 //
-// The kind follows OUT's extension. --rate is the GIF rate (also of the GIF
+// The kind follows OUT's extension; so the GIF (.gif) and the page (.html)
+// beside an SWF, and the page beside a GIF, have names of their own. No
+// file it writes may be the project file or a file the project uses (by
+// identity, also through a link); that is refused before anything is made. --rate is the GIF rate (also of the GIF
 // beside an SWF with --mobile), --video-rate the AVI's; both 24 unless
 // given, 1 to 100. --max-seconds is the longest capture (600 unless given,
 // 1 to 3600). Each is checked only where a capture uses it. The templates are those under the program folder: DIR, or
@@ -165,6 +168,7 @@ int main(int argc, char** argv) {
     return Usage("the output file ends with .swf, .gif or .avi");
   }
   Request.OutFile = QFileInfo(Files[1]).absoluteFilePath();
+  Request.ProjectFile = QFileInfo(Files[0]).absoluteFilePath();
   if (!IsUtf8Name(FileBytes[0]) || !IsUtf8Name(FileBytes[1])) {
     const bool Out = !IsUtf8Name(FileBytes[1]);
     std::fprintf(stderr, "lumivox-publish: Cannot %s %s: its name is not UTF-8; give it a name in UTF-8\n",

@@ -8,7 +8,9 @@
 // its files: refused before anything is composed when it is a folder, a
 // named pipe, a device or a socket (or a link to one), too long for its
 // folder or an old file that may not be replaced; written to a work file
-// beside it that takes its name once whole. Exit status: 0 composed (what
+// beside it that takes its name once whole. Refused as well: OUT when it is
+// the project file or a file the project uses (by identity, so also through
+// a link or another spelling of the path). Exit status: 0 composed (what
 // the banner left out, such as a missing sound file or a template that is
 // not installed, on standard error), 1 failed (the reason on standard
 // error), 2 wrong arguments, 128 + the signal's number when SIGINT, SIGTERM
@@ -30,6 +32,7 @@
 #include "compose/file_paths.h"
 #include "compose/project_file.h"
 #include "compose/template_catalogue.h"
+#include "compose/used_files.h"
 #include "swf/codepage.h"
 #include "swf/stream.h"
 #include "tests/work_file_hold.h"
@@ -44,16 +47,27 @@ int Usage(const char* Message) {
   return 2;
 }
 
+// The project file and the media files it uses, which OUT may not be.
+std::vector<TInputFile> ProjectInputs(const std::string& ProjectFile, const TProjectSnapshot& Snapshot) {
+  std::vector<TInputFile> Inputs{{ProjectFile, "the project file"}};
+  for (const TUsedFile& File : FilesTheProjectUses(Snapshot)) {
+    Inputs.push_back({ToFileSystemPath(File.Path).string(), "the project's " + File.What});
+  }
+  return Inputs;
+}
+
 // The banner straight into its work file, which takes OUT's name once whole.
-TCompositionNotes ComposeInto(const TProjectSnapshot& Snapshot, const QString& Out, const std::string& FontPrefix) {
+TCompositionNotes ComposeInto(const TProjectSnapshot& Snapshot, const QString& Out, const std::string& FontPrefix,
+                              std::vector<TInputFile> Inputs) {
   TPublishFiles Files;
+  Files.KeepInputs(std::move(Inputs));
   const QString Work = Files.Add(Out, QStringLiteral("SWF file"));
   TCompositionNotes Notes;
   try {
     TFileStream Movie(QFile::encodeName(Work).toStdString(), TFileStream::TMode::Create);
     Notes = ComposeMovie(Snapshot, Movie, FontPrefix);
     Movie.Close(false);
-  } catch (const ELumivoxError& Error) {
+  } catch (const std::exception& Error) {
     // A message about the work file names the file the user chose.
     throw ELumivoxError(Files.Shown(Error.what()));
   }
@@ -99,7 +113,7 @@ int main(int argc, char** argv) {
     if (!Project) throw ELumivoxError("There is no project file \"" + Files[0] + "\"");
     const TProjectSnapshot Snapshot = BuildSnapshot(*Project, Catalogue, CodePageToUtf16(FontPrefix));
     const QString Out = QFileInfo(QFile::decodeName(OutBytes)).absoluteFilePath();
-    for (const std::string& Message : ComposeInto(Snapshot, Out, FontPrefix)) {
+    for (const std::string& Message : ComposeInto(Snapshot, Out, FontPrefix, ProjectInputs(Files[0], Snapshot))) {
       std::fprintf(stderr, "lumivox-compose: %s\n", Message.c_str());
     }
   } catch (const std::exception& E) {
