@@ -84,7 +84,8 @@ TCaptureOutcome PublishImageOrVideo(const TBannerProject& Project, const TTempla
 // are the names of the files it makes (see TPublishFiles::Add; every
 // refusal names the file). The files take their names only when all of
 // them are whole, together: a publish that fails or is stopped leaves the
-// files as they were.
+// files as they were. Project is read until the end: a caller whose project
+// may change or go during a capture hands over a copy (CopyProject).
 TPublishResult Publish(const TBannerProject& Project, const TTemplateLookup& Catalogue, const TPublishRequest& Request,
                        TCaptureObserver& Observer);
 
