@@ -1,6 +1,6 @@
 // The publish and the project around it: a capture runs on the project as
 // it was when Publish was pressed, whatever the main window does meanwhile
-// (it stays usable).
+// (it stays usable); a minimised capture window takes the same frames.
 #include "app/controls/bm_spin_edit.h"
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/program_windows.h"
@@ -151,6 +151,57 @@ TEST_F(PublishProjectChange, TheCaptureRunsOnTheProjectAsItWasWhenPublishWasPres
         << Code.toStdString();
   }
   EXPECT_EQ(Main->LblPublishFileList->text(), QStringLiteral("banner.swf, banner.gif"));
+}
+
+// A capture takes the same frames when its window is minimised on the way
+// and shown again: a GIF and a video of the banner, byte for byte as the
+// capture that stayed in view.
+TEST_F(PublishProjectChange, AMinimisedCaptureWindowTakesTheSameFrames) {
+  struct TCase {
+    const char* Kind;
+    std::function<void(TFormPublish&)> Choose;
+  } Cases[] = {
+      {"gif",
+       [](TFormPublish& Window) {
+         Window.RdoPublishGIF->click();
+         Window.ChkHTMLFile->setChecked(false);
+         Window.EditFrameRate->setValue(8);
+       }},
+      {"avi",
+       [](TFormPublish& Window) {
+         Window.RdoPublishAVI->click();
+         Window.EditVideoFrameRate->setValue(8);
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Kind);
+    Prepare = C.Choose;
+    int Frames = 0;
+    OnFrame = [&Frames](int Count) { Frames = Count; };
+    const QString Shown = QStringLiteral("shown.") + QLatin1String(C.Kind);
+    Publish(Shown);
+    const int ShownFrames = Frames;
+
+    std::vector<bool> MinimisedAt;
+    OnFrame = [&](int Count) {
+      Frames = Count;
+      QWindow* Window = Capture->windowHandle();
+      ASSERT_NE(Window, nullptr);
+      // As the window manager minimises it: through the platform window.
+      if (Count == 2) Window->setWindowState(Qt::WindowMinimized);
+      if (Count == 10) Window->setWindowState(Qt::WindowNoState);
+      if (Count >= 3 && Count <= 9) MinimisedAt.push_back(Capture->isMinimized());
+    };
+    const QString Minimised = QStringLiteral("minimised.") + QLatin1String(C.Kind);
+    Publish(Minimised);
+
+    EXPECT_EQ(MinimisedAt, std::vector<bool>(7, true)) << "the window was not minimised";
+    EXPECT_GT(ShownFrames, 12);
+    EXPECT_EQ(Frames, ShownFrames);
+    const QByteArray Expected = Contents(F.Path(Shown));
+    ASSERT_FALSE(Expected.isEmpty());
+    EXPECT_TRUE(Contents(F.Path(Minimised)) == Expected) << "the frames differ";
+  }
 }
 
 }  // namespace
