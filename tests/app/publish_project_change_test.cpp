@@ -1,6 +1,7 @@
 // The publish and the project around it: a capture runs on the project as
 // it was when Publish was pressed, whatever the main window does meanwhile
-// (it stays usable); a minimised capture window takes the same frames.
+// (it stays usable); a minimised capture window takes the same frames; the
+// publish page forgets a publish once another project is opened or started.
 #include "app/controls/bm_spin_edit.h"
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/program_windows.h"
@@ -202,6 +203,47 @@ TEST_F(PublishProjectChange, AMinimisedCaptureWindowTakesTheSameFrames) {
     ASSERT_FALSE(Expected.isEmpty());
     EXPECT_TRUE(Contents(F.Path(Minimised)) == Expected) << "the frames differ";
   }
+}
+
+// The file list and the code of a publish stay through a language switch;
+// another project, opened or started (blank or from an example), clears
+// both.
+TEST_F(PublishProjectChange, AnotherProjectClearsThePublishPageAndALanguageKeepsIt) {
+  Prepare = [](TFormPublish& Window) {
+    Window.RdoPublishSWF->click();
+    Window.ChkMobileDevices->setChecked(false);
+    Window.ChkHTMLFile->setChecked(false);
+  };
+  Publish(QStringLiteral("kept.swf"));
+  const QString Code = Main->MemoPublishHTML->toPlainText();
+  ASSERT_EQ(Main->LblPublishFileList->text(), QStringLiteral("kept.swf"));
+  ASSERT_TRUE(Code.contains(QStringLiteral("<embed src=\"kept.swf\"")));
+  for (const char* Language : {"Deutsch", "English"}) {
+    SCOPED_TRACE(Language);
+    Main->SelectLanguage(QLatin1String(Language));
+    EXPECT_EQ(Main->LblPublishFileList->text().toStdString(), "kept.swf");
+    EXPECT_EQ(Main->MemoPublishHTML->toPlainText().toStdString(), Code.toStdString());
+  }
+
+  struct TCase {
+    const char* Name;  // published before the change
+    std::function<void()> Change;
+  } Cases[] = {
+      {"new.swf", [this] { Main->mnuNewBlankClick(); }},
+      {"open.swf", [this] { Main->mnuOpenProjectClick(); }},
+      {"example.swf", [this] { Main->mnuNewExampleClick(); }},
+  };
+  F.OpenFileAnswer = F.ExampleFile();
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Publish(QLatin1String(C.Name));
+    ASSERT_EQ(Main->LblPublishFileList->text(), QLatin1String(C.Name));
+    ASSERT_FALSE(Main->MemoPublishHTML->toPlainText().isEmpty());
+    C.Change();
+    EXPECT_EQ(Main->LblPublishFileList->text().toStdString(), "");
+    EXPECT_EQ(Main->MemoPublishHTML->toPlainText().toStdString(), "");
+  }
+  EXPECT_EQ(F.QuestionsAsked, QStringList());
 }
 
 }  // namespace
