@@ -142,8 +142,9 @@ TProjectSnapshot BuildSnapshot(const TBannerProject& Project, const TTemplateLoo
 
 // A copy that owns its own images, styles, items and item templates: a
 // publish runs on it while the window edits, opens or replaces the
-// original. Background rows and the templates kept for ones not installed
-// share what they point to, which nobody changes.
+// original. Background rows name catalogue templates, whose values stay
+// the catalogue's; the templates kept for ones not installed are shared,
+// as nothing changes them.
 std::unique_ptr<TBannerProject> CopyProject(const TBannerProject& Project);
 
 // The "Txt.Font" XML of the styles handed to text templates.
