@@ -272,4 +272,122 @@ TProjectSnapshot BuildSnapshot(const TBannerProject& Project, const TTemplateLoo
   return S;
 }
 
+namespace {
+
+// Every field of Item, its effect template a copy of its own.
+std::unique_ptr<TStageItem> CopyStageItem(const TStageItem& Item) {
+  auto Copy = std::make_unique<TStageItem>();
+  TStageItem& C = *Copy;
+  C.IsImage = Item.IsImage;
+  C.ImageFile = Item.ImageFile;
+  C.ImagePosSize = Item.ImagePosSize;
+  C.ImageLeft = Item.ImageLeft;
+  C.ImageTop = Item.ImageTop;
+  C.ImageScale = Item.ImageScale;
+  C.ImageRotate = Item.ImageRotate;
+  C.ImageAlpha = Item.ImageAlpha;
+  C.FormattedText = Item.FormattedText;
+  C.AlignRelative = Item.AlignRelative;
+  C.HorzAlign = Item.HorzAlign;
+  C.VertAlign = Item.VertAlign;
+  C.HorzAdjust = Item.HorzAdjust;
+  C.VertAdjust = Item.VertAdjust;
+  C.AlignLeft = Item.AlignLeft;
+  C.AlignTop = Item.AlignTop;
+  C.TextRotation = Item.TextRotation;
+  C.LineSpace = Item.LineSpace;
+  C.LineAlign = Item.LineAlign;
+  C.StaticText = Item.StaticText;
+  C.StageEnter = Item.StageEnter;
+  C.RemovePrev = Item.RemovePrev;
+  C.StageDelay = Item.StageDelay;
+  C.SkipEnterAction = Item.SkipEnterAction;
+  C.LinesSyncEnter = Item.LinesSyncEnter;
+  C.StageDuration = Item.StageDuration;
+  C.SkipLeaveAction = Item.SkipLeaveAction;
+  C.LinesSyncLeave = Item.LinesSyncLeave;
+  C.LeaveFromBegin = Item.LeaveFromBegin;
+  C.KeepText = Item.KeepText;
+  C.UrlReplay = Item.UrlReplay;
+  C.UrlEnabled = Item.UrlEnabled;
+  C.UrlKind = Item.UrlKind;
+  C.UrlAddress = Item.UrlAddress;
+  C.UrlTarget = Item.UrlTarget;
+  C.Effect = CloneTemplate(Item.Effect.get());
+  return Copy;
+}
+
+template <typename T>
+std::vector<std::unique_ptr<T>> CopyEach(const std::vector<std::unique_ptr<T>>& List,
+                                         const std::function<std::unique_ptr<T>(const T&)>& CopyOne) {
+  std::vector<std::unique_ptr<T>> Copies;
+  Copies.reserve(List.size());
+  for (const auto& Entry : List) Copies.push_back(Entry ? CopyOne(*Entry) : nullptr);
+  return Copies;
+}
+
+// The settings of Project, without its owning lists.
+void CopySettings(const TBannerProject& Project, TBannerProject& C) {
+  C.Width = Project.Width;
+  C.Height = Project.Height;
+  C.FrameRate = Project.FrameRate;
+  C.JpegQuality = Project.JpegQuality;
+  C.Shape = Project.Shape;
+  C.ShapeRadius = Project.ShapeRadius;
+  C.Border = Project.Border;
+  C.BorderSize = Project.BorderSize;
+  C.BorderColor = Project.BorderColor;
+  C.Sound = Project.Sound;
+  C.SoundFile = Project.SoundFile;
+  C.SoundLoop = Project.SoundLoop;
+  C.SoundLoopCount = Project.SoundLoopCount;
+  C.SoundController = Project.SoundController;
+  C.SoundControllerName = Project.SoundControllerName;
+  C.SoundControllerNotInstalled = Project.SoundControllerNotInstalled;
+  C.SoundControllerLeft = Project.SoundControllerLeft;
+  C.SoundControllerTop = Project.SoundControllerTop;
+  C.SoundAutoStart = Project.SoundAutoStart;
+  C.Compress = Project.Compress;
+  C.Loop = Project.Loop;
+  C.LoopCount = Project.LoopCount;
+  C.Preloader = Project.Preloader;
+  C.PreloaderName = Project.PreloaderName;
+  C.PreloaderNotInstalled = Project.PreloaderNotInstalled;
+  C.BgColorType = Project.BgColorType;
+  C.SolidColor = Project.SolidColor;
+  C.GradientStart = Project.GradientStart;
+  C.GradientEnd = Project.GradientEnd;
+  C.GradientStyle = Project.GradientStyle;
+  C.LinearRotation = Project.LinearRotation;
+  C.RadialRadius = Project.RadialRadius;
+  C.BgImage = Project.BgImage;
+  C.AddBgEffect = Project.AddBgEffect;
+  C.BgEffectMultiple = Project.BgEffectMultiple;
+  C.BgEffectRows = Project.BgEffectRows;
+  C.DisplayOneByOne = Project.DisplayOneByOne;
+  C.UrlOnClose = Project.UrlOnClose;
+  C.UrlOnCloseKind = Project.UrlOnCloseKind;
+  C.UrlOnCloseAddress = Project.UrlOnCloseAddress;
+  C.UrlOnCloseTarget = Project.UrlOnCloseTarget;
+  C.UrlOnClick = Project.UrlOnClick;
+  C.UrlOnClickKind = Project.UrlOnClickKind;
+  C.UrlOnClickAddress = Project.UrlOnClickAddress;
+  C.UrlOnClickTarget = Project.UrlOnClickTarget;
+  C.ClickTagObject = Project.ClickTagObject;
+  C.ClickTagArgument = Project.ClickTagArgument;
+}
+
+}  // namespace
+
+std::unique_ptr<TBannerProject> CopyProject(const TBannerProject& Project) {
+  auto Copy = std::make_unique<TBannerProject>();
+  CopySettings(Project, *Copy);
+  Copy->BgImages = CopyEach<TBackgroundImage>(
+      Project.BgImages, [](const TBackgroundImage& Image) { return std::make_unique<TBackgroundImage>(Image); });
+  Copy->FontStyles = CopyEach<TFontFormat>(
+      Project.FontStyles, [](const TFontFormat& Style) { return std::make_unique<TFontFormat>(Style); });
+  Copy->Items = CopyEach<TStageItem>(Project.Items, CopyStageItem);
+  return Copy;
+}
+
 }  // namespace lumivox

@@ -140,6 +140,13 @@ inline constexpr std::u16string_view DeleteDefaultStyleMessage = u"You can not d
 TProjectSnapshot BuildSnapshot(const TBannerProject& Project, const TTemplateLookup& Catalogue,
                                std::u16string_view FontPrefix);
 
+// A copy that owns its own images, styles, items and item templates: a
+// publish runs on it while the window edits, opens or replaces the
+// original. Background rows name catalogue templates, whose values stay
+// the catalogue's; the templates kept for ones not installed are shared,
+// as nothing changes them.
+std::unique_ptr<TBannerProject> CopyProject(const TBannerProject& Project);
+
 // The "Txt.Font" XML of the styles handed to text templates.
 std::u16string BuildFontXml(const std::vector<const TFontFormat*>& Styles, std::u16string_view FontPrefix);
 

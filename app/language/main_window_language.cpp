@@ -67,7 +67,7 @@ void LoadMainWindowLanguage(QWidget& FormMain, const TTntCustomIniFile& Language
   SetText(FormMain, "LblBgEffectParams", EffectParamsCaption(SelectedNodeText(FormMain, "TreeBg")));
   SetText(FormMain, "LblTextEffectParams", EffectParamsCaption(SelectedNodeText(FormMain, "TreeTextEffect")));
   SetText(FormMain, "LblImageEffectParams", EffectParamsCaption(SelectedNodeText(FormMain, "TreeImageEffect")));
-  SetText(FormMain, "LblPublishFileList", QString());
+  // The publish page's file list names files already made: it stays.
 }
 
 }  // namespace lumivox

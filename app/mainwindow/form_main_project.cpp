@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -76,6 +77,9 @@ bool TFormMain::LoadProject(const QString& FileName) {
   if (!Loaded) return false;
   FLoadingProject = true;
   FProject = std::move(Loaded);
+  // The files and code of the publish page belong to the project published.
+  LblPublishFileList->clear();
+  MemoPublishHTML->clear();
   FillingControls = true;
   FillControlsFromProject();
   FillingControls = false;

@@ -10,6 +10,7 @@
 #include "app/shell/modal_runner.h"
 #include "app/shell/url_opener.h"
 #include "app/windows/publish_windows.h"
+#include "compose/banner_project.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -84,12 +85,16 @@ void TFormMain::BtnPublishClick() {
   Request.ProjectFile = ProjectFileName;
   if (!MayReplace(*this, Request, PublishInputs(*FProject, FCatalogue, ProjectFileName))) return;
 
+  // The capture window is not modal: while it runs the project may be
+  // edited, replaced or freed (New, Open). The publish runs on its own copy
+  // of the project as it is now.
+  const std::unique_ptr<const TBannerProject> Published = CopyProject(*FProject);
   FPublishing = true;
   BtnPublish->setEnabled(false);
   TPublishResult Result;
   QString Error;
   try {
-    Result = Publish(*FProject, FCatalogue, Request, *Capture);
+    Result = Publish(*Published, FCatalogue, Request, *Capture);
   } catch (const std::exception& E) {
     Error = QString::fromUtf8(E.what());
   }

@@ -92,7 +92,8 @@ std::vector<TInputFile> PublishInputs(const TBannerProject& Project, const TTemp
 // refusal names the file), none of which may be the project file or a
 // file the project uses. The files take their names only when all of
 // them are whole, together: a publish that fails or is stopped leaves the
-// files as they were.
+// files as they were. Project is read until the end: a caller whose project
+// may change or go during a capture hands over a copy (CopyProject).
 TPublishResult Publish(const TBannerProject& Project, const TTemplateLookup& Catalogue, const TPublishRequest& Request,
                        TCaptureObserver& Observer);
 

@@ -42,6 +42,16 @@
   performance.now = function () {
     return clockMs + runawayMs();
   };
+  // Ruffle pauses its movie while the page is hidden (a minimised window)
+  // and catches up once it shows again: stepped frames would repeat and then
+  // come late. In step mode the step clock alone decides what is shown.
+  window.addEventListener(
+    "visibilitychange",
+    (event) => {
+      if (stepMode) event.stopImmediatePropagation();
+    },
+    true,
+  );
   // A stepped movie is read back after every frame. A canvas the graphics
   // card draws would be copied back from it each time, which costs more
   // than drawing it in memory: movies loaded in step mode get the latter.

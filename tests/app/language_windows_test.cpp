@@ -230,7 +230,7 @@ TEST_F(LanguageSwitch, ComposedCaptions) {
   EXPECT_EQ(Label(Main, "LblVersionInfo"), StrVersion + QStringLiteral(" 4.0"));
   EXPECT_EQ(Label(Main, "LblTextEffectParams"), QStringLiteral("Typewriter - ") + StrParameters);
   EXPECT_EQ(Label(Main, "LblBgEffectParams"), StrParameters);
-  EXPECT_EQ(Label(Main, "LblPublishFileList"), QString());
+  EXPECT_EQ(Label(Main, "LblPublishFileList"), QStringLiteral("banner.swf"));
   EXPECT_EQ(Label(Window(TLanguageWindow::About), "LblVersion"), StrVersion + QStringLiteral(" 4.0"));
   EXPECT_EQ(Label(Window(TLanguageWindow::Update), "LblUpdateInfo"),
             StrLastCheckWas + QStringLiteral(" 20 ") + StrDaysAgo);

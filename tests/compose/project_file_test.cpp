@@ -470,6 +470,33 @@ TEST_F(ProjectFileTest, TheGoldenFileLoadsEveryValueOfTheFullProject) {
   EXPECT_EQ(Got.size(), Expected.size());
 }
 
+// A copy owns everything it holds: the original edited (a setting, an
+// image, a style, an item's template values) and then freed leaves the
+// copy with every value and the same file text.
+TEST_F(ProjectFileTest, ACopyKeepsEveryValueWhenTheOriginalIsEditedAndFreed) {
+  auto Original = FullProject(Catalogue);
+  const std::vector<TField> Expected = ProjectFields(*Original, Catalogue);
+  const std::string ExpectedText = SaveText(*Original);
+  const std::unique_ptr<TBannerProject> Copy = CopyProject(*Original);
+  ASSERT_EQ(Copy->Items.size(), Original->Items.size());
+  ASSERT_FALSE(Original->BgImages.empty());
+
+  Original->Width = 999;
+  Original->UrlOnClickAddress = u"http://example.com/changed";
+  Original->BgImages[0]->Left = 77;
+  Original->FontStyles[0]->Size = 99;
+  for (auto& Item : Original->Items) {
+    Item->StageDuration = 42;
+    for (TTemplateParam& Param : Item->Effect->Params) Param.Value = u"changed";
+  }
+  Original.reset();
+
+  const std::vector<TField> Got = ProjectFields(*Copy, Catalogue);
+  for (size_t I = 0; I < std::min(Got.size(), Expected.size()); ++I) EXPECT_EQ(Got[I], Expected[I]);
+  EXPECT_EQ(Got.size(), Expected.size());
+  EXPECT_EQ(FirstDifference(SaveText(*Copy, false, "copy.ini"), ExpectedText), "");
+}
+
 // A key the loader misreads gives the value of a missing key; the full
 // project must not hold that value anywhere, or the misreading would pass.
 TEST_F(ProjectFileTest, TheFullProjectHoldsNoValueAMissingKeyGives) {
