@@ -36,6 +36,7 @@ TEST(PictureCutShort, OnlyAFileThatEndsBeforeItsPictureIsCutShort) {
       {"a JPEG cut inside its header", Baseline.left(30), true},
       {"a GIF cut in half", FirstHalf(Gif), true},
       {"a GIF cut inside its colour table", Gif.left(40), true},
+      {"a GIF cut after its colour table", Gif.left(6 + 7 + 128 * 3), true},
   };
   TTempFolder Temp;
   for (const TCutCase& Case : Cases) {
