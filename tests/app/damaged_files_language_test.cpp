@@ -242,7 +242,7 @@ TEST(DamagedPictureFiles, ThePreviewOfAnEmptyPictureSaysSoInTheLanguage) {
     ASSERT_TRUE(Main.LoadProject(F.Path("failed.ini")));
     Main.LbxText->setCurrentRow(0);
     EXPECT_TRUE(Main.ImageEnPreview->pixmap().isNull()) << Case.Language;
-    EXPECT_EQ(Main.ImageEnPreview->toolTip(), Case.Tooltip) << Case.Language;
+    EXPECT_EQ(Main.ImageEnPreview->toolTip().toStdString(), Case.Tooltip.toStdString()) << Case.Language;
   }
 }
 
