@@ -13,6 +13,7 @@
 #include "compose/params_value.h"
 #include "compose/picture.h"
 #include "compose/template_instance.h"
+#include "compose/template_reader.h"
 #include "movie/flash_external_movie.h"
 #include "movie/flash_font.h"
 #include "movie/flash_movie.h"
@@ -49,6 +50,17 @@ bool TemplateInstalled(std::u16string_view Folder, const TEffectTemplate& Templa
 
 std::string NotInstalled(const std::string& What, const TEffectTemplate& Template, const std::string& Consequence) {
   return "The " + What + " \"" + TemplateName(Template) + "\" is not installed: " + Consequence + ".";
+}
+
+// A template file that is there but damaged or empty costs what it would
+// make, as a missing one does.
+std::string UnreadableTemplate(const std::string& What, const TEffectTemplate& Template, const std::string& Reason,
+                               const std::string& Consequence) {
+  return "The " + What + " \"" + TemplateName(Template) + "\" cannot be read (" + Reason + "): " + Consequence + ".";
+}
+
+std::string UnreadableSwf(const std::u16string& File, const std::string& Reason, const std::string& Consequence) {
+  return MediaFileNote("SWF file", {TMediaState::Unreadable, File, Reason}, Consequence);
 }
 
 // One composition: the movie, its two depth counters and the steps in order.
@@ -125,6 +137,25 @@ private:
     return static_cast<uint16_t>(OverlayDepth++);
   }
 
+  // The movie Build makes of a template, or null with a note when the
+  // template file cannot be read.
+  template <typename TBuild>
+  std::unique_ptr<TFlashMovie> FromTemplate(const std::string& What, const TEffectTemplate& Template,
+                                            const std::string& Consequence, TBuild&& Build) {
+    try {
+      return Build();
+    } catch (const ETemplateReadError& Error) {
+      Notes.push_back(UnreadableTemplate(What, Template, Error.Reason(), Consequence));
+      return nullptr;
+    }
+  }
+
+  // A picture the decoder finished with made-up pixels: the banner keeps
+  // what is drawn, and says so.
+  void NoteCutShortPicture(const std::string& File, const TEncodedPicture& Picture) {
+    if (Picture.CutShort) Notes.push_back(PictureCutShortNote(File));
+  }
+
   TFlashShape* StageShape() {
     if (S.Shape == StageShapeRounded) return M.AddRoundRect(0, 0, W, H, S.ShapeRadius);
     if (S.Shape == StageShapeCircle) return M.AddEllipse(0, 0, W, H);
@@ -169,6 +200,9 @@ private:
       Notes.push_back(NotInstalled("preloader", *S.PreloaderTemplate, "the banner has no preloader"));
       return;
     }
+    auto Preloader = FromTemplate("preloader", *S.PreloaderTemplate, "the banner has no preloader",
+                                  [this] { return BuildPreloaderMovie(S); });
+    if (!Preloader) return;
     TColor Backing = 0;
     for (const TTemplateParam& P : S.PreloaderTemplate->Params) {
       if (SameTextNoCase(P.Name, u"Bg.BgColor")) {
@@ -182,7 +216,7 @@ private:
     M.PlaceObject(Rect, P);
     PreloaderDepth = P;
     TFlashExternalMovie* Ext = nullptr;
-    TFlashPlaceObject* Place = PlaceTemplate(BuildPreloaderMovie(S), NextContentDepth(), &Ext);
+    TFlashPlaceObject* Place = PlaceTemplate(std::move(Preloader), NextContentDepth(), &Ext);
     const TRect& R = Ext->Reader->GetFrameRectTwips();
     const double PW = (R.Right - R.Left) / 20.0, PH = (R.Bottom - R.Top) / 20.0;
     double DX = 0, DY = 0, SX = 1, SY = 1;
@@ -326,15 +360,21 @@ private:
         continue;
       }
       if (Swf) {
-        AddBackgroundSwf(*Entry, File.Path);
+        AddBackgroundSwf(*Entry, File.Path, I);
       } else {
         AddBackgroundPicture(*Entry, File.Path);
       }
     }
   }
 
-  void AddBackgroundSwf(const TBackgroundImage& Entry, const std::u16string& File) {
-    TFlashExternalMovie* Ext = ImportSwfFile(M, File);
+  void AddBackgroundSwf(const TBackgroundImage& Entry, const std::u16string& File, size_t Index) {
+    TFlashExternalMovie* Ext = nullptr;
+    try {
+      Ext = ImportSwfFile(M, File);
+    } catch (const ESwfFileError& Error) {
+      Notes.push_back(UnreadableSwf(File, Error.Reason(), Numbered("background image", Index, "is left out")));
+      return;
+    }
     TFlashPlaceObject* Place = M.PlaceObject(Ext->Sprite.get(), NextContentDepth());
     const TRect& R = Ext->Reader->GetFrameRectTwips();
     const int SW = RoundHalfEven((R.Right - R.Left) / 20.0), SH = RoundHalfEven((R.Bottom - R.Top) / 20.0);
@@ -376,6 +416,7 @@ private:
                                std::to_string(Entry.YScale) + " " + std::to_string(W) + "x" + std::to_string(H);
     const auto Picture =
         PreparedPicture(Path, Recipe, S.JpegQuality, [&] { return LoadBackgroundPicture(Entry, Path); });
+    NoteCutShortPicture(Path, *Picture);
     TFlashImage* Image = AddEncodedPicture(M, *Picture);
     const int IW = Picture->Width, IH = Picture->Height;
     TFlashShape* Rect = nullptr;
@@ -413,7 +454,9 @@ private:
       Notes.push_back(NotInstalled("sound controller", *Chosen, "the banner has no sound controller"));
       return;
     }
-    auto Controller = BuildSoundControllerMovie(S);
+    auto Controller = Chosen ? FromTemplate("sound controller", *Chosen, "the banner has no sound controller",
+                                            [this] { return BuildSoundControllerMovie(S); })
+                             : BuildSoundControllerMovie(S);
     if (!Controller) return;
     PlaceTemplate(std::move(Controller), NextOverlayDepth())->SetTranslate(S.SoundControllerLeft, S.SoundControllerTop);
   }
@@ -451,7 +494,10 @@ private:
         Notes.push_back(NotInstalled("background effect", *Chosen, "background effect " + std::to_string(I + 1) + " is left out"));
         continue;
       }
-      auto Effect = BuildBackgroundEffectMovie(S, I, &Notes);
+      auto Effect = Chosen ? FromTemplate("background effect", *Chosen,
+                                          "background effect " + std::to_string(I + 1) + " is left out",
+                                          [&] { return BuildBackgroundEffectMovie(S, I, &Notes); })
+                           : nullptr;
       if (Effect) PlaceTemplate(std::move(Effect), NextEffectDepth());
     }
   }
@@ -481,8 +527,8 @@ private:
     }
   }
 
-  // Null when the item is left out (its effect is not installed, or its file
-  // is missing, empty or cannot be read).
+  // Null when the item is left out (its effect is not installed or cannot be
+  // read, or its file is missing, empty or cannot be read).
   std::unique_ptr<TFlashMovie> BuildItemMovie(int Index, bool IsStatic) {
     const TStageItem& Item = *S.Items[static_cast<size_t>(Index)];
     // An SWF item uses no effect: whether its effect is installed does not matter.
@@ -494,8 +540,11 @@ private:
       return nullptr;
     }
     if (!Item.IsImage && Text.LeftOut(Index)) return nullptr;
-    if (!Item.IsImage) return BuildTextEffectMovie(S, Index, FontPrefix, Text);
-    return BuildImageEffectMovie(S, Index, &Notes);
+    if (!Item.Effect) return nullptr;
+    const std::string Kind = Item.IsImage ? "image" : "text";
+    return FromTemplate(Kind + " effect", *Item.Effect, Kind + " item " + std::to_string(Index + 1) + " is left out", [&] {
+      return Item.IsImage ? BuildImageEffectMovie(S, Index, &Notes) : BuildTextEffectMovie(S, Index, FontPrefix, Text);
+    });
   }
 
   // Step 14.

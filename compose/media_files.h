@@ -4,13 +4,27 @@
 // out), and SWF movies imported by name.
 #include <string>
 
+#include "swf/errors.h"
+
 namespace lumivox {
 
 class TFlashExternalMovie;
 class TFlashMovie;
 
+// A file that cannot be imported as an SWF movie: what() names it, Reason()
+// says why without the name (for a note that names it itself).
+class ESwfFileError : public ELumivoxError {
+public:
+  ESwfFileError(const std::string& Message, std::string AReason) : ELumivoxError(Message), Why(std::move(AReason)) {}
+  const std::string& Reason() const { return Why; }
+
+private:
+  std::string Why;
+};
+
 // Why File (a native path) cannot serve as an SWF movie, naming it; empty
-// when it starts as an SWF file does ("FWS", or "CWS" for zlib).
+// when it reads whole as one (a file cut short or otherwise damaged is
+// found here, not at the next preview).
 std::string SwfFileProblem(const std::u16string& File);
 
 // Why File cannot serve as a picture (it cannot be decoded, or would take
@@ -22,7 +36,8 @@ std::string PictureFileProblem(const std::u16string& File);
 std::string MediaFileProblem(const std::u16string& File, bool AsSwf);
 
 // File imported into Movie as a sprite with renumbered ids; a file that is
-// no SWF movie, or that the SWF reader refuses, raises ELumivoxError naming it.
+// no SWF movie, is cut short, or that the SWF reader refuses raises
+// ESwfFileError, and Movie stays as it was.
 TFlashExternalMovie* ImportSwfFile(TFlashMovie& Movie, const std::u16string& File);
 
 }  // namespace lumivox

@@ -108,4 +108,8 @@ std::string MediaFileNote(std::string_view What, const TMediaFile& File, std::st
   return Note + ": " + std::string(Consequence) + ".";
 }
 
+std::string PictureCutShortNote(const std::string& File) {
+  return "The picture file \"" + File + "\" is cut short: the banner shows what there is of it.";
+}
+
 }  // namespace lumivox

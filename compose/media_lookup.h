@@ -32,4 +32,7 @@ TMediaFile FindMediaFile(std::u16string_view NativePath);
 // The picture file "X" is empty: Consequence.
 std::string MediaFileNote(std::string_view What, const TMediaFile& File, std::string_view Consequence);
 
+// The sentence for a picture file that ends before its picture does.
+std::string PictureCutShortNote(const std::string& File);
+
 }  // namespace lumivox

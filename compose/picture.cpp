@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTransform>
 
+#include "compose/picture_cut_short.h"
 #include "compose/picture_file.h"
 #include "movie/flash_image.h"
 #include "movie/flash_movie.h"
@@ -328,7 +329,9 @@ bool PictureHasAlpha(const QImage& PictureIn) {
   return false;
 }
 
-std::shared_ptr<const TEncodedPicture> EncodePicture(const QImage& PictureIn, int Quality) {
+namespace {
+
+std::shared_ptr<TEncodedPicture> Encode(const QImage& PictureIn, int Quality) {
   const QImage Picture = PictureIn.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
   if (Picture.isNull()) throw EPictureError("An empty picture cannot go into a movie");
   const int W = Picture.width(), H = Picture.height();
@@ -360,6 +363,17 @@ std::shared_ptr<const TEncodedPicture> EncodePicture(const QImage& PictureIn, in
   }
   return Out;
 }
+
+std::shared_ptr<const TEncodedPicture> EncodeFile(const std::string& File, int Quality,
+                                                  const std::function<QImage()>& Prepare) {
+  auto Out = Encode(Prepare(), Quality);
+  Out->CutShort = PictureFileCutShort(File);
+  return Out;
+}
+
+}  // namespace
+
+std::shared_ptr<const TEncodedPicture> EncodePicture(const QImage& Picture, int Quality) { return Encode(Picture, Quality); }
 
 TFlashImage* AddEncodedPicture(TFlashMovie& Movie, const TEncodedPicture& Picture) {
   TFlashImage* Image = Movie.AddImage();
@@ -399,7 +413,7 @@ std::shared_ptr<const TEncodedPicture> PreparedPicture(const std::string& File, 
   const std::filesystem::path Path = std::filesystem::u8path(File);
   const auto Time = std::filesystem::last_write_time(Path, Error);
   const auto Size = Error ? 0 : std::filesystem::file_size(Path, Error);
-  if (Error) return EncodePicture(Prepare(), Quality);  // Prepare reports the file
+  if (Error) return EncodeFile(File, Quality, Prepare);  // Prepare reports the file
   const std::string Key = File + '\n' + Recipe + '\n' + std::to_string(Quality);
   {
     std::lock_guard<std::mutex> Guard(Lock);
@@ -409,7 +423,7 @@ std::shared_ptr<const TEncodedPicture> PreparedPicture(const std::string& File, 
       return Found->second.Picture;
     }
   }
-  auto Made = EncodePicture(Prepare(), Quality);
+  auto Made = EncodeFile(File, Quality, Prepare);
   std::lock_guard<std::mutex> Guard(Lock);
   if (Cache.size() >= CachedPictures && !Cache.count(Key)) {
     auto Oldest = std::min_element(Cache.begin(), Cache.end(),

@@ -80,6 +80,9 @@ struct TEncodedPicture {
   std::vector<uint8_t> Alpha;
   int Width = 0;
   int Height = 0;
+  // Set by PreparedPicture: the file ends before its picture does, and the
+  // decoder made up the rest.
+  bool CutShort = false;
 };
 
 // Quality 1 to 100.
@@ -88,7 +91,8 @@ TFlashImage* AddEncodedPicture(TFlashMovie& Movie, const TEncodedPicture& Pictur
 // EncodePicture and AddEncodedPicture.
 TFlashImage* AddPictureImage(TFlashMovie& Movie, const QImage& Picture, int Quality);
 
-// The picture of File as Prepare makes it, encoded at Quality. The preview
+// The picture of File as Prepare makes it, encoded at Quality, and whether
+// the file is cut short (PictureFileCutShort). The preview
 // composes the banner after every edit, so the result is kept for later
 // compositions while the file keeps its time and size; Recipe names what
 // Prepare does (sizes, modes) and is part of the key.

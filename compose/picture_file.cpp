@@ -1,5 +1,6 @@
 #include "compose/picture_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,7 +97,11 @@ TPictureFile::TPictureFile(std::string AFileName) : FileName(std::move(AFileName
   std::string Reason;
   const int Fd = OpenRegularFile(FileName, Reason);
   if (Fd < 0) throw EPictureError("Cannot read the picture \"" + FileName + "\": " + Reason);
+  struct stat Info {};
+  const bool Empty = ::fstat(Fd, &Info) == 0 && Info.st_size == 0;
   ::close(Fd);
+  // The reader would call 0 bytes (a failed copy or download) a format it does not know.
+  if (Empty) throw EPictureError("Cannot read the picture \"" + FileName + "\": the file is empty");
   QImageReader Reader(QString::fromStdString(FileName));
   Reader.setAutoTransform(false);
   if (!Reader.canRead()) {

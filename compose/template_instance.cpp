@@ -295,6 +295,7 @@ std::unique_ptr<TFlashMovie> BuildBackgroundEffectMovie(const TProjectSnapshot& 
     const int W = Snapshot.Width, H = Snapshot.Height;
     const auto Picture = PreparedPicture(ToUtf8(File), "cover " + std::to_string(W) + "x" + std::to_string(H),
                                          Snapshot.JpegQuality, [&] { return LoadCoveringPicture(ToUtf8(File), W, H); });
+    if (Picture->CutShort && Notes) Notes->push_back(PictureCutShortNote(ToUtf8(File)));
     TFlashImage* Image = AddEncodedPicture(*Movie, *Picture);
     Image->SetCharacterId(Found.BitmapId);
     Plan.DroppedBitmaps.insert(Found.BitmapId);
@@ -360,8 +361,11 @@ std::unique_ptr<TFlashMovie> BuildImageEffectMovie(const TProjectSnapshot& Snaps
   const std::optional<std::u16string> Picture = ItemFile(Item, ItemIndex, "picture file", "image item", Notes);
   if (!Picture) return nullptr;
   const std::u16string& File = *Picture;
-  const TPreparedPicture Prepared = PrepareItemPicture(Snapshot, Item, File);
+  // The template first: one that cannot be read leaves the item out before
+  // anything is said of its picture.
   auto Reader = OpenTemplate(u"image", *Item.Effect);
+  const TPreparedPicture Prepared = PrepareItemPicture(Snapshot, Item, File);
+  if (Prepared.Picture->CutShort && Notes) Notes->push_back(PictureCutShortNote(ToUtf8(File)));
   auto Movie = NewTemplateMovie(*Reader, true);
   const std::string E = To8Bit(ImageEffectName(Item.Effect.get()));
   const std::string Index = std::to_string(ItemIndex);
@@ -454,8 +458,7 @@ void EmitItemEndScript(TFlashActionScript& S) {
 }
 
 void PlaceSwfItem(TFlashMovie& Movie, const TProjectSnapshot& Snapshot, const TStageItem& Item,
-                  const std::u16string& File) {
-  TFlashExternalMovie* Clip = ImportSwfFile(Movie, File);
+                  TFlashExternalMovie* Clip) {
   TFlashPlaceObject* Place = Movie.PlaceObject(Clip->Sprite.get(), 1);
   const TRect& R = Clip->Reader->GetFrameRectTwips();
   const int W = RoundHalfEven((R.Right - R.Left) / 20.0);
@@ -512,7 +515,17 @@ std::unique_ptr<TFlashMovie> BuildSwfItemMovie(const TProjectSnapshot& Snapshot,
     EmitItemLinkScript(Movie->FrameScript(), Item);
     Movie->CommitFrameScript();
   }
-  PlaceSwfItem(*Movie, Snapshot, Item, File);
+  TFlashExternalMovie* Imported = nullptr;
+  try {
+    Imported = ImportSwfFile(*Movie, File);
+  } catch (const ESwfFileError& Error) {
+    // A clip cut short or damaged costs its item, as a missing one does.
+    if (!Notes) throw;
+    Notes->push_back(MediaFileNote("SWF file", {TMediaState::Unreadable, File, Error.Reason()},
+                                   "SWF item " + std::to_string(ItemIndex + 1) + " is left out"));
+    return nullptr;
+  }
+  PlaceSwfItem(*Movie, Snapshot, Item, Imported);
   Movie->ShowFrame();
   if (!IsStatic) {
     Movie->ShowFrame();

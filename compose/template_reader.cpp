@@ -8,6 +8,10 @@ namespace lumivox {
 namespace {
 
 void ReadOrRaise(TSWFStreamReader& Reader, const std::string& FileName) {
+  std::error_code Error;
+  // A failed copy or download leaves 0 bytes: say so rather than "not an SWF file".
+  if (std::filesystem::file_size(std::filesystem::u8path(FileName), Error) == 0 && !Error)
+    throw ESWFReadError("the file is empty");
   LoadTemplateFile(Reader, FileName);
   if (!Reader.SignatureValid) throw ESWFReadError("not an SWF file");
   Reader.ParseTags(true, true);
@@ -33,7 +37,7 @@ std::unique_ptr<TSWFStreamReader> ReadTemplateFile(const std::string& FileName) 
   try {
     ReadOrRaise(*Reader, FileName);
   } catch (const std::exception& E) {
-    throw ELumivoxError("Cannot read the template \"" + FileName + "\": " + E.what());
+    throw ETemplateReadError("Cannot read the template \"" + FileName + "\": " + E.what(), E.what());
   }
   return Reader;
 }

@@ -3,11 +3,24 @@
 #include <memory>
 #include <string>
 
+#include "swf/errors.h"
 #include "swf/stream_reader.h"
 
 namespace lumivox {
 
-// Raises ELumivoxError naming the file when it cannot be read as an SWF file.
+// A template file that cannot be read: what() names it, Reason() says why
+// without the name.
+class ETemplateReadError : public ELumivoxError {
+public:
+  ETemplateReadError(const std::string& Message, std::string AReason) : ELumivoxError(Message), Why(std::move(AReason)) {}
+  const std::string& Reason() const { return Why; }
+
+private:
+  std::string Why;
+};
+
+// Raises ETemplateReadError naming the file when it cannot be read as an SWF
+// file (an empty one included).
 std::unique_ptr<TSWFStreamReader> ReadTemplateFile(const std::string& FileName);
 
 // Loads the file into Reader as every template is loaded, unparsed; raises

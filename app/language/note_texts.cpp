@@ -48,6 +48,15 @@ constexpr TNoteSentence Sentences[] = {
     {u"text item %1 is left out"},
     {u"image item %1 is left out"},
     {u"SWF item %1 is left out"},
+    // Damaged files a composition leaves out or shows in part
+    {u"The picture file \"%1\" is cut short: the banner shows what there is of it."},
+    {u"The preloader \"%1\" cannot be read (%2): %3.", Part(2) | Part(3)},
+    {u"The sound controller \"%1\" cannot be read (%2): %3.", Part(2) | Part(3)},
+    {u"The background effect \"%1\" cannot be read (%2): %3.", Part(2) | Part(3)},
+    {u"The text effect \"%1\" cannot be read (%2): %3.", Part(2) | Part(3)},
+    {u"The image effect \"%1\" cannot be read (%2): %3.", Part(2) | Part(3)},
+    {u"it is not an SWF movie"},
+    {u"the file is empty"},
     // Files that cannot be read or written, and why
     {u"Cannot create file \"%1\": %2", Part(2)},
     {u"Cannot open file \"%1\": %2", Part(2)},

@@ -553,6 +553,63 @@ TEST_F(AddImageDialog, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
   EXPECT_EQ(Dialog.ImageEnPreview->Error(), Cases[1].Message);
 }
 
+// A clip cut short is refused when chosen, with its reason, not found at
+// every preview after; a picture of 0 bytes is said to be empty.
+TEST_F(AddImageDialog, AFileCutShortOrEmptyIsRefusedWithItsReason) {
+  const QString Plain = Work.filePath("plain.swf");
+  test::WriteClip(Plain, Qt::green);
+  QFile Source(Plain);
+  ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
+  const QByteArray Movie = Source.readAll();
+  ASSERT_TRUE(Movie.startsWith("FWS"));
+  // The same movie compressed: its header, and its body as a zlib stream
+  // (qCompress puts the length in front).
+  const QByteArray Bytes = "CWS" + Movie.mid(3, 5) + qCompress(Movie.mid(8)).mid(4);
+  const QString Whole = Work.filePath("whole.swf");
+  QFile WholeFile(Whole);
+  ASSERT_TRUE(WholeFile.open(QIODevice::WriteOnly));
+  WholeFile.write(Bytes);
+  WholeFile.close();
+  QFile Cut(Work.filePath("cut.swf"));
+  ASSERT_TRUE(Cut.open(QIODevice::WriteOnly));
+  Cut.write(Bytes.left(Bytes.size() / 2));
+  Cut.close();
+  QFile Empty(Work.filePath("failed.png"));
+  ASSERT_TRUE(Empty.open(QIODevice::WriteOnly));
+  Empty.close();
+  struct Case {
+    bool ChooseSWF;
+    QString File;
+    QString Starts;
+    QString Ends;
+  };
+  const Case Cases[] = {
+      {true, Cut.fileName(),
+       "Cannot read the SWF movie \"" + Cut.fileName() +
+           "\": Decompression error: the file is shorter than its header says (",
+       " bytes)"},
+      {false, Cut.fileName(), "Cannot read the SWF movie \"" + Cut.fileName() + "\": ", " bytes)"},
+      {false, Empty.fileName(), "Cannot read the picture \"" + Empty.fileName() + "\": the file is empty", ""},
+  };
+  for (const Case& C : Cases) {
+    Questions.clear();
+    Dialog.Prepare(C.ChooseSWF, false);
+    Answer = C.File;
+    Dialog.BtnSelect->click();
+    ASSERT_EQ(Questions.size(), 1) << C.File.toStdString();
+    EXPECT_TRUE(Questions[0].startsWith(C.Starts) && Questions[0].endsWith(C.Ends)) << Questions[0].toStdString();
+    EXPECT_TRUE(Dialog.SelectedFile.isEmpty()) << C.File.toStdString();
+    EXPECT_FALSE(Dialog.BtnOk->isEnabled()) << C.File.toStdString();
+  }
+  // The whole clip is taken.
+  Dialog.Prepare(true, false);
+  Answer = Whole;
+  Questions.clear();
+  Dialog.BtnSelect->click();
+  EXPECT_EQ(Questions, QStringList{});
+  EXPECT_EQ(Dialog.SelectedFile, Whole);
+}
+
 // Select image -----------------------------------------------------------------
 
 class SelectImageDialog : public DialogTest {

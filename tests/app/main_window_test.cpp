@@ -263,11 +263,16 @@ TEST(MainWindow, ABackgroundFileTheBannerCannotUseIsRefusedWhenChosen) {
   struct Case {
     QString Name;
     QString Reason;
+    QByteArray Bytes = "plain text";
   };
-  for (const Case& C : {Case{"notes.swf", "is not an SWF movie"}, Case{"broken.png", "Cannot read the picture"}}) {
+  // The header of a compressed movie of 4 KB, and the first bytes of its
+  // zlib stream: a clip cut short.
+  const QByteArray Cut = QByteArray("CWS\x08\x00\x10\x00\x00", 8) + qCompress(QByteArray(4088, 'x')).mid(4, 12);
+  for (const Case& C : {Case{"notes.swf", "is not an SWF movie"}, Case{"broken.png", "Cannot read the picture"},
+                        Case{"cut.swf", "Decompression error: the file is shorter than its header says", Cut}}) {
     QFile File(F.Path(C.Name));
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-    File.write("plain text");
+    File.write(C.Bytes);
     File.close();
     F.QuestionsAsked.clear();
     Main.AddBackgroundImage(F.Path(C.Name));

@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 
 #include "compose/file_paths.h"
 #include "compose/font_format.h"
 #include "compose/template_catalogue.h"
 #include "compose_test_util.h"
+#include "damaged_files.h"
 #include "swf/codepage.h"
 #include "swf/display_list_tags.h"
 #include "swf/media_tags.h"
@@ -299,8 +302,9 @@ TEST(ComposeMovie, ContentReachingTheOverlayDepthsIsRefused) {
 }
 
 // A file named .swf that is no SWF movie was once imported as an empty clip
-// (a white box in the preview, a banner "made" without complaint).
-TEST(ComposeMovie, AFileThatIsNoSwfMovieIsRefusedNamingIt) {
+// (a white box in the preview, a banner "made" without complaint); now it
+// costs its item, with a note.
+TEST(ComposeMovie, AFileThatIsNoSwfMovieIsLeftOutNamingIt) {
   TTempFolder Temp;
   struct Case {
     const char* Name;
@@ -319,14 +323,12 @@ TEST(ComposeMovie, AFileThatIsNoSwfMovieIsRefusedNamingIt) {
       } else {
         P.AddBgImage(ToStoredPath(Utf8ToUtf16(File)), BgPositionCentre);
       }
-      try {
-        ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), "");
-        ADD_FAILURE() << C.Name << (AsItem ? " as an item" : " as the background") << " composed";
-      } catch (const ELumivoxError& Error) {
-        const std::string Message = Error.what();
-        EXPECT_NE(Message.find("\"" + File + "\""), std::string::npos) << Message;
-        EXPECT_NE(Message.find(C.Reason), std::string::npos) << Message;
-      }
+      // Left out as a missing file is, with the file and the reason named.
+      const TCompositionNotes Notes = ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), "");
+      ASSERT_EQ(Notes.size(), 1u) << C.Name << (AsItem ? " as an item" : " as the background");
+      const std::string& Message = Notes[0];
+      EXPECT_NE(Message.find("\"" + File + "\" cannot be read ("), std::string::npos) << Message;
+      EXPECT_NE(Message.find(C.Reason), std::string::npos) << Message;
     }
   }
 }
@@ -596,6 +598,140 @@ TEST(ComposeMovie, AMediaFileThatIsMissingEmptyOrCannotBeReadIsLeftOutAndNamed) 
   }
 }
 
+// Text as a pattern that matches only itself.
+std::string Literally(const std::string& Text) {
+  std::string Out;
+  for (char C : Text) {
+    if (!std::isalnum(static_cast<unsigned char>(C))) Out += '\\';
+    Out += C;
+  }
+  return Out;
+}
+
+// A file of the banner that is there but damaged, cut short or empty.
+struct TDamagedCase {
+  const char* What;
+  const char* File;  // in the program folder
+  QByteArray Bytes;
+  std::function<void(TTestProject&)> Use;
+  // The note as a pattern; "@" stands for the file's path.
+  std::string Note;
+  // Left out as a missing file is; else the banner keeps what the file holds.
+  bool LeftOut = true;
+};
+
+std::vector<TDamagedCase> DamagedCases() {
+  const QByteArray Compressed = FirstHalf(ClipBytes(true));
+  const QByteArray Plain = ClipBytes(false);
+  const std::string PlainCut = std::to_string(Plain.size() / 2) + " of " + std::to_string(Plain.size()) + " bytes";
+  const std::string ShorterThanItsHeader =
+      Literally("Decompression error: the file is shorter than its header says (") + "\\d+ of \\d+ bytes\\)";
+  const std::string CutPicture = Literally("The picture file \"") + "@" +
+                                 Literally("\" is cut short: the banner shows what there is of it.");
+  const auto SwfNote = [](const std::string& Reason, const std::string& Consequence) {
+    return Literally("The SWF file \"") + "@" + Literally("\" cannot be read (") + Reason + Literally("): " + Consequence + ".");
+  };
+  const auto TemplateNote = [](const std::string& Note) { return Literally(Note); };
+  return {
+      {"a compressed SWF item cut in half", "media/cut.swf", Compressed,
+       [](TTestProject& P) { P.AddImage(u"media\\cut.swf", nullptr); },
+       SwfNote(ShorterThanItsHeader, "SWF item 1 is left out")},
+      {"an uncompressed SWF item cut in half", "media/cut.swf", FirstHalf(Plain),
+       [](TTestProject& P) { P.AddImage(u"media\\cut.swf", nullptr); },
+       SwfNote(Literally("the file is cut short (" + PlainCut + ")"), "SWF item 1 is left out")},
+      {"a compressed background SWF cut in half", "media/cut.swf", Compressed,
+       [](TTestProject& P) { P.AddBgImage(u"media\\cut.swf", BgPositionCentre); },
+       SwfNote(ShorterThanItsHeader, "background image 1 is left out")},
+      {"a JPEG item cut in half", "media/cut.jpg", FirstHalf(JpegBytes({120, 90}, false)),
+       [](TTestProject& P) {
+         P.AddImage(u"media\\cut.jpg", P.AddTemplate(u"t", u"i.swf", {{u"Img.EffectName", u"const", u""}}));
+       },
+       CutPicture, false},
+      {"a GIF background cut in half", "media/cut.gif", FirstHalf(GifBytes({64, 48})),
+       [](TTestProject& P) { P.AddBgImage(u"media\\cut.gif", BgPositionCentre); }, CutPicture, false},
+      {"a progressive JPEG of a background effect cut in half", "media/cut.jpg", FirstHalf(JpegBytes({120, 90}, true)),
+       [](TTestProject& P) {
+         P.Snapshot.AddBgEffect = true;
+         P.Snapshot.BgEffects = {P.AddTemplate(u"t", u"bg.swf", {{u"Bg.Picture", u"imagefile", u"media\\cut.jpg"}})};
+       },
+       CutPicture, false},
+      {"a text effect that is no SWF file", "text/t/broken.swf", "not a template",
+       [](TTestProject& P) { P.AddText(u"Hi", P.AddTemplate(u"t", u"broken.swf")); },
+       TemplateNote("The text effect \"t/broken.swf\" cannot be read (not an SWF file): text item 1 is left out.")},
+      {"an empty image effect", "image/t/empty.swf", "",
+       [](TTestProject& P) {
+         P.AddImage(u"media\\file.png", P.AddTemplate(u"t", u"empty.swf", {{u"Img.EffectName", u"const", u""}}));
+       },
+       TemplateNote("The image effect \"t/empty.swf\" cannot be read (the file is empty): image item 1 is left out.")},
+      {"a background effect cut in half", "background/t/cut.swf", FirstHalf(Plain),
+       [](TTestProject& P) {
+         P.Snapshot.AddBgEffect = true;
+         P.Snapshot.BgEffects = {P.AddTemplate(u"t", u"cut.swf")};
+       },
+       TemplateNote("The background effect \"t/cut.swf\" cannot be read (the file is cut short (" + PlainCut +
+                    ")): background effect 1 is left out.")},
+      {"an empty sound controller", "audio/empty.swf", "",
+       [](TTestProject& P) {
+         P.Snapshot.SoundController = true;
+         P.Snapshot.SoundControllerTemplate = P.AddTemplate(u"", u"empty.swf");
+       },
+       TemplateNote("The sound controller \"empty.swf\" cannot be read (the file is empty): the banner has no sound "
+                    "controller.")},
+      {"a preloader that is no SWF file", "preloader/broken.swf", "not a template",
+       [](TTestProject& P) {
+         P.Snapshot.Preloader = true;
+         P.Snapshot.PreloaderTemplate = P.AddTemplate(u"", u"broken.swf");
+       },
+       TemplateNote("The preloader \"broken.swf\" cannot be read (not an SWF file): the banner has no preloader.")},
+  };
+}
+
+// A damaged file costs what it would make, as a missing one does: one note
+// names it and says why, and the banner is the one made without the file.
+// A picture cut short keeps what is drawn of it, and says so.
+TEST(ComposeMovie, ADamagedOrEmptyFileCostsItsPartAsAMissingOneDoes) {
+  TProgramFolder Folder;
+  WriteMediaProgram(Folder);
+  TTempFolder Temp;
+  for (const TDamagedCase& Case : DamagedCases()) {
+    const std::string File = Folder.Path(Case.File);
+    WriteBytes(File, Case.Bytes);
+    TTestProject P;
+    P.Snapshot.DisplayOneByOne = true;  // an item left out leaves no trace
+    Case.Use(P);
+    TCompositionNotes Notes;
+    std::string Made;
+    ASSERT_NO_THROW(Made = ComposedBytes(P, Temp.Path("banner.swf"), Notes)) << Case.What;
+    std::string Pattern = Case.Note;
+    if (const size_t At = Pattern.find('@'); At != std::string::npos) Pattern.replace(At, 1, Literally(File));
+    ASSERT_EQ(Notes.size(), 1u) << Case.What;
+    EXPECT_TRUE(std::regex_match(Notes[0], std::regex(Pattern))) << Case.What << ": " << Notes[0];
+    EXPECT_EQ(ErrorLines(CheckSWFFile(Temp.Path("banner.swf"))), std::vector<std::string>{}) << Case.What;
+    std::filesystem::remove(File);
+    const std::string Missing = ComposedBytes(P, Temp.Path("missing.swf"), Notes);
+    if (Case.LeftOut) {
+      EXPECT_TRUE(Made == Missing) << Case.What << ": the banner is not the one without the file";
+    } else {
+      EXPECT_FALSE(Made == Missing) << Case.What << ": the picture is not in the banner";
+    }
+  }
+}
+
+// The same pictures whole compose without a note.
+TEST(ComposeMovie, AWholePictureComposesWithoutANote) {
+  TProgramFolder Folder;
+  WriteMediaProgram(Folder);
+  TTempFolder Temp;
+  WriteBytes(Folder.Path("media/whole.jpg"), JpegBytes({120, 90}, true));
+  WriteBytes(Folder.Path("media/whole.gif"), GifBytes({64, 48}));
+  TTestProject P;
+  P.AddImage(u"media\\whole.jpg", P.AddTemplate(u"t", u"i.swf", {{u"Img.EffectName", u"const", u""}}));
+  P.AddBgImage(u"media\\whole.gif", BgPositionCentre);
+  TCompositionNotes Notes;
+  ComposedBytes(P, Temp.Path("banner.swf"), Notes);
+  EXPECT_EQ(Notes, TCompositionNotes{});
+}
+
 // A project written on Windows names its files in whatever case the user
 // typed: a file whose folder and name differ only in case is the file.
 TEST(ComposeMovie, AMediaFileNamedInAnotherCaseIsFound) {
@@ -691,7 +827,9 @@ TEST(ComposeMovie, ASoundFileCutShortIsNamed) {
   }
 }
 
-TEST(ComposeMovie, ABadTemplateOrOutputFolderNamesTheFileAndKeepsTheOldOutput) {
+// A template that cannot be read is left out as a missing one is (see the
+// damaged files above); an output folder that is not there stops the banner.
+TEST(ComposeMovie, ABadTemplateIsLeftOutAndABadOutputFolderNamesTheFileAndKeepsTheOldOutput) {
   TProgramFolder Folder;
   WriteText(Folder.Path("audio/broken.swf"), "FWS\x08\xff\xff\xff\x7f");  // claims 2 GB
   TTestProject P;
@@ -699,13 +837,10 @@ TEST(ComposeMovie, ABadTemplateOrOutputFolderNamesTheFileAndKeepsTheOldOutput) {
   P.Snapshot.SoundControllerTemplate = P.AddTemplate(u"", u"broken.swf");
   TTempFolder Temp;
   WriteText(Temp.Path("banner.swf"), "old");
-  try {
-    ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), "");
-    FAIL() << "no error";
-  } catch (const ELumivoxError& E) {
-    EXPECT_NE(std::string(E.what()).find("audio/broken.swf"), std::string::npos) << E.what();
-  }
-  EXPECT_EQ(ReadText(Temp.Path("banner.swf")), "old");
+  EXPECT_EQ(ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), ""),
+            TCompositionNotes{"The sound controller \"broken.swf\" cannot be read (The SWF header is cut off): the "
+                              "banner has no sound controller."});
+  EXPECT_NE(ReadText(Temp.Path("banner.swf")), "old");
   P.Snapshot.SoundController = false;
   try {
     ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("no/such/folder/banner.swf")), "");
@@ -735,20 +870,16 @@ TEST(ComposeMovie, ACompressedSwfClaimingFourGBIsRefusedOnEveryRoad) {
       {"SWF item", [](TTestProject& P) { P.AddImage(u"media\\huge.swf", nullptr); }},
       {"SWF background", [](TTestProject& P) { P.AddBgImage(u"media\\huge.swf", BgPositionStretch); }},
   };
+  // Each leaves out what the file would make and says why.
   for (const TCase& C : Cases) {
     TTestProject P;
     C.Use(P);
     TTempFolder Temp;
-    WriteText(Temp.Path("banner.swf"), "old");
-    try {
-      ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), "");
-      ADD_FAILURE() << C.Road << ": no error";
-    } catch (const ELumivoxError& E) {
-      EXPECT_NE(std::string(E.what()).find("The SWF file is too large: its header gives 4294967295 bytes uncompressed"),
-                std::string::npos)
-          << C.Road << ": " << E.what();
-    }
-    EXPECT_EQ(ReadText(Temp.Path("banner.swf")), "old") << C.Road;
+    const TCompositionNotes Notes = ComposeMovie(P.Snapshot, Utf8ToUtf16(Temp.Path("banner.swf")), "");
+    ASSERT_EQ(Notes.size(), 1u) << C.Road;
+    EXPECT_NE(Notes[0].find("cannot be read (The SWF file is too large: its header gives 4294967295 bytes uncompressed"),
+              std::string::npos)
+        << C.Road << ": " << Notes[0];
   }
 }
 

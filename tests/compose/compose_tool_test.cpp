@@ -18,6 +18,7 @@
 #include "compose/project_file.h"
 #include "compose/template_catalogue.h"
 #include "compose_test_util.h"
+#include "damaged_files.h"
 #include "swf/codepage.h"
 #include "tests/compose/fixtures/fixture_templates.h"
 #include "tests/work_file_hold_pipe.h"
@@ -466,6 +467,45 @@ TEST(ComposeTool, FailuresAreReportedWithTheirReason) {
   std::tie(Status, Out) = RunTool("only-one.ini");
   EXPECT_EQ(Status, 2);
   EXPECT_NE(Out.find("usage: lumivox-compose"), std::string::npos) << Out;
+}
+
+// An SWF clip cut short costs its item: the tool names it and why, and
+// makes the banner that has no such item.
+TEST(ComposeTool, AClipCutShortLeavesItsItemOutAndSaysSo) {
+  TProgramFolder Folder;
+  TFixtureTemplate Text;
+  Text.Kind = TFixtureKind::Text;
+  WriteFixtureTemplate(Folder.Path("text/t/fx.swf"), Text);
+  WriteBytes(Folder.Path("media/clip.swf"), FirstHalf(ClipBytes(true)));
+  TTemplateCatalogue Catalogue;
+  Catalogue.Scan(Folder.Path(""));
+  const auto Save = [&](bool WithClip, const std::string& Name) {
+    TBannerProject Project;
+    Project.AddBgEffect = false;
+    auto Item = NewStageItem(0, false);
+    Item->FormattedText = FormattedText({u"Hello"});
+    Item->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Text));
+    Project.Items.push_back(std::move(Item));
+    if (WithClip) {
+      auto Clip = NewStageItem(0, true);
+      Clip->ImageFile = u"media\\clip.swf";
+      Project.Items.push_back(std::move(Clip));
+    }
+    SaveProject(Project, Catalogue, Utf8ToUtf16(Folder.Path(Name)), false);
+  };
+  Save(true, "clip.ini");
+  Save(false, "without.ini");
+  const std::string Options = "' --program-folder '" + Folder.Path("") + "'";
+  auto [Status, Out] = RunTool("'" + Folder.Path("without.ini") + "' '" + Folder.Path("without.swf") + Options);
+  ASSERT_EQ(Status, 0) << Out;
+  std::tie(Status, Out) = RunTool("'" + Folder.Path("clip.ini") + "' '" + Folder.Path("clip.swf") + Options);
+  EXPECT_EQ(Status, 0) << Out;
+  const std::string Said = "lumivox-compose: The SWF file \"" + Folder.Path("media/clip.swf") +
+                           "\" cannot be read (Decompression error: the file is shorter than its header says (";
+  EXPECT_EQ(Out.substr(0, Said.size()), Said);
+  EXPECT_TRUE(Out.ends_with(" bytes)): SWF item 2 is left out.\n")) << Out;
+  EXPECT_TRUE(ReadText(Folder.Path("clip.swf")) == ReadText(Folder.Path("without.swf")))
+      << "the banner is not the one without the SWF item";
 }
 
 // A picture file of 0 bytes (a failed copy or download) is as good as

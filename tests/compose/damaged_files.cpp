@@ -1,0 +1,91 @@
+#include "damaged_files.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <algorithm>
+#include <stdexcept>
+
+#include "movie/flash_movie.h"
+#include "swf/stream.h"
+
+namespace lumivox::test {
+
+QByteArray JpegBytes(QSize Size, bool Progressive) {
+  // A busy pattern: most of the file is picture data, not its header's tables.
+  QImage Picture(Size, QImage::Format_RGB32);
+  for (int Y = 0; Y < Size.height(); ++Y) {
+    for (int X = 0; X < Size.width(); ++X) Picture.setPixel(X, Y, qRgb((X * 37 + Y * 11) % 256, (X * Y) % 256, (Y * 53) % 256));
+  }
+  QByteArray Bytes;
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::WriteOnly);
+  QImageWriter Writer(&Buffer, "jpeg");
+  Writer.setProgressiveScanWrite(Progressive);
+  Writer.setQuality(90);
+  if (!Writer.write(Picture)) throw std::runtime_error("cannot write a JPEG");
+  return Bytes;
+}
+
+QByteArray GifBytes(QSize Size) {
+  QByteArray B("GIF89a");
+  const auto U16 = [&](int Value) { B.append(char(Value & 0xFF)).append(char(Value >> 8)); };
+  U16(Size.width());
+  U16(Size.height());
+  B.append(char(0xF6)).append(char(0)).append(char(0));  // a table of 128 colours
+  for (int I = 0; I < 128; ++I) B.append(char(I * 2)).append(char(255 - I * 2)).append(char(I));
+  B.append(char(0x2C));
+  U16(0);
+  U16(0);
+  U16(Size.width());
+  U16(Size.height());
+  B.append(char(0));
+  // Minimum code size 7: codes of 8 bits, one a pixel, as long as a clear
+  // code comes before the table would need a ninth bit.
+  B.append(char(7));
+  const char Clear = char(128), End = char(129);
+  QByteArray Codes(1, Clear);
+  int Run = 0;
+  for (int Y = 0; Y < Size.height(); ++Y) {
+    for (int X = 0; X < Size.width(); ++X) {
+      if (Run++ == 100) {
+        Codes.append(Clear);
+        Run = 1;
+      }
+      Codes.append(char(Y < Size.height() / 2 ? 10 : 100));
+    }
+  }
+  Codes.append(End);
+  for (qsizetype At = 0; At < Codes.size(); At += 255) {
+    const qsizetype Count = std::min<qsizetype>(255, Codes.size() - At);
+    B.append(char(Count)).append(Codes.mid(At, Count));
+  }
+  B.append(char(0)).append(char(0x3B));
+  return B;
+}
+
+QByteArray ClipBytes(bool Compressed) {
+  TFlashMovie Movie(0, 0, 100 * 20, 100 * 20, 12.0f, false);
+  Movie.SetUsePixels(true);
+  Movie.SetCompressed(Compressed);
+  for (int I = 0; I < 8; ++I) {
+    TFlashShape* Square = Movie.AddRectangle(I * 10, I * 10, I * 10 + 20, I * 10 + 20);
+    Square->SetSolidColor(TSWFRGBARec{static_cast<uint8_t>(I * 30), 40, static_cast<uint8_t>(200 - I * 20), 255});
+    Movie.PlaceObject(Square, static_cast<uint16_t>(I + 1));
+    Movie.ShowFrame();
+  }
+  Movie.BuildBodyStream();
+  TMemoryStream Out;
+  Movie.SaveToStream(Out);
+  return QByteArray(reinterpret_cast<const char*>(Out.Memory()), static_cast<qsizetype>(Out.GetSize()));
+}
+
+QByteArray FirstHalf(const QByteArray& Bytes) { return Bytes.left(Bytes.size() / 2); }
+
+void WriteBytes(const std::string& File, const QByteArray& Bytes) {
+  QFile Out(QString::fromStdString(File));
+  if (!Out.open(QIODevice::WriteOnly) || Out.write(Bytes) != Bytes.size()) throw std::runtime_error("cannot write " + File);
+}
+
+}  // namespace lumivox::test

@@ -1,0 +1,50 @@
+// A JPEG or GIF cut short decodes without a word (the decoder makes up the
+// rest): the file's own structure tells, and never of a whole file.
+#include <gtest/gtest.h>
+
+#include <QSize>
+
+#include "compose/picture_cut_short.h"
+#include "compose_test_util.h"
+#include "damaged_files.h"
+
+namespace lumivox {
+namespace {
+
+using namespace test;
+
+struct TCutCase {
+  const char* What;
+  QByteArray Bytes;
+  bool CutShort;
+};
+
+TEST(PictureCutShort, OnlyAFileThatEndsBeforeItsPictureIsCutShort) {
+  const QByteArray Baseline = JpegBytes({120, 90}, false);
+  const QByteArray Progressive = JpegBytes({120, 90}, true);
+  const QByteArray Gif = GifBytes({64, 48});
+  const TCutCase Cases[] = {
+      {"a whole JPEG", Baseline, false},
+      {"a whole progressive JPEG", Progressive, false},
+      {"a JPEG with data after its end (a camera's appended video)", Baseline + QByteArray(5000, '\x42'), false},
+      {"a whole GIF", Gif, false},
+      {"a GIF whose image is whole but whose trailer is gone", Gif.left(Gif.size() - 1), false},
+      {"a PNG cut in half (not looked at)", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(100, '\0'), false},
+      {"a JPEG cut in half", FirstHalf(Baseline), true},
+      {"a progressive JPEG cut in half", FirstHalf(Progressive), true},
+      {"a JPEG without only its end marker", Baseline.left(Baseline.size() - 2), true},
+      {"a JPEG cut inside its header", Baseline.left(30), true},
+      {"a GIF cut in half", FirstHalf(Gif), true},
+      {"a GIF cut inside its colour table", Gif.left(40), true},
+      {"a GIF cut after its colour table", Gif.left(6 + 7 + 128 * 3), true},
+  };
+  TTempFolder Temp;
+  for (const TCutCase& Case : Cases) {
+    WriteBytes(Temp.Path("picture"), Case.Bytes);
+    EXPECT_EQ(PictureFileCutShort(Temp.Path("picture")), Case.CutShort) << Case.What;
+  }
+  EXPECT_FALSE(PictureFileCutShort(Temp.Path("gone.jpg")));
+}
+
+}  // namespace
+}  // namespace lumivox
