@@ -5,7 +5,7 @@
 #include "app/controls/bm_spin_edit.h"
 #include "app/language/language_table.h"
 #include "app/mainwindow/status_line.h"
-#include "app/outputfiles/publish_files.h"
+#include "compose/outputfiles/publish_files.h"
 #include "app/publish/publish_road.h"
 #include "app/shell/modal_runner.h"
 #include "app/shell/url_opener.h"

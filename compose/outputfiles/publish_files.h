@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/outputfiles/publish_kind.h"
+#include "compose/outputfiles/publish_kind.h"
 
 namespace lumivox {
 

@@ -1,8 +1,8 @@
-#include "app/outputfiles/publish_files.h"
+#include "compose/outputfiles/publish_files.h"
 
-#include "app/outputfiles/publish_target.h"
-#include "app/outputfiles/work_file.h"
-#include "app/outputfiles/work_file_registry.h"
+#include "compose/outputfiles/publish_target.h"
+#include "compose/outputfiles/work_file.h"
+#include "compose/outputfiles/work_file_registry.h"
 
 #include <QDir>
 #include <QFileInfo>
