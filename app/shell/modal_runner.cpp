@@ -84,6 +84,7 @@ std::unique_ptr<QMessageBox> NewQuestionBox(QWidget* Parent, const TQuestion& Qu
   // A path or an address in a message can be copied.
   Box->setTextInteractionFlags(Qt::TextSelectableByMouse);
   Box->UseButtonWords();
+  if (Question.Default != QMessageBox::NoButton) Box->setDefaultButton(Question.Default);
   return Box;
 }
 

@@ -24,6 +24,8 @@ struct TQuestion {
   QString Title;
   QString Text;
   QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
+  // The button Enter presses; NoButton leaves Qt's choice.
+  QMessageBox::StandardButton Default = QMessageBox::NoButton;
 };
 QMessageBox::StandardButton AskQuestion(QWidget* Parent, const TQuestion& Question);
 // The message box AskQuestion shows for Question, its standard buttons in

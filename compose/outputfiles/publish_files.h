@@ -54,7 +54,9 @@ public:
   // work files beside it whose writers are gone, creates its own and
   // answers the name to write it by. A target claimed before answers its
   // work file again. What names the kind in messages ("AVI file", "page").
-  QString Add(const QString& Target, const QString& What);
+  // Mode (permission bits) is the new file's; -1 keeps the old file's, or
+  // gives a new one the bits of any new file.
+  QString Add(const QString& Target, const QString& What, int Mode = -1);
   // Puts every work file in its target's place, each in one step that
   // replaces the old file (the name never stands for nothing). When one
   // cannot be put in place, the targets done before it get their old files
