@@ -339,11 +339,14 @@ std::map<std::u16string, std::u16string> SaveProject(const TBannerProject& Proje
   return Media.SavedPaths();
 }
 
-void UseSavedMedia(TBannerProject& Project, const TTemplateLookup& Catalogue,
+bool UseSavedMedia(TBannerProject& Project, const TTemplateLookup& Catalogue,
                    const std::map<std::u16string, std::u16string>& Saved) {
+  bool Changed = false;
   const auto Use = [&](std::u16string& Path) {
     auto It = Saved.find(Path);
-    if (It != Saved.end()) Path = It->second;
+    if (It == Saved.end() || It->second == Path) return;
+    Path = It->second;
+    Changed = true;
   };
   Use(Project.SoundFile);
   for (const std::unique_ptr<TBackgroundImage>& Image : Project.BgImages) Use(Image->FileName);
@@ -358,6 +361,7 @@ void UseSavedMedia(TBannerProject& Project, const TTemplateLookup& Catalogue,
   for (const std::unique_ptr<TStageItem>& Item : Project.Items) {
     if (Item->IsImage) Use(Item->ImageFile);
   }
+  return Changed;
 }
 
 }  // namespace lumivox

@@ -38,7 +38,8 @@ std::string ProjectSaveRefusal(std::u16string_view FileName);
 // Points Project at the copies a save with its media made (SaveProject's
 // answer): sound, background images, the "imagefile" values of its
 // background effects (in Catalogue, which holds them) and image items.
-void UseSavedMedia(TBannerProject& Project, const TTemplateLookup& Catalogue,
+// Answers whether any path changed.
+bool UseSavedMedia(TBannerProject& Project, const TTemplateLookup& Catalogue,
                    const std::map<std::u16string, std::u16string>& Saved);
 
 // The text of a project file for Snapshot; MediaPath gives the text written

@@ -259,12 +259,13 @@ bool TFormMain::mnuSaveProjectClick() {
 // As the saved file does: the next save keeps a copy touched up there, and
 // needs no original that has gone meanwhile.
 void TFormMain::UseSavedCopies(const std::map<std::u16string, std::u16string>& Copies) {
-  if (Copies.empty()) return;
-  UseSavedMedia(*FProject, FCatalogue, Copies);
+  if (!UseSavedMedia(*FProject, FCatalogue, Copies)) return;
+  FLoadingProject = true;
   FillingControls = true;
   FillControlsFromProject();
   FillingControls = false;
   SetEnabledStates();
+  FLoadingProject = false;
 }
 
 bool TFormMain::FormCloseQuery() {

@@ -57,8 +57,9 @@ bool MayReplace(QWidget& Window, const TPublishRequest& Request) {
   for (QString& File : Replaced) File = QDir::toNativeSeparators(File);
   const char* Question = Replaced.size() == 1 ? PublishReplaceFileProperty : PublishReplaceFilesProperty;
   const QString Text = Window.property(Question).toString() + QStringLiteral("\n\n") + Replaced.join(u'\n');
-  return AskQuestion(&Window, {QMessageBox::Warning, Window.windowTitle(), Text, QMessageBox::Yes | QMessageBox::No}) ==
-         QMessageBox::Yes;
+  // Enter keeps the old files.
+  return AskQuestion(&Window, {QMessageBox::Warning, Window.windowTitle(), Text, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No}) == QMessageBox::Yes;
 }
 
 }  // namespace

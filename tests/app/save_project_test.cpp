@@ -5,6 +5,7 @@
 #include "app/dialogs/form_save_project.h"
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/program_windows.h"
+#include "app/windows/publish_windows.h"
 #include "compose/file_paths.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/real_questions.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -151,6 +153,40 @@ TEST(SaveProjectInTheWindow, TheQuestionBeforeReplacingAFileHasNoAsItsDefault) {
   }
   SetModalRunner(Fixture);
   EXPECT_EQ(ReadBytes(F.Path("other.ini")), Other);
+}
+
+// The publish's question before it replaces a file has No as its default
+// as well.
+TEST(SaveProjectInTheWindow, ThePublishQuestionBeforeReplacingAFileHasNoAsItsDefault) {
+  TMainWindowFixture F;
+  F.SetSetting("AutoPreview", false);
+  TProgramWindows& Windows = F.Start();
+  TFormMain& Main = *Windows.FormMain;
+  Main.LoadProject(F.ExampleFile());
+  Main.show();
+  TFormPublish& Options = *Windows.FormPublish;
+  const TModalRunner Fixture = SetModalRunner([&Options](QDialog&) {
+    Options.RdoPublishSWF->click();
+    Options.ChkHTMLFile->setChecked(false);
+    Options.ChkMobileDevices->setChecked(false);
+    Options.ChkBrowseOutputFolder->setChecked(false);
+    return int(QDialog::Accepted);
+  });
+  QFile Old(F.Path("old.swf"));
+  ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+  Old.write("old");
+  Old.close();
+  QList<QMessageBox::StandardButton> Defaults;
+  const TQuestionRunner Questions = SetQuestionRunner([&Defaults](const TQuestion& Question) {
+    Defaults << Question.Default;
+    return QMessageBox::No;
+  });
+  F.SaveFileAnswer = F.Path("old");
+  QTest::mouseClick(Main.BtnPublish, Qt::LeftButton);
+  SetQuestionRunner(Questions);
+  SetModalRunner(Fixture);
+  EXPECT_EQ(Defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});
+  EXPECT_EQ(ReadBytes(F.Path("old.swf")), QByteArray("old"));
 }
 
 // A typed name is refused as a browsed one would be, and nothing is

@@ -286,13 +286,13 @@ TEST_F(ProjectSaveTest, AfterASaveTheProjectUsesTheCopies) {
   TBannerProject P;
   AddBgImage(P, Picture("sky.jpg", "sky"));
   AddItem(P, Picture("photo.jpg", "photo"), true);
-  UseSavedMedia(P, Catalogue, SaveProject(P, Catalogue, U(File), true));
+  EXPECT_TRUE(UseSavedMedia(P, Catalogue, SaveProject(P, Catalogue, U(File), true)));
   EXPECT_EQ(P.BgImages[0]->FileName, ToStoredPath(U(Media + "/sky.jpg")));
   EXPECT_EQ(P.Items[0]->ImageFile, ToStoredPath(U(Media + "/photo.jpg")));
   const std::string Saved = test::ReadText(File);
   fs::remove_all(Pictures);
   test::WriteText(Media + "/sky.jpg", "touched up");
-  SaveProject(P, Catalogue, U(File), true);
+  EXPECT_FALSE(UseSavedMedia(P, Catalogue, SaveProject(P, Catalogue, U(File), true)));
   EXPECT_EQ(test::ReadText(File), Saved);
   EXPECT_EQ(test::ReadText(Media + "/sky.jpg"), "touched up");
 }
