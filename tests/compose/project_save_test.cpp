@@ -248,12 +248,18 @@ TEST_F(ProjectSaveTest, OnlyShownFilesAreCopiedWithTheirPermissions) {
 
 // Names as long as a folder takes: the work files have short names.
 TEST_F(ProjectSaveTest, LongNamesThatTheFolderTakesAreSaved) {
-  const std::string Long = std::string(248, 'p') + ".png";                // 252 bytes
+  const std::string Long = std::string(251, 'p') + ".png";                // 255 bytes
   const std::string Project = Temp.Path(std::string(240, 'b') + ".ini");  // its folder: 246 bytes
   TBannerProject P;
   AddBgImage(P, Picture(Long, "long"));
+  // A second of that name, from elsewhere: its numbered name still fits.
+  fs::create_directories(Temp.Path("more"));
+  test::WriteText(Temp.Path("more/" + Long), "another");
+  AddBgImage(P, ToStoredPath(U(Temp.Path("more/" + Long))));
   EXPECT_EQ(SaveError(P, Project), "saved");
-  EXPECT_EQ(test::ReadText(Temp.Path(std::string(240, 'b') + "_files/" + Long)), "long");
+  const std::string Media = Temp.Path(std::string(240, 'b') + "_files/");
+  EXPECT_EQ(test::ReadText(Media + Long), "long");
+  EXPECT_EQ(test::ReadText(Media + std::string(249, 'p') + "_1.png"), "another");
 }
 
 // What is no project file to replace is refused, and nothing is written.
