@@ -1,6 +1,13 @@
 #include "compose/project_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,6 +16,9 @@
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
 #include "compose/project_ini.h"
+#include "compose/outputfiles/publish_files.h"
+#include "compose/outputfiles/publish_target.h"
+#include "compose/outputfiles/work_file.h"
 #include "compose/project_media.h"
 #include "swf/codepage.h"
 #include "swf/errors.h"
@@ -16,6 +26,8 @@
 
 namespace lumivox {
 namespace {
+
+namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------- writing
 
@@ -214,14 +226,142 @@ std::string ProjectFileText(const TProjectSnapshot& S, bool SaveImages,
   return Ini.Text();
 }
 
-void SaveProject(const TBannerProject& Project, const TTemplateLookup& Catalogue, std::u16string_view FileName,
-                 bool SaveImages) {
+namespace {
+
+const QString ProjectFileWhat = QStringLiteral("project file");
+
+// The old project file as a read-only one refuses it: marked so, or not
+// writable for this process.
+void RefuseWriteProtected(const TPublishTarget& File, const QString& Target) {
+  struct stat Status {};
+  if (!File.Exists || ::fstatat(File.Folder->Fd(), File.Name.constData(), &Status, 0) != 0) return;
+  const bool Writable =
+      (Status.st_mode & 0222) != 0 && ::faccessat(File.Folder->Fd(), File.Name.constData(), W_OK, 0) == 0;
+  if (!Writable) RefuseTarget(ProjectFileWhat, Target, "it is write-protected");
+}
+
+// Copies go into a real folder only: one that is a link would put them
+// wherever it points.
+void RefuseMediaFolder(const fs::path& Folder) {
+  struct stat Status {};
+  if (::lstat(Folder.c_str(), &Status) != 0) return;
+  const QString What = QStringLiteral("media folder");
+  const QString Shown = QFile::decodeName(QByteArray::fromStdString(Folder.string()));
+  if (S_ISLNK(Status.st_mode)) {
+    RefuseTarget(What, Shown, "it is a link, and media files are saved into a real folder only");
+  }
+  if (!S_ISDIR(Status.st_mode)) RefuseTarget(What, Shown, "it is not a folder");
+}
+
+// The media names the project being replaced gives; none when it cannot be
+// read (its names are then not replaced).
+std::set<std::u16string> OldMediaNames(const TPublishTarget& File, std::u16string_view Prefix) {
+  if (!File.Exists) return {};
+  try {
+    const std::vector<uint8_t> Bytes = ReadWholeFile(File.Folder->PathOf(File.Name).toStdString());
+    const std::string_view Text(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
+    return MediaNamesInProjectText(Text, Prefix);
+  } catch (const ELumivoxError&) {
+    return {};
+  }
+}
+
+// A media folder this save made goes again unless the save succeeds.
+class TNewFolder {
+public:
+  ~TNewFolder() {
+    if (!Made.empty()) ::rmdir(Made.c_str());
+  }
+  void Make(const fs::path& Folder) {
+    if (::mkdir(Folder.c_str(), 0777) == 0) {
+      Made = Folder;
+      return;
+    }
+    if (errno == EEXIST) return;
+    throw ELumivoxError("Cannot create the media folder \"" + Folder.string() + "\": " + std::strerror(errno));
+  }
+  void Keep() { Made.clear(); }
+
+private:
+  fs::path Made;
+};
+
+}  // namespace
+
+std::string ProjectSaveRefusal(std::u16string_view FileName) {
+  const QString Target = QString::fromStdU16String(ToNativePath(FileName));
+  try {
+    RefuseWriteProtected(ResolvePublishTarget(Target, ProjectFileWhat), Target);
+  } catch (const ELumivoxError& Error) {
+    return Error.what();
+  }
+  return {};
+}
+
+std::map<std::u16string, std::u16string> SaveProject(const TBannerProject& Project, const TTemplateLookup& Catalogue,
+                                                      std::u16string_view FileName, bool SaveImages) {
   TProjectSnapshot Snapshot = BuildSnapshot(Project, Catalogue, u"");
-  std::u16string Native = ToNativePath(FileName);
-  TProjectMedia Media(Native, SaveImages, MediaPathsOf(Snapshot));
-  Media.CopyFiles();
-  std::string Text = ProjectFileText(Snapshot, SaveImages, [&](std::u16string_view Path) { return Media.PathToWrite(Path); });
-  WriteFileReplacing(Utf16ToUtf8(Native), [&](TStream& Out) { Out.Write(Text.data(), Text.size()); });
+  const QString Target = QString::fromStdU16String(ToNativePath(FileName));
+  // A link stands for the file it points to, which is written; the link stays.
+  const TPublishTarget File = ResolvePublishTarget(Target, ProjectFileWhat);
+  RefuseWriteProtected(File, Target);
+  const QByteArray FolderPath = File.Folder->Path().isEmpty() ? QByteArray(".") : File.Folder->Path();
+  const fs::path Folder = fs::absolute(fs::path(FolderPath.toStdString())).lexically_normal();
+  const std::string Stem = fs::path(File.Name.toStdString()).stem().string();
+  const std::u16string Prefix = Utf8ToUtf16(Stem) + u"_files\\";
+  const fs::path MediaFolder = Folder / (Stem + "_files");
+  std::set<std::u16string> OldNames;
+  if (SaveImages) OldNames = OldMediaNames(File, Prefix);
+  TProjectMedia Media(MediaFolder, Prefix, SaveImages, MediaPathsOf(Snapshot), OldNames);
+  const std::string Text =
+      ProjectFileText(Snapshot, SaveImages, [&](std::u16string_view Path) { return Media.PathToWrite(Path); });
+
+  // The project file and its copies take their names together, once all
+  // are whole: a save that fails or is stopped leaves the old project and
+  // its media as they were.
+  TNewFolder NewFolder;
+  TPublishFiles Files;
+  try {
+    const QString ProjectWrite = Files.Add(Target, ProjectFileWhat);
+    if (Media.NeedsCopies()) {
+      RefuseMediaFolder(MediaFolder);
+      NewFolder.Make(MediaFolder);
+      Media.WriteCopies(Files);
+    }
+    TFileStream Out(QFile::encodeName(ProjectWrite).toStdString(), TFileStream::TMode::Create);
+    Out.Write(Text.data(), Text.size());
+    Out.Close(false);
+    Files.Commit();
+  } catch (const ELumivoxError& Error) {
+    throw ELumivoxError(Files.Shown(Error.what()));
+  }
+  NewFolder.Keep();
+  return Media.SavedPaths();
+}
+
+bool UseSavedMedia(TBannerProject& Project, const TTemplateLookup& Catalogue,
+                   const std::map<std::u16string, std::u16string>& Saved) {
+  bool Changed = false;
+  const auto Use = [&](std::u16string& Path) {
+    auto It = Saved.find(Path);
+    if (It == Saved.end() || It->second == Path) return;
+    Path = It->second;
+    Changed = true;
+  };
+  Use(Project.SoundFile);
+  for (const std::unique_ptr<TBackgroundImage>& Image : Project.BgImages) Use(Image->FileName);
+  for (const TBgEffectRow& Row : Project.BgEffectRows) {
+    TEffectTemplate* Effect =
+        Row.NotInstalled ? nullptr : Catalogue.FindTemplate(TTemplateKind::Background, Row.Theme, Row.Template);
+    if (!Effect) continue;
+    for (TTemplateParam& Param : Effect->Params) {
+      if (IsImageFileParam(Param)) Use(Param.Value);
+    }
+  }
+  for (const std::unique_ptr<TStageItem>& Item : Project.Items) {
+    if (Item->IsImage) Use(Item->ImageFile);
+  }
+  return Changed;
 }
 
 }  // namespace lumivox

@@ -2,6 +2,7 @@
 // Project files: the whole project in one INI section, optionally with
 // copies of its media files in a folder beside it ("<project>_files").
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,14 +16,31 @@ namespace lumivox {
 // The program's version text written into every project file.
 inline constexpr std::string_view ProjectFileVersion = "4.0";
 
-// Writes Project to FileName (a native path). With SaveImages every media
-// file that exists is copied into the media folder beside the project and
-// the file names it there. The file is replaced only once it is written
-// whole: on any failure (a media file that cannot be copied, a file that
-// cannot be written) ELumivoxError names the file and the old project file
-// stays as it was.
-void SaveProject(const TBannerProject& Project, const TTemplateLookup& Catalogue, std::u16string_view FileName,
-                 bool SaveImages);
+// Writes Project to FileName (a native path; a link stands for the file it
+// points to, which is written, and stays). With SaveImages every media file
+// the project shows is copied into the media folder beside the project (a
+// real folder, never one that is a link; a name there that the project
+// being replaced does not name is left alone and the copy takes a free
+// one) and the file names it there. The project file and the copies take
+// their names together once all are written whole: on any failure (a
+// media file that cannot be copied, a file that cannot be written, a name
+// that is a folder, a pipe or a device, a write-protected project file)
+// ELumivoxError names the file and the old project and its media stay as
+// they were. Answers, for each stored path the saved file names in the
+// media folder, that copy's stored path.
+std::map<std::u16string, std::u16string> SaveProject(const TBannerProject& Project, const TTemplateLookup& Catalogue,
+                                                      std::u16string_view FileName, bool SaveImages);
+
+// Why SaveProject refuses FileName before it writes anything ("Cannot write
+// the project file x: it is a folder"); empty when it may be written.
+std::string ProjectSaveRefusal(std::u16string_view FileName);
+
+// Points Project at the copies a save with its media made (SaveProject's
+// answer): sound, background images, the "imagefile" values of its
+// background effects (in Catalogue, which holds them) and image items.
+// Answers whether any path changed.
+bool UseSavedMedia(TBannerProject& Project, const TTemplateLookup& Catalogue,
+                   const std::map<std::u16string, std::u16string>& Saved);
 
 // The text of a project file for Snapshot; MediaPath gives the text written
 // for each media path (sound, background images, background "imagefile"

@@ -475,9 +475,14 @@ std::unique_ptr<TBannerProject> LoadProject(std::u16string_view FileName, const 
   fs::path File = ToFileSystemPath(FileName);
   std::optional<std::string> Text = ReadProjectBytes(File);
   if (!Text) return nullptr;
-  // Media saved with the project lie beside it, wherever the program runs from.
+  // Media saved with the project lie beside it, wherever the program runs
+  // from; beside the file a link points to, which a save writes.
   std::error_code Error;
-  const fs::path Folder = fs::absolute(File, Error).parent_path();
+  fs::path Folder = fs::absolute(File, Error).parent_path();
+  if (fs::is_symlink(File, Error)) {
+    const fs::path Target = fs::canonical(File, Error);
+    if (!Error) Folder = Target.parent_path();
+  }
   try {
     return LoadProjectText(*Text, Utf8ToUtf16(Folder.string()), Catalogue);
   } catch (const ELumivoxError& Failure) {

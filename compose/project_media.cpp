@@ -1,11 +1,14 @@
 #include "compose/project_media.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <algorithm>
-#include <set>
-#include <system_error>
+#include <climits>
 
 #include "compose/file_paths.h"
 #include "compose/media_lookup.h"
+#include "compose/outputfiles/publish_files.h"
 #include "swf/codepage.h"
 #include "swf/errors.h"
 #include "swf/stream.h"
@@ -25,9 +28,21 @@ std::u16string FolderKey(std::u16string_view Name) {
 
 std::u16string Utf16Of(const fs::path& Path) { return Utf8ToUtf16(Path.string()); }
 
-// "photo.jpg" -> "photo_1.jpg".
+// Bytes cut to at most Max, at a character's start.
+std::string CutUtf8(std::string Text, size_t Max) {
+  if (Text.size() <= Max) return Text;
+  size_t End = Max;
+  while (End > 0 && (static_cast<unsigned char>(Text[End]) & 0xC0) == 0x80) --End;
+  Text.resize(End);
+  return Text;
+}
+
+// "photo.jpg" -> "photo_1.jpg"; the stem gives way where the name would
+// grow past what a folder takes.
 std::u16string NumberedName(const fs::path& Name, int Number) {
-  return Utf16Of(Name.stem()) + u"_" + Utf8ToUtf16(std::to_string(Number)) + Utf16Of(Name.extension());
+  const std::string Tail = "_" + std::to_string(Number) + Name.extension().string();
+  const size_t Room = Tail.size() < NAME_MAX ? NAME_MAX - Tail.size() : 0;
+  return Utf8ToUtf16(CutUtf8(Name.stem().string(), Room) + Tail);
 }
 
 bool SameFile(const fs::path& A, const fs::path& B) {
@@ -35,19 +50,31 @@ bool SameFile(const fs::path& A, const fs::path& B) {
   return fs::equivalent(A, B, Error) && !Error;
 }
 
-// The copy is written under a temporary name and renamed over Target only
-// once it is whole: a disk that fills up leaves the old copy as it was.
-void CopyReplacing(const fs::path& Source, const fs::path& Target) {
+// Whether a copy may take the name Target in the media folder: nothing is
+// there, or a file the old project names. A link is never written through.
+bool MayTakeName(const fs::path& Target, const std::set<std::u16string>& OldNames) {
+  struct stat Status {};
+  if (::lstat(Target.c_str(), &Status) != 0) return errno == ENOENT;
+  return S_ISREG(Status.st_mode) && OldNames.count(FolderKey(Utf16Of(Target.filename()))) > 0;
+}
+
+void CopyInto(const fs::path& Source, const QString& WritePath) {
   TFileStream In(Source.string(), TFileStream::TMode::Read);
-  WriteFileReplacing(Target.string(), [&](TStream& Out) {
-    std::vector<uint8_t> Buffer(size_t{1} << 16);
-    for (uint64_t Left = In.GetSize(); Left > 0;) {
-      const size_t Count = static_cast<size_t>(std::min<uint64_t>(Left, Buffer.size()));
-      In.ReadExact(Buffer.data(), Count);
-      Out.Write(Buffer.data(), Count);
-      Left -= Count;
-    }
-  });
+  TFileStream Out(QFile::encodeName(WritePath).toStdString(), TFileStream::TMode::Create);
+  std::vector<uint8_t> Buffer(size_t{1} << 16);
+  for (uint64_t Left = In.GetSize(); Left > 0;) {
+    const size_t Count = static_cast<size_t>(std::min<uint64_t>(Left, Buffer.size()));
+    In.ReadExact(Buffer.data(), Count);
+    Out.Write(Buffer.data(), Count);
+    Left -= Count;
+  }
+  Out.Close(false);
+}
+
+std::string_view Trimmed(std::string_view Text) {
+  while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t')) Text.remove_prefix(1);
+  while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t' || Text.back() == '\r')) Text.remove_suffix(1);
+  return Text;
 }
 
 }  // namespace
@@ -62,16 +89,34 @@ std::vector<std::u16string> MediaPathsOf(const TProjectSnapshot& S) {
       if (Type == u"imagefile") Paths.push_back(P.Value);
     }
   }
-  for (const TStageItem* Item : S.Items) Paths.push_back(Item->ImageFile);
+  for (const TStageItem* Item : S.Items) {
+    if (Item->IsImage) Paths.push_back(Item->ImageFile);
+  }
   return Paths;
 }
 
-TProjectMedia::TProjectMedia(std::u16string_view ProjectFile, bool SaveImages,
-                             const std::vector<std::u16string>& StoredPaths) {
+std::set<std::u16string> MediaNamesInProjectText(std::string_view Text, std::u16string_view Prefix) {
+  const std::u16string PrefixKey = FolderKey(Prefix);
+  std::set<std::u16string> Names;
+  while (!Text.empty()) {
+    const size_t End = std::min(Text.find('\n'), Text.size());
+    const std::string_view Line = Text.substr(0, End);
+    Text.remove_prefix(std::min(End + 1, Text.size()));
+    const size_t Equals = Line.find('=');
+    if (Equals == std::string_view::npos) continue;
+    const std::u16string Value = FolderKey(Utf8ToUtf16(std::string(Trimmed(Line.substr(Equals + 1)))));
+    if (Value.size() <= PrefixKey.size() || Value.compare(0, PrefixKey.size(), PrefixKey) != 0) continue;
+    const std::u16string Name = Value.substr(PrefixKey.size());
+    if (Name.find(u'\\') == std::u16string::npos && Name.find(u'/') == std::u16string::npos) Names.insert(Name);
+  }
+  return Names;
+}
+
+TProjectMedia::TProjectMedia(const fs::path& AMediaFolder, std::u16string_view Prefix, bool SaveImages,
+                             const std::vector<std::u16string>& StoredPaths, const std::set<std::u16string>& OldNames) {
   if (!SaveImages) return;
-  fs::path Project = ToFileSystemPath(ProjectFile);
-  MediaPrefix = Utf16Of(Project.stem()) + u"_files\\";
-  MediaFolder = Project.parent_path() / (Project.stem().string() + "_files");
+  MediaPrefix = Prefix;
+  MediaFolder = AMediaFolder;
 
   // Files that already live in the media folder keep their names, so that a
   // file copied in from elsewhere never lands on one of them.
@@ -88,39 +133,43 @@ TProjectMedia::TProjectMedia(std::u16string_view ProjectFile, bool SaveImages,
     if (SameFile(Source.parent_path(), MediaFolder)) {
       std::u16string Name = Utf16Of(Source.filename());
       Taken.emplace(FolderKey(Name), Source);
-      Copies[Stored] = {Source, Name};
+      Copies[Stored] = {Source, Name, true};
     } else {
       Others.emplace_back(Stored, Source);
     }
   }
   for (auto& [Stored, Source] : Others) {
-    fs::path FileName = Source.filename();
+    const fs::path FileName = Source.filename();
     std::u16string Name = Utf16Of(FileName);
     for (int Number = 1;; ++Number) {
       auto It = Taken.find(FolderKey(Name));
-      if (It == Taken.end()) break;
-      if (SameFile(It->second, Source)) break;  // the same file named twice: one copy
+      if (It != Taken.end() && SameFile(It->second, Source)) break;  // the same file named twice: one copy
+      if (It == Taken.end() && MayTakeName(MediaFolder / fs::path(Utf16ToUtf8(Name)), OldNames)) break;
       Name = NumberedName(FileName, Number);
     }
     Taken.emplace(FolderKey(Name), Source);
-    Copies[Stored] = {Source, Name};
+    Copies[Stored] = {Source, Name, false};
   }
 }
 
-void TProjectMedia::CopyFiles() const {
-  if (MediaPrefix.empty()) return;
-  std::error_code Error;
-  fs::create_directories(MediaFolder, Error);
-  if (Error)
-    throw ELumivoxError("Cannot create the media folder \"" + MediaFolder.string() + "\": " + Error.message());
+bool TProjectMedia::NeedsCopies() const {
+  return std::any_of(Copies.begin(), Copies.end(), [](const auto& Entry) { return !Entry.second.InPlace; });
+}
+
+void TProjectMedia::WriteCopies(TPublishFiles& Files) const {
+  std::set<std::u16string> Written;
   for (const auto& [Stored, Copy] : Copies) {
-    fs::path Target = MediaFolder / fs::path(Utf16ToUtf8(Copy.Name));
-    if (SameFile(Copy.Source, Target)) continue;
+    if (Copy.InPlace || !Written.insert(Copy.Name).second) continue;
+    const fs::path Target = MediaFolder / fs::path(Utf16ToUtf8(Copy.Name));
+    struct stat Source {};
+    const int Mode = ::stat(Copy.Source.c_str(), &Source) == 0 ? static_cast<int>(Source.st_mode & 07777) : -1;
+    const QString WritePath = Files.Add(QFile::decodeName(QByteArray::fromStdString(Target.string())),
+                                        QStringLiteral("media file"), Mode);
     try {
-      CopyReplacing(Copy.Source, Target);
+      CopyInto(Copy.Source, WritePath);
     } catch (const ELumivoxError& Failure) {
-      throw ELumivoxError("Cannot copy \"" + Copy.Source.string() + "\" to \"" + Target.string() + "\": " +
-                          Failure.what());
+      throw ELumivoxError(Files.Shown("Cannot copy \"" + Copy.Source.string() + "\" to \"" + Target.string() +
+                                      "\": " + Failure.what()));
     }
   }
 }
@@ -129,6 +178,14 @@ std::u16string TProjectMedia::PathToWrite(std::u16string_view StoredPath) const 
   auto It = Copies.find(std::u16string(StoredPath));
   if (It != Copies.end()) return MediaPrefix + It->second.Name;
   return MakeRelativePath(StoredPath);
+}
+
+std::map<std::u16string, std::u16string> TProjectMedia::SavedPaths() const {
+  std::map<std::u16string, std::u16string> Saved;
+  for (const auto& [Stored, Copy] : Copies) {
+    Saved[Stored] = ToStoredPath(Utf8ToUtf16((MediaFolder / fs::path(Utf16ToUtf8(Copy.Name))).string()));
+  }
+  return Saved;
 }
 
 }  // namespace lumivox

@@ -10,8 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/outputfiles/stop_signals.h"
-#include "app/outputfiles/work_file.h"
+#include "compose/outputfiles/stop_signals.h"
+#include "compose/outputfiles/work_file.h"
 
 namespace lumivox::test {
 

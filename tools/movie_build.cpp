@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/outputfiles/input_files.h"
+#include "compose/outputfiles/input_files.h"
 #include "ascompiler/movie_compile_context.h"
 #include "movie/flash_movie.h"
 #include "movie/xml/movie_xml_files.h"

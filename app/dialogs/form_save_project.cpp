@@ -4,6 +4,7 @@
 #include "app/language/language_table.h"
 #include "app/shell/modal_runner.h"
 #include "app/windows/info_windows.h"
+#include "compose/project_file.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -30,8 +31,7 @@ QString ChooseProjectFileToSave(QWidget* Owner, const QString& Folder, const QSt
     const QString File = Dialog.selectedFiles().first();
     const QFileInfo Info(File);
     if (!Info.exists() || Info.isWritable()) return File;
-    ShowMessage(Owner, QMessageBox::Warning,
-                QStringLiteral("The file \"%1\" is write-protected.").arg(QDir::toNativeSeparators(File)));
+    ShowMessage(Owner, QMessageBox::Warning, WriteProtectedMessage.arg(QDir::toNativeSeparators(File)));
   }
   return QString();
 }
@@ -83,7 +83,9 @@ bool TFormSaveProject::SaveFiles() const { return ChkSaveFiles->isChecked(); }
 void TFormSaveProject::PrepareFor(const QString& Folder, const QString& ProjectFile) {
   ProjectFolder = Folder;
   OwnFile = ProjectFile;
-  // The name kept from the last save may be another project's now.
+  // The file of the project in the window, never the last save's, which
+  // may be another project's now; a new project has none.
+  EditFile->setText(QDir::toNativeSeparators(ProjectFile));
   BrowsedFile.clear();
 }
 
@@ -105,19 +107,32 @@ bool TFormSaveProject::ReplacesUnasked(const QString& File) const {
   return !Same(OwnFile) && !Same(BrowsedFile);
 }
 
+// Why File cannot be saved to, as Browse would refuse it; empty when it can.
+QString TFormSaveProject::Refusal(const QString& Typed, const QString& File) const {
+  if (Typed.isEmpty()) return NoProjectFileMessage;
+  // "name/" is a folder's name: never saved as "name/.ini".
+  if (Typed.endsWith(u'/')) {
+    const QString Folder = QDir::cleanPath(QDir(ProjectFolder).absoluteFilePath(Typed));
+    return FolderNotProjectMessage.arg(QDir::toNativeSeparators(Folder));
+  }
+  if (QFileInfo(File).isDir()) return FolderNotProjectMessage.arg(QDir::toNativeSeparators(File));
+  return QString::fromStdString(ProjectSaveRefusal(File.toStdU16String()));
+}
+
 void TFormSaveProject::BtnOkClick() {
+  const QString Typed = EditFile->text().trimmed();
   const QString File = FileName();
-  // A folder is no project file either.
-  if (File.isEmpty() || QFileInfo(File).isDir()) {
-    ShowMessage(this, QMessageBox::Critical, NoProjectFileMessage);
-    return;
+  if (const QString Why = Refusal(Typed, File); !Why.isEmpty()) {
+    ShowMessage(this, QMessageBox::Critical, Why);
+    return;  // the dialog stays open for another name
   }
   if (ReplacesUnasked(File)) {
     const QString Question = property(ReplaceQuestionProperty).toString() + QStringLiteral("\n\n") +
                              QDir::toNativeSeparators(File);
-    if (AskQuestion(this, {QMessageBox::Warning, windowTitle(), Question, QMessageBox::Yes | QMessageBox::No}) !=
-        QMessageBox::Yes)
-      return;  // the dialog stays open for another name
+    // Enter keeps the other file: replacing it takes a deliberate Yes.
+    if (AskQuestion(this, {QMessageBox::Warning, windowTitle(), Question, QMessageBox::Yes | QMessageBox::No,
+                           QMessageBox::No}) != QMessageBox::Yes)
+      return;
   }
   // The whole name, as it is saved, shows the next time.
   EditFile->setText(File);

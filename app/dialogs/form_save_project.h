@@ -31,8 +31,8 @@ public:
   bool SaveFiles() const;
 
   // Before the dialog is shown: the folder a relative name lies in, and the
-  // project's own file (empty for a new one), which a save replaces without
-  // asking.
+  // project's own file (empty for a new one), which the dialog offers and a
+  // save replaces without asking.
   void PrepareFor(const QString& Folder, const QString& ProjectFile);
 
   void BtnBrowseClick();
@@ -46,6 +46,7 @@ public:
   QPushButton* BtnCancel = nullptr;
 
 private:
+  QString Refusal(const QString& Typed, const QString& File) const;
   // Whether saving to File replaces another file the user has not agreed
   // to lose yet.
   bool ReplacesUnasked(const QString& File) const;
@@ -59,6 +60,8 @@ private:
 inline const QString ProjectFileFilter = QStringLiteral("Project File(*.ini)");
 // Shown when OK is pressed without a file name.
 inline const QString NoProjectFileMessage = QStringLiteral("Please select a project file");
+inline const QString FolderNotProjectMessage = QStringLiteral("\"%1\" is a folder, not a project file.");
+inline const QString WriteProtectedMessage = QStringLiteral("The file \"%1\" is write-protected.");
 
 // The desktop's save dialog for a project file.
 QString ChooseProjectFileToSave(QWidget* Owner, const QString& Folder, const QString& Filter);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -332,6 +333,9 @@ private:
   // The project as its file would hold it, to tell whether it changed.
   std::string ProjectText() const;
   void MarkProjectSaved();
+  // After a save with its media: the project uses the copies (stored path ->
+  // the copy's) and the controls show them.
+  void UseSavedCopies(const std::map<std::u16string, std::u16string>& Copies);
   // Before another project replaces this one: a changed project is offered
   // for saving first; false when the user keeps it.
   bool MayReplaceProject();

@@ -246,16 +246,30 @@ bool TFormMain::mnuSaveProjectClick() {
   if (ExecModal(*Dialog) != QDialog::Accepted) return false;
   const QString File = Dialog->FileName();
   if (File.isEmpty()) return false;
+  std::map<std::u16string, std::u16string> Copies;
   try {
-    SaveProject(*FProject, FCatalogue, File.toStdU16String(), Dialog->SaveFiles());
+    Copies = SaveProject(*FProject, FCatalogue, File.toStdU16String(), Dialog->SaveFiles());
   } catch (const std::exception& Error) {
     ShowMessage(this, QMessageBox::Critical, QString::fromUtf8(Error.what()));
     return false;
   }
   LastProjectFolder = QFileInfo(File).path();
   ProjectFileName = File;
+  UseSavedCopies(Copies);
   MarkProjectSaved();
   return true;
+}
+
+// As the saved file does: the next save keeps a copy touched up there, and
+// needs no original that has gone meanwhile.
+void TFormMain::UseSavedCopies(const std::map<std::u16string, std::u16string>& Copies) {
+  if (!UseSavedMedia(*FProject, FCatalogue, Copies)) return;
+  FLoadingProject = true;
+  FillingControls = true;
+  FillControlsFromProject();
+  FillingControls = false;
+  SetEnabledStates();
+  FLoadingProject = false;
 }
 
 bool TFormMain::FormCloseQuery() {

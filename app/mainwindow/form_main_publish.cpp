@@ -5,7 +5,7 @@
 #include "app/controls/bm_spin_edit.h"
 #include "app/language/language_table.h"
 #include "app/mainwindow/status_line.h"
-#include "app/outputfiles/publish_files.h"
+#include "compose/outputfiles/publish_files.h"
 #include "app/publish/publish_road.h"
 #include "app/shell/modal_runner.h"
 #include "app/shell/url_opener.h"
@@ -55,6 +55,7 @@ bool MayReplace(QWidget& Window, const TPublishRequest& Request, const std::vect
   for (QString& File : Replaced) File = QDir::toNativeSeparators(File);
   const char* Question = Replaced.size() == 1 ? PublishReplaceFileProperty : PublishReplaceFilesProperty;
   const QString Text = Window.property(Question).toString() + QStringLiteral("\n\n") + Replaced.join(u'\n');
+  // Enter keeps the old files.
   return AskQuestion(&Window, {QMessageBox::Warning, Window.windowTitle(), Text, QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No}) == QMessageBox::Yes;
 }

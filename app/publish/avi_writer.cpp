@@ -1,6 +1,6 @@
 #include "app/publish/avi_writer.h"
 
-#include "app/outputfiles/publish_files.h"
+#include "compose/outputfiles/publish_files.h"
 #include "swf/errors.h"
 
 #include <QFile>

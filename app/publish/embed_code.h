@@ -3,7 +3,7 @@
 // shown to the user and the page written beside the movie.
 #include <QString>
 
-#include "app/outputfiles/publish_kind.h"
+#include "compose/outputfiles/publish_kind.h"
 
 namespace lumivox {
 

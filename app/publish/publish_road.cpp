@@ -10,9 +10,9 @@
 
 #include "app/publish/avi_writer.h"
 #include "app/publish/gif_writer.h"
-#include "app/outputfiles/publish_files.h"
-#include "app/outputfiles/stop_signals.h"
-#include "app/outputfiles/work_file.h"
+#include "compose/outputfiles/publish_files.h"
+#include "compose/outputfiles/stop_signals.h"
+#include "compose/outputfiles/work_file.h"
 #include "compose/banner_project.h"
 #include "compose/compose_movie.h"
 #include "compose/file_paths.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/outputfiles/input_files.h"
+#include "compose/outputfiles/input_files.h"
 #include "app/publish/embed_code.h"
 #include "app/publish/frame_capture.h"
 

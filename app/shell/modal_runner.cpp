@@ -83,8 +83,8 @@ std::unique_ptr<QMessageBox> NewQuestionBox(QWidget* Parent, const TQuestion& Qu
   auto Box = std::make_unique<TQuestionBox>(Question.Icon, Title, Question.Text, Question.Buttons, Parent);
   // A path or an address in a message can be copied.
   Box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  if (Question.Default != QMessageBox::NoButton) Box->setDefaultButton(Question.Default);
   Box->UseButtonWords();
+  if (Question.Default != QMessageBox::NoButton) Box->setDefaultButton(Question.Default);
   return Box;
 }
 

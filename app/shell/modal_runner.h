@@ -25,6 +25,7 @@ struct TQuestion {
   QString Title;
   QString Text;
   QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
+  // The button Enter presses; NoButton leaves Qt's choice.
   QMessageBox::StandardButton Default = QMessageBox::NoButton;
 };
 QMessageBox::StandardButton AskQuestion(QWidget* Parent, const TQuestion& Question);

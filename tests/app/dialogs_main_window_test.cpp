@@ -164,9 +164,9 @@ TEST(DialogsInTheMainWindow, SaveProjectAsksBeforeATypedNameReplacesAnotherFile)
   }
 }
 
-// The name the dialog keeps from the last save is another project's once a
-// different project is opened: saving that one there asks first. A folder
-// is no project file.
+// The name of the last save is another project's once a different project
+// is opened: saving that one there asks first. A folder is no project
+// file, and the message says so.
 TEST(DialogsInTheMainWindow, SaveProjectAsksBeforeTheKeptNameOfAnotherProject) {
   TMainWindowFixture F;
   TFormMain& Main = *F.Start().FormMain;
@@ -185,7 +185,7 @@ TEST(DialogsInTheMainWindow, SaveProjectAsksBeforeTheKeptNameOfAnotherProject) {
   ASSERT_TRUE(QDir().mkpath(F.Path("folder.ini")));
   F.SaveFileAnswer = F.Path("folder.ini");
   EXPECT_FALSE(Main.mnuSaveProjectClick());
-  EXPECT_EQ(F.QuestionsAsked, QStringList{"Please select a project file"});
+  EXPECT_EQ(F.QuestionsAsked, QStringList{"\"" + F.Path("folder.ini") + "\" is a folder, not a project file."});
 }
 
 // A project made anew, or another one opened, owns no file yet: saving it

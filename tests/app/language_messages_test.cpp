@@ -7,7 +7,7 @@
 #include "app/language/language_apply.h"
 #include "app/language/note_texts.h"
 #include "app/language/qt_translations.h"
-#include "app/outputfiles/publish_files.h"
+#include "compose/outputfiles/publish_files.h"
 #include "app/shell/program_settings.h"
 #include "compose/banner_project.h"
 #include "compose/compose_movie.h"

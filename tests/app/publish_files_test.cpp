@@ -3,8 +3,8 @@
 // that never stand for nothing; sets that never mix; work files of writers
 // that are gone removed, those of live writers kept; the file a link
 // points to written; names as long as the folder takes.
-#include "app/outputfiles/publish_files.h"
-#include "app/outputfiles/work_file_registry.h"
+#include "compose/outputfiles/publish_files.h"
+#include "compose/outputfiles/work_file_registry.h"
 
 #include "swf/errors.h"
 #include "tests/app/publish_projects.h"

@@ -2,7 +2,7 @@
 // extension, whatever the user typed; names that stand for one file (the
 // same name, a link, another spelling) or for a file the publish reads are
 // refused before anything is written.
-#include "app/outputfiles/publish_files.h"
+#include "compose/outputfiles/publish_files.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The registry of work files that a second stop signal removes: its slots
 // are freed and taken again however many work files come and go.
-#include "app/outputfiles/work_file_registry.h"
+#include "compose/outputfiles/work_file_registry.h"
 
 #include <QFile>
 #include <QTemporaryDir>

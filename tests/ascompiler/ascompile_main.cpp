@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/outputfiles/input_files.h"
+#include "compose/outputfiles/input_files.h"
 #include "ascompiler/include_resolver.h"
 #include "ascompiler/movie_compile_context.h"
 #include "movie/flash_movie.h"

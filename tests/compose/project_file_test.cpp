@@ -1085,20 +1085,19 @@ TEST_F(ProjectFileTest, ASoundFileMissingAtSaveTimeKeepsTheChoiceAndThePath) {
   }
 }
 
-TEST_F(ProjectFileTest, AMediaFileThatCannotBeCopiedFailsTheSaveAndKeepsTheOldFile) {
+// A folder where a copy would go is not the project's: it stays, and the
+// copy takes a free name. (Copies that fail keep the old project: see
+// project_save_test.cpp.)
+TEST_F(ProjectFileTest, AFolderWhereACopyWouldGoStaysAndTheCopyTakesAFreeName) {
   test::WriteText(Temp.Path("old.ini"), "old project");
-  fs::create_directories(Temp.Path("old_files/loop.mp3"));  // a folder where the copy must go
+  fs::create_directories(Temp.Path("old_files/loop.mp3"));
   TBannerProject P;
   P.Sound = true;
   P.SoundFile = u"sound\\loop.mp3";
-  try {
-    SaveProject(P, Catalogue, U(Temp.Path("old.ini")), true);
-    ADD_FAILURE() << "saved";
-  } catch (const ELumivoxError& Error) {
-    EXPECT_NE(std::string(Error.what()).find("Cannot copy \"" + Program + "/sound/loop.mp3\""), std::string::npos)
-        << Error.what();
-  }
-  EXPECT_EQ(test::ReadText(Temp.Path("old.ini")), "old project");
+  SaveProject(P, Catalogue, U(Temp.Path("old.ini")), true);
+  EXPECT_TRUE(fs::is_directory(Temp.Path("old_files/loop.mp3")));
+  EXPECT_EQ(test::ReadText(Temp.Path("old_files/loop_1.mp3")), "data of sound/loop.mp3");
+  EXPECT_NE(test::ReadText(Temp.Path("old.ini")).find("\r\nSTR_SOUNDFILE=old_files\\loop_1.mp3\r\n"), std::string::npos);
 }
 
 // Runs Save in a child whose files may not grow past 1 KiB (SIGXFSZ ignored,

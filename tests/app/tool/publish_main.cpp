@@ -29,8 +29,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/outputfiles/file_name_bytes.h"
-#include "app/outputfiles/stop_signals.h"
+#include "compose/outputfiles/file_name_bytes.h"
+#include "compose/outputfiles/stop_signals.h"
 #include "app/publish/player_process_group.h"
 #include "app/publish/publish_road.h"
 #include "ascompiler/movie_compile_context.h"

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "app/outputfiles/file_name_bytes.h"
-#include "app/outputfiles/publish_files.h"
-#include "app/outputfiles/stop_signals.h"
+#include "compose/outputfiles/file_name_bytes.h"
+#include "compose/outputfiles/publish_files.h"
+#include "compose/outputfiles/stop_signals.h"
 #include "compose/banner_project.h"
 #include "compose/compose_movie.h"
 #include "compose/file_paths.h"

@@ -1,11 +1,11 @@
-#include "app/outputfiles/stop_signals.h"
+#include "compose/outputfiles/stop_signals.h"
 
 #include <atomic>
 #include <csignal>
 #include <iterator>
 #include <unistd.h>
 
-#include "app/outputfiles/work_file_registry.h"
+#include "compose/outputfiles/work_file_registry.h"
 
 namespace lumivox {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/outputfiles/input_files.h"
+#include "compose/outputfiles/input_files.h"
 
 #include <sys/stat.h>
 

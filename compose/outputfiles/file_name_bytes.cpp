@@ -1,4 +1,4 @@
-#include "app/outputfiles/file_name_bytes.h"
+#include "compose/outputfiles/file_name_bytes.h"
 
 #include <QFile>
 #include <QString>

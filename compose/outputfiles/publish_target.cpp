@@ -1,6 +1,6 @@
-#include "app/outputfiles/publish_target.h"
+#include "compose/outputfiles/publish_target.h"
 
-#include "app/outputfiles/work_file.h"
+#include "compose/outputfiles/work_file.h"
 #include "swf/errors.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/outputfiles/work_file.h"
+#include "compose/outputfiles/work_file.h"
 
-#include "app/outputfiles/work_file_registry.h"
+#include "compose/outputfiles/work_file_registry.h"
 
 #include <QFile>
 #include <QRandomGenerator>

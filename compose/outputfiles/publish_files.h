@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/outputfiles/input_files.h"
-#include "app/outputfiles/publish_kind.h"
+#include "compose/outputfiles/input_files.h"
+#include "compose/outputfiles/publish_kind.h"
 
 namespace lumivox {
 
@@ -67,7 +67,9 @@ public:
   // Refused too: a name that stands for the file another target stands
   // for (the same name, a link, a second hard link), and one that stands
   // for one of the inputs kept.
-  QString Add(const QString& Target, const QString& What);
+  // Mode (permission bits) is the new file's; -1 keeps the old file's, or
+  // gives a new one the bits of any new file.
+  QString Add(const QString& Target, const QString& What, int Mode = -1);
   // Files the publish reads, which no target may stand for. Before Add.
   void KeepInputs(std::vector<TInputFile> Files) { Inputs = std::move(Files); }
   // Puts every work file in its target's place, each in one step that

@@ -1,4 +1,4 @@
-#include "app/outputfiles/work_file_registry.h"
+#include "compose/outputfiles/work_file_registry.h"
 
 #include <atomic>
 #include <climits>

@@ -1,8 +1,8 @@
-#include "app/outputfiles/publish_files.h"
+#include "compose/outputfiles/publish_files.h"
 
-#include "app/outputfiles/publish_target.h"
-#include "app/outputfiles/work_file.h"
-#include "app/outputfiles/work_file_registry.h"
+#include "compose/outputfiles/publish_target.h"
+#include "compose/outputfiles/work_file.h"
+#include "compose/outputfiles/work_file_registry.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +32,7 @@ struct TPublishFiles::TEntry : TClaim {
   QString WritePath;  // the name the work file is written by
   QString WorkPath;   // its path
   QByteArray Backup;  // the old file's second name while the set takes its names
+  int Mode = -1;       // the permission bits asked for, or -1
   bool Moved = false;
 };
 
@@ -195,7 +196,7 @@ TPublishFiles::TEntry* TPublishFiles::Find(const QString& Target) const {
   return nullptr;
 }
 
-QString TPublishFiles::Add(const QString& Target, const QString& What) {
+QString TPublishFiles::Add(const QString& Target, const QString& What, int Mode) {
   if (const TEntry* Claimed = Find(Target)) {
     // The same file again (a writer claiming the name the publish claimed
     // for it), or a second file of the publish given its name.
@@ -205,6 +206,7 @@ QString TPublishFiles::Add(const QString& Target, const QString& What) {
   auto Entry = std::make_unique<TEntry>();
   Entry->Target = Target;
   Entry->What = What;
+  Entry->Mode = Mode;
   Entry->File = ResolvePublishTarget(Target, What);
   std::vector<const TClaim*> Earlier;
   for (const std::unique_ptr<TEntry>& Claimed : Entries) Earlier.push_back(Claimed.get());
@@ -253,8 +255,12 @@ void TPublishFiles::MoveIn(TEntry& Entry) {
     if (!S_ISREG(Old.st_mode) && !S_ISLNK(Old.st_mode)) {
       RefuseTarget(Entry.What, Entry.Target, NoFileReason(Old.st_mode));
     }
-    if (S_ISREG(Old.st_mode)) ::fchmod(Entry.Work->Fd(), Old.st_mode & 07777);
+    if (S_ISREG(Old.st_mode) && Entry.Mode < 0) ::fchmod(Entry.Work->Fd(), Old.st_mode & 07777);
     KeepOldFile(Entry);
+  }
+  // Set only now: bits without write permission would refuse the writer.
+  if (Entry.Mode >= 0 && ::fchmod(Entry.Work->Fd(), static_cast<mode_t>(Entry.Mode) & 07777) != 0) {
+    RefuseTarget(Entry.What, Entry.Target, std::strerror(errno));
   }
   if (const int Error = Entry.Work->RenameTo(Entry.File.Name)) RefuseTarget(Entry.What, Entry.Target, std::strerror(Error));
   Entry.Moved = true;
