@@ -10,6 +10,7 @@
 #include "compose/template_catalogue.h"
 #include "tests/child_stop_signals.h"
 #include "tests/compose/fixtures/fixture_templates.h"
+#include "tests/remove_tree.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +81,10 @@ TPublishFolder::TPublishFolder() {
   Fixture.Kind = TFixtureKind::Text;
   Fixture.Label = "fade";
   WriteFixtureTemplate(Folder.filePath(QStringLiteral("text/Basic/fade.swf")).toStdString(), Fixture);
+}
+
+TPublishFolder::~TPublishFolder() {
+  for (const QTemporaryDir* Folder : {&Program, &Work, &Home}) RemoveTree(Folder->path());
 }
 
 QString TPublishFolder::WriteProject(const QString& Name, const TPublishProject& Banner) const {
