@@ -119,6 +119,9 @@ bool ParseNumber(const QString& Text, int& Value) {
 
 int main(int argc, char** argv) {
   CatchStopSignals("lumivox-publish");
+  // Under setsid and nohup the player's helpers can only be kept from the
+  // session's hangup by a worker that does not lead the session.
+  if (const int Status = WorkInAChildWhenLeadingTheSession(); Status >= 0) return Status;
   test::HoldAtWorkFilesWhenAsked();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
