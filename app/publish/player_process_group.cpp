@@ -26,7 +26,11 @@ constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::atomic<pid_t> Worker{-1};
 
-extern "C" void PassOnToTheWorker(int Signal) { ::kill(Worker.load(), Signal); }
+extern "C" void PassOnToTheWorker(int Signal) {
+  const int Saved = errno;
+  ::kill(Worker.load(), Signal);
+  errno = Saved;
+}
 
 bool IsIgnored(int Signal) {
   struct sigaction Current {};
