@@ -1,7 +1,8 @@
 #pragma once
 // The test's end of the pipe at which a command-line tool holds when it has
-// just created a work file (work_file_hold.h): the test learns the file's
-// path while the tool waits there, and sends its stop signal exactly then.
+// just created a work file, or after a frame of its capture
+// (work_file_hold.h): the test learns the file's path (or "frame N") while
+// the tool waits there, and sends its signal exactly then.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -29,6 +30,11 @@ public:
   THoldPipe& operator=(const THoldPipe&) = delete;
 
   bool Ready() const { return Fd >= 0; }
+  // Lets a tool held after a frame go on: its end of the pipe sees no reader.
+  void Release() {
+    if (Fd >= 0) ::close(Fd);
+    Fd = -1;
+  }
   // "NAME=VALUE" entries for the tool's environment.
   std::string PipeVariable() const { return "LUMIVOX_HOLD_WORK_FILE=" + Pipe; }
   std::string NamedVariable() const { return "LUMIVOX_HOLD_WORK_FILE_NAMED=" + Start; }

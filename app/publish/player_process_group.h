@@ -28,4 +28,14 @@ private:
   bool Moved = false;
 };
 
+// A process that leads its session (started by setsid) may not leave its
+// process group, so the helpers would stay in the group a hangup to the
+// session reaches. When some stop signal was ignored at the start and the
+// process leads its session, it forks: the child, which leads nothing,
+// does the work (answers -1), while this process passes on each stop
+// signal it has not ignored to the child and answers the child's exit
+// status once it has ended (128 + the signal's number when a signal ended
+// it). Call it right after CatchStopSignals, before any thread starts.
+int WorkInAChildWhenLeadingTheSession();
+
 }  // namespace lumivox

@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -281,6 +282,8 @@ TEST_F(WindowMessages, WithoutABrowserEveryLinkSaysSoInTheLanguage) {
       {"input text dialog's help", [&] { Windows->FormInputText->LblHelpClick(); }, TimingHelpUrl()},
       {"add image dialog's help", [&] { Windows->FormAddImage->LblHelpClick(); }, TimingHelpUrl()},
       {"one-by-one notice's help", [&] { ClickLabel(*Windows->FormOneByOneAlert, "LblHelp"); }, TimingHelpUrl()},
+      {"player notice's download page", [&] { ClickLabel(*Windows->FormFlashCheck, "LblAdobe"); },
+       FlashPlayerDownloadUrl()},
   };
   Main->SelectLanguage("Deutsch");
   F.UrlOpenerAnswer = false;
@@ -400,6 +403,30 @@ TEST_F(CloseDuringCapture, SaysWhyAndTheCaptureGoesOn) {
   Main->close();
   EXPECT_EQ(F.QuestionsAsked.size(), 1);
   EXPECT_FALSE(Main->isVisible());
+}
+
+// Closed twice while a capture runs: the one note is said again, no second
+// box opens, and once the publish is over no note is left.
+TEST_F(CloseDuringCapture, ClosedTwiceShowsOneNoteAndLeavesNone) {
+  F.SaveFileAnswer = F.Path(QStringLiteral("twice.gif"));
+  const auto ShownNotes = [this] {
+    const QList<QMessageBox*> Boxes = Main->findChildren<QMessageBox*>();
+    return std::count_if(Boxes.begin(), Boxes.end(), [](const QMessageBox* Box) { return Box->isVisible(); });
+  };
+  qsizetype NotesAfterSecondClose = -1;
+  const QMetaObject::Connection Frames =
+      QObject::connect(Capture, &TFormPublishImage::FrameCaptured, Capture, [&](int Count) {
+        if (Count == 2 || Count == 3) Main->close();
+        if (Count == 3) NotesAfterSecondClose = ShownNotes();
+        if (Count == 4) QTest::mouseClick(Capture->BtnStop, Qt::LeftButton);
+      });
+  QTest::mouseClick(Main->BtnPublish, Qt::LeftButton);
+  QObject::disconnect(Frames);
+  EXPECT_EQ(NotesAfterSecondClose, 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ShownNotes(), 0) << "a note is left after the publish";
+  EXPECT_EQ(Main->PublishRunningNote(), nullptr);
+  EXPECT_TRUE(Main->isVisible());
 }
 
 }  // namespace

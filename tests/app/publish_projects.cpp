@@ -8,7 +8,9 @@
 #include "compose/formatted_text.h"
 #include "compose/project_file.h"
 #include "compose/template_catalogue.h"
+#include "tests/child_stop_signals.h"
 #include "tests/compose/fixtures/fixture_templates.h"
+#include "tests/remove_tree.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +41,17 @@ std::unique_ptr<TStageItem> TextItem(const TTemplateCatalogue& Catalogue, int Le
   return Item;
 }
 
-void SetEnvironment(QProcess& Process, const QString& Home) {
+// The tool starts with the stop signals' default actions, whatever the test
+// program inherited. A test with a modifier of its own sets there what its
+// row needs (SetChildStopSignals): QProcess runs the modifier after vfork on
+// a small stack of its own, too small for one modifier wrapped in another.
+void StartWithDefaultStopSignals(QProcess& Process) {
+  if (!Process.childProcessModifier()) Process.setChildProcessModifier([] { SetChildStopSignals(); });
+}
+
+// The environment of a tool run here, and its stop signals as above.
+void PrepareTool(QProcess& Process, const QString& Home) {
+  StartWithDefaultStopSignals(Process);
   QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
   Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   Environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
@@ -51,7 +63,7 @@ void SetEnvironment(QProcess& Process, const QString& Home) {
 
 QByteArray Run(const QString& Program, const QStringList& Arguments, const QString& Home) {
   QProcess Process;
-  SetEnvironment(Process, Home);
+  PrepareTool(Process, Home);
   Process.start(Program, Arguments);
   if (!Process.waitForFinished(300000) || Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != 0) {
     throw std::runtime_error((Program + " " + Arguments.join(' ') + " failed: ").toStdString() +
@@ -69,6 +81,10 @@ TPublishFolder::TPublishFolder() {
   Fixture.Kind = TFixtureKind::Text;
   Fixture.Label = "fade";
   WriteFixtureTemplate(Folder.filePath(QStringLiteral("text/Basic/fade.swf")).toStdString(), Fixture);
+}
+
+TPublishFolder::~TPublishFolder() {
+  for (const QTemporaryDir* Folder : {&Program, &Work, &Home}) RemoveTree(Folder->path());
 }
 
 QString TPublishFolder::WriteProject(const QString& Name, const TPublishProject& Banner) const {
@@ -118,7 +134,7 @@ QByteArray TPublishFolder::Publish(const QString& ProjectFile, const QString& Ou
 
 void TPublishFolder::StartPublish(QProcess& Process, const QString& ProjectFile, const QString& OutFile,
                                   const QStringList& Options, const QStringList& Environment) const {
-  SetEnvironment(Process, Home.path());
+  PrepareTool(Process, Home.path());
   QProcessEnvironment Added = Process.processEnvironment();
   for (const QString& Entry : Environment) Added.insert(Entry.section(u'=', 0, 0), Entry.section(u'=', 1));
   Process.setProcessEnvironment(Added);
@@ -129,7 +145,7 @@ void TPublishFolder::StartPublish(QProcess& Process, const QString& ProjectFile,
 int TPublishFolder::PublishStatus(const QString& ProjectFile, const QString& OutFile, const QStringList& Options,
                                   QByteArray& Errors) const {
   QProcess Process;
-  SetEnvironment(Process, Home.path());
+  PrepareTool(Process, Home.path());
   Process.start(QStringLiteral(LUMIVOX_PUBLISH_TOOL),
                 QStringList{ProjectFile, OutFile, QStringLiteral("--program-folder"), Program.path()} + Options);
   if (!Process.waitForFinished(300000) || Process.exitStatus() != QProcess::NormalExit) return -1;
@@ -139,7 +155,7 @@ int TPublishFolder::PublishStatus(const QString& ProjectFile, const QString& Out
 
 int TPublishFolder::PublishBytes(const std::vector<QByteArray>& Arguments, QByteArray& Errors) const {
   QProcess Settings;
-  SetEnvironment(Settings, Home.path());
+  PrepareTool(Settings, Home.path());
   std::vector<QByteArray> Environment;
   for (const QString& Entry : Settings.processEnvironment().toStringList()) Environment.push_back(QFile::encodeName(Entry));
   std::vector<QByteArray> Argv = {QByteArrayLiteral(LUMIVOX_PUBLISH_TOOL)};
@@ -158,8 +174,22 @@ int TPublishFolder::PublishBytes(const std::vector<QByteArray>& Arguments, QByte
   posix_spawn_file_actions_init(&Actions);
   posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDERR_FILENO);
   posix_spawn_file_actions_addopen(&Actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  // The stop signals' default actions, as for the tools started above.
+  posix_spawnattr_t Attributes;
+  posix_spawnattr_init(&Attributes);
+  sigset_t Stops;
+  sigemptyset(&Stops);
+  for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&Stops, Signal);
+  posix_spawnattr_setsigdefault(&Attributes, &Stops);
+  sigset_t Mask;
+  pthread_sigmask(SIG_SETMASK, nullptr, &Mask);
+  for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&Mask, Signal);
+  posix_spawnattr_setsigmask(&Attributes, &Mask);
+  posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t Child = -1;
-  const int Spawned = ::posix_spawn(&Child, ArgvPointers[0], &Actions, nullptr, ArgvPointers.data(), EnvironmentPointers.data());
+  const int Spawned =
+      ::posix_spawn(&Child, ArgvPointers[0], &Actions, &Attributes, ArgvPointers.data(), EnvironmentPointers.data());
+  posix_spawnattr_destroy(&Attributes);
   posix_spawn_file_actions_destroy(&Actions);
   ::close(Pipe[1]);
   char Buffer[4096];

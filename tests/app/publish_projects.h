@@ -33,6 +33,11 @@ constexpr int FirstBannerFrame = 2;
 class TPublishFolder {
 public:
   TPublishFolder();
+  // Its folders go by the bytes of their names: a test may make a name
+  // that is not UTF-8.
+  ~TPublishFolder();
+  TPublishFolder(const TPublishFolder&) = delete;
+  TPublishFolder& operator=(const TPublishFolder&) = delete;
   QString ProgramFolder() const { return Program.path(); }
   QString Path(const QString& Name) const { return Work.filePath(Name); }
 

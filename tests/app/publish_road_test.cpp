@@ -4,6 +4,7 @@
 #include "tests/app/publish_projects.h"
 
 #include "external_tools.h"
+#include "tests/child_stop_signals.h"
 #include "tests/work_file_hold_pipe.h"
 
 #include <QDir>
@@ -649,7 +650,12 @@ TEST_F(PublishRoad, SighupAndASecondSignalLeaveNoWorkFiles) {
     WriteFile(Out, "old");
     const QStringList Before = QDir(Folder.WorkFolder()).entryList({QStringLiteral("capture-*")}, QDir::Files);
     QProcess Tool;
-    if (R.Group) Tool.setChildProcessModifier([] { ::setpgid(0, 0); });
+    if (R.Group) {
+      Tool.setChildProcessModifier([] {
+        SetChildStopSignals();
+        ::setpgid(0, 0);
+      });
+    }
     Folder.StartPublish(Tool, Project, Out, {"--mobile", "--html", "--rate", "24", "--video-rate", "24"});
     ASSERT_TRUE(Tool.waitForStarted(60000));
     WaitForTheCapture(Folder, Tool, Before);
@@ -667,7 +673,7 @@ TEST_F(PublishRoad, SighupAndASecondSignalLeaveNoWorkFiles) {
     ASSERT_TRUE(Tool.waitForFinished(300000));
     Errors += Tool.readAllStandardError();
     EXPECT_EQ(Tool.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(Tool.exitCode(), 128 + R.First);
+    EXPECT_EQ(Tool.exitCode(), 128 + R.First) << Errors.toStdString();
     // Said once, a second signal or not, naming the first.
     const QByteArray Stopped = "lumivox-publish: Stopped by signal " + QByteArray(R.First == SIGHUP ? "SIGHUP" : "SIGINT");
     EXPECT_EQ(ToolMessages(Errors), Stopped.toStdString() + "\n");
@@ -837,7 +843,9 @@ void WaitForWorkFileBytes(const TPublishFolder& Folder, const QString& Out, qint
 // second signal changes neither), long before the capture of the ten-minute
 // banner would end; it tells no frame count, and leaves no work file and the
 // old file as it was. Under nohup, Ctrl-C to the job reaches the tool: the
-// tool is back in the job's process group once the player has started.
+// tool is back in the job's process group once the player has started. So
+// it does under setsid and nohup, where the tool works in a child process,
+// and a signal to the tool's own process reaches that child too.
 TEST_F(PublishRoad, AStopSignalAfterTheFirstFramesEndsTheCaptureAtItsNextFrame) {
   TPublishProject Long;
   Long.OneByOne = true;
@@ -850,21 +858,29 @@ TEST_F(PublishRoad, AStopSignalAfterTheFirstFramesEndsTheCaptureAtItsNextFrame) 
     int First;
     int Second;  // 0: none
     bool Nohup;  // SIGHUP ignored and the tool a job of its own; the signal goes to the job
+    bool Setsid = false;  // SIGHUP ignored and the tool leading a session of its own
   } Runs[] = {
       {"frames.avi", SIGTERM, 0, false},
       // Were both pending at once, the lower number would come first: SIGINT either way.
       {"frames.avi", SIGINT, SIGTERM, false},
       {"frames.avi", SIGINT, 0, true},
+      {"frames.avi", SIGINT, 0, true, true},
+      {"frames.avi", SIGTERM, 0, false, true},
   };
   for (const auto& R : Runs) {
     SCOPED_TRACE(std::string(StopName(R.First)) + (R.Second ? std::string(" then ") + StopName(R.Second) : "") +
-                 (R.Nohup ? " under nohup" : ""));
+                 (R.Nohup ? " under nohup" : "") + (R.Setsid ? " and setsid" : ""));
     const QString Out = Folder.Path(QLatin1String(R.Out));
     WriteFile(Out, "old");
     QProcess Tool;
-    if (R.Nohup) {
+    if (R.Setsid) {
       Tool.setChildProcessModifier([] {
-        ::signal(SIGHUP, SIG_IGN);
+        ::setsid();
+        SetChildStopSignals(SIGHUP);
+      });
+    } else if (R.Nohup) {
+      Tool.setChildProcessModifier([] {
+        SetChildStopSignals(SIGHUP);
         ::setpgid(0, 0);
       });
     }
@@ -894,43 +910,113 @@ TEST_F(PublishRoad, AStopSignalAfterTheFirstFramesEndsTheCaptureAtItsNextFrame) 
   }
 }
 
-// A signal ignored when the publish started (SIGHUP under nohup, SIGINT in
-// a background job) stays ignored, also once the player has started: sent
-// again and again from the start to the end to the tool's whole process
-// group, as a closed terminal sends it to a job, it changes nothing (the
-// player's helper processes hear none of it), and the GIF is published.
+// A signal ignored when the publish started (SIGHUP under nohup, also with
+// the tool leading a session of its own under setsid, SIGINT in a
+// background job) stays ignored, also once the player has started: sent
+// again and again to the tool's whole process group, as a closed terminal
+// sends it to a job, while the capture is held after its first frame (the
+// player and its helper processes running) and then on to the end, it
+// changes nothing (the player's helpers hear none of it), and the GIF is
+// published with all its frames.
 TEST_F(PublishRoad, ASignalIgnoredAtTheStartStaysIgnored) {
   const QString Project = Folder.WriteProject(QStringLiteral("nohup.ini"), {});
-  for (const int Signal : {SIGHUP, SIGINT}) {
-    SCOPED_TRACE(Signal);
-    const QString Gif = Folder.Path(QStringLiteral("nohup%1.gif").arg(Signal));
+  const int Frames = PredictedFrames({}, 4);
+  ASSERT_GT(Frames, 2);
+  enum class TStart { Nohup, SetsidNohup, Background };
+  const struct {
+    int Signal;
+    TStart Start;
+    const char* Name;
+  } Runs[] = {
+      {SIGHUP, TStart::Nohup, "nohup"},
+      {SIGHUP, TStart::SetsidNohup, "setsid nohup"},
+      {SIGINT, TStart::Background, "a background job"},
+  };
+  for (const auto& R : Runs) {
+    SCOPED_TRACE(R.Name);
+    const QString Gif = Folder.Path(QStringLiteral("nohup%1.gif").arg(static_cast<int>(R.Start)));
+    const QTemporaryDir PipeFolder;
+    THoldPipe Hold(PipeFolder.path().toStdString(), "");
+    ASSERT_TRUE(Hold.Ready());
     QProcess Tool;
-    // A job of its own, as a shell with job control starts it.
-    if (Signal == SIGHUP) {
-      Tool.setChildProcessModifier([] {
-        ::signal(SIGHUP, SIG_IGN);
-        ::setpgid(0, 0);
-      });
-    } else {
-      Tool.setChildProcessModifier([] {
-        ::signal(SIGINT, SIG_IGN);
-        ::setpgid(0, 0);
-      });
+    // A job of its own, as a shell with job control starts it, or a session.
+    switch (R.Start) {
+      case TStart::Nohup:
+        Tool.setChildProcessModifier([] {
+          SetChildStopSignals(SIGHUP);
+          ::setpgid(0, 0);
+        });
+        break;
+      case TStart::SetsidNohup:
+        Tool.setChildProcessModifier([] {
+          ::setsid();
+          SetChildStopSignals(SIGHUP);
+        });
+        break;
+      case TStart::Background:
+        Tool.setChildProcessModifier([] {
+          SetChildStopSignals(SIGINT);
+          ::setpgid(0, 0);
+        });
+        break;
     }
-    Folder.StartPublish(Tool, Project, Gif, {"--rate", "4"});
+    Folder.StartPublish(Tool, Project, Gif, {"--rate", "4"},
+                        {QString::fromStdString(Hold.PipeVariable()), QStringLiteral("LUMIVOX_HOLD_AFTER_FRAME=1")});
     ASSERT_TRUE(Tool.waitForStarted(60000));
+    const auto Group = -static_cast<pid_t>(Tool.processId());
+    ASSERT_EQ(Hold.WaitForHold([&Tool] { return !Tool.waitForFinished(0); }), "frame 1")
+        << Tool.readAllStandardError().toStdString();
+    for (int Sent = 0; Sent < 20; ++Sent) ASSERT_EQ(::kill(Group, R.Signal), 0);
+    Hold.Release();
     QElapsedTimer Clock;
     Clock.start();
-    int Sent = 0;
-    while (Clock.elapsed() < 300000 && !Tool.waitForFinished(50)) {
-      ::kill(-static_cast<pid_t>(Tool.processId()), Signal);
-      ++Sent;
-    }
+    while (Clock.elapsed() < 300000 && !Tool.waitForFinished(50)) ::kill(Group, R.Signal);
     ASSERT_EQ(Tool.state(), QProcess::NotRunning);
-    EXPECT_GT(Sent, 10);
     EXPECT_EQ(Tool.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Tool.exitCode(), 0) << Tool.readAllStandardError().toStdString();
-    EXPECT_GT(Json(PillowGifInfo(Gif))["n_frames"].toInt(), 1);
+    EXPECT_TRUE(Tool.readAllStandardOutput().startsWith(QStringLiteral("frames %1\n").arg(Frames).toUtf8()));
+    EXPECT_EQ(Json(PillowGifInfo(Gif))["n_frames"].toInt(), Frames);
+  }
+}
+
+// A stop signal that comes after the capture's last frame (the tool held
+// there), while the capture winds up, still stops the publish: it says so
+// once, exits with 128 + the signal's number, tells no frame count, and
+// leaves the old files as they were and no work file.
+TEST_F(PublishRoad, AStopSignalAfterTheCapturesLastFrameStillStops) {
+  const QString Project = Folder.WriteProject(QStringLiteral("last.ini"), {});
+  const struct {
+    const char* Out;
+    QStringList Options;
+    int Signal;
+  } Runs[] = {
+      {"last.gif", {"--rate", "4"}, SIGTERM},
+      {"last.avi", {"--video-rate", "4"}, SIGINT},
+      {"last.swf", {"--mobile", "--html", "--rate", "4"}, SIGHUP},
+  };
+  for (const auto& R : Runs) {
+    SCOPED_TRACE(std::string(R.Out) + " " + StopName(R.Signal));
+    const QStringList Olds = {Folder.Path(QLatin1String(R.Out)), Folder.Path(QStringLiteral("last.gif")),
+                              Folder.Path(QStringLiteral("last.html"))};
+    for (const QString& Old : Olds) WriteFile(Old, "old " + Old.toUtf8());
+    const QTemporaryDir PipeFolder;
+    THoldPipe Hold(PipeFolder.path().toStdString(), "");
+    ASSERT_TRUE(Hold.Ready());
+    QProcess Tool;
+    Folder.StartPublish(Tool, Project, Folder.Path(QLatin1String(R.Out)), R.Options,
+                        {QString::fromStdString(Hold.PipeVariable()), QStringLiteral("LUMIVOX_HOLD_AFTER_FRAME=2")});
+    ASSERT_TRUE(Tool.waitForStarted(60000));
+    ASSERT_EQ(Hold.WaitForHold([&Tool] { return !Tool.waitForFinished(0); }), "frame 2")
+        << Tool.readAllStandardError().toStdString();
+    ::kill(static_cast<pid_t>(Tool.processId()), R.Signal);
+    ASSERT_TRUE(Tool.waitForFinished(300000));
+    EXPECT_EQ(Tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Tool.exitCode(), 128 + R.Signal);
+    EXPECT_EQ(ToolMessages(Tool.readAllStandardError()),
+              std::string("lumivox-publish: Stopped by signal ") + StopName(R.Signal) + "\n");
+    EXPECT_FALSE(Tool.readAllStandardOutput().contains("frames")) << "a stopped capture told its frames";
+    EXPECT_EQ(WorkFiles(Folder), "");
+    for (const QString& Old : Olds) EXPECT_EQ(ReadAll(Old).left(64).toStdString(), "old " + Old.toStdString());
   }
 }
 
@@ -1101,6 +1187,7 @@ TEST_F(PublishRoad, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheCapture) {
   }
   QProcess Tool;
   Tool.setChildProcessModifier([] {
+    SetChildStopSignals();
     const gid_t Group = 65534;
     if (::setgroups(1, &Group) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
   });

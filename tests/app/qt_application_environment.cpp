@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+
+#include "tests/remove_tree.h"
 
 namespace {
 
@@ -25,12 +28,13 @@ public:
   void TearDown() override {
     App.reset();
     if (!Home.empty())
-      QDir(QString::fromStdString(Home)).removeRecursively();
+      lumivox::test::RemoveTree(QString::fromStdString(Home));
   }
 
 private:
   // Settings, the preview file and the documents folder go into a home of
-  // this run's own, so tests never touch the user's files nor each other's.
+  // this run's own, so tests never touch the user's files nor each other's,
+  // and nothing is left in the temporary folder.
   void UseOwnHome() {
     std::string Pattern = QDir::tempPath().toStdString() + "/app_tests-home-XXXXXX";
     if (!mkdtemp(Pattern.data()))
@@ -40,6 +44,11 @@ private:
     qputenv("XDG_CONFIG_HOME", (Home + "/.config").c_str());
     qputenv("XDG_DATA_HOME", (Home + "/.local/share").c_str());
     qputenv("XDG_CACHE_HOME", (Home + "/.cache").c_str());
+    // Qt and the sound library put their runtime folders here too, rather
+    // than beside it in the temporary folder.
+    const std::string Runtime = Home + "/runtime";
+    if (::mkdir(Runtime.c_str(), 0700) == 0)
+      qputenv("XDG_RUNTIME_DIR", Runtime.c_str());
   }
 
   std::string Home;

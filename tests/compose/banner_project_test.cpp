@@ -7,6 +7,7 @@
 
 #include "compose/file_paths.h"
 #include "compose/formatted_text.h"
+#include "compose_test_util.h"
 #include "fake_catalogue.h"
 #include "swf/codepage.h"
 #include "swf/errors.h"
@@ -207,7 +208,8 @@ TEST_F(SnapshotTest, FontXmlListsTheFieldsInOrder) {
 // project its sound: the choice and the path stay for the save, and the
 // composition leaves out what is not there.
 TEST_F(SnapshotTest, TheSoundChoiceAndPathStayWhenTheFileIsMissing) {
-  std::string Existing = testing::TempDir() + "model_sound.mp3";
+  const test::TTempFolder Folder;
+  const std::string Existing = Folder.Path("model_sound.mp3");
   std::ofstream(Existing) << "x";
   Project.Sound = true;
   Project.SoundFile = u"  " + ToStoredPath(Utf8ToUtf16(Existing)) + u" ";

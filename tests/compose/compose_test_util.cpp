@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tests/own_runtime_folder.h"
 #include <stdexcept>
 
 #include "compose/effect_template.h"
@@ -17,6 +19,10 @@
 #include "compose/text_helpers.h"
 
 namespace lumivox::test {
+
+namespace {
+const auto* const RuntimeFolder = ::testing::AddGlobalTestEnvironment(new TOwnRuntimeFolder("compose_tests"));
+}  // namespace
 
 TTestProject::TTestProject() {
   TProjectSnapshot& S = Snapshot;

@@ -20,6 +20,7 @@
 #include "compose_test_util.h"
 #include "damaged_files.h"
 #include "swf/codepage.h"
+#include "tests/child_stop_signals.h"
 #include "tests/compose/fixtures/fixture_templates.h"
 #include "tests/work_file_hold_pipe.h"
 
@@ -295,8 +296,9 @@ TStartedTool StartTool(std::vector<std::string> Words, const std::vector<std::st
   if (Child == 0) {
     ::dup2(Pipe[1], 1);
     ::dup2(Pipe[1], 2);
-    // As under nohup, in a job of its own.
-    if (IgnoreHangUp) ::signal(SIGHUP, SIG_IGN);
+    // The stop signals' default actions whatever the test program
+    // inherited, or SIGHUP ignored as under nohup; in a job of its own.
+    SetChildStopSignals(IgnoreHangUp ? SIGHUP : 0);
     ::setpgid(0, 0);
     ::execve(Argv[0], Argv.data(), Envp.data());
     _exit(127);

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "compose_test_util.h"
+
 namespace lumivox {
 namespace {
 
@@ -49,7 +51,8 @@ TEST(Paths, ResolveKeepsAbsolutePathsAndPrefixesTheBase) {
 }
 
 TEST(Paths, WorkFolderLiesUnderDocumentsAndExists) {
-  std::string Home = testing::TempDir() + "model_home";
+  const test::TTempFolder Folder;
+  const std::string Home = Folder.Path("model_home");
   const char* OldHome = std::getenv("HOME");
   std::string Saved = OldHome ? OldHome : "";
   setenv("HOME", Home.c_str(), 1);

@@ -8,7 +8,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/own_runtime_folder.h"
+
 namespace lumivox::test {
+
+namespace {
+const auto* const RuntimeFolder = ::testing::AddGlobalTestEnvironment(new TOwnRuntimeFolder("movie_tests"));
+}  // namespace
 
 TBytes BuildMovie(TFlashMovie& Movie) {
   Movie.BuildBodyStream();

@@ -1,11 +1,13 @@
 #include "tests/player/player_test_util.h"
 
 #include <QApplication>
+#include <filesystem>
 #include <memory>
 
 #include "ascompiler/movie_compile_context.h"
 #include "movie/flash_movie.h"
 #include "swf/stream.h"
+#include "tests/own_runtime_folder.h"
 
 namespace lumivox::test {
 
@@ -92,6 +94,10 @@ std::vector<uint8_t> CompileFrameScriptMovie(const std::string& Source, std::str
 }  // namespace lumivox::test
 
 int main(int argc, char** argv) {
+  // Set up before the application, which looks for its runtime folder as it starts.
+  auto* Runtime = new lumivox::test::TOwnRuntimeFolder(std::filesystem::path(argv[0]).filename().string());
+  Runtime->SetUp();
+  ::testing::AddGlobalTestEnvironment(Runtime);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication App(argc, argv);
   testing::InitGoogleTest(&argc, argv);

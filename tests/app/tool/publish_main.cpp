@@ -17,7 +17,8 @@
 // (the reason on standard error), 2 wrong arguments, 128 + the signal's
 // number when SIGINT, SIGTERM or SIGHUP stopped it, at any moment (see
 // stop_signals.h); a signal ignored when it started stays ignored. Tests
-// may hold it where a work file has just been created (work_file_hold.h).
+// may hold it where a work file has just been created or after a frame of
+// its capture (work_file_hold.h).
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -91,7 +92,9 @@ public:
   bool FrameTaken(int Count) override {
     Frames = Count;
     if (StopSignal() != 0) throw EStopped();
-    return false;
+    // Tests may hold the capture here: a stop signal meanwhile comes after
+    // its last frame.
+    return test::HoldAfterFrame(Count);
   }
   // Only a capture that ran to its end tells its frames: one that a stop or
   // a failure cut short made no file.
@@ -119,6 +122,9 @@ bool ParseNumber(const QString& Text, int& Value) {
 
 int main(int argc, char** argv) {
   CatchStopSignals("lumivox-publish");
+  // Under setsid and nohup the player's helpers can only be kept from the
+  // session's hangup by a worker that does not lead the session.
+  if (const int Status = WorkInAChildWhenLeadingTheSession(); Status >= 0) return Status;
   test::HoldAtWorkFilesWhenAsked();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
