@@ -71,11 +71,11 @@ std::optional<uint8_t> MarkerAfterScan(TByteReader& In) {
 // After the start marker: segments, each scan followed by its coded data,
 // up to the end marker.
 bool JpegCutShort(TByteReader& In) {
-  std::optional<uint8_t> Pending;  // a marker found at the end of a scan
+  int Pending = -1;  // a marker found at the end of a scan
   for (;;) {
-    std::optional<uint8_t> Marker = Pending;
-    Pending.reset();
-    if (!Marker) {
+    int Marker = Pending;
+    Pending = -1;
+    if (Marker < 0) {
       std::optional<uint8_t> Byte = In.Next();
       if (!Byte) return true;
       if (*Byte != 0xFF) return false;  // damaged, not cut: the decoder says so
@@ -83,18 +83,19 @@ bool JpegCutShort(TByteReader& In) {
         Byte = In.Next();  // fill bytes
       } while (Byte && *Byte == 0xFF);
       if (!Byte) return true;
-      Marker = Byte;
+      Marker = *Byte;
     }
-    if (*Marker == 0xD9) return false;
-    if (*Marker == 0x01 || (*Marker >= 0xD0 && *Marker <= 0xD7)) continue;  // no length
+    if (Marker == 0xD9) return false;
+    if (Marker == 0x01 || (Marker >= 0xD0 && Marker <= 0xD7)) continue;  // no length
     const std::optional<uint8_t> High = In.Next(), Low = In.Next();
     if (!High || !Low) return true;
     const int Length = (*High << 8) | *Low;
     if (Length < 2) return false;
     if (!In.Skip(static_cast<uint64_t>(Length - 2))) return true;
-    if (*Marker != 0xDA) continue;
-    Pending = MarkerAfterScan(In);
-    if (!Pending) return true;
+    if (Marker != 0xDA) continue;
+    const std::optional<uint8_t> AfterScan = MarkerAfterScan(In);
+    if (!AfterScan) return true;
+    Pending = *AfterScan;
   }
 }
 

@@ -257,9 +257,9 @@ TEST_F(ProjectSaveTest, LongNamesThatTheFolderTakesAreSaved) {
   test::WriteText(Temp.Path("more/" + Long), "another");
   AddBgImage(P, ToStoredPath(U(Temp.Path("more/" + Long))));
   EXPECT_EQ(SaveError(P, Project), "saved");
-  const std::string Media = Temp.Path(std::string(240, 'b') + "_files/");
-  EXPECT_EQ(test::ReadText(Media + Long), "long");
-  EXPECT_EQ(test::ReadText(Media + std::string(249, 'p') + "_1.png"), "another");
+  const std::string LongMedia = Temp.Path(std::string(240, 'b') + "_files/");
+  EXPECT_EQ(test::ReadText(LongMedia + Long), "long");
+  EXPECT_EQ(test::ReadText(LongMedia + std::string(249, 'p') + "_1.png"), "another");
 }
 
 // What is no project file to replace is refused, and nothing is written.
