@@ -63,6 +63,10 @@ std::string UnreadableSwf(const std::u16string& File, const std::string& Reason,
   return MediaFileNote("SWF file", {TMediaState::Unreadable, File, Reason}, Consequence);
 }
 
+std::string UnreadablePicture(const std::u16string& File, const std::string& Reason, const std::string& Consequence) {
+  return MediaFileNote("picture file", {TMediaState::Unreadable, File, Reason}, Consequence);
+}
+
 // One composition: the movie, its two depth counters and the steps in order.
 class TComposer {
 public:
@@ -362,7 +366,7 @@ private:
       if (Swf) {
         AddBackgroundSwf(*Entry, File.Path, I);
       } else {
-        AddBackgroundPicture(*Entry, File.Path);
+        AddBackgroundPicture(*Entry, File.Path, I);
       }
     }
   }
@@ -410,12 +414,18 @@ private:
     }
   }
 
-  void AddBackgroundPicture(const TBackgroundImage& Entry, const std::u16string& File) {
+  void AddBackgroundPicture(const TBackgroundImage& Entry, const std::u16string& File, size_t Index) {
     const std::string Path = Utf16ToUtf8(File);
     const std::string Recipe = "background " + std::to_string(Entry.Position) + " " + std::to_string(Entry.XScale) + " " +
                                std::to_string(Entry.YScale) + " " + std::to_string(W) + "x" + std::to_string(H);
-    const auto Picture =
-        PreparedPicture(Path, Recipe, S.JpegQuality, [&] { return LoadBackgroundPicture(Entry, Path); });
+    std::shared_ptr<const TEncodedPicture> Picture;
+    try {
+      Picture = PreparedPicture(Path, Recipe, S.JpegQuality, [&] { return LoadBackgroundPicture(Entry, Path); });
+    } catch (const EPictureError& Error) {
+      // A picture the decoder cannot make anything of costs its place, as a missing one does.
+      Notes.push_back(UnreadablePicture(File, Error.Reason(), Numbered("background image", Index, "is left out")));
+      return;
+    }
     NoteCutShortPicture(Path, *Picture);
     TFlashImage* Image = AddEncodedPicture(M, *Picture);
     const int IW = Picture->Width, IH = Picture->Height;

@@ -84,6 +84,10 @@ void FollowReaderAllocationLimit() {
 
 std::string Describe(QSize Size) { return std::to_string(Size.width()) + " x " + std::to_string(Size.height()); }
 
+EPictureError Unreadable(const std::string& FileName, const std::string& Reason) {
+  return EPictureError("Cannot read the picture \"" + FileName + "\": " + Reason, Reason);
+}
+
 }  // namespace
 
 uint64_t PictureMemoryLimit() { return MemoryLimit().load(); }
@@ -96,17 +100,15 @@ TPictureFile::TPictureFile(std::string AFileName) : FileName(std::move(AFileName
   // the true reason.
   std::string Reason;
   const int Fd = OpenRegularFile(FileName, Reason);
-  if (Fd < 0) throw EPictureError("Cannot read the picture \"" + FileName + "\": " + Reason);
+  if (Fd < 0) throw Unreadable(FileName, Reason);
   struct stat Info {};
   const bool Empty = ::fstat(Fd, &Info) == 0 && Info.st_size == 0;
   ::close(Fd);
   // The reader would call 0 bytes (a failed copy or download) a format it does not know.
-  if (Empty) throw EPictureError("Cannot read the picture \"" + FileName + "\": the file is empty");
+  if (Empty) throw Unreadable(FileName, "the file is empty");
   QImageReader Reader(QString::fromStdString(FileName));
   Reader.setAutoTransform(false);
-  if (!Reader.canRead()) {
-    throw EPictureError("Cannot read the picture \"" + FileName + "\": " + Reader.errorString().toStdString());
-  }
+  if (!Reader.canRead()) throw Unreadable(FileName, Reader.errorString().toStdString());
   Jpeg = Reader.format() == "jpeg";
   StoredSize = Reader.size();
   Orientation = ExifOrientationOf(Reader.transformation());
@@ -162,9 +164,10 @@ TPicturePart TPictureFile::Decode(int Eighths, QRect Region) const {
   uint64_t Bytes = StoredSize.isValid() ? uint64_t(Part.width()) * uint64_t(Part.height()) * 4 : 0;
   if (Scalable && !Sequential) Bytes = std::max(Bytes, uint64_t(StoredSize.width()) * uint64_t(StoredSize.height()) * JpegDecoderBytesPerPixel);
   if (Bytes > PictureMemoryLimit()) {
-    throw EPictureError("The picture \"" + FileName + "\" of " + Describe(ShownSize) + " pixels needs up to " +
-                        std::to_string((Bytes + MiB - 1) / MiB) + " MB to be read, more than the " +
-                        std::to_string(PictureMemoryLimit() / MiB) + " MB a picture may take");
+    const std::string Needs = " needs up to " + std::to_string((Bytes + MiB - 1) / MiB) + " MB to be read, more than the " +
+                              std::to_string(PictureMemoryLimit() / MiB) + " MB a picture may take";
+    throw EPictureError("The picture \"" + FileName + "\" of " + Describe(ShownSize) + " pixels" + Needs,
+                        "it has " + Describe(ShownSize) + " pixels and" + Needs);
   }
   QImage Pixels = Reader.read();
   if (!Pixels.isNull() && Pixels.size() != Part.size() && Asked) {
@@ -173,9 +176,7 @@ TPicturePart TPictureFile::Decode(int Eighths, QRect Region) const {
     Whole.setAutoTransform(false);
     Pixels = Whole.read();
   }
-  if (Pixels.isNull()) {
-    throw EPictureError("Cannot read the picture \"" + FileName + "\": " + Reader.errorString().toStdString());
-  }
+  if (Pixels.isNull()) throw Unreadable(FileName, Reader.errorString().toStdString());
   if (Pixels.size() != Part.size()) {
     // A format that tells no size ahead, or the reader's own choice: all of it.
     Eighths = 8;

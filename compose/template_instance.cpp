@@ -293,8 +293,17 @@ std::unique_ptr<TFlashMovie> BuildBackgroundEffectMovie(const TProjectSnapshot& 
     TPlaceholders Found;
     if (!FindPlaceholders(*Reader, Name + "_Image", Name, Found)) continue;
     const int W = Snapshot.Width, H = Snapshot.Height;
-    const auto Picture = PreparedPicture(ToUtf8(File), "cover " + std::to_string(W) + "x" + std::to_string(H),
-                                         Snapshot.JpegQuality, [&] { return LoadCoveringPicture(ToUtf8(File), W, H); });
+    std::shared_ptr<const TEncodedPicture> Picture;
+    try {
+      Picture = PreparedPicture(ToUtf8(File), "cover " + std::to_string(W) + "x" + std::to_string(H),
+                                Snapshot.JpegQuality, [&] { return LoadCoveringPicture(ToUtf8(File), W, H); });
+    } catch (const EPictureError& Error) {
+      // The template keeps its own picture, as for a missing file.
+      if (!Notes) throw;
+      Notes->push_back(MediaFileNote("picture file", {TMediaState::Unreadable, File, Error.Reason()},
+                                     "background effect " + std::to_string(EffectIndex + 1) + " shows its own picture"));
+      continue;
+    }
     if (Picture->CutShort && Notes) Notes->push_back(PictureCutShortNote(ToUtf8(File)));
     TFlashImage* Image = AddEncodedPicture(*Movie, *Picture);
     Image->SetCharacterId(Found.BitmapId);
@@ -364,7 +373,16 @@ std::unique_ptr<TFlashMovie> BuildImageEffectMovie(const TProjectSnapshot& Snaps
   // The template first: one that cannot be read leaves the item out before
   // anything is said of its picture.
   auto Reader = OpenTemplate(u"image", *Item.Effect);
-  const TPreparedPicture Prepared = PrepareItemPicture(Snapshot, Item, File);
+  TPreparedPicture Prepared;
+  try {
+    Prepared = PrepareItemPicture(Snapshot, Item, File);
+  } catch (const EPictureError& Error) {
+    // A picture the decoder cannot make anything of costs its item, as a missing one does.
+    if (!Notes) throw;
+    Notes->push_back(MediaFileNote("picture file", {TMediaState::Unreadable, File, Error.Reason()},
+                                   "image item " + std::to_string(ItemIndex + 1) + " is left out"));
+    return nullptr;
+  }
   if (Prepared.Picture->CutShort && Notes) Notes->push_back(PictureCutShortNote(ToUtf8(File)));
   auto Movie = NewTemplateMovie(*Reader, true);
   const std::string E = To8Bit(ImageEffectName(Item.Effect.get()));

@@ -20,8 +20,10 @@ namespace lumivox {
 class TBannerText;
 
 // What a builder leaves out for a media file that is missing, empty or
-// cannot be read (a picture given to a background effect, an item's picture
-// or SWF file) is added to Notes, one sentence each, when Notes is given.
+// cannot be read or decoded (a picture given to a background effect, an
+// item's picture or SWF file) is added to Notes, one sentence each, when
+// Notes is given; without Notes a file that is there but cannot be decoded
+// raises its error.
 using TMediaNotes = std::vector<std::string>;
 
 std::unique_ptr<TFlashMovie> BuildSoundControllerMovie(const TProjectSnapshot& Snapshot);

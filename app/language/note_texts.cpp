@@ -57,6 +57,7 @@ constexpr TNoteSentence Sentences[] = {
     {u"The image effect \"%1\" cannot be read (%2): %3.", Part(2) | Part(3)},
     {u"it is not an SWF movie"},
     {u"the file is empty"},
+    {u"it has %1 pixels and needs up to %2 MB to be read, more than the %3 MB a picture may take"},
     // Files that cannot be read or written, and why
     {u"Cannot create file \"%1\": %2", Part(2)},
     {u"Cannot open file \"%1\": %2", Part(2)},

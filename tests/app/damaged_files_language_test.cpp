@@ -9,6 +9,7 @@
 #include "compose/banner_project.h"
 #include "compose/compose_movie.h"
 #include "compose/file_paths.h"
+#include "compose/picture_file.h"
 #include "compose/stage_item.h"
 #include "compose/template_catalogue.h"
 #include "movie/flash_movie.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace lumivox {
@@ -75,6 +77,27 @@ QByteArray Jpeg() {
   return Bytes;
 }
 
+// A plain picture of Width x Height pixels.
+QByteArray Png(int Width, int Height) {
+  QImage Picture(Width, Height, QImage::Format_RGB32);
+  Picture.fill(Qt::darkCyan);
+  QByteArray Bytes;
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::WriteOnly);
+  Picture.save(&Buffer, "PNG");
+  return Bytes;
+}
+
+// Holds the memory a picture may take at Bytes while it lives.
+class TPictureMemoryLimit {
+public:
+  explicit TPictureMemoryLimit(uint64_t Bytes) : Old(PictureMemoryLimit()) { SetPictureMemoryLimit(Bytes); }
+  ~TPictureMemoryLimit() { SetPictureMemoryLimit(Old); }
+
+private:
+  uint64_t Old;
+};
+
 // The program folder the templates are looked up in, while it lives.
 class TProgramFolderScope {
 public:
@@ -113,7 +136,15 @@ struct TDamagedNote {
   const char* What;
   std::function<void(TBannerProject&, const DamagedFileNotes&)> Add;
   const char* Shown;  // %1: the file's path
+  uint64_t PictureLimit = 0;  // when set, the bytes a picture may take in this row
 };
+
+// A background image of File.
+void AddBackground(TBannerProject& Project, const QString& File) {
+  Project.BgImage = true;
+  Project.BgImages.push_back(std::make_unique<TBackgroundImage>());
+  Project.BgImages.back()->FileName = File.toStdU16String();
+}
 
 // A text item without an effect (it makes nothing and says nothing), then
 // an SWF item of File.
@@ -130,6 +161,8 @@ TEST_F(DamagedFileNotes, AreWordedWholeInGerman) {
   Write(Path("media/cut.swf"), Whole.left(Whole.size() / 2));
   const QByteArray Picture = Jpeg();
   Write(Path("media/cut.jpg"), Picture.left(Picture.size() / 2));
+  Write(Path("media/garbage.png"), QByteArray(300, '\x07'));
+  Write(Path("media/wide.png"), Png(1200, 900));
   Write(Path("text/t/broken.swf"), "not a template");
   Write(Path("audio/empty.swf"), QByteArray());
   const std::string Cut = std::to_string(Whole.size() / 2) + " von " + std::to_string(Whole.size()) + " Byte";
@@ -161,6 +194,15 @@ TEST_F(DamagedFileNotes, AreWordedWholeInGerman) {
          P.BgImages.back()->FileName = T.Path("media/cut.jpg").toStdU16String();
        },
        "Die Bilddatei „%1“ ist unvollständig: Das Banner zeigt, was davon vorhanden ist."},
+      {"a background picture of no picture format",
+       [](TBannerProject& P, const DamagedFileNotes& T) { AddBackground(P, T.Path("media/garbage.png")); },
+       "Die Bilddatei „%1“ kann nicht gelesen werden (Dieser Typ von Bilddaten wird nicht unterstützt): "
+       "Hintergrundbild 1 wird weggelassen."},
+      {"a background picture larger than a picture may take",
+       [](TBannerProject& P, const DamagedFileNotes& T) { AddBackground(P, T.Path("media/wide.png")); },
+       "Die Bilddatei „%1“ kann nicht gelesen werden (es hat 1200 x 900 Pixel und braucht zum Lesen bis zu 5 MB, "
+       "mehr als die 1 MB, die ein Bild belegen darf): Hintergrundbild 1 wird weggelassen.",
+       1 << 20},
       {"a text effect that is no SWF file",
        [](TBannerProject& P, const DamagedFileNotes&) {
          auto Item = NewStageItem(0, false);
@@ -183,6 +225,8 @@ TEST_F(DamagedFileNotes, AreWordedWholeInGerman) {
     TBannerProject Project;
     Project.AddBgEffect = false;
     Case.Add(Project, *this);
+    std::optional<TPictureMemoryLimit> Limit;
+    if (Case.PictureLimit) Limit.emplace(Case.PictureLimit);
     const std::string Note = OnlyNote(Project);
     std::string Expected = Case.Shown;
     if (const size_t At = Expected.find('@'); At != std::string::npos) Expected.replace(At, 1, Cut);

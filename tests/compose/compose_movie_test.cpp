@@ -12,6 +12,7 @@
 
 #include "compose/file_paths.h"
 #include "compose/font_format.h"
+#include "compose/picture_file.h"
 #include "compose/template_catalogue.h"
 #include "compose_test_util.h"
 #include "damaged_files.h"
@@ -610,8 +611,8 @@ std::string Literally(const std::string& Text) {
 
 // A file of the banner that is there but damaged, cut short or empty.
 struct TDamagedCase {
-  const char* What;
-  const char* File;  // in the program folder
+  std::string What;
+  std::string File;  // in the program folder
   QByteArray Bytes;
   std::function<void(TTestProject&)> Use;
   // The note as a pattern; "@" stands for the file's path.
@@ -619,6 +620,57 @@ struct TDamagedCase {
   // Left out as a missing file is; else the banner keeps what the file holds.
   bool LeftOut = true;
 };
+
+// Pictures that no decoder makes anything of, or that would take more memory
+// than a picture may, each where a picture goes: left out as a missing one is.
+std::vector<TDamagedCase> UndecodablePictureCases() {
+  struct TBadPicture {
+    const char* What;
+    const char* Name;
+    QByteArray Bytes;
+    std::string Reason;
+  };
+  const TBadPicture Pictures[] = {
+      {"a JPEG cut in its header", "header.jpg", CutInHeader(JpegBytes({120, 90}, false)), "Unable to read image data"},
+      {"garbage named .jpg", "garbage.jpg", GarbageBytes(), "Unsupported image format"},
+      {"garbage named .png", "garbage.png", GarbageBytes(), "Unsupported image format"},
+      {"a PNG of 60000 x 60000 pixels", "huge.png", HugePngHeader(60000),
+       "it has 60000 x 60000 pixels and needs up to 13733 MB to be read, more than the " +
+           std::to_string(PictureMemoryLimit() >> 20) + " MB a picture may take"}};
+  struct TPlace {
+    const char* What;
+    std::function<void(TTestProject&, const std::u16string& Stored)> Use;
+    const char* Consequence;
+  };
+  const TPlace Places[] = {
+      {"as an image item",
+       [](TTestProject& P, const std::u16string& Stored) {
+         P.AddImage(Stored, P.AddTemplate(u"t", u"i.swf", {{u"Img.EffectName", u"const", u""}}));
+       },
+       "image item 1 is left out"},
+      {"as a background image",
+       [](TTestProject& P, const std::u16string& Stored) { P.AddBgImage(Stored, BgPositionCentre); },
+       "background image 1 is left out"},
+      {"as a background effect's picture",
+       [](TTestProject& P, const std::u16string& Stored) {
+         P.Snapshot.AddBgEffect = true;
+         P.Snapshot.BgEffects = {P.AddTemplate(u"t", u"bg.swf", {{u"Bg.Picture", u"imagefile", Stored}})};
+       },
+       "background effect 1 shows its own picture"},
+  };
+  std::vector<TDamagedCase> Cases;
+  for (const TBadPicture& Picture : Pictures) {
+    for (const TPlace& Place : Places) {
+      const std::u16string Stored = u"media\\" + Utf8ToUtf16(Picture.Name);
+      const auto Use = Place.Use;
+      Cases.push_back({std::string(Picture.What) + " " + Place.What, std::string("media/") + Picture.Name, Picture.Bytes,
+                       [Use, Stored](TTestProject& P) { Use(P, Stored); },
+                       Literally("The picture file \"") + "@" +
+                           Literally("\" cannot be read (" + Picture.Reason + "): " + Place.Consequence + ".")});
+    }
+  }
+  return Cases;
+}
 
 std::vector<TDamagedCase> DamagedCases() {
   const QByteArray Compressed = FirstHalf(ClipBytes(true));
@@ -687,13 +739,17 @@ std::vector<TDamagedCase> DamagedCases() {
 }
 
 // A damaged file costs what it would make, as a missing one does: one note
-// names it and says why, and the banner is the one made without the file.
-// A picture cut short keeps what is drawn of it, and says so.
+// names it and says why, and the banner is the one made without the file
+// (a picture no decoder reads, or too large to read, included). A picture
+// cut short keeps what is drawn of it, and says so.
 TEST(ComposeMovie, ADamagedOrEmptyFileCostsItsPartAsAMissingOneDoes) {
   TProgramFolder Folder;
   WriteMediaProgram(Folder);
   TTempFolder Temp;
-  for (const TDamagedCase& Case : DamagedCases()) {
+  std::vector<TDamagedCase> Cases = DamagedCases();
+  for (TDamagedCase& Case : UndecodablePictureCases()) Cases.push_back(std::move(Case));
+  // One row at a time: a row that fails ends only itself.
+  const auto Check = [&](const TDamagedCase& Case) {
     const std::string File = Folder.Path(Case.File);
     WriteBytes(File, Case.Bytes);
     TTestProject P;
@@ -714,7 +770,8 @@ TEST(ComposeMovie, ADamagedOrEmptyFileCostsItsPartAsAMissingOneDoes) {
     } else {
       EXPECT_FALSE(Made == Missing) << Case.What << ": the picture is not in the banner";
     }
-  }
+  };
+  for (const TDamagedCase& Case : Cases) Check(Case);
 }
 
 // The same pictures whole compose without a note.

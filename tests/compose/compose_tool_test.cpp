@@ -510,10 +510,23 @@ TEST(ComposeTool, AClipCutShortLeavesItsItemOutAndSaysSo) {
       << "the banner is not the one without the SWF item";
 }
 
+// Out without the lines Qt's image decoders write of damaged data themselves.
+std::string WithoutDecoderLines(const std::string& Out) {
+  std::string Kept;
+  size_t At = 0;
+  while (At < Out.size()) {
+    const size_t End = std::min(Out.find('\n', At), Out.size() - 1);
+    const std::string Line = Out.substr(At, End + 1 - At);
+    if (!Line.starts_with("qt.gui.imageio.")) Kept += Line;
+    At = End + 1;
+  }
+  return Kept;
+}
+
 // A picture file of 0 bytes (a failed copy or download) is as good as
-// missing: the tool names it, leaves its item out and makes the banner that
-// has no such item.
-TEST(ComposeTool, AnEmptyPictureLeavesItsItemOutAndSaysSo) {
+// missing, and so is one no decoder reads: the tool names it and why,
+// leaves its item out and makes the banner that has no such item.
+TEST(ComposeTool, AnEmptyOrUndecodablePictureLeavesItsItemOutAndSaysSo) {
   TProgramFolder Folder;
   TFixtureTemplate Text;
   Text.Kind = TFixtureKind::Text;
@@ -544,13 +557,26 @@ TEST(ComposeTool, AnEmptyPictureLeavesItsItemOutAndSaysSo) {
   const std::string Options = "' --program-folder '" + Folder.Path("") + "'";
   auto [Status, Out] = RunTool("'" + Folder.Path("without.ini") + "' '" + Folder.Path("without.swf") + Options);
   ASSERT_EQ(Status, 0) << Out;
-  std::tie(Status, Out) = RunTool("'" + Folder.Path("picture.ini") + "' '" + Folder.Path("picture.swf") + Options);
-  EXPECT_EQ(Status, 0) << Out;
-  EXPECT_EQ(Out, "lumivox-compose: The picture file \"" + Folder.Path("media/sunset.jpg") +
-                     "\" is empty: image item 2 is left out.\n");
-  EXPECT_TRUE(ReadText(Folder.Path("picture.swf")) == ReadText(Folder.Path("without.swf")))
-      << "the banner is not the one without the image item";
-  EXPECT_EQ(ErrorLines(CheckSWFFile(Folder.Path("picture.swf"))), std::vector<std::string>{});
+  const struct {
+    const char* What;
+    QByteArray Bytes;
+    const char* Why;
+  } Cases[] = {
+      {"an empty picture", QByteArray(), "is empty"},
+      {"garbage named .jpg", GarbageBytes(), "cannot be read (Unsupported image format)"},
+      {"a JPEG cut in its header", CutInHeader(JpegBytes({120, 90}, false)), "cannot be read (Unable to read image data)"},
+  };
+  for (const auto& Case : Cases) {
+    WriteBytes(Folder.Path("media/sunset.jpg"), Case.Bytes);
+    std::tie(Status, Out) = RunTool("'" + Folder.Path("picture.ini") + "' '" + Folder.Path("picture.swf") + Options);
+    EXPECT_EQ(Status, 0) << Case.What << ": " << Out;
+    EXPECT_EQ(WithoutDecoderLines(Out), "lumivox-compose: The picture file \"" + Folder.Path("media/sunset.jpg") + "\" " + Case.Why +
+                       ": image item 2 is left out.\n")
+        << Case.What;
+    EXPECT_TRUE(ReadText(Folder.Path("picture.swf")) == ReadText(Folder.Path("without.swf")))
+        << Case.What << ": the banner is not the one without the image item";
+    EXPECT_EQ(ErrorLines(CheckSWFFile(Folder.Path("picture.swf"))), std::vector<std::string>{}) << Case.What;
+  }
 }
 
 #endif

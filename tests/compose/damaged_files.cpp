@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <zlib.h>
+
 #include "movie/flash_movie.h"
 #include "swf/stream.h"
 
@@ -81,7 +83,41 @@ QByteArray ClipBytes(bool Compressed) {
   return QByteArray(reinterpret_cast<const char*>(Out.Memory()), static_cast<qsizetype>(Out.GetSize()));
 }
 
+QByteArray HugePngHeader(uint32_t Side) {
+  QByteArray Png("\x89PNG\r\n\x1a\n");
+  const auto BigEndian = [](QByteArray& To, uint32_t V) {
+    for (int S = 24; S >= 0; S -= 8) To.append(char((V >> S) & 0xFF));
+  };
+  const auto Chunk = [&](const char* Type, const QByteArray& Data) {
+    BigEndian(Png, static_cast<uint32_t>(Data.size()));
+    const QByteArray Typed = QByteArray(Type, 4) + Data;
+    Png.append(Typed);
+    BigEndian(Png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(Typed.constData()),
+                                                static_cast<uInt>(Typed.size()))));
+  };
+  QByteArray Header;
+  BigEndian(Header, Side);
+  BigEndian(Header, Side);
+  Header.append("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
+  Chunk("IHDR", Header);
+  Chunk("IDAT", QByteArray("\x78\x9C\x03\x00\x00\x00\x00\x01", 8));  // an empty zlib stream
+  Chunk("IEND", {});
+  return Png;
+}
+
+QByteArray GarbageBytes() {
+  QByteArray Bytes;
+  uint32_t State = 12345;
+  for (int I = 0; I < 4096; ++I) {
+    State = State * 1103515245u + 12345u;
+    Bytes.append(char(State >> 24));
+  }
+  return Bytes;
+}
+
 QByteArray FirstHalf(const QByteArray& Bytes) { return Bytes.left(Bytes.size() / 2); }
+
+QByteArray CutInHeader(const QByteArray& Jpeg) { return Jpeg.left(100); }
 
 void WriteBytes(const std::string& File, const QByteArray& Bytes) {
   QFile Out(QString::fromStdString(File));
