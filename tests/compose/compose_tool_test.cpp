@@ -510,19 +510,6 @@ TEST(ComposeTool, AClipCutShortLeavesItsItemOutAndSaysSo) {
       << "the banner is not the one without the SWF item";
 }
 
-// Out without the lines Qt's image decoders write of damaged data themselves.
-std::string WithoutDecoderLines(const std::string& Out) {
-  std::string Kept;
-  size_t At = 0;
-  while (At < Out.size()) {
-    const size_t End = std::min(Out.find('\n', At), Out.size() - 1);
-    const std::string Line = Out.substr(At, End + 1 - At);
-    if (!Line.starts_with("qt.gui.imageio.")) Kept += Line;
-    At = End + 1;
-  }
-  return Kept;
-}
-
 // A picture file of 0 bytes (a failed copy or download) is as good as
 // missing, and so is one no decoder reads: the tool names it and why,
 // leaves its item out and makes the banner that has no such item.
@@ -570,7 +557,7 @@ TEST(ComposeTool, AnEmptyOrUndecodablePictureLeavesItsItemOutAndSaysSo) {
     WriteBytes(Folder.Path("media/sunset.jpg"), Case.Bytes);
     std::tie(Status, Out) = RunTool("'" + Folder.Path("picture.ini") + "' '" + Folder.Path("picture.swf") + Options);
     EXPECT_EQ(Status, 0) << Case.What << ": " << Out;
-    EXPECT_EQ(WithoutDecoderLines(Out), "lumivox-compose: The picture file \"" + Folder.Path("media/sunset.jpg") + "\" " + Case.Why +
+    EXPECT_EQ(Out, "lumivox-compose: The picture file \"" + Folder.Path("media/sunset.jpg") + "\" " + Case.Why +
                        ": image item 2 is left out.\n")
         << Case.What;
     EXPECT_TRUE(ReadText(Folder.Path("picture.swf")) == ReadText(Folder.Path("without.swf")))

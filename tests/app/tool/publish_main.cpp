@@ -21,6 +21,7 @@
 // its capture (work_file_hold.h).
 #include <QApplication>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QFileInfo>
 #include <QWebEngineProfile>
 #include <cstdio>
@@ -122,6 +123,9 @@ bool ParseNumber(const QString& Text, int& Value) {
 
 int main(int argc, char** argv) {
   CatchStopSignals("lumivox-publish");
+  // A damaged picture is said once, in the tool's own note: the decoders'
+  // own complaints would add lines of their own wording.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
   // Under setsid and nohup the player's helpers can only be kept from the
   // session's hangup by a worker that does not lead the session.
   if (const int Status = WorkInAChildWhenLeadingTheSession(); Status >= 0) return Status;
