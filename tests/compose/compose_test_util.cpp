@@ -8,11 +8,14 @@
 #include <sstream>
 
 #include "tests/own_runtime_folder.h"
+#include <algorithm>
 #include <stdexcept>
 
 #include "compose/effect_template.h"
 #include "compose/file_paths.h"
 #include "compose/picture.h"
+#include "compose/stage_item.h"
+#include "compose/template_lookup.h"
 #include "movie/flash_image.h"
 #include "swf/codepage.h"
 #include "compose/font_format.h"
@@ -261,6 +264,20 @@ std::string ReadText(const std::string& File) {
 void WriteText(const std::string& File, const std::string& Text) {
   std::ofstream Out(File, std::ios::binary);
   Out << Text;
+}
+
+std::unique_ptr<TStageItem> HelloTextItem(const TTemplateLookup& Catalogue) {
+  auto Item = NewStageItem(0, false);
+  Item->FormattedText = FormattedText({u"Hello"});
+  Item->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Text));
+  return Item;
+}
+
+std::vector<std::string> Entries(const std::string& Folder) {
+  std::vector<std::string> Names;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) Names.push_back(Entry.path().filename());
+  std::sort(Names.begin(), Names.end());
+  return Names;
 }
 
 }  // namespace lumivox::test

@@ -12,6 +12,10 @@
 #include "compose/project_snapshot.h"
 #include "movie/flash_movie.h"
 
+namespace lumivox {
+class TTemplateLookup;
+}
+
 namespace lumivox::test {
 
 // Owns the records a snapshot borrows.
@@ -36,6 +40,8 @@ struct TTestProject {
 
 // Formatted text of the lines, each one "default" run.
 std::u16string FormattedText(const std::vector<std::u16string>& Lines);
+// A text item "Hello" with a copy of the catalogue's first text effect.
+std::unique_ptr<TStageItem> HelloTextItem(const TTemplateLookup& Catalogue);
 
 // The report of tests/movie/swf_check.mjs over one file, one line each.
 std::vector<std::string> CheckSWFFile(const std::string& File);
@@ -96,6 +102,9 @@ struct TPlaceholderSet {
   bool WithSprite = true;
 };
 void WriteTemplate(const std::string& File, const std::vector<TPlaceholderSet>& Placeholders, int Width = 100, int Height = 80);
+
+// The names in Folder, sorted.
+std::vector<std::string> Entries(const std::string& Folder);
 
 std::string SourceRoot();
 std::string ReadText(const std::string& File);
