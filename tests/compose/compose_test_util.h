@@ -2,6 +2,7 @@
 // Helpers of the instantiation and composition tests: a project built in
 // code (records owned here, a snapshot over them), and what the independent
 // parsers (npm swf-parser, avm1-parser) make of the movies.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +106,11 @@ void WriteTemplate(const std::string& File, const std::vector<TPlaceholderSet>& 
 
 // The names in Folder, sorted.
 std::vector<std::string> Entries(const std::string& Folder);
+
+// Runs Make in a forked child and answers the message it made there, so
+// that what Make changes for the process (a file size limit, the user's
+// ids) ends with the child.
+std::string MessageFromChild(const std::function<std::string()>& Make);
 
 std::string SourceRoot();
 std::string ReadText(const std::string& File);
