@@ -33,15 +33,11 @@ void Write(const QString& Path, const QByteArray& Bytes) {
   File.write(Bytes);
 }
 
-class PublishWindowNames : public testing::Test {
+class PublishWindowNames : public TShownMainWindowTest {
 protected:
   void SetUp() override {
-    F.SetSetting("AutoPreview", false);
-    F.SetSetting("AutoUpdate", false);
-    Windows = &F.Start();
-    Main = Windows->FormMain.get();
-    Main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main));
+    TShownMainWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     Main->LoadProject(F.ExampleFile());
   }
   void TearDown() override { SetModalRunner(std::move(OldModal)); }
@@ -64,9 +60,6 @@ protected:
     return QDir(F.Path(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).join(u' ');
   }
 
-  TMainWindowFixture F;
-  TProgramWindows* Windows = nullptr;
-  TFormMain* Main = nullptr;
   TModalRunner OldModal;
 };
 
