@@ -4,6 +4,7 @@
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/program_windows.h"
 #include "app/windows/publish_windows.h"
+#include "tests/app/file_bytes.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/real_questions.h"
 
@@ -21,17 +22,6 @@
 
 namespace lumivox::test {
 namespace {
-
-QByteArray Contents(const QString& Path) {
-  QFile File(Path);
-  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("(none)");
-}
-
-void Write(const QString& Path, const QByteArray& Bytes) {
-  QFile File(Path);
-  ASSERT_TRUE(File.open(QIODevice::WriteOnly)) << Path.toStdString();
-  File.write(Bytes);
-}
 
 class PublishWindowNames : public TShownMainWindowTest {
 protected:
