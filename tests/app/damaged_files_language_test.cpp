@@ -14,7 +14,9 @@
 #include "movie/flash_movie.h"
 #include "swf/codepage.h"
 #include "swf/stream.h"
+#include "tests/app/file_bytes.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/app/note_texts_language.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -34,12 +36,9 @@
 namespace lumivox {
 namespace {
 
-const QString German = QStringLiteral(LUMIVOX_SOURCE_DIR "/data/languages/Deutsch.ini");
-
-void ApplyNoteTexts(const QString& File) {
-  QWidget Nowhere;
-  ApplyLanguageEntries(Nowhere, NoteLanguageEntries(), *OpenLanguageFile(File));
-}
+using test::ApplyNoteTexts;
+using test::PictureBytes;
+using test::GermanLanguageFile;
 
 void Write(const QString& File, const QByteArray& Bytes) {
   QDir().mkpath(QFileInfo(File).path());
@@ -68,11 +67,7 @@ QByteArray Jpeg() {
   for (int Y = 0; Y < 90; ++Y) {
     for (int X = 0; X < 120; ++X) Picture.setPixel(X, Y, qRgb((X * 37 + Y * 11) % 256, (X * Y) % 256, (Y * 53) % 256));
   }
-  QByteArray Bytes;
-  QBuffer Buffer(&Bytes);
-  Buffer.open(QIODevice::WriteOnly);
-  Picture.save(&Buffer, "JPEG");
-  return Bytes;
+  return PictureBytes(Picture, "JPEG");
 }
 
 // The program folder the templates are looked up in, while it lives.
@@ -92,7 +87,7 @@ public:
   QString Path(const char* Name) const { return Program.filePath(QLatin1String(Name)); }
 
 protected:
-  void SetUp() override { ApplyNoteTexts(German); }
+  void SetUp() override { ApplyNoteTexts(GermanLanguageFile); }
   // The tests after these find the notes English.
   void TearDown() override { ApplyNoteTexts(QString()); }
 

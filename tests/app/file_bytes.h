@@ -1,8 +1,10 @@
 #pragma once
 // A file's bytes read and written whole, for the tests that check what a
-// publish or a tool left in a file.
+// publish or a tool left in a file, and the bytes of a picture file.
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QImage>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,15 @@ inline void Write(const QString& Path, const QByteArray& Bytes) {
   QFile File(Path);
   ASSERT_TRUE(File.open(QIODevice::WriteOnly)) << Path.toStdString();
   File.write(Bytes);
+}
+
+// Picture saved in Format ("PNG", "JPEG"), as a file of that kind holds it.
+inline QByteArray PictureBytes(const QImage& Picture, const char* Format) {
+  QByteArray Bytes;
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::WriteOnly);
+  Picture.save(&Buffer, Format);
+  return Bytes;
 }
 
 }  // namespace lumivox::test
