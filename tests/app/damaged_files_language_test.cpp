@@ -119,6 +119,13 @@ void AddClipItem(TBannerProject& Project, const QString& File) {
   Project.Items.push_back(std::move(Clip));
 }
 
+// File as the banner's background picture 1.
+void AddBackgroundPicture(TBannerProject& Project, const QString& File) {
+  Project.BgImage = true;
+  Project.BgImages.push_back(std::make_unique<TBackgroundImage>());
+  Project.BgImages.back()->FileName = File.toStdU16String();
+}
+
 TEST_F(DamagedFileNotes, AreWordedWholeInGerman) {
   Write(Path("media/empty.swf"), QByteArray());
   const QByteArray Whole = Clip();
@@ -136,11 +143,7 @@ TEST_F(DamagedFileNotes, AreWordedWholeInGerman) {
        },
        "Die Tondatei „%1“ fehlt: das Banner bleibt ohne Ton."},
       {"a missing background picture",
-       [](TBannerProject& P, const DamagedFileNotes& T) {
-         P.BgImage = true;
-         P.BgImages.push_back(std::make_unique<TBackgroundImage>());
-         P.BgImages.back()->FileName = T.Path("media/gone.png").toStdU16String();
-       },
+       [](TBannerProject& P, const DamagedFileNotes& T) { AddBackgroundPicture(P, T.Path("media/gone.png")); },
        "Die Bilddatei „%1“ fehlt: Hintergrundbild 1 wird weggelassen."},
       {"a missing SWF item", [](TBannerProject& P, const DamagedFileNotes& T) { AddClipItem(P, T.Path("media/gone.swf")); },
        "Die SWF-Datei „%1“ fehlt: SWF-Element 2 wird weggelassen."},
@@ -150,11 +153,7 @@ TEST_F(DamagedFileNotes, AreWordedWholeInGerman) {
        "Die SWF-Datei „%1“ kann nicht gelesen werden (die Datei ist unvollständig (@)): SWF-Element 2 wird "
        "weggelassen."},
       {"a background picture cut in half",
-       [](TBannerProject& P, const DamagedFileNotes& T) {
-         P.BgImage = true;
-         P.BgImages.push_back(std::make_unique<TBackgroundImage>());
-         P.BgImages.back()->FileName = T.Path("media/cut.jpg").toStdU16String();
-       },
+       [](TBannerProject& P, const DamagedFileNotes& T) { AddBackgroundPicture(P, T.Path("media/cut.jpg")); },
        "Die Bilddatei „%1“ ist unvollständig: Das Banner zeigt, was davon vorhanden ist."},
       {"a text effect that is no SWF file",
        [](TBannerProject& P, const DamagedFileNotes&) {
