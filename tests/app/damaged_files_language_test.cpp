@@ -15,7 +15,9 @@
 #include "movie/flash_movie.h"
 #include "swf/codepage.h"
 #include "swf/stream.h"
+#include "tests/app/file_bytes.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/app/note_texts_language.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -36,12 +38,9 @@
 namespace lumivox {
 namespace {
 
-const QString German = QStringLiteral(LUMIVOX_SOURCE_DIR "/data/languages/Deutsch.ini");
-
-void ApplyNoteTexts(const QString& File) {
-  QWidget Nowhere;
-  ApplyLanguageEntries(Nowhere, NoteLanguageEntries(), *OpenLanguageFile(File));
-}
+using test::ApplyNoteTexts;
+using test::PictureBytes;
+using test::GermanLanguageFile;
 
 void Write(const QString& File, const QByteArray& Bytes) {
   QDir().mkpath(QFileInfo(File).path());
@@ -70,11 +69,7 @@ QByteArray Jpeg() {
   for (int Y = 0; Y < 90; ++Y) {
     for (int X = 0; X < 120; ++X) Picture.setPixel(X, Y, qRgb((X * 37 + Y * 11) % 256, (X * Y) % 256, (Y * 53) % 256));
   }
-  QByteArray Bytes;
-  QBuffer Buffer(&Bytes);
-  Buffer.open(QIODevice::WriteOnly);
-  Picture.save(&Buffer, "JPEG");
-  return Bytes;
+  return PictureBytes(Picture, "JPEG");
 }
 
 // A plain picture of Width x Height pixels.
@@ -115,7 +110,7 @@ public:
   QString Path(const char* Name) const { return Program.filePath(QLatin1String(Name)); }
 
 protected:
-  void SetUp() override { ApplyNoteTexts(German); }
+  void SetUp() override { ApplyNoteTexts(GermanLanguageFile); }
   // The tests after these find the notes English.
   void TearDown() override { ApplyNoteTexts(QString()); }
 
@@ -155,6 +150,13 @@ void AddClipItem(TBannerProject& Project, const QString& File) {
   Project.Items.push_back(std::move(Clip));
 }
 
+// File as the banner's background picture 1.
+void AddBackgroundPicture(TBannerProject& Project, const QString& File) {
+  Project.BgImage = true;
+  Project.BgImages.push_back(std::make_unique<TBackgroundImage>());
+  Project.BgImages.back()->FileName = File.toStdU16String();
+}
+
 TEST_F(DamagedFileNotes, AreWordedWholeInGerman) {
   Write(Path("media/empty.swf"), QByteArray());
   const QByteArray Whole = Clip();
@@ -174,11 +176,7 @@ TEST_F(DamagedFileNotes, AreWordedWholeInGerman) {
        },
        "Die Tondatei „%1“ fehlt: das Banner bleibt ohne Ton."},
       {"a missing background picture",
-       [](TBannerProject& P, const DamagedFileNotes& T) {
-         P.BgImage = true;
-         P.BgImages.push_back(std::make_unique<TBackgroundImage>());
-         P.BgImages.back()->FileName = T.Path("media/gone.png").toStdU16String();
-       },
+       [](TBannerProject& P, const DamagedFileNotes& T) { AddBackgroundPicture(P, T.Path("media/gone.png")); },
        "Die Bilddatei „%1“ fehlt: Hintergrundbild 1 wird weggelassen."},
       {"a missing SWF item", [](TBannerProject& P, const DamagedFileNotes& T) { AddClipItem(P, T.Path("media/gone.swf")); },
        "Die SWF-Datei „%1“ fehlt: SWF-Element 2 wird weggelassen."},
@@ -188,11 +186,7 @@ TEST_F(DamagedFileNotes, AreWordedWholeInGerman) {
        "Die SWF-Datei „%1“ kann nicht gelesen werden (die Datei ist unvollständig (@)): SWF-Element 2 wird "
        "weggelassen."},
       {"a background picture cut in half",
-       [](TBannerProject& P, const DamagedFileNotes& T) {
-         P.BgImage = true;
-         P.BgImages.push_back(std::make_unique<TBackgroundImage>());
-         P.BgImages.back()->FileName = T.Path("media/cut.jpg").toStdU16String();
-       },
+       [](TBannerProject& P, const DamagedFileNotes& T) { AddBackgroundPicture(P, T.Path("media/cut.jpg")); },
        "Die Bilddatei „%1“ ist unvollständig: Das Banner zeigt, was davon vorhanden ist."},
       {"a background picture of no picture format",
        [](TBannerProject& P, const DamagedFileNotes& T) { AddBackground(P, T.Path("media/garbage.png")); },

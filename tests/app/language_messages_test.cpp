@@ -21,7 +21,9 @@
 #include "swf/stream.h"
 #include "movie/media/wav_reader.h"
 #include "swf/codepage.h"
+#include "tests/app/file_bytes.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/app/note_texts_language.h"
 #include "tests/pipe_watchdog.h"
 
 #include <QBuffer>
@@ -43,12 +45,9 @@
 namespace lumivox {
 namespace {
 
-const QString German = QStringLiteral(LUMIVOX_SOURCE_DIR "/data/languages/Deutsch.ini");
-
-void ApplyNoteTexts(const QString& File) {
-  QWidget Nowhere;
-  ApplyLanguageEntries(Nowhere, NoteLanguageEntries(), *OpenLanguageFile(File));
-}
+using test::ApplyNoteTexts;
+using test::PictureBytes;
+using test::GermanLanguageFile;
 
 // The files the messages are made from, in a folder of their own.
 class TMessageFiles {
@@ -146,11 +145,7 @@ private:
 QByteArray Png(int Width, int Height) {
   QImage Picture(Width, Height, QImage::Format_RGB32);
   Picture.fill(Qt::darkCyan);
-  QByteArray Bytes;
-  QBuffer Buffer(&Bytes);
-  Buffer.open(QIODevice::WriteOnly);
-  Picture.save(&Buffer, "PNG");
-  return Bytes;
+  return PictureBytes(Picture, "PNG");
 }
 
 struct TMessageCase {
@@ -298,7 +293,7 @@ protected:
   void SetUp() override {
     // Qt's reasons in English, whatever a test before left installed.
     UseQtTranslations(QString());
-    ApplyNoteTexts(German);
+    ApplyNoteTexts(GermanLanguageFile);
   }
   // The tests after these find the notes English.
   void TearDown() override { ApplyNoteTexts(QString()); }
@@ -324,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(ProjectFiles, ProgramMessages, testing::ValuesIn(Projec
 
 // Template files that cannot be read are listed with their reasons.
 TEST(ProgramMessagesOfTemplates, EveryReasonForLeavingOutATemplateIsWorded) {
-  ApplyNoteTexts(German);
+  ApplyNoteTexts(GermanLanguageFile);
   QTemporaryDir Program;
   const QDir Folder(Program.filePath(QStringLiteral("background/Broken")));
   ASSERT_TRUE(Folder.mkpath(QStringLiteral("folder.swf")));
@@ -346,7 +341,7 @@ TEST(ProgramMessagesOfTemplates, EveryReasonForLeavingOutATemplateIsWorded) {
 // status line.
 TEST(ProgramMessagesOfSettings, ASettingOfTheWrongKindIsWorded) {
   test::TMainWindowFixture F;
-  ApplyNoteTexts(German);
+  ApplyNoteTexts(GermanLanguageFile);
   struct TSettingCase {
     const char* Name;
     const char* Value;

@@ -5,6 +5,7 @@
 #include "app/language/language_apply.h"
 #include "app/language/note_texts.h"
 #include "app/language/qt_translations.h"
+#include "tests/app/note_texts_language.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -14,16 +15,12 @@
 namespace lumivox {
 namespace {
 
-const QString German = QStringLiteral(LUMIVOX_SOURCE_DIR "/data/languages/Deutsch.ini");
-
-void ApplyNoteTexts(const QString& File) {
-  QWidget Nowhere;
-  ApplyLanguageEntries(Nowhere, NoteLanguageEntries(), *OpenLanguageFile(File));
-}
+using test::ApplyNoteTexts;
+using test::GermanLanguageFile;
 
 class NoteTexts : public testing::Test {
 protected:
-  void SetUp() override { ApplyNoteTexts(German); }
+  void SetUp() override { ApplyNoteTexts(GermanLanguageFile); }
   // The tests after these find the notes English.
   void TearDown() override { ApplyNoteTexts(QString()); }
 };

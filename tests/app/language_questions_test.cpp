@@ -93,16 +93,8 @@ const TLanguageWords English = {"English",
 
 QString Str(const char* Text) { return QString::fromUtf8(Text); }
 
-class LanguageQuestions : public testing::Test {
+class LanguageQuestions : public TShownMainWindowTest {
 protected:
-  void SetUp() override {
-    F.SetSetting("AutoPreview", false);
-    F.SetSetting("AutoUpdate", false);
-    Windows = &F.Start();
-    Main = Windows->FormMain.get();
-    Main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main));
-  }
   void TearDown() override { Main->SelectLanguage("English"); }
 
   // Each kind of question in turn, shown for real: the exit question (yes,
@@ -155,10 +147,6 @@ protected:
     EXPECT_EQ(Dialog.Accept.toStdString(), L.Save);
     EXPECT_EQ(Dialog.Reject.toStdString(), L.Cancel);
   }
-
-  TMainWindowFixture F;
-  TProgramWindows* Windows = nullptr;
-  TFormMain* Main = nullptr;
 };
 
 TEST_F(LanguageQuestions, EveryQuestionAndTheFileDialogFollowTheLanguageBackAndForth) {

@@ -79,21 +79,9 @@ QByteArray EmptyWave() {
   return B;
 }
 
-class WindowMessages : public testing::Test {
-public:
-  void SetUp() override {
-    F.SetSetting("AutoPreview", false);
-    F.SetSetting("AutoUpdate", false);
-    Windows = &F.Start();
-    Main = Windows->FormMain.get();
-    Main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main));
-  }
+class WindowMessages : public TShownMainWindowTest {
+protected:
   void TearDown() override { Main->SelectLanguage("English"); }
-
-  TMainWindowFixture F;
-  TProgramWindows* Windows = nullptr;
-  TFormMain* Main = nullptr;
 };
 
 struct TRefusal {

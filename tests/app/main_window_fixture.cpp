@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTest>
 #include <stdexcept>
 
 namespace lumivox::test {
@@ -144,6 +145,15 @@ QString TMainWindowFixture::ExampleFile() const { return QDir(Program.path()).fi
 
 void TMainWindowFixture::SetSetting(const QString& Name, const QVariant& Value) {
   QSettings(QStringLiteral("ZarnSoft"), QStringLiteral("Lumivox")).setValue(Name, Value);
+}
+
+void TShownMainWindowTest::SetUp() {
+  F.SetSetting("AutoPreview", false);
+  F.SetSetting("AutoUpdate", false);
+  Windows = &F.Start();
+  Main = Windows->FormMain.get();
+  Main->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Main));
 }
 
 }  // namespace lumivox::test

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "app/shell/modal_runner.h"
@@ -63,6 +64,18 @@ private:
   TModalRunner OldModal;
   TQuestionRunner OldQuestion;
   TUrlOpener OldOpener;
+};
+
+// A test of the main window started and shown, with the automatic preview
+// and update check off so that nothing runs behind the test's back.
+class TShownMainWindowTest : public testing::Test {
+public:
+  TMainWindowFixture F;
+  TProgramWindows* Windows = nullptr;
+  TFormMain* Main = nullptr;
+
+protected:
+  void SetUp() override;
 };
 
 // The example project written into "examples/": a 300 by 200 banner with a

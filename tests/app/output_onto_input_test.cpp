@@ -4,6 +4,7 @@
 // (lumivox-movie-build). Such an output is refused naming the file, by the
 // file's identity whatever the name (the same name, a link, another
 // spelling), and the file stays byte for byte as it was.
+#include "tests/app/file_bytes.h"
 #include "tests/app/publish_projects.h"
 
 #include <QDir>
@@ -18,17 +19,6 @@ namespace {
 
 #if defined(LUMIVOX_PUBLISH_TOOL) && defined(LUMIVOX_COMPOSE_TOOL) && defined(LUMIVOX_ASCOMPILE_TOOL) && \
     defined(LUMIVOX_MOVIE_BUILD_TOOL)
-
-QByteArray Contents(const QString& Path) {
-  QFile File(Path);
-  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("(none)");
-}
-
-void Write(const QString& Path, const QByteArray& Bytes) {
-  QFile File(Path);
-  ASSERT_TRUE(File.open(QIODevice::WriteOnly)) << Path.toStdString();
-  File.write(Bytes);
-}
 
 void Link(const QString& Target, const QString& Name) {
   ASSERT_EQ(::symlink(QFile::encodeName(Target).constData(), QFile::encodeName(Name).constData()), 0);

@@ -7,6 +7,7 @@
 #include "compose/outputfiles/work_file_registry.h"
 
 #include "swf/errors.h"
+#include "tests/app/file_bytes.h"
 #include "tests/app/publish_projects.h"
 
 #include <QDir>
@@ -33,16 +34,8 @@
 namespace lumivox {
 namespace {
 
-void Write(const QString& Path, const QByteArray& Bytes) {
-  QFile File(Path);
-  ASSERT_TRUE(File.open(QIODevice::WriteOnly)) << Path.toStdString();
-  File.write(Bytes);
-}
-
-QByteArray Contents(const QString& Path) {
-  QFile File(Path);
-  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("(none)");
-}
+using test::Contents;
+using test::Write;
 
 mode_t Mode(const QString& Path) {
   struct stat Info {};

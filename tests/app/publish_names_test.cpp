@@ -13,10 +13,13 @@
 #include <unistd.h>
 
 #include "swf/errors.h"
+#include "tests/app/file_bytes.h"
 #include "tests/thrown_message.h"
 
 namespace lumivox {
 namespace {
+
+using test::Write;
 
 // What a name ends with for the file it stands for.
 QString ExtensionOf(const TPublishName& Name) {
@@ -75,12 +78,6 @@ TEST(PublishNames, EveryFileOfAPublishHasANameOfItsOwnWithItsKindsExtension) {
       }
     }
   }
-}
-
-void Write(const QString& Path, const QByteArray& Bytes) {
-  QFile File(Path);
-  ASSERT_TRUE(File.open(QIODevice::WriteOnly)) << Path.toStdString();
-  File.write(Bytes);
 }
 
 // Two names of a publish that stand for one file, or a name that stands

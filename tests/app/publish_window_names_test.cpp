@@ -4,6 +4,7 @@
 #include "app/mainwindow/form_main.h"
 #include "app/mainwindow/program_windows.h"
 #include "app/windows/publish_windows.h"
+#include "tests/app/file_bytes.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/real_questions.h"
 
@@ -22,26 +23,11 @@
 namespace lumivox::test {
 namespace {
 
-QByteArray Contents(const QString& Path) {
-  QFile File(Path);
-  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("(none)");
-}
-
-void Write(const QString& Path, const QByteArray& Bytes) {
-  QFile File(Path);
-  ASSERT_TRUE(File.open(QIODevice::WriteOnly)) << Path.toStdString();
-  File.write(Bytes);
-}
-
-class PublishWindowNames : public testing::Test {
+class PublishWindowNames : public TShownMainWindowTest {
 protected:
   void SetUp() override {
-    F.SetSetting("AutoPreview", false);
-    F.SetSetting("AutoUpdate", false);
-    Windows = &F.Start();
-    Main = Windows->FormMain.get();
-    Main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main));
+    TShownMainWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     Main->LoadProject(F.ExampleFile());
   }
   void TearDown() override { SetModalRunner(std::move(OldModal)); }
@@ -64,9 +50,6 @@ protected:
     return QDir(F.Path(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).join(u' ');
   }
 
-  TMainWindowFixture F;
-  TProgramWindows* Windows = nullptr;
-  TFormMain* Main = nullptr;
   TModalRunner OldModal;
 };
 

@@ -9,6 +9,7 @@
 #include "app/windows/publish_windows.h"
 #include "compose/file_paths.h"
 #include "player/flash_player_control.h"
+#include "tests/app/file_bytes.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/publish_projects.h"
 #include "tests/app/screenshots.h"
@@ -33,6 +34,7 @@
 namespace lumivox {
 namespace {
 
+using test::Contents;
 using test::TMainWindowFixture;
 
 const QString English = QStringLiteral(LUMIVOX_SOURCE_DIR "/data/languages/English.ini");
@@ -326,11 +328,6 @@ TEST_F(PublishButton, ThePreviewIsHeldWhileTheCaptureRuns) {
   EXPECT_EQ(HeldDuring, std::vector<bool>({true, true}));
   EXPECT_FALSE(Preview->Stopped());
   EXPECT_TRUE(QFile::exists(F.Path(QStringLiteral("held.gif"))));
-}
-
-QByteArray Contents(const QString& Path) {
-  QFile File(Path);
-  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("(none)");
 }
 
 // Before anything is made, one question names every file the publish

@@ -8,11 +8,17 @@
 #include <sstream>
 
 #include "tests/own_runtime_folder.h"
+#include <algorithm>
 #include <stdexcept>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "compose/effect_template.h"
 #include "compose/file_paths.h"
 #include "compose/picture.h"
+#include "compose/stage_item.h"
+#include "compose/template_lookup.h"
 #include "movie/flash_image.h"
 #include "swf/codepage.h"
 #include "compose/font_format.h"
@@ -261,6 +267,39 @@ std::string ReadText(const std::string& File) {
 void WriteText(const std::string& File, const std::string& Text) {
   std::ofstream Out(File, std::ios::binary);
   Out << Text;
+}
+
+std::unique_ptr<TStageItem> HelloTextItem(const TTemplateLookup& Catalogue) {
+  auto Item = NewStageItem(0, false);
+  Item->FormattedText = FormattedText({u"Hello"});
+  Item->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Text));
+  return Item;
+}
+
+std::vector<std::string> Entries(const std::string& Folder) {
+  std::vector<std::string> Names;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) Names.push_back(Entry.path().filename());
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+std::string MessageFromChild(const std::function<std::string()>& Make) {
+  int Pipe[2];
+  if (::pipe(Pipe) != 0) return "no pipe";
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    ::close(Pipe[0]);
+    const std::string Message = Make();
+    [[maybe_unused]] const ssize_t Written = ::write(Pipe[1], Message.data(), Message.size());
+    ::_exit(0);
+  }
+  ::close(Pipe[1]);
+  std::string Out;
+  char Buf[512];
+  for (ssize_t Got; (Got = ::read(Pipe[0], Buf, sizeof Buf)) > 0;) Out.append(Buf, static_cast<size_t>(Got));
+  ::close(Pipe[0]);
+  ::waitpid(Child, nullptr, 0);
+  return Out;
 }
 
 }  // namespace lumivox::test

@@ -2,6 +2,7 @@
 // Helpers of the instantiation and composition tests: a project built in
 // code (records owned here, a snapshot over them), and what the independent
 // parsers (npm swf-parser, avm1-parser) make of the movies.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 
 #include "compose/project_snapshot.h"
 #include "movie/flash_movie.h"
+
+namespace lumivox {
+class TTemplateLookup;
+}
 
 namespace lumivox::test {
 
@@ -36,6 +41,8 @@ struct TTestProject {
 
 // Formatted text of the lines, each one "default" run.
 std::u16string FormattedText(const std::vector<std::u16string>& Lines);
+// A text item "Hello" with a copy of the catalogue's first text effect.
+std::unique_ptr<TStageItem> HelloTextItem(const TTemplateLookup& Catalogue);
 
 // The report of tests/movie/swf_check.mjs over one file, one line each.
 std::vector<std::string> CheckSWFFile(const std::string& File);
@@ -96,6 +103,14 @@ struct TPlaceholderSet {
   bool WithSprite = true;
 };
 void WriteTemplate(const std::string& File, const std::vector<TPlaceholderSet>& Placeholders, int Width = 100, int Height = 80);
+
+// The names in Folder, sorted.
+std::vector<std::string> Entries(const std::string& Folder);
+
+// Runs Make in a forked child and answers the message it made there, so
+// that what Make changes for the process (a file size limit, the user's
+// ids) ends with the child.
+std::string MessageFromChild(const std::function<std::string()>& Make);
 
 std::string SourceRoot();
 std::string ReadText(const std::string& File);

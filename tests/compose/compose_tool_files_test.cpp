@@ -66,13 +66,6 @@ std::pair<int, std::string> RunTool(std::vector<std::string> Words, rlim_t FileS
   return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Out};
 }
 
-std::vector<std::string> Entries(const std::string& Folder) {
-  std::vector<std::string> Names;
-  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) Names.push_back(Entry.path().filename());
-  std::sort(Names.begin(), Names.end());
-  return Names;
-}
-
 // A banner with a text item, saved as p.ini in Folder.
 void WriteProject(const TProgramFolder& Folder) {
   TFixtureTemplate Text;
@@ -82,10 +75,7 @@ void WriteProject(const TProgramFolder& Folder) {
   Catalogue.Scan(Folder.Path(""));
   TBannerProject Project;
   Project.AddBgEffect = false;
-  auto Item = NewStageItem(0, false);
-  Item->FormattedText = FormattedText({u"Hello"});
-  Item->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Text));
-  Project.Items.push_back(std::move(Item));
+  Project.Items.push_back(HelloTextItem(Catalogue));
   SaveProject(Project, Catalogue, Utf8ToUtf16(Folder.Path("p.ini")), false);
   std::filesystem::create_directories(Folder.Path("out"));
 }

@@ -56,10 +56,7 @@ TEST(ComposeTool, ComposesASavedProjectWithItsTemplates) {
   Catalogue.Scan(Folder.Path(""));
   TBannerProject Project;
   Project.BgEffectRows = {{u"t", u"fx.swf"}};
-  auto Item = NewStageItem(0, false);
-  Item->FormattedText = FormattedText({u"Hello"});
-  Item->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Text));
-  Project.Items.push_back(std::move(Item));
+  Project.Items.push_back(HelloTextItem(Catalogue));
   SaveProject(Project, Catalogue, Utf8ToUtf16(Folder.Path("p.ini")), false);
   const auto [Status, Out] = RunTool("'" + Folder.Path("p.ini") + "' '" + Folder.Path("out.swf") +
                                      "' --program-folder '" + Folder.Path("") + "'");
@@ -331,13 +328,6 @@ std::pair<int, std::string> FinishTool(const TStartedTool& Tool, int Signal = 0)
   return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Out};
 }
 
-std::vector<std::string> Entries(const std::string& Folder) {
-  std::vector<std::string> Names;
-  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) Names.push_back(Entry.path().filename());
-  std::sort(Names.begin(), Names.end());
-  return Names;
-}
-
 // A stop signal ends the tool at once, saying so, with 128 + the signal's
 // number, the old file kept and nothing left beside it: while it composes
 // (the banner going into its work file) and at the very moment its work
@@ -471,6 +461,20 @@ TEST(ComposeTool, FailuresAreReportedWithTheirReason) {
   EXPECT_NE(Out.find("usage: lumivox-compose"), std::string::npos) << Out;
 }
 
+// Saves in Folder the banner of a text item as "without.ini" and, as Name,
+// the same banner with Media as item 2: what a tool that leaves Media out
+// must make again.
+void SaveWithAndWithout(const TProgramFolder& Folder, const TTemplateCatalogue& Catalogue,
+                        std::unique_ptr<TStageItem> Media, const std::string& Name) {
+  for (const bool WithMedia : {true, false}) {
+    TBannerProject Project;
+    Project.AddBgEffect = false;
+    Project.Items.push_back(HelloTextItem(Catalogue));
+    if (WithMedia) Project.Items.push_back(std::move(Media));
+    SaveProject(Project, Catalogue, Utf8ToUtf16(WithMedia ? Folder.Path(Name) : Folder.Path("without.ini")), false);
+  }
+}
+
 // An SWF clip cut short costs its item: the tool names it and why, and
 // makes the banner that has no such item.
 TEST(ComposeTool, AClipCutShortLeavesItsItemOutAndSaysSo) {
@@ -481,22 +485,9 @@ TEST(ComposeTool, AClipCutShortLeavesItsItemOutAndSaysSo) {
   WriteBytes(Folder.Path("media/clip.swf"), FirstHalf(ClipBytes(true)));
   TTemplateCatalogue Catalogue;
   Catalogue.Scan(Folder.Path(""));
-  const auto Save = [&](bool WithClip, const std::string& Name) {
-    TBannerProject Project;
-    Project.AddBgEffect = false;
-    auto Item = NewStageItem(0, false);
-    Item->FormattedText = FormattedText({u"Hello"});
-    Item->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Text));
-    Project.Items.push_back(std::move(Item));
-    if (WithClip) {
-      auto Clip = NewStageItem(0, true);
-      Clip->ImageFile = u"media\\clip.swf";
-      Project.Items.push_back(std::move(Clip));
-    }
-    SaveProject(Project, Catalogue, Utf8ToUtf16(Folder.Path(Name)), false);
-  };
-  Save(true, "clip.ini");
-  Save(false, "without.ini");
+  auto Clip = NewStageItem(0, true);
+  Clip->ImageFile = u"media\\clip.swf";
+  SaveWithAndWithout(Folder, Catalogue, std::move(Clip), "clip.ini");
   const std::string Options = "' --program-folder '" + Folder.Path("") + "'";
   auto [Status, Out] = RunTool("'" + Folder.Path("without.ini") + "' '" + Folder.Path("without.swf") + Options);
   ASSERT_EQ(Status, 0) << Out;
@@ -524,23 +515,10 @@ TEST(ComposeTool, AnEmptyOrUndecodablePictureLeavesItsItemOutAndSaysSo) {
   WriteText(Folder.Path("media/sunset.jpg"), "");
   TTemplateCatalogue Catalogue;
   Catalogue.Scan(Folder.Path(""));
-  const auto Save = [&](bool WithPicture, const std::string& Name) {
-    TBannerProject Project;
-    Project.AddBgEffect = false;
-    auto Item = NewStageItem(0, false);
-    Item->FormattedText = FormattedText({u"Hello"});
-    Item->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Text));
-    Project.Items.push_back(std::move(Item));
-    if (WithPicture) {
-      auto Picture = NewStageItem(0, true);
-      Picture->ImageFile = u"media\\sunset.jpg";
-      Picture->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Image));
-      Project.Items.push_back(std::move(Picture));
-    }
-    SaveProject(Project, Catalogue, Utf8ToUtf16(Folder.Path(Name)), false);
-  };
-  Save(true, "picture.ini");
-  Save(false, "without.ini");
+  auto Picture = NewStageItem(0, true);
+  Picture->ImageFile = u"media\\sunset.jpg";
+  Picture->Effect = CloneTemplate(Catalogue.FirstTemplate(TTemplateKind::Image));
+  SaveWithAndWithout(Folder, Catalogue, std::move(Picture), "picture.ini");
   const std::string Options = "' --program-folder '" + Folder.Path("") + "'";
   auto [Status, Out] = RunTool("'" + Folder.Path("without.ini") + "' '" + Folder.Path("without.swf") + Options);
   ASSERT_EQ(Status, 0) << Out;

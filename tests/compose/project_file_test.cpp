@@ -960,31 +960,18 @@ TEST_F(ProjectFileTest, MissingFileLoadsNothing) {
 // What LoadProject says of File, read as the user "nobody" when the test
 // runs as root (root reads every file whatever its mode).
 std::string RefusalAsAnotherUser(const std::string& File, const TTemplateLookup& Catalogue) {
-  int Pipe[2];
-  if (::pipe(Pipe) != 0) return "no pipe";
-  const pid_t Child = ::fork();
-  if (Child == 0) {
-    ::close(Pipe[0]);
-    std::string Message = "loaded";
+  return test::MessageFromChild([&] {
     if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-      Message = "the test cannot take the ids of nobody";
-    } else {
-      try {
-        if (!LoadProject(U(File), Catalogue)) Message = "no file";
-      } catch (const ELumivoxError& Error) {
-        Message = Error.what();
-      }
+      return std::string("the test cannot take the ids of nobody");
     }
-    [[maybe_unused]] const ssize_t Written = ::write(Pipe[1], Message.data(), Message.size());
-    ::_exit(0);
-  }
-  ::close(Pipe[1]);
-  std::string Out;
-  char Buf[512];
-  for (ssize_t Got; (Got = ::read(Pipe[0], Buf, sizeof Buf)) > 0;) Out.append(Buf, static_cast<size_t>(Got));
-  ::close(Pipe[0]);
-  ::waitpid(Child, nullptr, 0);
-  return Out;
+    std::string Message = "loaded";
+    try {
+      if (!LoadProject(U(File), Catalogue)) Message = "no file";
+    } catch (const ELumivoxError& Error) {
+      Message = Error.what();
+    }
+    return Message;
+  });
 }
 
 // A file that is there but no project file to read is refused with the

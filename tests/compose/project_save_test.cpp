@@ -70,11 +70,7 @@ protected:
 // Runs Save in a child whose files may not grow past 1 KiB: the disk is
 // full. Answers the message it failed with, or "saved".
 std::string SaveOnAFullDisk(const std::function<void()>& Save) {
-  int Pipe[2];
-  if (::pipe(Pipe) != 0) return "no pipe";
-  const pid_t Child = ::fork();
-  if (Child == 0) {
-    ::close(Pipe[0]);
+  return test::MessageFromChild([&Save] {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit Limit{1024, 1024};
     ::setrlimit(RLIMIT_FSIZE, &Limit);
@@ -84,16 +80,8 @@ std::string SaveOnAFullDisk(const std::function<void()>& Save) {
     } catch (const ELumivoxError& Error) {
       Message = Error.what();
     }
-    [[maybe_unused]] const ssize_t Written = ::write(Pipe[1], Message.data(), Message.size());
-    ::_exit(0);
-  }
-  ::close(Pipe[1]);
-  std::string Out;
-  char Buf[512];
-  for (ssize_t Got; (Got = ::read(Pipe[0], Buf, sizeof Buf)) > 0;) Out.append(Buf, static_cast<size_t>(Got));
-  ::close(Pipe[0]);
-  ::waitpid(Child, nullptr, 0);
-  return Out;
+    return Message;
+  });
 }
 
 // The work file of a copy named here is taken away as it is created and a
