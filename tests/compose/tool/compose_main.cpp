@@ -18,6 +18,7 @@
 // ignored when the tool started stays ignored. Tests may hold it where its
 // work file has just been created (work_file_hold.h).
 #include <QFile>
+#include <QLoggingCategory>
 #include <QFileInfo>
 #include <cstdio>
 #include <exception>
@@ -79,6 +80,9 @@ TCompositionNotes ComposeInto(const TProjectSnapshot& Snapshot, const QString& O
 
 int main(int argc, char** argv) {
   CatchStopSignals("lumivox-compose");
+  // A damaged picture is said once, in the tool's own note: the decoders'
+  // own complaints would add lines of their own wording.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
   test::HoldAtWorkFilesWhenAsked();
   std::vector<std::string> Files;
   std::string ProgramFolder, FontPrefix;
