@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "movie/flash_image.h"
@@ -15,7 +16,7 @@
 namespace {
 
 std::string ScratchFile(const char* Extension) {
-  return "/tmp/lumivox-image-fuzz-" + std::to_string(getpid()) + Extension;
+  return std::filesystem::temp_directory_path().string() + "/lumivox-image-fuzz-" + std::to_string(getpid()) + Extension;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "movie/flash_movie.h"
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const bool MP3 = Road & 1, Stream = Road & 2;
   const int Bits = (Road >> 2) % 6;  // 0 to 5: uncompressed, then SWF ADPCM codes
   const float FPS = (Road & 0x80) ? 24.0f : 7.5f;
-  const std::string File = "/tmp/lumivox-sound-fuzz-" + std::to_string(getpid()) + (MP3 ? ".mp3" : ".wav");
+  const std::string File = std::filesystem::temp_directory_path().string() + "/lumivox-sound-fuzz-" + std::to_string(getpid()) + (MP3 ? ".mp3" : ".wav");
   try {
     WriteWholeFile(File, Data + 1, Size - 1);
     TFlashMovie Movie(0, 0, 2000, 2000, FPS);

@@ -21,8 +21,8 @@ std::string& Folder() {
 }
 
 void MakeFolder() {
-  char Template[] = "/tmp/lumivox-movie-xml-fuzz-XXXXXX";
-  if (!mkdtemp(Template)) std::abort();
+  std::string Template = std::filesystem::temp_directory_path().string() + "/lumivox-movie-xml-fuzz-XXXXXX";
+  if (!mkdtemp(Template.data())) std::abort();
   Folder() = Template;
   std::ofstream(Folder() + "/stop.xml") << "<Actions><Stop/></Actions>";
   std::ofstream(Folder() + "/self.xml") << "<Actions File=\"self.xml\"/>";

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "compose/picture.h"
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   // by the program's, only sooner, within the fuzzer's memory.
   static const bool Bounded = (lumivox::SetPictureMemoryLimit(uint64_t{64} << 20), true);
   (void)Bounded;
-  static const std::string File = "/tmp/lumivox-picture-fuzz-" + std::to_string(getpid());  // no extension: the reader goes by content
+  static const std::string File = std::filesystem::temp_directory_path().string() + "/lumivox-picture-fuzz-" + std::to_string(getpid());  // no extension: the reader goes by content
   FILE* Out = std::fopen(File.c_str(), "wb");
   if (!Out) return 0;
   std::fwrite(Data, 1, Size, Out);

@@ -63,6 +63,9 @@ run_fuzzer() {
   fi
 }
 export -f run_fuzzer
+# The targets' scratch files go into the work folder, which goes at the end.
+mkdir -p "$work/tmp"
+export TMPDIR="$work/tmp"
 export root work build
 ls "$root/$build"/fuzz/*_fuzzer | xargs -P "$jobs" -I{} bash -c 'run_fuzzer "$1"' _ {}
 echo "== all tests passed"
