@@ -256,7 +256,9 @@ void RefuseMediaFolder(const fs::path& Folder) {
 // The media names the project being replaced gives; none when it cannot be
 // read (its names are then not replaced).
 std::set<std::u16string> OldMediaNames(const TPublishTarget& File, std::u16string_view Prefix) {
-  if (!File.Exists) return {};
+  struct stat Status {};
+  if (!File.Exists || ::fstatat(File.Folder->Fd(), File.Name.constData(), &Status, 0) != 0) return {};
+  if (static_cast<uintmax_t>(Status.st_size) > MaxProjectFileBytes) return {};  // no project: names nothing
   try {
     const std::vector<uint8_t> Bytes = ReadWholeFile(File.Folder->PathOf(File.Name).toStdString());
     const std::string_view Text(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());

@@ -168,6 +168,13 @@ TProjectIniReader::TProjectIniReader(std::string_view Text) {
   }
 }
 
+std::vector<std::string_view> TProjectIniReader::AllValues() const {
+  std::vector<std::string_view> All;
+  All.reserve(Values.size());
+  for (const auto& Entry : Values) All.push_back(Entry.second);
+  return All;
+}
+
 size_t TProjectIniReader::IndexedKeyCount(std::string_view Stem) const {
   auto It = IndexedStems.find(LowerAscii(Stem));
   return It == IndexedStems.end() ? 0 : It->second;

@@ -28,6 +28,9 @@ inline constexpr std::string_view ProjectSection = "OPTIONS";
 // read as Windows-1252, every other line as UTF-8.
 std::string ProjectTextAsUtf8(std::string_view Bytes);
 
+// A project file is a few kilobytes; anything this large is not one.
+inline constexpr uintmax_t MaxProjectFileBytes = 64u << 20;
+
 // A project file that is no project's text.
 class EProjectFormat : public ELumivoxError {
 public:
@@ -49,6 +52,9 @@ public:
   std::optional<std::string_view> Find(std::string_view Key) const;
   // The value, or Default when the key is missing.
   std::string ReadString(std::string_view Key, std::string_view Default) const;
+
+  // Every value, in no particular order.
+  std::vector<std::string_view> AllValues() const;
 
   // The text has an "OPTIONS" section line (a project file always has).
   bool HasSection() const { return SectionFound; }

@@ -25,9 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A project file is a few kilobytes; anything this large is not one.
-constexpr uintmax_t MaxProjectFileBytes = 64u << 20;
-
 [[noreturn]] void RefuseProjectFile(const fs::path& File, std::string_view Reason) {
   throw ELumivoxError("Cannot open the project \"" + File.string() + "\": " + std::string(Reason));
 }

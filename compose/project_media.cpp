@@ -8,6 +8,7 @@
 
 #include "compose/file_paths.h"
 #include "compose/media_lookup.h"
+#include "compose/project_ini.h"
 #include "compose/outputfiles/publish_files.h"
 #include "swf/codepage.h"
 #include "swf/errors.h"
@@ -71,12 +72,6 @@ void CopyInto(const fs::path& Source, const QString& WritePath) {
   Out.Close(false);
 }
 
-std::string_view Trimmed(std::string_view Text) {
-  while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t')) Text.remove_prefix(1);
-  while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t' || Text.back() == '\r')) Text.remove_suffix(1);
-  return Text;
-}
-
 }  // namespace
 
 std::vector<std::u16string> MediaPathsOf(const TProjectSnapshot& S) {
@@ -95,16 +90,12 @@ std::vector<std::u16string> MediaPathsOf(const TProjectSnapshot& S) {
   return Paths;
 }
 
-std::set<std::u16string> MediaNamesInProjectText(std::string_view Text, std::u16string_view Prefix) {
+std::set<std::u16string> MediaNamesInProjectText(std::string_view Bytes, std::u16string_view Prefix) {
   const std::u16string PrefixKey = FolderKey(Prefix);
+  const TProjectIniReader Reader(ProjectTextAsUtf8(Bytes));
   std::set<std::u16string> Names;
-  while (!Text.empty()) {
-    const size_t End = std::min(Text.find('\n'), Text.size());
-    const std::string_view Line = Text.substr(0, End);
-    Text.remove_prefix(std::min(End + 1, Text.size()));
-    const size_t Equals = Line.find('=');
-    if (Equals == std::string_view::npos) continue;
-    const std::u16string Value = FolderKey(Utf8ToUtf16(std::string(Trimmed(Line.substr(Equals + 1)))));
+  for (const std::string_view Text : Reader.AllValues()) {
+    const std::u16string Value = FolderKey(Utf8ToUtf16(std::string(Text)));
     if (Value.size() <= PrefixKey.size() || Value.compare(0, PrefixKey.size(), PrefixKey) != 0) continue;
     const std::u16string Name = Value.substr(PrefixKey.size());
     if (Name.find(u'\\') == std::u16string::npos && Name.find(u'/') == std::u16string::npos) Names.insert(Name);

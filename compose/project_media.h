@@ -21,10 +21,11 @@ class TPublishFiles;
 // not shown, so it is not one of them.
 std::vector<std::u16string> MediaPathsOf(const TProjectSnapshot& Snapshot);
 
-// The names of files in the media folder that the project file Text names
-// (values starting with Prefix, "banner_files\"), without regard to case:
-// those are the old project's own, which a save may replace.
-std::set<std::u16string> MediaNamesInProjectText(std::string_view Text, std::u16string_view Prefix);
+// The names of files in the media folder that the project file of Bytes
+// names (values starting with Prefix, "banner_files\"), without regard to
+// case: those are the old project's own, which a save may replace. Raises
+// EProjectFormat for bytes that are no project's text.
+std::set<std::u16string> MediaNamesInProjectText(std::string_view Bytes, std::u16string_view Prefix);
 
 class TProjectMedia {
 public:

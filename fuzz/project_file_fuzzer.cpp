@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the project-file reader and loads them into a
 // project against a small catalogue: a project or the project's error,
 // never a read outside the input, an allocation from a hostile count or a
-// hang. The item texts are read as the stage list and the fonts read them. A
-// loaded project saves to text that loads again.
+// hang. So are the media names a save reads from the file it replaces. The
+// item texts are read as the stage list and the fonts read them. A loaded
+// project saves to text that loads again.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "compose/formatted_text.h"
 #include "compose/project_file.h"
+#include "compose/project_media.h"
 #include "swf/errors.h"
 
 namespace {
@@ -58,6 +60,11 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static TSmallCatalogue Catalogue;
   std::string_view Text(reinterpret_cast<const char*>(Data), Size);
+  // The media names an old project file gives, as a save over it reads them.
+  try {
+    MediaNamesInProjectText(Text, u"banner_files\\");
+  } catch (const ELumivoxError&) {
+  }
   try {
     std::unique_ptr<TBannerProject> Project = LoadProjectText(Text, u"/tmp/fuzz", Catalogue);
     TProjectSnapshot Snapshot = BuildSnapshot(*Project, Catalogue, u"");
