@@ -87,34 +87,33 @@ bool FolderBefore(const TFolder* A, const TFolder* B) {
   return A->Status().st_ino < B->Status().st_ino;
 }
 
-QString KindName(TPublishKind Kind) {
-  switch (Kind) {
-    case TPublishKind::Gif:
-      return QStringLiteral("GIF file");
-    case TPublishKind::Avi:
-      return QStringLiteral("AVI file");
-    case TPublishKind::Swf:
-      break;
-  }
-  return QStringLiteral("SWF file");
-}
-
 QString WithSuffix(const QString& File, const QString& Suffix) {
   const QFileInfo Info(File);
   return Info.dir().filePath(Info.completeBaseName() + Suffix);
 }
 
-QString KindExtension(TPublishKind Kind) {
-  switch (Kind) {
-    case TPublishKind::Gif:
-      return QStringLiteral("gif");
-    case TPublishKind::Avi:
-      return QStringLiteral("avi");
-    case TPublishKind::Swf:
-      break;
+// What messages call the file of each kind, and its extension.
+struct TKindNames {
+  TPublishKind Kind;
+  const char* What;
+  const char* Extension;
+};
+constexpr TKindNames KindNames[] = {
+    {TPublishKind::Swf, "SWF file", "swf"},
+    {TPublishKind::Gif, "GIF file", "gif"},
+    {TPublishKind::Avi, "AVI file", "avi"},
+};
+
+const TKindNames& NamesOf(TPublishKind Kind) {
+  for (const TKindNames& Names : KindNames) {
+    if (Names.Kind == Kind) return Names;
   }
-  return QStringLiteral("swf");
+  return KindNames[0];
 }
+
+QString KindName(TPublishKind Kind) { return QString::fromLatin1(NamesOf(Kind).What); }
+
+QString KindExtension(TPublishKind Kind) { return QString::fromLatin1(NamesOf(Kind).Extension); }
 
 // The status of the file an existing target is.
 bool ExistingFile(const TPublishTarget& File, struct stat& Status) {
