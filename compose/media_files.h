@@ -11,15 +11,10 @@ namespace lumivox {
 class TFlashExternalMovie;
 class TFlashMovie;
 
-// A file that cannot be imported as an SWF movie: what() names it, Reason()
-// says why without the name (for a note that names it itself).
-class ESwfFileError : public ELumivoxError {
+// A file that cannot be imported as an SWF movie.
+class ESwfFileError : public EFileReasonError {
 public:
-  ESwfFileError(const std::string& Message, std::string AReason) : ELumivoxError(Message), Why(std::move(AReason)) {}
-  const std::string& Reason() const { return Why; }
-
-private:
-  std::string Why;
+  using EFileReasonError::EFileReasonError;
 };
 
 // Why File (a native path) cannot serve as an SWF movie, naming it; empty

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -22,17 +21,12 @@ namespace lumivox {
 class TFlashImage;
 class TFlashMovie;
 
-// A picture file that cannot be read, or a size that cannot be made: what()
-// names the file where there is one, Reason() says why without the name
-// (for a note that names it itself).
-class EPictureError : public ELumivoxError {
+// A picture file that cannot be read, or a size that cannot be made; a
+// message without a file is its own reason.
+class EPictureError : public EFileReasonError {
 public:
-  explicit EPictureError(const std::string& Message) : ELumivoxError(Message), Why(Message) {}
-  EPictureError(const std::string& Message, std::string AReason) : ELumivoxError(Message), Why(std::move(AReason)) {}
-  const std::string& Reason() const { return Why; }
-
-private:
-  std::string Why;
+  explicit EPictureError(const std::string& Message) : EFileReasonError(Message, Message) {}
+  using EFileReasonError::EFileReasonError;
 };
 
 // A player shows no bitmap wider or higher than this; larger scales are cut down to it.

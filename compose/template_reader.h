@@ -8,15 +8,10 @@
 
 namespace lumivox {
 
-// A template file that cannot be read: what() names it, Reason() says why
-// without the name.
-class ETemplateReadError : public ELumivoxError {
+// A template file that cannot be read.
+class ETemplateReadError : public EFileReasonError {
 public:
-  ETemplateReadError(const std::string& Message, std::string AReason) : ELumivoxError(Message), Why(std::move(AReason)) {}
-  const std::string& Reason() const { return Why; }
-
-private:
-  std::string Why;
+  using EFileReasonError::EFileReasonError;
 };
 
 // Raises ETemplateReadError naming the file when it cannot be read as an SWF
