@@ -172,10 +172,7 @@ TFormMain::TFormMain(const QString& Folder, QWidget* Parent)
   LoadLanguage(GetLanguageFile(ProgramFolder));
 
   // The controls start as the blank model says, then default.ini replaces it.
-  FillingControls = true;
-  FillControlsFromProject();
-  FillingControls = false;
-  SetEnabledStates();
+  MirrorProject();
 
   // 14: the blank project.
   const QString DefaultProject = QDir(ProgramFolder).filePath(QStringLiteral("default.ini"));

@@ -329,6 +329,9 @@ private:
 
   // Loading: the controls from the model.
   void FillControlsFromProject();
+  // Every control as the model says, without the controls writing back,
+  // and the enabled states that follow.
+  void MirrorProject();
   void FillBgEffectsFromProject();
   // The project as its file would hold it, to tell whether it changed.
   std::string ProjectText() const;

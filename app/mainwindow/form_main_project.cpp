@@ -80,10 +80,7 @@ bool TFormMain::LoadProject(const QString& FileName) {
   // The files and code of the publish page belong to the project published.
   LblPublishFileList->clear();
   MemoPublishHTML->clear();
-  FillingControls = true;
-  FillControlsFromProject();
-  FillingControls = false;
-  SetEnabledStates();
+  MirrorProject();
   FLoadingProject = false;
   MarkProjectSaved();
   return true;
@@ -265,11 +262,15 @@ bool TFormMain::mnuSaveProjectClick() {
 void TFormMain::UseSavedCopies(const std::map<std::u16string, std::u16string>& Copies) {
   if (!UseSavedMedia(*FProject, FCatalogue, Copies)) return;
   FLoadingProject = true;
+  MirrorProject();
+  FLoadingProject = false;
+}
+
+void TFormMain::MirrorProject() {
   FillingControls = true;
   FillControlsFromProject();
   FillingControls = false;
   SetEnabledStates();
-  FLoadingProject = false;
 }
 
 bool TFormMain::FormCloseQuery() {
