@@ -16,6 +16,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <memory>
+#include <utility>
 
 #include "player/frame_reports.h"
 #include "player/player_page.h"
@@ -76,7 +77,26 @@ TFlashPlayerControl::TFlashPlayerControl(QWidget* Parent) : QWidget(Parent) {
   StartPage();
 }
 
-TFlashPlayerControl::~TFlashPlayerControl() = default;
+TFlashPlayerControl::~TFlashPlayerControl() {
+  // Qt deletes the children (the view with the page, the profile) only after
+  // this destructor, with the page's connections and its navigation callback
+  // still in place: whatever the page reported then would reach a control
+  // whose members are gone. The page goes here, while the control is whole.
+  PollTimer->stop();
+  ReleasePage();
+}
+
+void TFlashPlayerControl::ReleasePage() {
+  if (!Page) return;
+  Page->disconnect(this);
+  Page->OnRefusedNavigation = nullptr;
+  QWebEngineProfile* Profile = Page->profile();
+  View->setPage(nullptr);
+  delete std::exchange(Page, nullptr);
+  Filter = nullptr;
+  // The profile outlives its page, as the web engine requires.
+  delete Profile;
+}
 
 QString TFlashPlayerControl::PageFolder() {
   return QCoreApplication::applicationDirPath() + "/player";
@@ -99,15 +119,10 @@ void TFlashPlayerControl::StartPage() {
   Settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
   Settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
   NewPage->setBackgroundColor(Qt::transparent);
-  QWebEnginePage* Old = Page;
+  ReleasePage();
   Page = NewPage;
   Filter = NewFilter;
   View->setPage(Page);
-  if (Old) {
-    QWebEngineProfile* OldProfile = Old->profile();
-    delete Old;
-    delete OldProfile;
-  }
   PageReady = false;
   PageBroken = false;
   RendererEnded = false;

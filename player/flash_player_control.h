@@ -24,6 +24,7 @@ class QWebEngineView;
 
 namespace lumivox {
 
+class TPlayerPage;
 class TPlayerRequestFilter;
 
 class TFlashPlayerControl : public QWidget {
@@ -190,10 +191,12 @@ private:
   double FrameInterval() const;
   void HandleReport(const QVariant& Json);
   void StartPage();
+  // Deletes the page, cut off from this control first, then its profile.
+  void ReleasePage();
   void RequireMovie() const;
 
   QWebEngineView* View = nullptr;
-  QWebEnginePage* Page = nullptr;
+  TPlayerPage* Page = nullptr;
   QTimer* PollTimer = nullptr;
   TPlayerRequestFilter* Filter = nullptr;
   bool PageReady = false;
