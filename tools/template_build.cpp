@@ -30,8 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* UsageText = "usage: lumivox-template-build SOURCE.xml -o OUT.swf [-I INCLUDE_DIR]...\n";
+
 int Usage() {
-  std::cerr << "usage: lumivox-template-build SOURCE.xml -o OUT.swf [-I INCLUDE_DIR]...\n";
+  std::cerr << UsageText;
   return 2;
 }
 
@@ -75,6 +77,10 @@ int main(int argc, char** argv) {
   for (int I = 1; I < argc; ++I) {
     const std::string A = argv[I];
     auto Next = [&]() -> std::string { return I + 1 < argc ? argv[++I] : std::string(); };
+    if (A == "--help") {
+      std::cout << UsageText;
+      return 0;
+    }
     if (A == "-o") Out = Next();
     else if (A == "-I") Includes.push_back(Next());
     else if (!A.empty() && A[0] != '-' && Source.empty()) Source = A;
