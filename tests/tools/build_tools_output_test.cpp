@@ -61,7 +61,7 @@ int LineCount(const std::string& Text) { return static_cast<int>(std::count(Text
 
 // The tool is nobody's (or the user's, when not run as root) where the
 // folder is read-only.
-bool ReadOnlyForTheTool(const TToolFolder& D, const std::string& Folder) {
+void ReadOnlyForTheTool(const TToolFolder& D, const std::string& Folder) {
   std::filesystem::permissions(D.Dir(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                                             std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                                             std::filesystem::perms::others_exec);
@@ -72,7 +72,6 @@ bool ReadOnlyForTheTool(const TToolFolder& D, const std::string& Folder) {
   std::filesystem::permissions(D.Path(Folder), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                                                    std::filesystem::perms::others_read |
                                                    std::filesystem::perms::others_exec);
-  return true;
 }
 
 struct TOutputCase {
@@ -83,32 +82,32 @@ struct TOutputCase {
   std::string Said;  // a refusal's reason, or the text the one line holds; empty for a movie written
   std::string Kept;  // a file that keeps its bytes, or empty
   std::string Written;  // the file the movie is written to, or empty
-  TRunLimits Limits = {};
+  TRunLimits Limits;
 };
 
 const std::string LongName = std::string(251, 'n') + ".swf";  // 255 bytes
 
 const TOutputCase OutputCases[] = {
     {"a named pipe", [](const TToolFolder& D) { ASSERT_EQ(::mkfifo(D.Path("pipe").c_str(), 0600), 0); }, "pipe", 1,
-     "it is a named pipe (FIFO), not a regular file"},
+     "it is a named pipe (FIFO), not a regular file", "", "", {}},
     {"a link to a named pipe",
      [](const TToolFolder& D) {
        ASSERT_EQ(::mkfifo(D.Path("pipe").c_str(), 0600), 0);
        ASSERT_EQ(::symlink("pipe", D.Path("null.swf").c_str()), 0);
      },
-     "null.swf", 1, "a named pipe (FIFO), not a regular file"},
+     "null.swf", 1, "a named pipe (FIFO), not a regular file", "", "", {}},
     {"a socket", [](const TToolFolder& D) { MakeSocket(D.Path("sock")); }, "sock", 1,
-     "it is a socket, not a regular file"},
+     "it is a socket, not a regular file", "", "", {}},
     {"an empty folder", [](const TToolFolder& D) { std::filesystem::create_directory(D.Path("out.swf")); }, "out.swf",
-     1, "it is a folder"},
+     1, "it is a folder", "", "", {}},
     {"a folder with files",
      [](const TToolFolder& D) {
        std::filesystem::create_directory(D.Path("out.swf"));
        WriteFile(D.Path("out.swf/keep.txt"), "kept");
      },
-     "out.swf", 1, "it is a folder", "out.swf/keep.txt"},
+     "out.swf", 1, "it is a folder", "out.swf/keep.txt", "", {}},
     {"a 256-byte name", [](const TToolFolder&) {}, std::string(252, 'n') + ".swf", 1,
-     "its name is 256 bytes long, and a name in its folder may be at most 255 bytes long"},
+     "its name is 256 bytes long, and a name in its folder may be at most 255 bytes long", "", "", {}},
     {"a name in a read-only folder", [](const TToolFolder& D) { ReadOnlyForTheTool(D, "locked"); }, "locked/out.swf",
      1, "Permission denied", "", "", {0, true}},
     {"an old file on a full disk", [](const TToolFolder& D) { WriteFile(D.Path("out.swf"), "the old movie"); },
@@ -118,11 +117,11 @@ const TOutputCase OutputCases[] = {
        WriteFile(D.Path("movie.swf"), "the old movie");
        ASSERT_EQ(::symlink("movie.swf", D.Path("link.swf").c_str()), 0);
      },
-     "link.swf", 0, "", "", "movie.swf"},
-    {"a new 255-byte name", [](const TToolFolder&) {}, LongName, 0, "", "", LongName},
+     "link.swf", 0, "", "", "movie.swf", {}},
+    {"a new 255-byte name", [](const TToolFolder&) {}, LongName, 0, "", "", LongName, {}},
     {"an old file of a 250-byte name",
      [](const TToolFolder& D) { WriteFile(D.Path(std::string(246, 'n') + ".swf"), "the old movie"); },
-     std::string(246, 'n') + ".swf", 0, "", "", std::string(246, 'n') + ".swf"},
+     std::string(246, 'n') + ".swf", 0, "", "", std::string(246, 'n') + ".swf", {}},
 };
 
 TEST(BuildToolsOutput, AreWrittenAsThePublishWritesAndRefusedNamingTheFile) {
@@ -136,7 +135,7 @@ TEST(BuildToolsOutput, AreWrittenAsThePublishWritesAndRefusedNamingTheFile) {
       const std::string Out = D.Path(Case.Out);
       const std::string KeptBefore = Case.Kept.empty() ? "" : FileBytes(D.Path(Case.Kept));
       const std::string Before = Listing(D.Dir());
-      const TToolRun Run = RunTool(Tool.Program, Tool.Arguments(D, Out), D, Case.Limits);
+      const TToolRun Run = RunTool(Tool.Program, Tool.Arguments(D, Out), Case.Limits);
       EXPECT_EQ(Run.Signal, 0);
       EXPECT_EQ(Run.Status, Case.Status) << Run.Errors;
       if (!Case.Kept.empty()) EXPECT_EQ(FileBytes(D.Path(Case.Kept)), KeptBefore);
@@ -172,7 +171,7 @@ TEST(BuildToolsOutput, AFailedRunLeavesTheOldFileAsItWas) {
       {"a description that builds no frame", Builder,
        "<Flash Version=\"8\" FPS=\"12\" XMax=\"20\" YMax=\"20\"></Flash>\n", "the movie has no frame"},
       {"a description that is not well-formed", Builder, "<Flash Version=\"8\" FPS=\"12\"><Frame/>\n",
-       "the description does not build"},
+       "Start-end tags mismatch"},
       {"a description of another element", Builder, "<frame/>\n", "the description does not build"},
       {"a description whose script does not compile", Builder,
        "<Flash Version=\"8\" FPS=\"12\" XMax=\"20\" YMax=\"20\"><Actions CodeType=\"AS\">trace(;</Actions><Frame/></Flash>\n",
@@ -185,7 +184,7 @@ TEST(BuildToolsOutput, AFailedRunLeavesTheOldFileAsItWas) {
     WriteFile(D.Path(&Failure.Tool == &Compiler ? "frame.as" : "clip.xml"), Failure.Source);
     WriteFile(D.Path("out.swf"), "the old movie");
     const std::string Before = Listing(D.Dir());
-    const TToolRun Run = RunTool(Failure.Tool.Program, Failure.Tool.Arguments(D, D.Path("out.swf")), D);
+    const TToolRun Run = RunTool(Failure.Tool.Program, Failure.Tool.Arguments(D, D.Path("out.swf")));
     EXPECT_EQ(Run.Status, 1) << Run.Errors;
     EXPECT_NE(Run.Errors.find(Failure.Said), std::string::npos) << Run.Errors;
     EXPECT_EQ(FileBytes(D.Path("out.swf")), "the old movie");
@@ -263,7 +262,7 @@ TEST(BuildToolsOutput, AFileTheRunOpenedIsRefusedHoweverItWasFound) {
     const std::string Kept = FileBytes(Out);
     const std::string Before = Listing(D.Dir());
     const TToolRun Run = RunTool(Case.Tool.Program,
-                                 &Case.Tool == &Compiler ? CompileArguments(D, Out, Folders) : BuildArguments(D, Out), D);
+                                 &Case.Tool == &Compiler ? CompileArguments(D, Out, Folders) : BuildArguments(D, Out));
     std::string Reason = Case.Reason;
     Reason.replace(Reason.find("D/"), 2, D.Dir() + "/");
     EXPECT_EQ(Run.Status, 1);

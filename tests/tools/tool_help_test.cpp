@@ -34,13 +34,12 @@ TEST(ToolHelp, EveryToolPrintsItsUsageOnStandardOutput) {
   EXPECT_EQ(std::size(Tools), 5u);
   for (const TToolName& Tool : Tools) {
     SCOPED_TRACE(Tool.Name);
-    TToolFolder Logs;
     const std::string Usage = std::string("usage: ") + Tool.Name + " ";
-    const TToolRun Help = RunTool(Tool.Program, {"--help"}, Logs);
+    const TToolRun Help = RunTool(Tool.Program, {"--help"});
     EXPECT_EQ(Help.Status, 0) << Help.Errors;
     EXPECT_EQ(Help.Out.rfind(Usage, 0), 0u) << Help.Out;
     EXPECT_EQ(Help.Errors, "");
-    const TToolRun Unknown = RunTool(Tool.Program, {"--no-such-option"}, Logs);
+    const TToolRun Unknown = RunTool(Tool.Program, {"--no-such-option"});
     EXPECT_EQ(Unknown.Status, 2) << Unknown.Errors;
     EXPECT_EQ(Unknown.Out, "");
     EXPECT_NE(Unknown.Errors.find(Usage), std::string::npos) << Unknown.Errors;

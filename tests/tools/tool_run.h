@@ -1,10 +1,10 @@
 #pragma once
 // Runs a command-line tool as a user would and keeps what it said, and a
-// temporary folder for its files. Standard output and error go to files,
-// so nothing waits on a pipe.
+// temporary folder for its files.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,30 +61,64 @@ struct TRunLimits {
   bool AsNobody = false;
 };
 
-inline TToolRun RunTool(const std::string& Tool, const std::vector<std::string>& Arguments, const TToolFolder& Logs,
-                        TRunLimits Limits = {}) {
-  const std::string OutLog = Logs.Path(".stdout"), ErrorLog = Logs.Path(".stderr");
+// Reads both pipes to their ends: the tool never waits on a full one.
+inline void ReadUntilClosed(int OutFd, int ErrorFd, std::string& Out, std::string& Errors) {
+  pollfd Fds[2] = {{OutFd, POLLIN, 0}, {ErrorFd, POLLIN, 0}};
+  std::string* Texts[2] = {&Out, &Errors};
+  int Open = 2;
+  while (Open > 0) {
+    if (::poll(Fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int I = 0; I < 2; ++I) {
+      if (Fds[I].fd < 0 || Fds[I].revents == 0) continue;
+      char Buffer[4096];
+      const ssize_t Read = ::read(Fds[I].fd, Buffer, sizeof Buffer);
+      if (Read > 0) {
+        Texts[I]->append(Buffer, static_cast<size_t>(Read));
+        continue;
+      }
+      if (Read < 0 && errno == EINTR) continue;
+      ::close(Fds[I].fd);
+      Fds[I].fd = -1;
+      --Open;
+    }
+  }
+}
+
+// Runs Tool with Arguments in the folder the test is in, standard output
+// and error kept through pipes (a file would fall under the size limit).
+inline TToolRun RunTool(const std::string& Tool, const std::vector<std::string>& Arguments, TRunLimits Limits = {}) {
   std::vector<std::string> Words{Tool};
   Words.insert(Words.end(), Arguments.begin(), Arguments.end());
   std::vector<char*> Argv;
   for (std::string& Word : Words) Argv.push_back(Word.data());
   Argv.push_back(nullptr);
+  int OutPipe[2], ErrorPipe[2];
+  TToolRun Run;
+  if (::pipe2(OutPipe, O_CLOEXEC) != 0 || ::pipe2(ErrorPipe, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return Run;
+  }
   const pid_t Child = ::fork();
   if (Child == 0) {
-    const int Out = ::open(OutLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int Err = ::open(ErrorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (Out < 0 || Err < 0 || ::dup2(Out, 1) < 0 || ::dup2(Err, 2) < 0) ::_exit(127);
+    if (::dup2(OutPipe[1], 1) < 0 || ::dup2(ErrorPipe[1], 2) < 0) ::_exit(127);
     if (Limits.FileSize > 0) {
       ::signal(SIGXFSZ, SIG_IGN);
       const rlimit Limit{Limits.FileSize, Limits.FileSize};
       if (::setrlimit(RLIMIT_FSIZE, &Limit) != 0) ::_exit(127);
     }
     constexpr uid_t Nobody = 65534;
-    if (Limits.AsNobody && ::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) ::_exit(127);
+    if (Limits.AsNobody && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+      ::_exit(127);
     ::execv(Tool.c_str(), Argv.data());
     ::_exit(127);
   }
-  TToolRun Run;
+  ::close(OutPipe[1]);
+  ::close(ErrorPipe[1]);
+  ReadUntilClosed(OutPipe[0], ErrorPipe[0], Run.Out, Run.Errors);
   int Status = 0;
   if (Child < 0 || ::waitpid(Child, &Status, 0) != Child) {
     ADD_FAILURE() << "cannot run " << Tool;
@@ -91,14 +126,6 @@ inline TToolRun RunTool(const std::string& Tool, const std::vector<std::string>&
   }
   if (WIFEXITED(Status)) Run.Status = WEXITSTATUS(Status);
   if (WIFSIGNALED(Status)) Run.Signal = WTERMSIG(Status);
-  auto Read = [](const std::string& File) {
-    std::ifstream In(File, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-  };
-  Run.Out = Read(OutLog);
-  Run.Errors = Read(ErrorLog);
-  std::filesystem::remove(OutLog);
-  std::filesystem::remove(ErrorLog);
   return Run;
 }
 
@@ -120,7 +147,6 @@ inline std::string Listing(const std::string& Folder) {
   std::error_code Error;
   for (const auto& Entry : std::filesystem::directory_iterator(Folder, Error)) {
     const std::string Name = Entry.path().filename().string();
-    if (Name == ".stdout" || Name == ".stderr") continue;
     const auto Kind = Entry.symlink_status(Error).type();
     Names.push_back(Name + (Kind == std::filesystem::file_type::symlink     ? "@"
                             : Kind == std::filesystem::file_type::directory ? "/"
