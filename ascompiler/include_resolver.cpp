@@ -64,11 +64,12 @@ std::string TIncludeResolver::ReadFile(const std::string& Path, const std::strin
   NoteOpenedFile(Fd, Path, What);
   struct stat Status {};
   const bool Known = ::fstat(Fd, &Status) == 0;
-  if (Known && static_cast<std::uintmax_t>(Status.st_size) > MaxIncludeFileSize) {
+  const bool TooLarge = Known && static_cast<std::uintmax_t>(Status.st_size) > MaxIncludeFileSize;
+  if (!Known || TooLarge) {
     ::close(Fd);
-    throw EActionCompileError("Include file \"" + Name + "\" is too large.");
+    throw EActionCompileError("Include file \"" + Name + (TooLarge ? "\" is too large." : "\" cannot be read."));
   }
-  std::string Text(Known ? static_cast<std::size_t>(Status.st_size) : 0, '\0');
+  std::string Text(static_cast<std::size_t>(Status.st_size), '\0');
   std::size_t Done = 0;
   while (Done < Text.size()) {
     const ssize_t Read = ::read(Fd, Text.data() + Done, Text.size() - Done);
@@ -77,7 +78,6 @@ std::string TIncludeResolver::ReadFile(const std::string& Path, const std::strin
     Done += static_cast<std::size_t>(Read);
   }
   ::close(Fd);
-  if (!Known) throw EActionCompileError("Include file \"" + Name + "\" cannot be read.");
   Text.resize(Done);
   return Text;
 }
