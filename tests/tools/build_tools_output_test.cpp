@@ -133,12 +133,13 @@ TEST(BuildToolsOutput, AreWrittenAsThePublishWritesAndRefusedNamingTheFile) {
       WriteFile(D.Path("clip.xml"), Description);
       Case.Make(D);
       const std::string Out = D.Path(Case.Out);
-      const std::string KeptBefore = Case.Kept.empty() ? "" : FileBytes(D.Path(Case.Kept));
+      const std::string Kept = Case.Kept.empty() ? std::string() : D.Path(Case.Kept);
+      const std::string KeptBefore = FileBytes(Kept);
       const std::string Before = Listing(D.Dir());
       const TToolRun Run = RunTool(Tool.Program, Tool.Arguments(D, Out), Case.Limits);
       EXPECT_EQ(Run.Signal, 0);
       EXPECT_EQ(Run.Status, Case.Status) << Run.Errors;
-      if (!Case.Kept.empty()) EXPECT_EQ(FileBytes(D.Path(Case.Kept)), KeptBefore);
+      EXPECT_EQ(FileBytes(Kept), KeptBefore);
       if (Case.Status != 0) {
         // One line, naming the file, and nothing changed in the folder.
         EXPECT_EQ(LineCount(Run.Errors), 1) << Run.Errors;
@@ -150,7 +151,7 @@ TEST(BuildToolsOutput, AreWrittenAsThePublishWritesAndRefusedNamingTheFile) {
       EXPECT_EQ(Run.Errors, "");
       EXPECT_TRUE(IsMovie(FileBytes(D.Path(Case.Written)))) << Case.Written;
       // A link stays a link; no work file is left beside the movie.
-      if (Case.Written != Case.Out) EXPECT_TRUE(std::filesystem::is_symlink(Out));
+      EXPECT_EQ(std::filesystem::is_symlink(Out), Case.Written != Case.Out);
       EXPECT_EQ(Listing(D.Dir()).find(".part"), std::string::npos) << Listing(D.Dir());
     }
   }
