@@ -1,9 +1,10 @@
 #pragma once
-// How the build tools (lumivox-ascompile, lumivox-movie-build) write their
-// movie: as lumivox-compose and lumivox-publish write theirs. The movie is
-// built whole in memory first, with a record of every file the run opened;
-// an output that is one of those files is refused naming it; then the bytes
-// go to a work file beside the output that takes its name once whole
+// How the build tools (lumivox-ascompile, lumivox-movie-build,
+// lumivox-template-build) write their movie: as lumivox-compose and
+// lumivox-publish write theirs. The movie is built whole in memory first,
+// with a record of every file the run opened; an output that is one of
+// those files is refused naming it; then the bytes go to a work file beside
+// the output that takes its name once whole
 // (compose/outputfiles/publish_files.h). A folder, a named pipe, a device
 // or a socket (or a link to one) is refused naming the file, a link is
 // written through to its target, and a failure leaves the old file as it

@@ -1,10 +1,10 @@
-// lumivox-ascompile and lumivox-movie-build write their movie as the
-// compose and publish tools write theirs: a name that stands for no file
+// lumivox-ascompile, lumivox-movie-build and lumivox-template-build write
+// their movie as the compose and publish tools write theirs: a name that stands for no file
 // (a FIFO, a socket, a folder, a link to one) or that is too long is
 // refused naming it, a link is written through to its file, and a failure
-// of any kind leaves the old file as it was. Neither writes over a file
-// the run opened: the compiler and the builder note each file as they open
-// it, however it was found.
+// of any kind leaves the old file as it was. None writes over a file the
+// run opened: the compiler and the builders note each file as they open it,
+// however it was found.
 #include "tests/tools/tool_run.h"
 
 #include <sys/socket.h>
@@ -16,35 +16,65 @@
 namespace lumivox::test {
 namespace {
 
-#if defined(LUMIVOX_ASCOMPILE_TOOL) && defined(LUMIVOX_MOVIE_BUILD_TOOL)
+#if defined(LUMIVOX_ASCOMPILE_TOOL) && defined(LUMIVOX_MOVIE_BUILD_TOOL) && defined(LUMIVOX_TEMPLATE_BUILD_TOOL)
 
 const std::string FrameScript = "trace(\"hello\");\n";
-const std::string Description = "<Flash Version=\"8\" FPS=\"12\" XMax=\"20\" YMax=\"20\"><Frame/></Flash>\n";
+const std::string Head = "<Flash Version=\"8\" FPS=\"12\" XMax=\"20\" YMax=\"20\">";
+const std::string Description = Head + "<Frame/></Flash>\n";
+const std::string Params =
+    "<ParamsDefine><Fx.Speed default=\"3\" type=\"integer\" min=\"1\" max=\"9\" caption=\"Speed\"/></ParamsDefine>";
+const std::string TemplateDescription = Head + Params + "<Frame/></Flash>\n";
 
-// The arguments that compile D/frame.as (or build D/clip.xml) into Out.
+// The arguments that compile D/frame.as (or build D/clip.xml, D/effect.xml)
+// into Out; Folders are the compiler's -I and -C, the template builder's -I.
 std::vector<std::string> CompileArguments(const TToolFolder& D, const std::string& Out,
-                                          const std::vector<std::string>& Folders = {}) {
+                                          const std::vector<std::string>& Folders) {
   std::vector<std::string> Arguments{D.Path("frame.as"), "-v", "8", "-s", "40x30", "-r", "12"};
   Arguments.insert(Arguments.end(), Folders.begin(), Folders.end());
   Arguments.insert(Arguments.end(), {"-o", Out});
   return Arguments;
 }
 
-std::vector<std::string> BuildArguments(const TToolFolder& D, const std::string& Out) {
+std::vector<std::string> BuildArguments(const TToolFolder& D, const std::string& Out, const std::vector<std::string>&) {
   return {D.Path("clip.xml"), "-o", Out};
+}
+
+std::vector<std::string> TemplateArguments(const TToolFolder& D, const std::string& Out,
+                                           const std::vector<std::string>& Folders) {
+  std::vector<std::string> Arguments{D.Path("effect.xml"), "-o", Out};
+  Arguments.insert(Arguments.end(), Folders.begin(), Folders.end());
+  return Arguments;
 }
 
 struct TTool {
   const char* Name;
   const char* Program;
-  std::function<std::vector<std::string>(const TToolFolder&, const std::string&)> Arguments;
+  const char* Source;  // the file in the folder the tool is given
+  std::function<std::vector<std::string>(const TToolFolder&, const std::string&, const std::vector<std::string>&)>
+      Arguments;
 };
 
 const TTool Tools[] = {
-    {"lumivox-ascompile", LUMIVOX_ASCOMPILE_TOOL,
-     [](const TToolFolder& D, const std::string& Out) { return CompileArguments(D, Out); }},
-    {"lumivox-movie-build", LUMIVOX_MOVIE_BUILD_TOOL, BuildArguments},
+    {"lumivox-ascompile", LUMIVOX_ASCOMPILE_TOOL, "frame.as", CompileArguments},
+    {"lumivox-movie-build", LUMIVOX_MOVIE_BUILD_TOOL, "clip.xml", BuildArguments},
+    {"lumivox-template-build", LUMIVOX_TEMPLATE_BUILD_TOOL, "effect.xml", TemplateArguments},
 };
+const TTool& Compiler = Tools[0];
+const TTool& Builder = Tools[1];
+const TTool& TemplateBuilder = Tools[2];
+
+// A picture of one white pixel, as a 24-bit BMP file.
+std::string OnePixelBmp() {
+  std::string Bytes = "BM";
+  auto Put = [&Bytes](uint32_t Value, int Count) {
+    for (int I = 0; I < Count; ++I) Bytes += static_cast<char>((Value >> (8 * I)) & 0xFF);
+  };
+  Put(58, 4), Put(0, 4), Put(54, 4);                        // file size, reserved, offset of the pixels
+  Put(40, 4), Put(1, 4), Put(1, 4), Put(1, 2), Put(24, 2);  // header size, 1 x 1, one plane, 24 bits
+  Put(0, 4), Put(4, 4), Put(2835, 4), Put(2835, 4), Put(0, 4), Put(0, 4);
+  Put(0xFFFFFF, 3), Put(0, 1);  // the pixel and the row's padding
+  return Bytes;
+}
 
 void MakeSocket(const std::string& Path) {
   const int Fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -65,8 +95,8 @@ void ReadOnlyForTheTool(const TToolFolder& D, const std::string& Folder) {
   std::filesystem::permissions(D.Dir(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                                             std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                                             std::filesystem::perms::others_exec);
-  for (const char* Name : {"frame.as", "clip.xml"}) {
-    std::filesystem::permissions(D.Path(Name), std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+  for (const TTool& Tool : Tools) {
+    std::filesystem::permissions(D.Path(Tool.Source), std::filesystem::perms::others_read, std::filesystem::perm_options::add);
   }
   std::filesystem::create_directory(D.Path(Folder));
   std::filesystem::permissions(D.Path(Folder), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
@@ -131,12 +161,13 @@ TEST(BuildToolsOutput, AreWrittenAsThePublishWritesAndRefusedNamingTheFile) {
       TToolFolder D;
       WriteFile(D.Path("frame.as"), FrameScript);
       WriteFile(D.Path("clip.xml"), Description);
+      WriteFile(D.Path("effect.xml"), TemplateDescription);
       Case.Make(D);
       const std::string Out = D.Path(Case.Out);
       const std::string Kept = Case.Kept.empty() ? std::string() : D.Path(Case.Kept);
       const std::string KeptBefore = FileBytes(Kept);
       const std::string Before = Listing(D.Dir());
-      const TToolRun Run = RunTool(Tool.Program, Tool.Arguments(D, Out), Case.Limits);
+      const TToolRun Run = RunTool(Tool.Program, Tool.Arguments(D, Out, {}), Case.Limits);
       EXPECT_EQ(Run.Signal, 0);
       EXPECT_EQ(Run.Status, Case.Status) << Run.Errors;
       EXPECT_EQ(FileBytes(Kept), KeptBefore);
@@ -163,11 +194,9 @@ TEST(BuildToolsOutput, AFailedRunLeavesTheOldFileAsItWas) {
   struct TFailure {
     const char* Name;
     const TTool& Tool;
-    std::string Source;  // frame.as for the compiler, clip.xml for the builder
+    std::string Source;  // the bytes of the tool's source file
     std::string Said;
   };
-  const TTool& Compiler = Tools[0];
-  const TTool& Builder = Tools[1];
   const TFailure Failures[] = {
       {"a description that builds no frame", Builder,
        "<Flash Version=\"8\" FPS=\"12\" XMax=\"20\" YMax=\"20\"></Flash>\n", "the movie has no frame"},
@@ -178,14 +207,27 @@ TEST(BuildToolsOutput, AFailedRunLeavesTheOldFileAsItWas) {
        "<Flash Version=\"8\" FPS=\"12\" XMax=\"20\" YMax=\"20\"><Actions CodeType=\"AS\">trace(;</Actions><Frame/></Flash>\n",
        "the description does not build"},
       {"a script that does not compile", Compiler, "trace(;\n", "Error"},
+      // The built template is read back before anything is written.
+      {"a template parameter without a caption", TemplateBuilder,
+       Head + "<ParamsDefine><Fx.On default=\"true\" type=\"bool\" caption=\"\"/></ParamsDefine><Frame/></Flash>\n",
+       "parameter Fx.On has no caption"},
+      {"a template description without ParamsDefine", TemplateBuilder, Description, "exactly one ParamsDefine element"},
+      {"a template description that is not well-formed", TemplateBuilder, Head + Params + "<Frame>\n",
+       "Start-end tags mismatch"},
+      {"a template script that does not compile", TemplateBuilder,
+       Head + Params + "<Actions FileType=\"AS\">trace(;</Actions><Frame/></Flash>\n",
+       "the description does not build"},
+      {"a template placeholder without its bitmap", TemplateBuilder,
+       Head + Params + "<Placeholder Sprite=\"Fx_ImageMovie\"/><Frame/></Flash>\n",
+       "\"Bitmap\" (its export name) is missing"},
   };
   for (const TFailure& Failure : Failures) {
     SCOPED_TRACE(Failure.Name);
     TToolFolder D;
-    WriteFile(D.Path(&Failure.Tool == &Compiler ? "frame.as" : "clip.xml"), Failure.Source);
+    WriteFile(D.Path(Failure.Tool.Source), Failure.Source);
     WriteFile(D.Path("out.swf"), "the old movie");
     const std::string Before = Listing(D.Dir());
-    const TToolRun Run = RunTool(Failure.Tool.Program, Failure.Tool.Arguments(D, D.Path("out.swf")));
+    const TToolRun Run = RunTool(Failure.Tool.Program, Failure.Tool.Arguments(D, D.Path("out.swf"), {}));
     EXPECT_EQ(Run.Status, 1) << Run.Errors;
     EXPECT_NE(Run.Errors.find(Failure.Said), std::string::npos) << Run.Errors;
     EXPECT_EQ(FileBytes(D.Path("out.swf")), "the old movie");
@@ -200,13 +242,10 @@ TEST(BuildToolsOutput, AFileTheRunOpenedIsRefusedHoweverItWasFound) {
     const char* Name;
     const TTool& Tool;
     std::vector<std::pair<std::string, std::string>> Files;  // name, bytes
-    std::vector<std::string> Folders;  // the compiler's -I and -C, in the folder
+    std::vector<std::string> Folders;  // the compiler's -I and -C, the template builder's -I, in the folder
     std::string Out;                   // the name OUT is given
     std::string Reason;                // with the folder's path for D/
   };
-  const TTool& Compiler = Tools[0];
-  const TTool& Builder = Tools[1];
-  const std::string Head = "<Flash Version=\"8\" FPS=\"12\" XMax=\"20\" YMax=\"20\">";
   const TInputCase Cases[] = {
       {"an include on the first line after a byte order mark", Compiler,
        {{"frame.as", "\xEF\xBB\xBF#include \"lib.as\"\ntrace(x);\n"}, {"inc/lib.as", "var x = 1;\n"}},
@@ -243,6 +282,25 @@ TEST(BuildToolsOutput, AFileTheRunOpenedIsRefusedHoweverItWasFound) {
       {"the description through a hard link", Builder,
        {{"clip.xml", Head + "<Frame/></Flash>\n"}, {"=out.swf", "clip.xml"}}, {}, "out.swf",
        "it is the movie description D/clip.xml"},
+      {"the template description", TemplateBuilder, {{"effect.xml", TemplateDescription}}, {}, "effect.xml",
+       "it is the template description D/effect.xml"},
+      {"the template description through a link", TemplateBuilder,
+       {{"effect.xml", TemplateDescription}, {"@out.swf", "effect.xml"}}, {}, "out.swf",
+       "it is the template description D/effect.xml"},
+      {"an engine script found through -I", TemplateBuilder,
+       {{"effect.xml",
+         Head + Params + "<Actions FileType=\"AS\">#include \"engine.as\"\ntrace(x);\n</Actions><Frame/></Flash>\n"},
+        {"engine/engine.as", "var x = 1;\n"}},
+       {"-I", "engine"}, "engine/engine.as", "it is the included file D/engine/engine.as"},
+      {"a script beside the template description", TemplateBuilder,
+       {{"effect.xml",
+         Head + Params + "<Actions FileType=\"AS\">#include \"lib.as\"\ntrace(x);\n</Actions><Frame/></Flash>\n"},
+        {"lib.as", "var x = 1;\n"}},
+       {}, "lib.as", "it is the included file D/lib.as"},
+      {"a picture of the template", TemplateBuilder,
+       {{"effect.xml", Head + Params + "<Image IDStr=\"picture\" File=\"pictures/dot.bmp\"/><Frame/></Flash>\n"},
+        {"pictures/dot.bmp", OnePixelBmp()}},
+       {}, "pictures/dot.bmp", "it is the description's file D/pictures/dot.bmp"},
   };
   for (const TInputCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -262,8 +320,7 @@ TEST(BuildToolsOutput, AFileTheRunOpenedIsRefusedHoweverItWasFound) {
     const std::string Out = D.Path(Case.Out);
     const std::string Kept = FileBytes(Out);
     const std::string Before = Listing(D.Dir());
-    const TToolRun Run = RunTool(Case.Tool.Program,
-                                 &Case.Tool == &Compiler ? CompileArguments(D, Out, Folders) : BuildArguments(D, Out));
+    const TToolRun Run = RunTool(Case.Tool.Program, Case.Tool.Arguments(D, Out, Folders));
     std::string Reason = Case.Reason;
     Reason.replace(Reason.find("D/"), 2, D.Dir() + "/");
     EXPECT_EQ(Run.Status, 1);
