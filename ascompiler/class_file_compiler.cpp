@@ -37,7 +37,7 @@ constexpr std::uint8_t cfBroken = 8;
 std::string ClassText(TCompileContext& C, const TClassInfo& Class) { return C.Strings().GetText(Class.Name); }
 
 std::string ReadClassFile(const TClassInfo& Class) {
-  std::string Text = TIncludeResolver::ReadFile(Class.Path, Class.Path);
+  std::string Text = TIncludeResolver::ReadFile(Class.Path, Class.Path, "the class file");
   if (Text.compare(0, 3, "\xEF\xBB\xBF") == 0) Text.erase(0, 3);
   return Text;
 }

@@ -1,12 +1,18 @@
 #include "ascompiler/include_resolver.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "ascompiler/compile_errors.h"
+#include "swf/opened_files.h"
+#include "swf/stream.h"
 
 namespace lumivox {
 
@@ -50,15 +56,29 @@ void TIncludeResolver::CheckSourceSize(std::size_t Before, std::size_t Size, con
                             ", at most " + std::to_string(MaxSourceSize) + " bytes are compiled");
 }
 
-std::string TIncludeResolver::ReadFile(const std::string& Path, const std::string& Name) {
-  std::ifstream In(Path, std::ios::binary);
-  std::error_code Error;
-  auto Size = fs::file_size(Path, Error);
-  if (!In || Error) throw EActionCompileError("Include file \"" + Name + "\" cannot be read.");
-  if (Size > MaxIncludeFileSize) throw EActionCompileError("Include file \"" + Name + "\" is too large.");
-  std::string Text(static_cast<std::size_t>(Size), '\0');
-  In.read(Text.data(), static_cast<std::streamsize>(Size));
-  Text.resize(static_cast<std::size_t>(In.gcount()));
+std::string TIncludeResolver::ReadFile(const std::string& Path, const std::string& Name, const char* What) {
+  std::string Reason;
+  // A regular file only, noted as a file the run reads.
+  const int Fd = OpenRegularFile(Path, Reason);
+  if (Fd < 0) throw EActionCompileError("Include file \"" + Name + "\" cannot be read.");
+  NoteOpenedFile(Fd, Path, What);
+  struct stat Status {};
+  const bool Known = ::fstat(Fd, &Status) == 0;
+  const bool TooLarge = Known && static_cast<std::uintmax_t>(Status.st_size) > MaxIncludeFileSize;
+  if (!Known || TooLarge) {
+    ::close(Fd);
+    throw EActionCompileError("Include file \"" + Name + (TooLarge ? "\" is too large." : "\" cannot be read."));
+  }
+  std::string Text(static_cast<std::size_t>(Status.st_size), '\0');
+  std::size_t Done = 0;
+  while (Done < Text.size()) {
+    const ssize_t Read = ::read(Fd, Text.data() + Done, Text.size() - Done);
+    if (Read < 0 && errno == EINTR) continue;
+    if (Read <= 0) break;
+    Done += static_cast<std::size_t>(Read);
+  }
+  ::close(Fd);
+  Text.resize(Done);
   return Text;
 }
 

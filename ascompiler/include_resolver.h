@@ -16,8 +16,10 @@ public:
   // the first include folder that holds it. Backslashes count as separators.
   // Throws "Include file "%s" not found.".
   std::string Resolve(const std::string& Name) const;
-  // The whole file; bounded by MaxIncludeFileSize.
-  static std::string ReadFile(const std::string& Path, const std::string& Name);
+  // The whole file (a regular file only); bounded by MaxIncludeFileSize.
+  // What says what it is to the run's record of opened files.
+  static std::string ReadFile(const std::string& Path, const std::string& Name,
+                              const char* What = "the included file");
 
   // One parse compiles at most this much source text, included files counted:
   // memory and time grow with it (about 70 bytes and 2 microseconds per byte),

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "swf/errors.h"
+#include "swf/opened_files.h"
 
 namespace lumivox {
 
@@ -102,6 +103,7 @@ int OpenRegularFile(const std::string& FileName, std::string& Reason) {
     return -1;
   }
   ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+  NoteOpenedFile(Fd, FileName);
   return Fd;
 }
 

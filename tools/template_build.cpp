@@ -9,10 +9,17 @@
 // (tools/template_placeholder.h); <Export IDStr="NAME" Name="EXPORT"/>
 // exports a character of the description under a name, so a placeholder can
 // show a real picture (an "Image" of the description). Files that the
-// description names are relative to its folder. The built file is read back
-// the way the catalogue reads it, and the build fails when the block is
-// missing or its parameters do not read.
-#include <cstdlib>
+// description names are relative to its folder. The built template is read
+// back the way the catalogue reads it, and the build fails when the block is
+// missing or its parameters do not read. The template is built whole in
+// memory before OUT is touched, and OUT is written as the other build tools
+// write theirs (tools/build_output.h): refused naming the file when it is
+// any file the build read (the description, a script it includes, a
+// picture), a folder, a named pipe, a device or a socket; a link is written
+// through; missing folders above OUT are made. A failed build leaves OUT as
+// it was. --help prints the usage. Exit status: 0 built, 1 failed (the
+// reason on standard error), 2 wrong arguments.
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -22,7 +29,11 @@
 #include <pugixml.hpp>
 
 #include "ascompiler/movie_compile_context.h"
+#include "compose/outputfiles/stop_signals.h"
 #include "movie/flash_movie.h"
+#include "swf/opened_files.h"
+#include "swf/stream.h"
+#include "tools/build_output.h"
 #include "tools/template_check.h"
 #include "tools/template_placeholder.h"
 
@@ -30,8 +41,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* UsageText = "usage: lumivox-template-build SOURCE.xml -o OUT.swf [-I INCLUDE_DIR]...\n";
+
 int Usage() {
-  std::cerr << "usage: lumivox-template-build SOURCE.xml -o OUT.swf [-I INCLUDE_DIR]...\n";
+  std::cerr << UsageText;
   return 2;
 }
 
@@ -67,25 +80,14 @@ std::string CompileLogText(lumivox::TFlashMovie& Movie) {
   return std::string(reinterpret_cast<const char*>(Log.Memory()), Log.GetSize());
 }
 
-}  // namespace
+// The built template, whole, or why it failed.
+struct TBuilt {
+  lumivox::TMemoryStream Movie;
+  std::string Failure;
+};
 
-int main(int argc, char** argv) {
-  std::string Source, Out;
-  std::vector<std::string> Includes;
-  for (int I = 1; I < argc; ++I) {
-    const std::string A = argv[I];
-    auto Next = [&]() -> std::string { return I + 1 < argc ? argv[++I] : std::string(); };
-    if (A == "-o") Out = Next();
-    else if (A == "-I") Includes.push_back(Next());
-    else if (!A.empty() && A[0] != '-' && Source.empty()) Source = A;
-    else return Usage();
-  }
-  if (Source.empty() || Out.empty()) return Usage();
-  Source = fs::absolute(Source).string();
-  Out = fs::absolute(Out).string();
-
+void Build(const std::string& Source, const std::vector<std::string>& Includes, TBuilt& Result) {
   try {
-    lumivox::RegisterActionScriptCompiler();
     lumivox::TFlashMovie Movie(0, 0, 20, 20, 12);
     // Includes resolve against the description's own folder first, then the
     // shared engines.
@@ -122,25 +124,71 @@ int main(int argc, char** argv) {
     const bool Loaded = Movie.LoadFromXMLFile(Source, true);
     const std::string Log = CompileLogText(Movie);
     if (!Loaded || !Log.empty()) {
-      std::cerr << Source << ": the description does not build" << (Log.empty() ? "" : ":\n" + Log) << "\n";
-      return 1;
+      Result.Failure = Source + ": the description does not build" + (Log.empty() ? "" : ":\n" + Log) + "\n";
+      return;
     }
     if (ParamsDefineCount != 1) {
-      std::cerr << Source << ": the description needs exactly one ParamsDefine element\n";
-      return 1;
+      Result.Failure = Source + ": the description needs exactly one ParamsDefine element\n";
+      return;
     }
     Movie.BuildBodyStream();
-    fs::create_directories(fs::absolute(Out).parent_path());
-    Movie.SaveToFile(Out);
-    const std::string Problem = lumivox::CheckTemplateFile(Out);
-    if (!Problem.empty()) {
-      fs::remove(Out);
-      std::cerr << Source << ": " << Problem << "\n";
+    Movie.SaveToStream(Result.Movie);
+    const uint8_t* Bytes = Result.Movie.Memory();
+    const std::string Problem =
+        lumivox::CheckTemplateBytes(std::vector<uint8_t>(Bytes, Bytes + Result.Movie.GetSize()));
+    if (!Problem.empty()) Result.Failure = Source + ": " + Problem + "\n";
+  } catch (const std::exception& E) {
+    Result.Failure = Source + ": " + E.what() + "\n";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  lumivox::CatchStopSignals("lumivox-template-build");
+  std::string Source, Out;
+  std::vector<std::string> Includes;
+  for (int I = 1; I < argc; ++I) {
+    const std::string A = argv[I];
+    auto Next = [&]() -> std::string { return I + 1 < argc ? argv[++I] : std::string(); };
+    if (A == "--help") {
+      std::cout << UsageText;
+      return 0;
+    }
+    if (A == "-o") Out = Next();
+    else if (A == "-I") Includes.push_back(Next());
+    else if (!A.empty() && A[0] != '-' && Source.empty()) Source = A;
+    else return Usage();
+  }
+  if (Source.empty() || Out.empty()) return Usage();
+  Source = fs::absolute(Source).string();
+  Out = fs::absolute(Out).string();
+  try {
+    lumivox::RegisterActionScriptCompiler();
+    TBuilt Built;
+    std::vector<lumivox::TInputFile> Inputs;
+    {
+      // Every file the build opens, as it opens it.
+      const lumivox::TOpenedFilesRecord Opened;
+      Build(Source, Includes, Built);
+      Inputs = lumivox::OpenedInputs(Opened.Files(), Source, "the template description", "the description's file");
+    }
+    // OUT onto a file the run read is said first, built or not.
+    if (const std::string Refusal = lumivox::RefusedOutput(Out, Inputs); !Refusal.empty()) {
+      std::cerr << Refusal << "\n";
       return 1;
     }
+    if (!Built.Failure.empty()) {
+      std::cerr << Built.Failure;
+      return 1;
+    }
+    // The template folders are made as they are built; a folder that cannot
+    // be made is said by the write.
+    std::error_code Error;
+    fs::create_directories(fs::path(Out).parent_path(), Error);
+    lumivox::WriteBuiltMovie(Out, std::move(Inputs), Built.Movie);
   } catch (const std::exception& E) {
-    std::cerr << Source << ": " << E.what() << "\n";
-    if (!Out.empty()) fs::remove(Out);
+    std::cerr << E.what() << "\n";
     return 1;
   }
   return 0;

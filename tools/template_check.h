@@ -1,7 +1,9 @@
 #pragma once
 // What a built effect template must hold before it goes beside the program.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumivox {
 
@@ -10,6 +12,8 @@ namespace lumivox {
 // and give every parameter the attributes its type needs, with a caption for
 // every parameter the user sees.
 std::string CheckTemplateFile(const std::string& FileName);
+// The same over the bytes of a template built in memory.
+std::string CheckTemplateBytes(std::vector<uint8_t>&& Bytes);
 
 // The XML text of a template's "ParamsDefine" block; none when it has none.
 std::optional<std::string> FindParamsDefineXml(const std::string& FileName);

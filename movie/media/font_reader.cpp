@@ -20,6 +20,7 @@
 #include "movie/media/glyph_union.h"
 #include "swf/codepage.h"
 #include "swf/errors.h"
+#include "swf/opened_files.h"
 
 namespace lumivox {
 
@@ -275,6 +276,7 @@ struct TFontReader::TImpl {
 
   void Open() {
     if (FT_Error E = FT_Init_FreeType(&Library)) throw ELumivoxError("Cannot start FreeType: " + FreeTypeError(E));
+    if (Data.empty()) NoteOpenedPath(Face.FileName, "the font file");
     FT_Error E = Data.empty() ? FT_New_Face(Library, Face.FileName.c_str(), Face.Index, &FTFace)
                               : FT_New_Memory_Face(Library, Data.data(), static_cast<FT_Long>(Data.size()),
                                                    Face.Index, &FTFace);

@@ -7,8 +7,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "movie/media/bmp_reader.h"
 #include "swf/codepage.h"
@@ -114,9 +112,13 @@ TEMFRecord TEMFFile::Record(size_t Index) const {
 }
 
 TEMFFile TEMFFile::FromFile(const std::string& FileName) {
-  std::ifstream In(FileName, std::ios::binary);
-  if (!In) throw EEMFError("Cannot open the metafile \"" + FileName + "\"");
-  std::vector<uint8_t> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  // A regular file only, noted as a file the run reads.
+  std::vector<uint8_t> Bytes;
+  try {
+    Bytes = ReadWholeFile(FileName);
+  } catch (const ELumivoxError&) {
+    throw EEMFError("Cannot open the metafile \"" + FileName + "\"");
+  }
   return FromBytes(std::move(Bytes));
 }
 

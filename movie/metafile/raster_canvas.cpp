@@ -12,6 +12,7 @@
 
 #include "movie/media/font_reader.h"
 #include "swf/errors.h"
+#include "swf/opened_files.h"
 
 namespace lumivox {
 
@@ -208,6 +209,8 @@ struct TRasterCanvas::TFontCache {
   }
   FT_Face Open(const TFontFace& Face) {
     if (!Library && FT_Init_FreeType(&Library)) throw ELumivoxError("FreeType cannot be started");
+    // Noted also when cached: each run's record knows its fonts.
+    NoteOpenedPath(Face.FileName, "the font file");
     const auto Key = std::make_pair(Face.FileName, Face.Index);
     auto Found = Faces.find(Key);
     if (Found != Faces.end()) return Found->second;

@@ -60,8 +60,13 @@ TEST(OutputOntoInput, EveryToolRefusesAFileItReadsNamingItAndLeavesItAsItWas) {
   Write(Source, "#include \"shared.as\"\ntrace(answer);\n");
   Write(Included, "var answer = 42;\n");
   Link(Included, Folder.Path(QStringLiteral("shared.swf")));
+  // The builder reads pictures of its own kinds only (BMP, JPEG).
+  const QString Bitmap = Folder.Path(QStringLiteral("sunset.bmp"));
+  ASSERT_TRUE(Red.save(Bitmap));
+  Link(Bitmap, Folder.Path(QStringLiteral("bitmap.swf")));
   const QString Description = Folder.Path(QStringLiteral("clip.xml"));
-  Write(Description, "<Movie><Frame><Image File=\"sunset.png\"/></Frame></Movie>\n");
+  Write(Description, "<Flash Version=\"8\" FPS=\"12\" XMax=\"8\" YMax=\"8\"><Image IDStr=\"p\" File=\"sunset.bmp\"/>"
+                     "<Frame/></Flash>\n");
   const QString ProgramFolder = Folder.ProgramFolder();
   const QStringList Compile = {QStringLiteral("-v"), QStringLiteral("8"), QStringLiteral("-s"), QStringLiteral("40x30"),
                                QStringLiteral("-r"), QStringLiteral("12"), QStringLiteral("-I"),
@@ -100,8 +105,8 @@ TEST(OutputOntoInput, EveryToolRefusesAFileItReadsNamingItAndLeavesItAsItWas) {
        {Description, QStringLiteral("-o"), Dir + QStringLiteral("/sub/../clip.xml")}, Description,
        "Cannot write the movie " + D + "sub/../clip.xml: ", "it is the movie description " + D + "clip.xml"},
       {"build onto a picture it names through a link", LUMIVOX_MOVIE_BUILD_TOOL,
-       {Description, QStringLiteral("-o"), Folder.Path(QStringLiteral("picture.swf"))}, Picture,
-       "Cannot write the movie " + D + "picture.swf: ", "it is the description's file " + D + "sunset.png"},
+       {Description, QStringLiteral("-o"), Folder.Path(QStringLiteral("bitmap.swf"))}, Bitmap,
+       "Cannot write the movie " + D + "bitmap.swf: ", "it is the description's file " + D + "sunset.bmp"},
   };
   for (const TCollision& C : Cases) {
     SCOPED_TRACE(C.Name);

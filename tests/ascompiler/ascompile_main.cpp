@@ -1,135 +1,127 @@
-// lumivox-ascompile SOURCE -v VERSION -s WIDTHxHEIGHT -r RATE [-I DIR]... -o OUT.swf
+// lumivox-ascompile SOURCE -v VERSION -s WIDTHxHEIGHT -r RATE [-I DIR]... [-C DIR]... -o OUT.swf
 // Compiles one frame script into a one-frame movie; the compile log goes to
-// standard error when the source does not compile. OUT may not be the
-// source or a file it includes (by identity, also through a link): that is
-// refused before anything is written.
+// standard error when the source does not compile. The movie is compiled
+// whole before OUT is touched, and OUT is written as lumivox-compose writes
+// its banner (tools/build_output.h): refused naming the file when it is the
+// source or any file the compile read (an include, a class file; by
+// identity, also through a link), a folder, a named pipe, a device or a
+// socket; a link is written through; a failure leaves OUT as it was.
+// --help prints the usage. Exit status: 0 compiled, 1 failed (the reason
+// on standard error), 2 wrong arguments.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <exception>
+#include <filesystem>
 #include <iostream>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "compose/outputfiles/input_files.h"
-#include "ascompiler/include_resolver.h"
 #include "ascompiler/movie_compile_context.h"
+#include "compose/outputfiles/stop_signals.h"
 #include "movie/flash_movie.h"
+#include "swf/opened_files.h"
+#include "tools/build_output.h"
 
 namespace {
 
+constexpr const char* UsageText =
+    "usage: lumivox-ascompile SOURCE -v VERSION -s WIDTHxHEIGHT -r RATE [-I INCLUDE_DIR]... [-C CLASS_DIR]... -o OUT.swf\n";
+
 int Usage() {
-  std::cerr << "usage: lumivox-ascompile SOURCE -v VERSION -s WIDTHxHEIGHT -r RATE [-I INCLUDE_DIR]... [-C CLASS_DIR]... -o OUT.swf\n";
+  std::cerr << UsageText;
   return 2;
 }
 
-// The name an "#include" line names ("#include "a.as"" or with single
-// quotes), or empty.
-std::string IncludeName(const std::string& Line) {
-  size_t At = Line.find_first_not_of(" \t");
-  if (At == std::string::npos || Line[At] != '#') return {};
-  At = Line.find_first_not_of(" \t", At + 1);
-  if (At == std::string::npos || Line.compare(At, 7, "include") != 0) return {};
-  At = Line.find_first_not_of(" \t", At + 7);
-  if (At == std::string::npos || (Line[At] != '"' && Line[At] != '\'')) return {};
-  const size_t End = Line.find(Line[At], At + 1);
-  return End == std::string::npos ? std::string() : Line.substr(At + 1, End - At - 1);
-}
+struct TArguments {
+  std::string Source, Out;
+  int Version = 6, Width = 550, Height = 400;
+  double Rate = 12;
+  std::vector<std::string> Includes, ClassPaths;
+};
 
-// The files the "#include" lines of Text name, found as the compiler finds
-// them; a name it would not find is passed over (the compile says so).
-std::vector<std::string> IncludedFiles(const std::string& Text, const lumivox::TIncludeResolver& Resolver) {
-  std::vector<std::string> Files;
-  std::istringstream Lines(Text);
-  for (std::string Line; std::getline(Lines, Line);) {
-    const std::string Name = IncludeName(Line);
-    if (Name.empty()) continue;
-    try {
-      Files.push_back(Resolver.Resolve(Name));
-    } catch (const std::exception&) {
-    }
-  }
-  return Files;
-}
+// The movie of the source, whole, or the reason it failed (the compile log).
+struct TCompiled {
+  lumivox::TMemoryStream Movie;
+  std::string Failure;
+};
 
-// The source and every file it includes, and those include in turn.
-std::vector<lumivox::TInputFile> CompiledFiles(const std::string& Source, const std::string& Text,
-                                               const std::vector<std::string>& Includes) {
-  std::vector<lumivox::TInputFile> Files{{Source, "the source file"}};
-  lumivox::TIncludeResolver Resolver;
+void Compile(const TArguments& Args, TCompiled& Result) {
+  std::string Text;
   try {
-    for (const auto& Dir : Includes) Resolver.AddIncludePath(Dir);
+    const std::vector<uint8_t> Bytes = lumivox::ReadWholeFile(Args.Source);
+    Text.assign(Bytes.begin(), Bytes.end());
   } catch (const std::exception&) {
-    return Files;  // the compile refuses the folder
+    Result.Failure = "Cannot open " + Args.Source + "\n";
+    return;
   }
-  std::set<std::string> Seen;
-  std::vector<std::string> Pending = IncludedFiles(Text, Resolver);
-  while (!Pending.empty()) {
-    const std::string File = Pending.back();
-    Pending.pop_back();
-    if (!Seen.insert(File).second) continue;
-    Files.push_back({File, "the included file"});
-    std::string Included;
-    try {
-      Included = lumivox::TIncludeResolver::ReadFile(File, File);
-    } catch (const std::exception&) {
-      continue;  // the compile says why
-    }
-    for (std::string& Next : IncludedFiles(Included, Resolver)) Pending.push_back(std::move(Next));
+  lumivox::TFlashMovie Movie(0, 0, Args.Width * 20, Args.Height * 20, static_cast<float>(Args.Rate));
+  Movie.SetVersion(static_cast<uint8_t>(Args.Version));
+  for (const auto& Dir : Args.Includes) Movie.CompileContext()->AddIncludePath(Dir);
+  for (const auto& Dir : Args.ClassPaths) Movie.CompileContext()->AddClassPath(Dir);
+  if (!Movie.FrameScript().CompileString(Text)) {
+    const auto& Log = Movie.CompileLog();
+    Result.Failure.assign(reinterpret_cast<const char*>(Log.Memory()), Log.GetSize());
+    Result.Failure += "\n";
+    return;
   }
-  return Files;
+  Movie.ShowFrame();
+  Movie.BuildBodyStream();
+  Movie.SaveToStream(Result.Movie);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string Source, Out;
-  int Version = 6, Width = 550, Height = 400;
-  double Rate = 12;
-  std::vector<std::string> Includes, ClassPaths;
+  lumivox::CatchStopSignals("lumivox-ascompile");
+  TArguments Args;
   for (int I = 1; I < argc; ++I) {
     std::string A = argv[I];
     auto Next = [&]() -> std::string { return I + 1 < argc ? argv[++I] : std::string(); };
-    if (A == "-v") Version = std::atoi(Next().c_str());
+    if (A == "--help") {
+      std::cout << UsageText;
+      return 0;
+    }
+    if (A == "-v") Args.Version = std::atoi(Next().c_str());
     else if (A == "-s") {
       std::string S = Next();
-      if (std::sscanf(S.c_str(), "%dx%d", &Width, &Height) != 2) return Usage();
-    } else if (A == "-r") Rate = std::atof(Next().c_str());
-    else if (A == "-I") Includes.push_back(Next());
-    else if (A == "-C") ClassPaths.push_back(Next());
-    else if (A == "-o") Out = Next();
-    else if (!A.empty() && A[0] != '-' && Source.empty()) Source = A;
+      if (std::sscanf(S.c_str(), "%dx%d", &Args.Width, &Args.Height) != 2) return Usage();
+    } else if (A == "-r") Args.Rate = std::atof(Next().c_str());
+    else if (A == "-I") Args.Includes.push_back(Next());
+    else if (A == "-C") Args.ClassPaths.push_back(Next());
+    else if (A == "-o") Args.Out = Next();
+    else if (!A.empty() && A[0] != '-' && Args.Source.empty()) Args.Source = A;
     else return Usage();
   }
-  if (Source.empty() || Out.empty() || Version < 1 || Version > 255 || Width <= 0 || Height <= 0) return Usage();
-  std::ifstream In(Source, std::ios::binary);
-  if (!In) {
-    std::cerr << "Cannot open " << Source << "\n";
-    return 1;
-  }
-  std::stringstream Text;
-  Text << In.rdbuf();
-  const std::string Overwritten = lumivox::InputReason(Out, CompiledFiles(Source, Text.str(), Includes));
-  if (!Overwritten.empty()) {
-    std::cerr << "Cannot write the movie " << Out << ": " << Overwritten << "\n";
-    return 1;
-  }
+  if (Args.Source.empty() || Args.Out.empty() || Args.Version < 1 || Args.Version > 255 || Args.Width <= 0 ||
+      Args.Height <= 0)
+    return Usage();
+  std::error_code Error;
+  const std::string Out = std::filesystem::absolute(Args.Out, Error).string();
+  const std::string Source = std::filesystem::absolute(Args.Source, Error).string();
   try {
     lumivox::RegisterActionScriptCompiler();
-    lumivox::TFlashMovie Movie(0, 0, Width * 20, Height * 20, static_cast<float>(Rate));
-    Movie.SetVersion(static_cast<uint8_t>(Version));
-    for (const auto& Dir : Includes) Movie.CompileContext()->AddIncludePath(Dir);
-    for (const auto& Dir : ClassPaths) Movie.CompileContext()->AddClassPath(Dir);
-    if (!Movie.FrameScript().CompileString(Text.str())) {
-      const auto& Log = Movie.CompileLog();
-      std::cerr.write(reinterpret_cast<const char*>(Log.Memory()), static_cast<std::streamsize>(Log.GetSize()));
-      std::cerr << "\n";
+    TCompiled Compiled;
+    std::vector<lumivox::TInputFile> Inputs;
+    {
+      // Every file the compile opens, as it opens it.
+      const lumivox::TOpenedFilesRecord Opened;
+      try {
+        Compile(Args, Compiled);
+      } catch (const std::exception& E) {
+        Compiled.Failure = std::string(E.what()) + "\n";
+      }
+      Inputs = lumivox::OpenedInputs(Opened.Files(), Source, "the source file", "a file the source reads");
+    }
+    // OUT onto a file the run read is said first, compiled or not.
+    if (const std::string Refusal = lumivox::RefusedOutput(Out, Inputs); !Refusal.empty()) {
+      std::cerr << Refusal << "\n";
       return 1;
     }
-    Movie.ShowFrame();
-    Movie.BuildBodyStream();
-    Movie.SaveToFile(Out);
+    if (!Compiled.Failure.empty()) {
+      std::cerr << Compiled.Failure;
+      return 1;
+    }
+    lumivox::WriteBuiltMovie(Out, std::move(Inputs), Compiled.Movie);
   } catch (const std::exception& E) {
     std::cerr << E.what() << "\n";
     return 1;

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QWebEngineProfile>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -48,12 +49,22 @@ namespace {
 
 using namespace lumivox;
 
+constexpr const char* UsageText =
+    "usage: lumivox-publish PROJECT.ini OUT.swf|OUT.gif|OUT.avi [--rate N] [--video-rate N] [--html] "
+    "[--mobile] [--max-seconds N] [--program-folder DIR]\n";
+
 int Usage(const char* Message) {
   std::fprintf(stderr, "lumivox-publish: %s\n", Message);
-  std::fprintf(stderr,
-               "usage: lumivox-publish PROJECT.ini OUT.swf|OUT.gif|OUT.avi [--rate N] [--video-rate N] [--html] "
-               "[--mobile] [--max-seconds N] [--program-folder DIR]\n");
+  std::fputs(UsageText, stderr);
   return 2;
+}
+
+// --help anywhere among the arguments: the usage, before the player starts.
+bool HelpAsked(int argc, char** argv) {
+  for (int I = 1; I < argc; ++I) {
+    if (std::strcmp(argv[I], "--help") == 0) return true;
+  }
+  return false;
 }
 
 void Print(const QString& Text) {
@@ -123,6 +134,10 @@ bool ParseNumber(const QString& Text, int& Value) {
 
 int main(int argc, char** argv) {
   CatchStopSignals("lumivox-publish");
+  if (HelpAsked(argc, argv)) {
+    std::fputs(UsageText, stdout);
+    return 0;
+  }
   // A damaged picture is said once, in the tool's own note: the decoders'
   // own complaints would add lines of their own wording.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));

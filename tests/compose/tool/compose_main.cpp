@@ -42,9 +42,11 @@ namespace {
 
 using namespace lumivox;
 
+constexpr const char* UsageText = "usage: lumivox-compose PROJECT.ini OUT.swf [--program-folder DIR] [--font-prefix P]\n";
+
 int Usage(const char* Message) {
   std::fprintf(stderr, "lumivox-compose: %s\n", Message);
-  std::fprintf(stderr, "usage: lumivox-compose PROJECT.ini OUT.swf [--program-folder DIR] [--font-prefix P]\n");
+  std::fputs(UsageText, stderr);
   return 2;
 }
 
@@ -88,6 +90,10 @@ int main(int argc, char** argv) {
   std::string ProgramFolder, FontPrefix;
   for (int I = 1; I < argc; ++I) {
     const std::string Arg = argv[I];
+    if (Arg == "--help") {
+      std::fputs(UsageText, stdout);
+      return 0;
+    }
     if (Arg == "--program-folder" || Arg == "--font-prefix") {
       if (I + 1 >= argc) return Usage("the option needs a value");
       (Arg == "--program-folder" ? ProgramFolder : FontPrefix) = argv[++I];
