@@ -15,12 +15,14 @@
 #include <functional>
 
 #include "compose/banner_project.h"
+#include "compose/compose_movie.h"
 #include "compose/file_paths.h"
 #include "compose/media_files.h"
 #include "compose/picture.h"
 #include "compose/project_file.h"
 #include "compose/template_catalogue.h"
 #include "compose_test_util.h"
+#include "movie/media/wav_reader.h"
 #include "damaged_files.h"
 #include "swf/codepage.h"
 #include "tests/compose/fixtures/fixture_templates.h"
@@ -100,6 +102,27 @@ TEST(DamagedMedia, AnUncompressedClipOneByteShortIsRefused) {
   EXPECT_EQ(SwfFileProblem(Utf8ToUtf16(Temp.Path("short.swf"))),
             "Cannot read the SWF movie \"" + Temp.Path("short.swf") + "\": the file is cut short (" +
                 std::to_string(Whole.size() - 1) + " of " + std::to_string(Whole.size()) + " bytes)");
+}
+
+// An MP3 cut inside a frame is named as a WAV cut short is, and plays
+// without the broken frame.
+TEST(DamagedMedia, AnMp3CutInsideAFrameIsNamedAsAWavIs) {
+  TProgramFolder Folder;
+  const std::string Source = SourceRoot() + "/tests/movie/data/cbr-44k-stereo.mp3";
+  const TMP3FrameInfo Middle = [&] {
+    TWaveReader Whole(Source);
+    return Whole.MPEG->Frames.at(Whole.MPEG->Frames.size() / 2);
+  }();
+  WriteText(Folder.Path("media/cut.mp3"), ReadText(Source).substr(0, Middle.Position + Middle.Size / 2));
+  TTestProject Cut;
+  Cut.Snapshot.Sound = true;
+  Cut.Snapshot.SoundFile = u"media\\cut.mp3";
+  TTempFolder Temp;
+  const TCompositionNotes Notes = ComposeMovie(Cut.Snapshot, Utf8ToUtf16(Temp.Path("cut.swf")), "");
+  ASSERT_EQ(Notes.size(), 1u);
+  EXPECT_EQ(Notes[0], "The sound file \"" + Folder.Path("media/cut.mp3") + "\" is cut short (its last frame promises " +
+                          std::to_string(Middle.Size) + " bytes of sound, the file holds " +
+                          std::to_string(Middle.Size / 2) + "): the banner plays what there is.");
 }
 
 #ifdef LUMIVOX_COMPOSE_TOOL
