@@ -21,6 +21,9 @@ TEST(PublishToolErrors, AGifOrAviPublishLeavesOnlyTheToolsLinesOnStandardError) 
   Environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime.path());
   Environment.insert(QStringLiteral("HOME"), Home.path());
   Environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+  // Under the leak checker of a test build: no list of the suppressions it used.
+  const QString Leaks = Environment.value(QStringLiteral("LSAN_OPTIONS"));
+  Environment.insert(QStringLiteral("LSAN_OPTIONS"), Leaks + (Leaks.isEmpty() ? "" : ":") + "print_suppressions=0");
   const QString Project = QStringLiteral(LUMIVOX_SOURCE_DIR "/data/examples/Valentine.ini");
   for (const char* Out : {"banner.gif", "banner.avi"}) {
     QProcess Process;
