@@ -1,59 +1,21 @@
 #include "compose/picture_cut_short.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <optional>
 
+#include "compose/picture_bmp.h"
+#include "compose/picture_byte_reader.h"
 #include "swf/stream.h"
 
 namespace lumivox {
 namespace {
 
-// The bytes of a file in order, read a block at a time.
-class TByteReader {
-public:
-  explicit TByteReader(int AFd) : Fd(AFd) {}
-  TByteReader(const TByteReader&) = delete;
-  TByteReader& operator=(const TByteReader&) = delete;
-  ~TByteReader() { ::close(Fd); }
-
-  // The next byte; nothing at the end of the file (or a read error).
-  std::optional<uint8_t> Next() {
-    if (At == Held && !Fill()) return std::nullopt;
-    return Buffer[At++];
-  }
-
-  // Passes Count bytes; false when the file ends first.
-  bool Skip(uint64_t Count) {
-    while (Count > 0) {
-      if (At == Held && !Fill()) return false;
-      const uint64_t Step = std::min<uint64_t>(Count, Held - At);
-      At += static_cast<size_t>(Step);
-      Count -= Step;
-    }
-    return true;
-  }
-
-private:
-  bool Fill() {
-    for (;;) {
-      const ssize_t Got = ::read(Fd, Buffer.data(), Buffer.size());
-      if (Got < 0 && errno == EINTR) continue;
-      if (Got <= 0) return false;
-      At = 0;
-      Held = static_cast<size_t>(Got);
-      return true;
-    }
-  }
-
-  int Fd;
-  std::array<uint8_t, 64 * 1024> Buffer{};
-  size_t At = 0;
-  size_t Held = 0;
-};
+using TByteReader = TPictureByteReader;
 
 bool IsRestartOrStuffing(uint8_t Marker) { return Marker == 0x00 || (Marker >= 0xD0 && Marker <= 0xD7); }
 
@@ -143,6 +105,18 @@ bool GifCutShort(TByteReader& In) {
   }
 }
 
+// The rows an uncompressed BMP's header promises, or its runs up to their
+// end; a file that ends inside its header or colour table as well.
+bool BmpCutShort(TByteReader& In, uint64_t FileSize) {
+  bool EndedInside = false;
+  const std::optional<TBmpLayout> Layout = ReadBmpLayout(In, EndedInside);
+  if (!Layout) return EndedInside;
+  if (FileSize <= Layout->ColoursEnd) return true;
+  if (!Layout->RunLength) return BmpRowsHeld(*Layout, FileSize) < Layout->Rows;
+  if (!In.Skip(Layout->DataStart - In.Offset())) return true;
+  return !WalkBmpRuns(In, *Layout, [](int, int, uint8_t) {});
+}
+
 }  // namespace
 
 bool PictureFileCutShort(const std::string& FileName) {
@@ -151,15 +125,13 @@ bool PictureFileCutShort(const std::string& FileName) {
   if (Fd < 0) return false;
   TByteReader In(Fd);
   std::array<uint8_t, 6> Head{};
-  size_t Got = 0;
-  for (; Got < Head.size(); ++Got) {
-    const std::optional<uint8_t> Byte = In.Next();
-    if (!Byte) break;
-    Head[Got] = *Byte;
-    if (Got == 1 && Head[0] == 0xFF && Head[1] == 0xD8) return JpegCutShort(In);
-  }
-  const std::string Signature(Head.begin(), Head.begin() + static_cast<std::ptrdiff_t>(Got));
-  if (Signature == "GIF87a" || Signature == "GIF89a") return GifCutShort(In);
+  const ssize_t Got = ::pread(Fd, Head.data(), Head.size(), 0);
+  struct stat Info {};
+  const uint64_t FileSize = ::fstat(Fd, &Info) == 0 ? static_cast<uint64_t>(Info.st_size) : 0;
+  if (Got >= 2 && Head[0] == 0xFF && Head[1] == 0xD8) return In.Skip(2) && JpegCutShort(In);
+  if (Got >= 2 && Head[0] == 'B' && Head[1] == 'M') return BmpCutShort(In, FileSize);
+  const std::string Signature(Head.begin(), Head.begin() + std::max<ssize_t>(Got, 0));
+  if (Signature == "GIF87a" || Signature == "GIF89a") return In.Skip(6) && GifCutShort(In);
   return false;
 }
 

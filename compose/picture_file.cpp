@@ -10,6 +10,7 @@
 #include <QImageReader>
 
 #include "compose/exif_orientation.h"
+#include "compose/picture_bmp.h"
 #include "compose/picture.h"
 #include "movie/media/jpeg_size.h"
 #include "swf/errors.h"
@@ -110,6 +111,7 @@ TPictureFile::TPictureFile(std::string AFileName) : FileName(std::move(AFileName
   Reader.setAutoTransform(false);
   if (!Reader.canRead()) throw Unreadable(FileName, Reader.errorString().toStdString());
   Jpeg = Reader.format() == "jpeg";
+  Bmp = Reader.format() == "bmp";
   StoredSize = Reader.size();
   Orientation = ExifOrientationOf(Reader.transformation());
   // The decoder misses the orientation of some cameras' EXIF blocks.
@@ -169,14 +171,15 @@ TPicturePart TPictureFile::Decode(int Eighths, QRect Region) const {
     throw EPictureError("The picture \"" + FileName + "\" of " + Describe(ShownSize) + " pixels" + Needs,
                         "it has " + Describe(ShownSize) + " pixels and" + Needs);
   }
-  QImage Pixels = Reader.read();
+  std::string Reason;
+  QImage Pixels = Bmp ? ReadBmpPicture(FileName, Reader, Reason) : Reader.read();
   if (!Pixels.isNull() && Pixels.size() != Part.size() && Asked) {
     // Not what was asked for: all of it at full size rather than a guess.
     QImageReader Whole(QString::fromStdString(FileName));
     Whole.setAutoTransform(false);
     Pixels = Whole.read();
   }
-  if (Pixels.isNull()) throw Unreadable(FileName, Reader.errorString().toStdString());
+  if (Pixels.isNull()) throw Unreadable(FileName, Bmp ? Reason : Reader.errorString().toStdString());
   if (Pixels.size() != Part.size()) {
     // A format that tells no size ahead, or the reader's own choice: all of it.
     Eighths = 8;

@@ -4,7 +4,8 @@
 // size, never below the size it is drawn at) and, where the decoder can,
 // only the rows and columns drawn; other formats are decoded whole. The
 // EXIF orientation is applied, and what a decode may take of memory is
-// bounded, with a message naming the picture's size and the bound.
+// bounded, with a message naming the picture's size and the bound. Every
+// pixel of the result is defined: what a BMP file does not hold is black.
 #include <cstdint>
 #include <string>
 
@@ -56,6 +57,7 @@ public:
 private:
   std::string FileName;
   bool Jpeg = false;
+  bool Bmp = false;  // every pixel defined where the file ends early (picture_bmp.h)
   bool Sequential = false;  // a JPEG decoded row by row
   int Orientation = 1;
   QSize StoredSize;  // as in the file

@@ -1,6 +1,8 @@
-// Feeds arbitrary bytes, as a file, to the test of whether a JPEG or GIF
-// ends before its picture does: it walks the file's blocks by their own
-// lengths, so it must end at the file's end whatever those lengths say.
+// Feeds arbitrary bytes, as a file, to the test of whether a JPEG, GIF or
+// BMP ends before its picture does: it walks the file's blocks (and a BMP's
+// runs) by their own lengths, so it must end at the file's end whatever
+// those lengths say. A BMP is decoded too, as the banner takes it: its runs
+// drawn here stay inside the picture whatever moves they make.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,7 +11,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "compose/picture.h"
 #include "compose/picture_cut_short.h"
+#include "compose/picture_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const int Fd = ::memfd_create("picture", 0);
@@ -20,7 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Got <= 0) std::abort();
     Written += static_cast<size_t>(Got);
   }
-  (void)lumivox::PictureFileCutShort("/proc/self/fd/" + std::to_string(Fd));
+  // Inputs declaring large pictures are refused by the bound, within the fuzzer's memory.
+  static const bool Bounded = (lumivox::SetPictureMemoryLimit(uint64_t{64} << 20), true);
+  (void)Bounded;
+  const std::string File = "/proc/self/fd/" + std::to_string(Fd);
+  (void)lumivox::PictureFileCutShort(File);
+  if (Size >= 2 && Data[0] == 'B' && Data[1] == 'M') {
+    try {
+      (void)lumivox::LoadPicture(File);
+    } catch (const lumivox::EPictureError&) {
+    }
+  }
   ::close(Fd);
   return 0;
 }

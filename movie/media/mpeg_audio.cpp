@@ -126,6 +126,8 @@ void TMPEGaudio::Reset() {
   VBR = TVBRData();
   Frames.clear();
   AudioFrameCount = 0;
+  CutFrame = TMP3FrameInfo{0, 0, {}, false};
+  CutFrameHeld = 0;
 }
 
 void TMPEGaudio::ReadVBRHeader(const uint8_t* FrameStart, size_t Available) {
@@ -242,6 +244,12 @@ void TMPEGaudio::ReadFrames(TStream& Stream) {
     Frames.push_back(Info);
     Pos += Info.Size;
   }
+  const uint64_t DataEnd = FileLength - ID3v1.Size;
+  if (Frames.empty() || Frames.back().Position + Frames.back().Size <= DataEnd) return;
+  CutFrame = Frames.back();
+  CutFrameHeld = DataEnd - CutFrame.Position;
+  if (CutFrame.IsAudio) --AudioFrameCount;
+  Frames.pop_back();
 }
 
 uint32_t TMPEGaudio::SampleRate() const { return Frame.Found ? Frame.SampleRate() : 0; }
@@ -268,6 +276,7 @@ uint32_t TMPEGaudio::FrameCount() const {
 double TMPEGaudio::Duration() const {
   if (!Frame.Found) return 0;
   uint32_t Rate = Frame.SampleRate();
+  if (CutFrame.Size > 0) return static_cast<double>(Frame.SamplesPerFrame()) * AudioFrameCount / Rate;
   if (VBR.Found && VBR.Frames > 0) return static_cast<double>(Frame.SamplesPerFrame()) * VBR.Frames / Rate;
   uint32_t Bits = BitRate();
   uint64_t Start = ID3v2.Size + Frame.Position;

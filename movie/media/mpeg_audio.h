@@ -93,6 +93,11 @@ public:
   uint32_t AudioFrameCount = 0;
   TID3v1 ID3v1;
   TID3v2 ID3v2;
+  // The last frame when the sound data ends inside it: left out of Frames
+  // (a player would decode it from bytes that are not there). Size 0 when
+  // the last frame is whole.
+  TMP3FrameInfo CutFrame{0, 0, {}, false};
+  uint64_t CutFrameHeld = 0;  // its bytes the file holds
 
   void Reset();
   // The full analysis; callers test Frame.Found. False when a read failed.
@@ -103,7 +108,8 @@ public:
   uint32_t BitRate() const;  // kbit/s
   uint32_t SampleRate() const;
   uint32_t FrameCount() const;
-  double Duration() const;  // seconds
+  // Seconds; of the frames in the list when the last one is cut.
+  double Duration() const;
   uint32_t FrameLength() const { return Frame.Size; }
   // File offset of the first frame.
   uint64_t DataOffset() const { return Frame.Position + ID3v2.Size; }

@@ -153,6 +153,18 @@ void TWaveReader::OpenMP3() {
   DataOffset = MPEG->DataOffset();
   uint64_t End = MPEG->FileLength - MPEG->ID3v1.Size;
   DataSize = End > DataOffset ? End - DataOffset : 0;
+  LeaveOutCutFrame();
+}
+
+// The sound data ends before the frame that is cut; a sound with no whole
+// frame of sound is none.
+void TWaveReader::LeaveOutCutFrame() {
+  if (!MPEG || MPEG->CutFrame.Size == 0) return;
+  const uint64_t End = MPEGBase + MPEG->CutFrame.Position;
+  DataSize = End > DataOffset ? End - DataOffset : 0;
+  CutFrame = "its last frame promises " + std::to_string(MPEG->CutFrame.Size) + " bytes of sound, the file holds " +
+             std::to_string(MPEG->CutFrameHeld);
+  if (MPEG->AudioFrameCount == 0) Unsupported("The file ends inside its first frame of sound");
 }
 
 void TWaveReader::AnalyseMPEG(TStream& Source, uint64_t BaseOffset) {
@@ -214,6 +226,7 @@ void TWaveReader::ReadFormat(const std::vector<uint8_t>& Fmt) {
   if (FormatTag == WaveFormatMPEG || FormatTag == WaveFormatMPEGLayer3) {
     MPEGData = std::make_unique<TMemoryStream>(ReadSource(DataOffset, DataSize));
     AnalyseMPEG(*MPEGData, DataOffset);
+    if (IsSupported()) LeaveOutCutFrame();
     return;
   }
   if (SourceChannels < 1 || SourceChannels > 2)
@@ -336,7 +349,7 @@ std::vector<uint8_t> TWaveReader::MP3Frame(size_t Index) {
 }
 
 std::string TWaveReader::CutShort() const {
-  if (HeldDataSize >= PromisedDataSize) return {};
+  if (HeldDataSize >= PromisedDataSize) return CutFrame;
   return "its header promises " + std::to_string(PromisedDataSize) + " bytes of sound, the file holds " +
          std::to_string(HeldDataSize);
 }

@@ -70,8 +70,10 @@ public:
 
   bool IsSupported() const { return Kind != TSoundSourceKind::None; }
   // How a WAV cut short falls short of what its header promises ("its header
-  // promises 88200 bytes of sound, the file holds 4000"); empty for a whole
-  // file. Only what the file holds is played; a file that holds none of its
+  // promises 88200 bytes of sound, the file holds 4000"), or an MPEG sound
+  // whose data ends inside a frame ("its last frame promises 417 bytes of
+  // sound, the file holds 200"); empty for a whole file. Only what the file
+  // holds is played (not the broken frame); a file that holds none of its
   // sound is not supported.
   std::string CutShort() const;
   // The delivered samples, interleaved (8-bit unsigned or 16-bit signed
@@ -94,6 +96,7 @@ private:
   void ReadFormat(const std::vector<uint8_t>& Fmt);
   void AnalyseMPEG(TStream& Source, uint64_t BaseOffset);
   void SetDelivery(uint64_t SourceFrames);
+  void LeaveOutCutFrame();
   void Unsupported(const std::string& Why);
   std::vector<uint8_t> ReadSource(uint64_t Offset, uint64_t Size);
 
@@ -106,6 +109,7 @@ private:
   uint16_t ContainerBytes = 0;
   uint64_t PromisedDataSize = 0;  // of a WAV's data chunk, as its header gives it
   uint64_t HeldDataSize = 0;      // of that, what the file holds
+  std::string CutFrame;           // how the last MPEG frame falls short
 };
 
 // Whether the file can be used as a sound: an MP3 whose first frame (Layer

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QProcess>
 #include <algorithm>
 #include <stdexcept>
 
@@ -28,6 +29,110 @@ QByteArray JpegBytes(QSize Size, bool Progressive) {
   Writer.setQuality(90);
   if (!Writer.write(Picture)) throw std::runtime_error("cannot write a JPEG");
   return Bytes;
+}
+
+QByteArray RestartJpegBytes(QSize Size) {
+  QImage Picture(Size, QImage::Format_RGB888);
+  for (int Y = 0; Y < Size.height(); ++Y) {
+    for (int X = 0; X < Size.width(); ++X) Picture.setPixel(X, Y, qRgb((X * 37 + Y * 11) % 256, (X * Y) % 256, (Y * 53) % 256));
+  }
+  QByteArray Ppm = "P6\n" + QByteArray::number(Size.width()) + " " + QByteArray::number(Size.height()) + "\n255\n";
+  for (int Y = 0; Y < Size.height(); ++Y)
+    Ppm.append(reinterpret_cast<const char*>(Picture.constScanLine(Y)), static_cast<qsizetype>(Size.width()) * 3);
+  QProcess Cjpeg;
+  Cjpeg.start(QStringLiteral("cjpeg"), {QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-restart"),
+                                        QStringLiteral("1")});
+  Cjpeg.write(Ppm);
+  Cjpeg.closeWriteChannel();
+  if (!Cjpeg.waitForFinished(60000) || Cjpeg.exitCode() != 0) throw std::runtime_error("cjpeg made no JPEG");
+  const QByteArray Jpeg = Cjpeg.readAllStandardOutput();
+  if (!Jpeg.contains("\xFF\xD0")) throw std::runtime_error("cjpeg wrote no restart marker");
+  return Jpeg;
+}
+
+QRgb BmpPatternPixel(int X, int Y) { return qRgb(40 + X * 7 % 200, 30 + Y * 11 % 200, 90 + (X + Y) % 100); }
+
+namespace {
+
+void Little(QByteArray& To, uint32_t Value, int Bytes) {
+  for (int I = 0; I < Bytes; ++I) To.append(char((Value >> (8 * I)) & 0xFF));
+}
+
+// The file and info headers of a BMP: 14 + 40 bytes, then Table bytes of colours.
+QByteArray BmpHead(QSize Size, bool TopDown, int Bits, uint32_t Compression, int Colours, uint32_t PixelBytes) {
+  QByteArray B("BM");
+  const uint32_t Offset = 14 + 40 + static_cast<uint32_t>(Colours) * 4;
+  Little(B, Offset + PixelBytes, 4);
+  Little(B, 0, 4);
+  Little(B, Offset, 4);
+  Little(B, 40, 4);
+  Little(B, static_cast<uint32_t>(Size.width()), 4);
+  Little(B, static_cast<uint32_t>(TopDown ? -Size.height() : Size.height()), 4);
+  Little(B, 1, 2);
+  Little(B, static_cast<uint32_t>(Bits), 2);
+  Little(B, Compression, 4);
+  Little(B, PixelBytes, 4);
+  Little(B, 2835, 4);
+  Little(B, 2835, 4);
+  Little(B, static_cast<uint32_t>(Colours), 4);
+  Little(B, 0, 4);
+  return B;
+}
+
+// The palette of the 8-bit pictures: the pattern's colours of one line
+// (index X is the colour of column X of line 0; every line the same).
+void AppendLinePalette(QByteArray& B, int Width) {
+  for (int X = 0; X < Width; ++X) {
+    const QRgb C = BmpPatternPixel(X, 0);
+    B.append(char(qBlue(C))).append(char(qGreen(C))).append(char(qRed(C))).append(char(0));
+  }
+}
+
+}  // namespace
+
+QByteArray BmpBytes(QSize Size, TBmpKind Kind) {
+  const int W = Size.width(), H = Size.height();
+  if (Kind == TBmpKind::Palette8 || Kind == TBmpKind::Rle8) {
+    // Each line the palette's colours in order: line Y shows BmpPatternPixel(X, 0).
+    QByteArray Pixels;
+    for (int Line = 0; Line < H; ++Line) {
+      if (Kind == TBmpKind::Rle8) {
+        for (int X = 0; X < W; ++X) Pixels.append(char(1)).append(char(X));
+        Pixels.append(char(0)).append(char(0));
+      } else {
+        for (int X = 0; X < W; ++X) Pixels.append(char(X));
+        while (Pixels.size() % 4 != 0) Pixels.append(char(0));
+      }
+    }
+    if (Kind == TBmpKind::Rle8) Pixels.append(char(0)).append(char(1));
+    QByteArray B = BmpHead(Size, false, 8, Kind == TBmpKind::Rle8 ? 1 : 0, W, static_cast<uint32_t>(Pixels.size()));
+    AppendLinePalette(B, W);
+    return B + Pixels;
+  }
+  const bool TopDown = Kind == TBmpKind::TopDown24;
+  QByteArray Pixels;
+  for (int Stored = 0; Stored < H; ++Stored) {
+    const int Y = TopDown ? Stored : H - 1 - Stored;
+    for (int X = 0; X < W; ++X) {
+      const QRgb C = BmpPatternPixel(X, Y);
+      Pixels.append(char(qBlue(C))).append(char(qGreen(C))).append(char(qRed(C)));
+    }
+    while (Pixels.size() % 4 != 0) Pixels.append(char(0));
+  }
+  return BmpHead(Size, TopDown, 24, 0, 0, static_cast<uint32_t>(Pixels.size())) + Pixels;
+}
+
+QByteArray SkippingRle8Bytes(QSize Size) {
+  const int W = Size.width();
+  QByteArray Pixels;
+  for (int X = 0; X < W; ++X) Pixels.append(char(1)).append(char(X));
+  Pixels.append(char(0)).append(char(0));                  // the first line whole
+  Pixels.append(char(0)).append(char(2)).append(char(3)).append(char(0));  // three pixels right
+  Pixels.append(char(2)).append(char(5));                  // two pixels of colour 5
+  Pixels.append(char(0)).append(char(1));                  // the end, long before the last line
+  QByteArray B = BmpHead(Size, false, 8, 1, W, static_cast<uint32_t>(Pixels.size()));
+  AppendLinePalette(B, W);
+  return B + Pixels;
 }
 
 QByteArray GifBytes(QSize Size) {

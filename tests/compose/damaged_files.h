@@ -1,8 +1,10 @@
 #pragma once
 // Whole files of the kinds a banner takes, made in the test, to be cut
-// short: a JPEG (baseline or progressive), a GIF and an SWF clip; and
+// short: a JPEG (baseline, progressive or with restart markers), a GIF, a
+// BMP (plain, with a palette, top-down or run-length) and an SWF clip; and
 // pictures no decoder makes anything of.
 #include <QByteArray>
+#include <QColor>
 #include <QSize>
 #include <cstdint>
 #include <string>
@@ -13,6 +15,20 @@ namespace lumivox::test {
 QByteArray JpegBytes(QSize Size, bool Progressive);
 // A GIF of one image with a global colour table, its data coded in 8-bit codes.
 QByteArray GifBytes(QSize Size);
+// A JPEG whose coded data is split by restart markers, one every block row
+// (made by cjpeg).
+QByteArray RestartJpegBytes(QSize Size);
+
+// A BMP of a pattern in which no pixel is black, stored as Kind says.
+enum class TBmpKind { Rgb24, Palette8, TopDown24, Rle8 };
+QByteArray BmpBytes(QSize Size, TBmpKind Kind);
+// The pattern's pixel at (X, Y) (opaque).
+QRgb BmpPatternPixel(int X, int Y);
+// A run-length BMP of Size whose runs draw only the pattern's first line,
+// then move past the second line's start and end the picture early: the
+// pixels they skip are black in what is composed.
+QByteArray SkippingRle8Bytes(QSize Size);
+
 // A movie of 100 x 100 pixels showing a few coloured squares.
 QByteArray ClipBytes(bool Compressed);
 

@@ -1,5 +1,5 @@
-// A JPEG or GIF cut short decodes without a word (the decoder makes up the
-// rest): the file's own structure tells, and never of a whole file.
+// A JPEG, GIF or BMP cut short decodes without a word (the decoder makes up
+// the rest): the file's own structure tells, and never of a whole file.
 #include <gtest/gtest.h>
 
 #include <QSize>
@@ -23,6 +23,11 @@ TEST(PictureCutShort, OnlyAFileThatEndsBeforeItsPictureIsCutShort) {
   const QByteArray Baseline = JpegBytes({120, 90}, false);
   const QByteArray Progressive = JpegBytes({120, 90}, true);
   const QByteArray Gif = GifBytes({64, 48});
+  const QByteArray Restart = RestartJpegBytes({120, 90});
+  const QByteArray Bmp = BmpBytes({30, 20}, TBmpKind::Rgb24);
+  const QByteArray Palette = BmpBytes({30, 20}, TBmpKind::Palette8);
+  const QByteArray TopDown = BmpBytes({30, 20}, TBmpKind::TopDown24);
+  const QByteArray Rle = BmpBytes({30, 20}, TBmpKind::Rle8);
   const TCutCase Cases[] = {
       {"a whole JPEG", Baseline, false},
       {"a whole progressive JPEG", Progressive, false},
@@ -37,6 +42,21 @@ TEST(PictureCutShort, OnlyAFileThatEndsBeforeItsPictureIsCutShort) {
       {"a GIF cut in half", FirstHalf(Gif), true},
       {"a GIF cut inside its colour table", Gif.left(40), true},
       {"a GIF cut after its colour table", Gif.left(6 + 7 + 128 * 3), true},
+      {"a whole JPEG with restart markers", Restart, false},
+      {"a JPEG with restart markers cut in half", FirstHalf(Restart), true},
+      {"a whole BMP", Bmp, false},
+      {"a whole BMP with a palette", Palette, false},
+      {"a whole top-down BMP", TopDown, false},
+      {"a whole run-length BMP", Rle, false},
+      {"a run-length BMP that ends its picture early", SkippingRle8Bytes({30, 20}), false},
+      {"a run-length BMP without its end code after its last line", Rle.left(Rle.size() - 2), false},
+      {"a BMP cut in half", FirstHalf(Bmp), true},
+      {"a BMP without the padding of its last row", Bmp.left(Bmp.size() - 2), true},
+      {"a BMP with a palette cut in half", FirstHalf(Palette), true},
+      {"a top-down BMP cut in half", FirstHalf(TopDown), true},
+      {"a run-length BMP cut in half", FirstHalf(Rle), true},
+      {"a BMP cut inside its colour table", Palette.left(14 + 40 + 20), true},
+      {"a BMP cut inside its header", Bmp.left(30), true},
   };
   TTempFolder Temp;
   for (const TCutCase& Case : Cases) {

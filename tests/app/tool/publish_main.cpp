@@ -67,6 +67,26 @@ bool HelpAsked(int argc, char** argv) {
   return false;
 }
 
+// Lines the web engine writes as it starts, in Qt's general category:
+// that it runs without a sandbox and without a GPU, as this tool runs it.
+// They are not the tool's, and say nothing of its work.
+constexpr const char* WebEngineStartLines[] = {
+    "Sandboxing disabled by user.",
+    "WebEngineContext used before QtWebEngineCore::initialize() or OpenGL context creation failed.",
+    "No suitable graphics backend found",
+};
+
+QtMessageHandler QtsOwnHandler = nullptr;
+
+// Every other message of Qt's goes on as before.
+void WithoutWebEngineStartLines(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
+  const bool StartLine = Type == QtInfoMsg || Type == QtWarningMsg;
+  for (const char* Line : WebEngineStartLines) {
+    if (StartLine && Message.trimmed() == QLatin1String(Line)) return;
+  }
+  QtsOwnHandler(Type, Context, Message);
+}
+
 void Print(const QString& Text) {
   const QByteArray Bytes = Text.toUtf8();
   std::fwrite(Bytes.constData(), 1, static_cast<size_t>(Bytes.size()), stdout);
@@ -139,8 +159,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   // A damaged picture is said once, in the tool's own note: the decoders'
-  // own complaints would add lines of their own wording.
-  QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
+  // own complaints would add lines of their own wording (libpng's: see
+  // tool_png_errors.cpp). Nor does the web engine's report of how it starts
+  // stand among the tool's lines.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false\nqt.webenginecontext.info=false"));
+  QtsOwnHandler = qInstallMessageHandler(WithoutWebEngineStartLines);
   // Under setsid and nohup the player's helpers can only be kept from the
   // session's hangup by a worker that does not lead the session.
   if (const int Status = WorkInAChildWhenLeadingTheSession(); Status >= 0) return Status;

@@ -83,7 +83,8 @@ TCompositionNotes ComposeInto(const TProjectSnapshot& Snapshot, const QString& O
 int main(int argc, char** argv) {
   CatchStopSignals("lumivox-compose");
   // A damaged picture is said once, in the tool's own note: the decoders'
-  // own complaints would add lines of their own wording.
+  // own complaints would add lines of their own wording (libpng's: see
+  // tool_png_errors.cpp).
   QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
   test::HoldAtWorkFilesWhenAsked();
   std::vector<std::string> Files;
