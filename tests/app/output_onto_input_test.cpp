@@ -46,8 +46,9 @@ std::string Native(const QString& Path) { return QFile::encodeName(Path).toStdSt
 
 // The reason is the one of the first input the file is; an input that is
 // not there (a project file renamed while it is open) is passed over and
-// the rest still checked; a file is an input only on the input's device,
-// whatever its inode number.
+// the rest still checked. A file is an input by its device and inode
+// number together: an equal inode number on another device is another
+// file, and so is another file on the same device.
 TEST(InputReason, IsTheFirstInputTheFileIsByDeviceAndInode) {
   QTemporaryDir Dir;
   ASSERT_TRUE(Dir.isValid());
@@ -64,6 +65,8 @@ TEST(InputReason, IsTheFirstInputTheFileIsByDeviceAndInode) {
   EXPECT_EQ(InputReason(Status.st_dev, Status.st_ino, Inputs), Reason);
   EXPECT_EQ(InputReason(Status.st_dev + 1, Status.st_ino, Inputs), "");
   EXPECT_EQ(InputReason(Native(Dir.filePath(QStringLiteral("new.swf"))), Inputs), "");
+  Write(Dir.filePath(QStringLiteral("old.swf")), "old banner");
+  EXPECT_EQ(InputReason(Native(Dir.filePath(QStringLiteral("old.swf"))), Inputs), "");
 }
 
 #if defined(LUMIVOX_PUBLISH_TOOL) && defined(LUMIVOX_COMPOSE_TOOL) && defined(LUMIVOX_ASCOMPILE_TOOL) && \
@@ -332,9 +335,10 @@ TEST(OutputOntoInput, EveryToolRefusesAFileItReadsNamingItAndLeavesItAsItWas) {
   }
 }
 
-// The files a project uses are refused, not their folders: a new banner
-// beside the templates is written by both tools, and every file stays.
-TEST(OutputOntoInput, ANewFileBesideTheFilesAProjectUsesIsWritten) {
+// The files a project uses are refused, not the files beside them: an old
+// banner among the templates is replaced by both tools, and every file the
+// project uses stays.
+TEST(OutputOntoInput, AnOldFileBesideTheFilesAProjectUsesIsReplaced) {
   TPublishFolder Folder;
   ASSERT_NO_FATAL_FAILURE(WriteProjectUsingEveryKindOfFile(Folder, QStringLiteral("all.ini")));
   const QString All = Folder.Path(QStringLiteral("all.ini"));
@@ -348,8 +352,9 @@ TEST(OutputOntoInput, ANewFileBesideTheFilesAProjectUsesIsWritten) {
   std::vector<QByteArray> Before;
   for (const QString& File : Used) Before.push_back(Contents(File));
 
-  const QString Composed = P + QStringLiteral("text/Basic/new.swf");
-  const QString Published = P + QStringLiteral("audio/new.swf");
+  const QString Composed = P + QStringLiteral("text/Basic/old.swf");
+  const QString Published = P + QStringLiteral("audio/old.swf");
+  for (const QString& Banner : {Composed, Published}) Write(Banner, "old banner");
   ASSERT_NO_THROW(Folder.Compose(All, Composed));
   QByteArray Errors;
   EXPECT_EQ(Folder.PublishStatus(All, Published, {}, Errors), 0) << Errors.toStdString();
