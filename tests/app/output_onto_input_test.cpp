@@ -119,10 +119,13 @@ std::u16string Stored(const QString& Path) { return ToStoredPath(Path.toStdU16St
 // the preloader bar.swf and the sound controller speaker.swf.
 void WriteProjectUsingEveryKindOfFile(const TPublishFolder& Folder, const QString& Name) {
   const QString Program = Folder.ProgramFolder();
-  ASSERT_NO_FATAL_FAILURE(WriteTemplate(Program, QStringLiteral("image/Photo/slide.swf"), TFixtureKind::Image));
-  ASSERT_NO_FATAL_FAILURE(WriteTemplate(Program, QStringLiteral("background/Nature/rain.swf"), TFixtureKind::Background));
-  ASSERT_NO_FATAL_FAILURE(WriteTemplate(Program, QStringLiteral("audio/speaker.swf"), TFixtureKind::SoundController));
-  ASSERT_NO_FATAL_FAILURE(WriteTemplate(Program, QStringLiteral("preloader/bar.swf"), TFixtureKind::Preloader));
+  const std::pair<const char*, TFixtureKind> Templates[] = {{"image/Photo/slide.swf", TFixtureKind::Image},
+                                                            {"background/Nature/rain.swf", TFixtureKind::Background},
+                                                            {"audio/speaker.swf", TFixtureKind::SoundController},
+                                                            {"preloader/bar.swf", TFixtureKind::Preloader}};
+  for (const auto& [File, Kind] : Templates) {
+    ASSERT_NO_FATAL_FAILURE(WriteTemplate(Program, QString::fromLatin1(File), Kind));
+  }
   Write(Folder.Path(QStringLiteral("tune.wav")), SilentWave());
   QImage Green(8, 8, QImage::Format_RGB32);
   Green.fill(Qt::green);
@@ -260,7 +263,6 @@ TEST(OutputOntoInput, EveryToolRefusesAFileItReadsNamingItAndLeavesItAsItWas) {
   ASSERT_NO_FATAL_FAILURE(WriteProjectUsingEveryKindOfFile(Folder, QStringLiteral("all.ini")));
   const QString All = Folder.Path(QStringLiteral("all.ini"));
   const QString P = ProgramFolder + u'/';
-  const std::string Templates = P.toStdString();
   const auto HardLink = [](const QString& Target, const QString& Name) {
     ASSERT_EQ(::link(QFile::encodeName(Target).constData(), QFile::encodeName(Name).constData()), 0);
   };
@@ -270,42 +272,37 @@ TEST(OutputOntoInput, EveryToolRefusesAFileItReadsNamingItAndLeavesItAsItWas) {
     TNaming Naming;  // how Output names Kept
     QString Output;
     QString Kept;
-    std::string Reason;
+    const char* What;
   };
+  const auto W = [&Folder](const char* Name) { return Folder.Path(QString::fromLatin1(Name)); };
+  const auto T = [&P](const char* Name) { return P + QString::fromLatin1(Name); };
   const TUsed Used[] = {
-      {"the sound through a hard link", ByHardLink, Folder.Path(QStringLiteral("tune.swf")), Folder.Path(QStringLiteral("tune.wav")),
-       "it is the project's sound file " + D + "tune.wav"},
-      {"the background SWF", Itself, Folder.Path(QStringLiteral("intro.swf")), Folder.Path(QStringLiteral("intro.swf")),
-       "it is the project's SWF file " + D + "intro.swf"},
-      {"the SWF item through a link", ByLink, Folder.Path(QStringLiteral("clip-link.swf")), Folder.Path(QStringLiteral("clip.swf")),
-       "it is the project's SWF file " + D + "clip.swf"},
-      {"the image item through a link", ByLink, Folder.Path(QStringLiteral("item.swf")), Folder.Path(QStringLiteral("item.png")),
-       "it is the project's picture file " + D + "item.png"},
-      {"the background effect's picture through a link", ByLink, Folder.Path(QStringLiteral("rainbow.swf")),
-       Folder.Path(QStringLiteral("rainbow.png")), "it is the project's picture file " + D + "rainbow.png"},
-      {"a picture named in another case, through a link", ByLink, Folder.Path(QStringLiteral("beach.swf")),
-       Folder.Path(QStringLiteral("beach.jpg")), "it is the project's picture file " + D + "beach.jpg"},
-      {"the text effect named in another case", Itself, P + QStringLiteral("text/Basic/fade.swf"),
-       P + QStringLiteral("text/Basic/fade.swf"),
-       "it is the project's text effect template " + Templates + "text/Basic/fade.swf"},
-      {"the image effect through a link", ByLink, Folder.Path(QStringLiteral("slide.swf")), P + QStringLiteral("image/Photo/slide.swf"),
-       "it is the project's image effect template " + Templates + "image/Photo/slide.swf"},
-      {"the background effect", Itself, P + QStringLiteral("background/Nature/rain.swf"),
-       P + QStringLiteral("background/Nature/rain.swf"),
-       "it is the project's background effect template " + Templates + "background/Nature/rain.swf"},
-      {"the preloader through a link", ByLink, Folder.Path(QStringLiteral("bar.swf")), P + QStringLiteral("preloader/bar.swf"),
-       "it is the project's preloader template " + Templates + "preloader/bar.swf"},
-      {"the sound controller through a hard link", ByHardLink, Folder.Path(QStringLiteral("speaker.swf")),
-       P + QStringLiteral("audio/speaker.swf"),
-       "it is the project's sound controller template " + Templates + "audio/speaker.swf"},
+      {"the sound through a hard link", ByHardLink, W("tune.swf"), W("tune.wav"), "sound file"},
+      {"the background SWF", Itself, W("intro.swf"), W("intro.swf"), "SWF file"},
+      {"the SWF item through a link", ByLink, W("clip-link.swf"), W("clip.swf"), "SWF file"},
+      {"the image item through a link", ByLink, W("item.swf"), W("item.png"), "picture file"},
+      {"the background effect's picture through a link", ByLink, W("rainbow.swf"), W("rainbow.png"), "picture file"},
+      {"a picture named in another case, through a link", ByLink, W("beach.swf"), W("beach.jpg"), "picture file"},
+      {"the text effect named in another case", Itself, T("text/Basic/fade.swf"), T("text/Basic/fade.swf"),
+       "text effect template"},
+      {"the image effect through a link", ByLink, W("slide.swf"), T("image/Photo/slide.swf"), "image effect template"},
+      {"the background effect", Itself, T("background/Nature/rain.swf"), T("background/Nature/rain.swf"),
+       "background effect template"},
+      {"the preloader through a link", ByLink, W("bar.swf"), T("preloader/bar.swf"), "preloader template"},
+      {"the sound controller through a hard link", ByHardLink, W("speaker.swf"), T("audio/speaker.swf"),
+       "sound controller template"},
   };
   for (const TUsed& U : Used) {
-    if (U.Naming == ByLink) ASSERT_NO_FATAL_FAILURE(Link(U.Kept, U.Output));
-    if (U.Naming == ByHardLink) ASSERT_NO_FATAL_FAILURE(HardLink(U.Kept, U.Output));
+    if (U.Naming == ByLink) {
+      ASSERT_NO_FATAL_FAILURE(Link(U.Kept, U.Output));
+    } else if (U.Naming == ByHardLink) {
+      ASSERT_NO_FATAL_FAILURE(HardLink(U.Kept, U.Output));
+    }
     for (const char* Tool : {LUMIVOX_COMPOSE_TOOL, LUMIVOX_PUBLISH_TOOL}) {
       const std::string Program = QFileInfo(QString::fromUtf8(Tool)).fileName().toStdString();
       Cases.push_back({U.Name, Tool, {All, U.Output, QStringLiteral("--program-folder"), ProgramFolder}, U.Kept,
-                       Program + ": Cannot write the SWF file " + U.Output.toStdString() + ": ", U.Reason});
+                       Program + ": Cannot write the SWF file " + U.Output.toStdString() + ": ",
+                       "it is the project's " + std::string(U.What) + " " + U.Kept.toStdString()});
     }
   }
   for (const TCollision& C : Cases) {
@@ -349,8 +346,8 @@ TEST(OutputOntoInput, AnOldFileBesideTheFilesAProjectUsesIsReplaced) {
   for (const char* Name : {"tune.wav", "intro.swf", "beach.jpg", "rainbow.png", "item.png", "clip.swf"}) {
     Used << Folder.Path(QString::fromLatin1(Name));
   }
-  std::vector<QByteArray> Before;
-  for (const QString& File : Used) Before.push_back(Contents(File));
+  QList<QByteArray> Before;
+  for (const QString& File : Used) Before << Contents(File);
 
   const QString Composed = P + QStringLiteral("text/Basic/old.swf");
   const QString Published = P + QStringLiteral("audio/old.swf");
@@ -361,9 +358,7 @@ TEST(OutputOntoInput, AnOldFileBesideTheFilesAProjectUsesIsReplaced) {
   for (const QString& Banner : {Composed, Published}) {
     EXPECT_TRUE(Contents(Banner).startsWith("FWS") || Contents(Banner).startsWith("CWS")) << Banner.toStdString();
   }
-  for (size_t I = 0; I < Before.size(); ++I) {
-    EXPECT_TRUE(Contents(Used[static_cast<qsizetype>(I)]) == Before[I]) << Used[static_cast<qsizetype>(I)].toStdString();
-  }
+  for (qsizetype I = 0; I < Used.size(); ++I) EXPECT_TRUE(Contents(Used[I]) == Before[I]) << Used[I].toStdString();
 }
 
 #endif
