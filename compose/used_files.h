@@ -10,14 +10,19 @@ namespace lumivox {
 
 struct TUsedFile {
   std::u16string Path;  // native: the file found
-  std::string What;     // "sound file", "picture file", "SWF file"
+  std::string What;     // "sound file", "picture file", "SWF file", "text effect template", ...
 };
 
-// The media files Snapshot names that are there (found as a composition
-// finds them, also when empty or unreadable; one there as named is not
-// opened): the sound, the background
-// pictures and SWF movies, the pictures the background effects name, the
-// image and SWF items.
+// The files Snapshot names that are there, each once, found as a
+// composition finds them:
+// - the media (also when empty or unreadable; one there as named is not
+//   opened, one not there as named is looked up in another case): the
+//   sound, the background pictures and SWF movies, the pictures the
+//   background effects name, the image and SWF items;
+// - the effect templates under the program folder (by the names the
+//   catalogue found them under, so also those the project names in another
+//   case): the preloader and the sound controller when switched on, the
+//   background effects when shown, the effect of every item but an SWF item.
 std::vector<TUsedFile> FilesTheProjectUses(const TProjectSnapshot& Snapshot);
 
 }  // namespace lumivox

@@ -40,7 +40,8 @@ QString SaveFilter(TPublishKind Kind) {
 // A publish may replace the GIF beside the movie and the page as well as the
 // chosen file: one question names every file it replaces, before anything
 // is made (the save dialog asks none). A name that cannot be written, or
-// that is the project file or one of its media files, is said at once.
+// that is the project file or one of the media files or templates it uses,
+// is said at once.
 // Enter answers No: replacing is chosen, never fallen into. Answers whether
 // to publish.
 bool MayReplace(QWidget& Window, const TPublishRequest& Request, const std::vector<TInputFile>& Inputs) {

@@ -80,7 +80,8 @@ TCaptureOutcome PublishImageOrVideo(const TBannerProject& Project, const TTempla
                                     const TPublishRequest& Request, TCaptureObserver& Observer);
 
 // The files a publish of Project reads, which none of its files may be:
-// ProjectFile (unless empty) and the media files the project uses.
+// ProjectFile (unless empty) and the media files and effect templates the
+// project uses (see FilesTheProjectUses).
 std::vector<TInputFile> PublishInputs(const TBannerProject& Project, const TTemplateLookup& Catalogue,
                                       const QString& ProjectFile);
 

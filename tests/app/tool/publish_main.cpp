@@ -6,8 +6,9 @@
 //
 // The kind follows OUT's extension; so the GIF (.gif) and the page (.html)
 // beside an SWF, and the page beside a GIF, have names of their own. No
-// file it writes may be the project file or a file the project uses (by
-// identity, also through a link); that is refused before anything is made. --rate is the GIF rate (also of the GIF
+// file it writes may be the project file or a file the project uses, a
+// media file or an effect template (by identity, also through a link);
+// that is refused before anything is made. --rate is the GIF rate (also of the GIF
 // beside an SWF with --mobile), --video-rate the AVI's; both 24 unless
 // given, 1 to 100. --max-seconds is the longest capture (600 unless given,
 // 1 to 3600). Each is checked only where a capture uses it. The templates are those under the program folder: DIR, or

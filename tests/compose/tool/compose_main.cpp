@@ -9,8 +9,9 @@
 // named pipe, a device or a socket (or a link to one), too long for its
 // folder or an old file that may not be replaced; written to a work file
 // beside it that takes its name once whole. Refused as well: OUT when it is
-// the project file or a file the project uses (by identity, so also through
-// a link or another spelling of the path). Exit status: 0 composed (what
+// the project file or a file the project uses, a media file or an effect
+// template (by identity, so also through a link or another spelling of the
+// path). Exit status: 0 composed (what
 // the banner left out, such as a missing sound file or a template that is
 // not installed, on standard error), 1 failed (the reason on standard
 // error), 2 wrong arguments, 128 + the signal's number when SIGINT, SIGTERM
@@ -50,7 +51,7 @@ int Usage(const char* Message) {
   return 2;
 }
 
-// The project file and the media files it uses, which OUT may not be.
+// The project file and the media files and templates it uses, which OUT may not be.
 std::vector<TInputFile> ProjectInputs(const std::string& ProjectFile, const TProjectSnapshot& Snapshot) {
   std::vector<TInputFile> Inputs{{ProjectFile, "the project file"}};
   for (const TUsedFile& File : FilesTheProjectUses(Snapshot)) {
