@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImageReader>
 
 #include "compose/picture_byte_reader.h"
@@ -19,6 +21,10 @@ namespace {
 constexpr uint64_t FileHeaderBytes = 14;
 constexpr uint32_t CoreHeader = 12;  // the old 16-bit header
 constexpr uint32_t InfoHeader = 40;
+constexpr uint32_t V2Header = 52;  // with the red, green and blue masks
+constexpr uint32_t V3Header = 56;  // and the alpha mask
+constexpr uint32_t MaskBytes = 12;
+constexpr uint32_t OS2Header = 64;  // read as the 40-byte one, with its masks after it
 constexpr uint32_t V4Header = 108;
 constexpr uint32_t V5Header = 124;
 constexpr uint32_t Rle8 = 1, Rle4 = 2, BitFields = 3;
@@ -41,6 +47,7 @@ bool ReadInto(TPictureByteReader& In, uint8_t* Out, size_t Count) {
 std::optional<TBmpLayout> LayoutOf(const uint8_t* Head, uint32_t HeaderSize) {
   const uint8_t* Info = Head + FileHeaderBytes;
   TBmpLayout L;
+  L.HeaderSize = HeaderSize;
   int64_t Width = 0, Height = 0;
   uint32_t Planes = 0, Compression = 0, ColoursUsed = 0;
   if (HeaderSize == CoreHeader) {
@@ -69,13 +76,15 @@ std::optional<TBmpLayout> LayoutOf(const uint8_t* Head, uint32_t HeaderSize) {
   L.Rows = static_cast<int>(Rows);
   L.TopDown = Height < 0;
   L.RunLength = Compression == Rle8 || Compression == Rle4;
+  L.BitFields = Compression == BitFields;
   if (Bits <= 8) {
     const uint64_t Colours = ColoursUsed != 0 ? ColoursUsed : 1u << Bits;
     if (Colours < 1 || Colours > 256) return std::nullopt;
     L.Colours = static_cast<int>(Colours);
   }
   // Masks after a plain header; a longer header holds its own.
-  const uint64_t Masks = Compression == BitFields && HeaderSize < V4Header ? 12 : 0;
+  const bool Plain = HeaderSize == InfoHeader || HeaderSize == OS2Header;
+  const uint64_t Masks = L.BitFields && Plain ? MaskBytes : 0;
   L.ColoursStart = FileHeaderBytes + HeaderSize + Masks;
   L.ColoursEnd = L.ColoursStart + static_cast<uint64_t>(L.Colours) * static_cast<uint64_t>(L.ColourBytes);
   // An offset into the header or the table is not followed.
@@ -99,6 +108,12 @@ QImage DecodeRuns(const std::string& FileName, const TBmpLayout& L, std::string&
       return {};
     }
     Colours[static_cast<size_t>(I)] = Black | (uint32_t{Entry[2]} << 16) | (uint32_t{Entry[1]} << 8) | Entry[0];
+  }
+  // The decoder's own limit, which a header it does not read leaves unchecked before.
+  const uint64_t Limit = static_cast<uint64_t>(std::max(0, QImageReader::allocationLimit())) * 1024 * 1024;
+  if (Limit > 0 && static_cast<uint64_t>(L.Width) * static_cast<uint64_t>(L.Rows) * 4 > Limit) {
+    Reason = "its " + std::to_string(L.Width) + " x " + std::to_string(L.Rows) + " pixels need more memory than a picture may take";
+    return {};
   }
   QImage Pixels(L.Width, L.Rows, QImage::Format_ARGB32_Premultiplied);
   if (Pixels.isNull()) {
@@ -135,24 +150,66 @@ QImage DecoderPicture(QImageReader& Reader, std::string& Reason) {
   return Pixels;
 }
 
+// The file with a 40-byte info header in place of its longer one, its
+// masks (for bit fields) after it, everything else moved up behind them.
+QByteArray WithInfoHeader(const std::string& FileName, const TBmpLayout& L, uint64_t FileSize, std::string& Reason) {
+  const int Fd = OpenRegularFile(FileName, Reason);
+  if (Fd < 0) return {};
+  const uint64_t Start = FileHeaderBytes + L.HeaderSize;
+  const uint64_t Kept = FileHeaderBytes + InfoHeader + (L.BitFields ? MaskBytes : 0);
+  QByteArray Bytes;
+  {
+    TPictureByteReader In(Fd);
+    std::vector<uint8_t> Head(Kept);
+    if (!ReadInto(In, Head.data(), Head.size()) || !In.Skip(Start - Kept)) {
+      Reason = "the file ends inside its header";
+      return {};
+    }
+    Bytes.reserve(static_cast<qsizetype>(FileSize - (Start - Kept)));
+    Bytes.append(reinterpret_cast<const char*>(Head.data()), static_cast<qsizetype>(Head.size()));
+    while (const std::optional<uint8_t> Byte = In.Next()) Bytes.append(static_cast<char>(*Byte));
+  }
+  const auto Put32 = [&](qsizetype At, uint64_t Value) {
+    for (int I = 0; I < 4; ++I) Bytes[At + I] = static_cast<char>((Value >> (8 * I)) & 0xFF);
+  };
+  Put32(2, static_cast<uint64_t>(Bytes.size()));
+  Put32(10, L.DataStart - (Start - Kept));
+  Put32(FileHeaderBytes, InfoHeader);
+  return Bytes;
+}
+
+QImage DecoderPictureOf(const QByteArray& Bytes, std::string& Reason) {
+  QBuffer Buffer;
+  Buffer.setData(Bytes);
+  Buffer.open(QIODevice::ReadOnly);
+  QImageReader Reader(&Buffer, "bmp");
+  return DecoderPicture(Reader, Reason);
+}
+
 }  // namespace
 
-std::optional<TBmpLayout> ReadBmpLayout(TPictureByteReader& In, bool& EndedInside) {
+bool DecoderReadsBmpHeader(uint32_t HeaderSize) {
+  return HeaderSize == CoreHeader || HeaderSize == InfoHeader || HeaderSize == OS2Header || HeaderSize == V4Header ||
+         HeaderSize == V5Header;
+}
+
+std::optional<TBmpLayout> ReadBmpLayout(TPictureByteReader& In, bool& EndedInside, uint32_t* HeaderSize) {
   EndedInside = false;
+  if (HeaderSize) *HeaderSize = 0;
   std::array<uint8_t, FileHeaderBytes + V5Header> Head{};
   if (!ReadInto(In, Head.data(), FileHeaderBytes + 4)) {
     EndedInside = true;
     return std::nullopt;
   }
   if (Head[0] != 'B' || Head[1] != 'M') return std::nullopt;
-  const uint32_t HeaderSize = Get32(Head.data() + FileHeaderBytes);
-  if (HeaderSize != CoreHeader && HeaderSize != InfoHeader && HeaderSize != V4Header && HeaderSize != V5Header)
-    return std::nullopt;
-  if (!ReadInto(In, Head.data() + FileHeaderBytes + 4, HeaderSize - 4)) {
+  const uint32_t Size = Get32(Head.data() + FileHeaderBytes);
+  if (HeaderSize) *HeaderSize = Size;
+  if (!DecoderReadsBmpHeader(Size) && Size != V2Header && Size != V3Header) return std::nullopt;
+  if (!ReadInto(In, Head.data() + FileHeaderBytes + 4, Size - 4)) {
     EndedInside = true;
     return std::nullopt;
   }
-  return LayoutOf(Head.data(), HeaderSize);
+  return LayoutOf(Head.data(), Size);
 }
 
 int BmpRowsHeld(const TBmpLayout& Layout, uint64_t FileSize) {
@@ -211,19 +268,34 @@ bool WalkBmpRuns(TPictureByteReader& In, const TBmpLayout& L,
 QImage ReadBmpPicture(const std::string& FileName, QImageReader& Reader, std::string& Reason) {
   std::optional<TBmpLayout> Layout;
   uint64_t FileSize = 0;
+  uint32_t HeaderSize = 0;
+  bool EndedInside = false;
   {
     const int Fd = OpenRegularFile(FileName, Reason);
     if (Fd < 0) return {};
     struct stat Info {};
     if (::fstat(Fd, &Info) == 0) FileSize = static_cast<uint64_t>(Info.st_size);
     TPictureByteReader In(Fd);
-    bool EndedInside = false;
-    Layout = ReadBmpLayout(In, EndedInside);
+    Layout = ReadBmpLayout(In, EndedInside, &HeaderSize);
+  }
+  // The decoder would take the fields of the old header from it, and the
+  // pixels of a picture that is not there from memory.
+  if (!Layout && HeaderSize != 0 && !DecoderReadsBmpHeader(HeaderSize)) {
+    Reason = EndedInside ? "the file ends inside its header"
+                         : "its header of " + std::to_string(HeaderSize) + " bytes is none the picture reader takes";
+    return {};
   }
   // The decoder refuses a file that ends inside its colour table, or right after it.
   if (!Layout || FileSize <= Layout->ColoursEnd) return DecoderPicture(Reader, Reason);
   if (Layout->RunLength) return DecodeRuns(FileName, *Layout, Reason);
-  QImage Pixels = DecoderPicture(Reader, Reason);
+  QImage Pixels;
+  if (DecoderReadsBmpHeader(Layout->HeaderSize)) {
+    Pixels = DecoderPicture(Reader, Reason);
+  } else {
+    const QByteArray Bytes = WithInfoHeader(FileName, *Layout, FileSize, Reason);
+    if (Bytes.isEmpty()) return {};
+    Pixels = DecoderPictureOf(Bytes, Reason);
+  }
   if (Pixels.isNull()) return Pixels;
   return WithMissingRowsBlack(std::move(Pixels), *Layout, BmpRowsHeld(*Layout, FileSize));
 }

@@ -20,11 +20,13 @@ class TPictureByteReader;
 
 // What a BMP header says of the pixels, in the decoder's reading of it.
 struct TBmpLayout {
+  uint32_t HeaderSize = 0;  // of the info header
   int Width = 0;
   int Rows = 0;
   bool TopDown = false;    // the first stored row is the top one
   int BitCount = 0;
   bool RunLength = false;  // RLE8 or RLE4
+  bool BitFields = false;  // colours by masks
   int Colours = 0;         // entries of the colour table
   int ColourBytes = 4;     // bytes of one entry
   uint64_t ColoursStart = 0;
@@ -35,7 +37,11 @@ struct TBmpLayout {
 
 // The layout from the start of In; nothing for a file that is no BMP the
 // decoder takes (it says why), with EndedInside set when its header is cut.
-std::optional<TBmpLayout> ReadBmpLayout(TPictureByteReader& In, bool& EndedInside);
+// The decoder reads a 52- or 56-byte info header (the 40-byte one with its
+// colour masks) as the old 12-byte one: such a file is given to it with
+// the 40-byte header (BmpWithInfoHeader).
+// HeaderSize, when given, is set to the info header's size (0 before it).
+std::optional<TBmpLayout> ReadBmpLayout(TPictureByteReader& In, bool& EndedInside, uint32_t* HeaderSize = nullptr);
 
 // Stored rows of an uncompressed BMP that a file of FileSize bytes holds whole.
 int BmpRowsHeld(const TBmpLayout& Layout, uint64_t FileSize);
@@ -46,6 +52,10 @@ int BmpRowsHeld(const TBmpLayout& Layout, uint64_t FileSize);
 // when the file ends first.
 bool WalkBmpRuns(TPictureByteReader& In, const TBmpLayout& Layout,
                  const std::function<void(int X, int Line, uint8_t Index)>& Put);
+
+// Whether the decoder reads the info header of HeaderSize bytes as it is
+// (it reads one of any size it does not know as the old 12-byte one).
+bool DecoderReadsBmpHeader(uint32_t HeaderSize);
 
 // The picture of a BMP file with every pixel defined. A file whose header
 // the decoder alone knows (or refuses) is left to Reader. A null picture

@@ -26,6 +26,7 @@ constexpr TNoteSentence Sentences[] = {
     {u"The sound file \"%1\" is cut short (%2): the banner plays what there is.", Part(2)},
     {u"its header promises %1 bytes of sound, the file holds %2"},
     {u"its last frame promises %1 bytes of sound, the file holds %2"},
+    {u"its last frame ends after %1 of the 4 bytes of its header"},
     {u"The picture file \"%1\" is missing: %2.", Part(2)},
     {u"The picture file \"%1\" is empty: %2.", Part(2)},
     {u"The picture file \"%1\" cannot be read (%2): %3.", Part(2) | Part(3)},

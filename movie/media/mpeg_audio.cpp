@@ -48,6 +48,12 @@ bool IsValidMPEGHeader(const uint8_t* B) {
          B[2] <= 0xEF && ((B[2] >> 2) & 3) != 3 && (B[3] & 3) != 2;
 }
 
+bool IsMPEGHeaderStart(const uint8_t* B, size_t Count) {
+  if (Count == 0 || B[0] != 0xFF) return false;
+  if (Count >= 2 && (B[1] <= 0xDF || ((B[1] >> 3) & 3) == 1 || ((B[1] >> 1) & 3) == 0)) return false;
+  return Count < 3 || (B[2] >= 0x10 && B[2] <= 0xEF && ((B[2] >> 2) & 3) != 3);
+}
+
 TMPEGHeader TMPEGHeader::Decode(const uint8_t* B) {
   TMPEGHeader H;
   H.VersionID = (B[1] >> 3) & 3;
@@ -128,6 +134,7 @@ void TMPEGaudio::Reset() {
   AudioFrameCount = 0;
   CutFrame = TMP3FrameInfo{0, 0, {}, false};
   CutFrameHeld = 0;
+  WholeFramesEnd = 0;
 }
 
 void TMPEGaudio::ReadVBRHeader(const uint8_t* FrameStart, size_t Available) {
@@ -219,8 +226,9 @@ void TMPEGaudio::ReadFrames(TStream& Stream) {
   Frames.clear();
   AudioFrameCount = 0;
   TChunkReader Reader(Stream, FileLength);
+  const uint64_t DataEnd = FileLength - ID3v1.Size;
   uint64_t Pos = DataOffset();
-  while (Pos + ID3v1.Size < FileLength) {
+  while (Pos + 4 <= DataEnd) {
     const uint8_t* P = Reader.Get(Pos, 4);
     if (!P || !IsValidMPEGHeader(P)) break;
     TMPEGHeader H = TMPEGHeader::Decode(P);
@@ -244,10 +252,23 @@ void TMPEGaudio::ReadFrames(TStream& Stream) {
     Frames.push_back(Info);
     Pos += Info.Size;
   }
-  const uint64_t DataEnd = FileLength - ID3v1.Size;
-  if (Frames.empty() || Frames.back().Position + Frames.back().Size <= DataEnd) return;
+  // Without a frame in the list the data is taken as it is.
+  WholeFramesEnd = Frames.empty() ? DataEnd : std::min(Pos, DataEnd);
+  if (Pos > DataEnd) return LeaveOutLastFrame(DataEnd);
+  // Fewer bytes than a header after the last frame: a frame cut inside its
+  // header when they begin as one does.
+  const uint64_t Rest = DataEnd - Pos;
+  if (Frames.empty() || Rest == 0 || Rest >= 4) return;
+  const uint8_t* P = Reader.Get(Pos, static_cast<size_t>(Rest));
+  if (!P || !IsMPEGHeaderStart(P, static_cast<size_t>(Rest))) return;
+  CutFrame = TMP3FrameInfo{Pos, 0, {}, true};
+  CutFrameHeld = Rest;
+}
+
+void TMPEGaudio::LeaveOutLastFrame(uint64_t DataEnd) {
   CutFrame = Frames.back();
   CutFrameHeld = DataEnd - CutFrame.Position;
+  WholeFramesEnd = CutFrame.Position;
   if (CutFrame.IsAudio) --AudioFrameCount;
   Frames.pop_back();
 }
@@ -276,7 +297,7 @@ uint32_t TMPEGaudio::FrameCount() const {
 double TMPEGaudio::Duration() const {
   if (!Frame.Found) return 0;
   uint32_t Rate = Frame.SampleRate();
-  if (CutFrame.Size > 0) return static_cast<double>(Frame.SamplesPerFrame()) * AudioFrameCount / Rate;
+  if (CutFrameHeld > 0) return static_cast<double>(Frame.SamplesPerFrame()) * AudioFrameCount / Rate;
   if (VBR.Found && VBR.Frames > 0) return static_cast<double>(Frame.SamplesPerFrame()) * VBR.Frames / Rate;
   uint32_t Bits = BitRate();
   uint64_t Start = ID3v2.Size + Frame.Position;

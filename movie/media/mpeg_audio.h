@@ -25,6 +25,9 @@ inline constexpr size_t MPEGSearchStarts = 1730;
 
 // True when the 4 bytes form a usable frame header.
 bool IsValidMPEGHeader(const uint8_t* B);
+// True when the Count (1 to 3) bytes can begin a usable frame header: the
+// frame sync, and the fields they hold as a usable header has them.
+bool IsMPEGHeaderStart(const uint8_t* B, size_t Count);
 
 // The decoded fields of one 4-byte header.
 struct TMPEGHeader {
@@ -94,10 +97,14 @@ public:
   TID3v1 ID3v1;
   TID3v2 ID3v2;
   // The last frame when the sound data ends inside it: left out of Frames
-  // (a player would decode it from bytes that are not there). Size 0 when
-  // the last frame is whole.
+  // (a player would decode it from bytes that are not there). CutFrameHeld
+  // is 0 when the last frame is whole; Size is 0 when the data ends inside
+  // the frame's header (its size unknown).
   TMP3FrameInfo CutFrame{0, 0, {}, false};
   uint64_t CutFrameHeld = 0;  // its bytes the file holds
+  // Where the whole frames end in the stream: what follows them up to the
+  // ID3v1 tag (a cut frame, bytes of no frame) is no sound.
+  uint64_t WholeFramesEnd = 0;
 
   void Reset();
   // The full analysis; callers test Frame.Found. False when a read failed.
@@ -118,6 +125,7 @@ private:
   bool SearchWindow(TStream& Stream, uint64_t FileOffset);
   void ReadVBRHeader(const uint8_t* FrameStart, size_t Available);
   void ReadFrames(TStream& Stream);
+  void LeaveOutLastFrame(uint64_t DataEnd);
 };
 
 // The extension of FileName in upper case with its dot (".MP3"), or empty.

@@ -122,6 +122,7 @@ void TWaveReader::ConvertMP3Rate() {
     Source.resize(static_cast<size_t>(MPEGData->GetSize()));
     MPEGData->SetPosition(0);
     Source.resize(MPEGData->Read(Source.data(), Source.size()));
+    if (MPEG) Source.resize(std::min<size_t>(Source.size(), static_cast<size_t>(MPEG->WholeFramesEnd)));
   } else {
     Source = ReadSource(DataOffset, DataSize);
   }
@@ -151,19 +152,21 @@ void TWaveReader::OpenMP3() {
   AnalyseMPEG(*Stream, 0);
   if (!IsSupported()) return;
   DataOffset = MPEG->DataOffset();
-  uint64_t End = MPEG->FileLength - MPEG->ID3v1.Size;
-  DataSize = End > DataOffset ? End - DataOffset : 0;
-  LeaveOutCutFrame();
+  EndAtWholeFrames();
 }
 
-// The sound data ends before the frame that is cut; a sound with no whole
-// frame of sound is none.
-void TWaveReader::LeaveOutCutFrame() {
-  if (!MPEG || MPEG->CutFrame.Size == 0) return;
-  const uint64_t End = MPEGBase + MPEG->CutFrame.Position;
+// The sound data ends with the last whole frame: neither a frame cut short
+// nor bytes of no frame go into the sound. A sound with no whole frame of
+// sound is none.
+void TWaveReader::EndAtWholeFrames() {
+  if (!MPEG) return;
+  const uint64_t End = MPEGBase + MPEG->WholeFramesEnd;
   DataSize = End > DataOffset ? End - DataOffset : 0;
-  CutFrame = "its last frame promises " + std::to_string(MPEG->CutFrame.Size) + " bytes of sound, the file holds " +
-             std::to_string(MPEG->CutFrameHeld);
+  if (MPEG->CutFrameHeld == 0) return;
+  const std::string Held = std::to_string(MPEG->CutFrameHeld);
+  CutFrame = MPEG->CutFrame.Size > 0
+                 ? "its last frame promises " + std::to_string(MPEG->CutFrame.Size) + " bytes of sound, the file holds " + Held
+                 : "its last frame ends after " + Held + " of the 4 bytes of its header";
   if (MPEG->AudioFrameCount == 0) Unsupported("The file ends inside its first frame of sound");
 }
 
@@ -226,7 +229,7 @@ void TWaveReader::ReadFormat(const std::vector<uint8_t>& Fmt) {
   if (FormatTag == WaveFormatMPEG || FormatTag == WaveFormatMPEGLayer3) {
     MPEGData = std::make_unique<TMemoryStream>(ReadSource(DataOffset, DataSize));
     AnalyseMPEG(*MPEGData, DataOffset);
-    if (IsSupported()) LeaveOutCutFrame();
+    if (IsSupported()) EndAtWholeFrames();
     return;
   }
   if (SourceChannels < 1 || SourceChannels > 2)

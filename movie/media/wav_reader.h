@@ -72,7 +72,8 @@ public:
   // How a WAV cut short falls short of what its header promises ("its header
   // promises 88200 bytes of sound, the file holds 4000"), or an MPEG sound
   // whose data ends inside a frame ("its last frame promises 417 bytes of
-  // sound, the file holds 200"); empty for a whole file. Only what the file
+  // sound, the file holds 200", or "its last frame ends after 2 of the 4
+  // bytes of its header"); empty for a whole file. Only what the file
   // holds is played (not the broken frame); a file that holds none of its
   // sound is not supported.
   std::string CutShort() const;
@@ -96,7 +97,7 @@ private:
   void ReadFormat(const std::vector<uint8_t>& Fmt);
   void AnalyseMPEG(TStream& Source, uint64_t BaseOffset);
   void SetDelivery(uint64_t SourceFrames);
-  void LeaveOutCutFrame();
+  void EndAtWholeFrames();
   void Unsupported(const std::string& Why);
   std::vector<uint8_t> ReadSource(uint64_t Offset, uint64_t Size);
 

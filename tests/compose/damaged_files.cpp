@@ -135,6 +135,23 @@ QByteArray SkippingRle8Bytes(QSize Size) {
   return B + Pixels;
 }
 
+QByteArray WithInfoHeaderOf(const QByteArray& Bmp, uint32_t HeaderSize) {
+  QByteArray Masks;
+  for (const uint32_t Mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0u}) Little(Masks, Mask, 4);
+  const uint32_t Extra = HeaderSize - 40;
+  const auto Field = [&](int At) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(Bmp[At]) | static_cast<uint8_t>(Bmp[At + 1]) << 8 |
+                                 static_cast<uint8_t>(Bmp[At + 2]) << 16 | static_cast<uint8_t>(Bmp[At + 3]) << 24);
+  };
+  QByteArray B("BM");
+  Little(B, Field(2) + Extra, 4);
+  Little(B, 0, 4);
+  Little(B, Field(10) + Extra, 4);
+  Little(B, HeaderSize, 4);
+  Masks = Masks.left(static_cast<qsizetype>(Extra)).leftJustified(static_cast<qsizetype>(Extra), '\0');
+  return B + Bmp.mid(18, 36) + Masks + Bmp.mid(54);
+}
+
 QByteArray GifBytes(QSize Size) {
   QByteArray B("GIF89a");
   const auto U16 = [&](int Value) { B.append(char(Value & 0xFF)).append(char(Value >> 8)); };

@@ -28,6 +28,11 @@ QRgb BmpPatternPixel(int X, int Y);
 // then move past the second line's start and end the picture early: the
 // pixels they skip are black in what is composed.
 QByteArray SkippingRle8Bytes(QSize Size);
+// Bmp (of BmpBytes, with its 40-byte info header) with an info header of
+// HeaderSize bytes instead: 52 adds the colour masks, 56 the alpha mask too
+// (none), more (an OS/2 header of 64) zeros. Its colours and pixels follow
+// that much later.
+QByteArray WithInfoHeaderOf(const QByteArray& Bmp, uint32_t HeaderSize);
 
 // A movie of 100 x 100 pixels showing a few coloured squares.
 QByteArray ClipBytes(bool Compressed);

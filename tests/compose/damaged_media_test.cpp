@@ -69,8 +69,29 @@ TEST(DamagedMedia, ABmpShowsWhatItHoldsAndBlackForTheRest) {
        [](int X, int Y) { return Y >= 13 ? BmpPatternPixel(X, 0) : Black; }},
       {"a run-length BMP cut in half", FirstHalf(Rle),
        [](int X, int Y) { return Y >= 12 || (Y == 11 && X < 19) ? BmpPatternPixel(X, 0) : Black; }},
+      // The longer info headers hold the colour masks: 12, 16 or 24 bytes
+      // more before the colours and pixels (with 24 a row less of the first half).
+      {"a BMP with a 52-byte info header cut in half", FirstHalf(WithInfoHeaderOf(BmpBytes(Size, TBmpKind::Rgb24), 52)),
+       [](int X, int Y) { return Y >= 11 ? BmpPatternPixel(X, Y) : Black; }},
+      {"a top-down BMP with a 56-byte info header cut in half",
+       FirstHalf(WithInfoHeaderOf(BmpBytes(Size, TBmpKind::TopDown24), 56)),
+       [](int X, int Y) { return Y < 9 ? BmpPatternPixel(X, Y) : Black; }},
+      {"a BMP with a palette and a 56-byte info header cut in half",
+       FirstHalf(WithInfoHeaderOf(BmpBytes(Size, TBmpKind::Palette8), 56)),
+       [](int X, int Y) { return Y >= 13 ? BmpPatternPixel(X, 0) : Black; }},
+      {"a BMP with a palette and a 64-byte OS/2 header cut in half",
+       FirstHalf(WithInfoHeaderOf(BmpBytes(Size, TBmpKind::Palette8), 64)),
+       [](int X, int Y) { return Y >= 14 ? BmpPatternPixel(X, 0) : Black; }},
+      {"a run-length BMP with a 52-byte info header cut in half", FirstHalf(WithInfoHeaderOf(Rle, 52)),
+       [](int X, int Y) { return Y >= 12 || (Y == 11 && X < 16) ? BmpPatternPixel(X, 0) : Black; }},
       {"a whole run-length BMP", Rle, [](int X, int) { return BmpPatternPixel(X, 0); }},
       {"a run-length BMP whose runs skip pixels", SkippingRle8Bytes(Size),
+       [](int X, int Y) {
+         if (Y == 19) return BmpPatternPixel(X, 0);
+         return Y == 18 && (X == 3 || X == 4) ? BmpPatternPixel(5, 0) : Black;
+       }},
+      {"a run-length BMP with a 56-byte info header whose runs skip pixels",
+       WithInfoHeaderOf(SkippingRle8Bytes(Size), 56),
        [](int X, int Y) {
          if (Y == 19) return BmpPatternPixel(X, 0);
          return Y == 18 && (X == 3 || X == 4) ? BmpPatternPixel(5, 0) : Black;
@@ -88,6 +109,28 @@ TEST(DamagedMedia, ABmpShowsWhatItHoldsAndBlackForTheRest) {
     }
     EXPECT_EQ(Wrong, 0) << Case.What;
     EXPECT_FALSE(PictureHasAlpha(Picture)) << Case.What << ": the picture gained transparency";
+  }
+}
+
+// The decoder reads an info header of a size it does not know (52 and 56
+// included) as the old 12-byte one: fields that read so as a picture, cut
+// short, would be drawn from memory. Such a file is refused.
+TEST(DamagedMedia, ABmpWhoseHeaderTheDecoderWouldMisreadIsRefused) {
+  TTempFolder Temp;
+  for (const uint32_t HeaderSize : {44u, 52u, 56u}) {
+    QByteArray Bytes = WithInfoHeaderOf(BmpBytes({30, 20}, TBmpKind::Rgb24), HeaderSize);
+    // As 16-bit fields: 30 x 20 pixels, one plane, 24 bits.
+    Bytes.replace(18, 8, QByteArray("\x1e\x00\x14\x00\x01\x00\x18\x00", 8));
+    WriteBytes(Temp.Path("picture.bmp"), FirstHalf(Bytes));
+    DirtyTheHeap(30 * 20 * 4);
+    std::string Error = "no error";
+    try {
+      LoadPicture(Temp.Path("picture.bmp"));
+    } catch (const EPictureError& E) {
+      Error = E.what();
+    }
+    EXPECT_EQ(Error, "Cannot read the picture \"" + Temp.Path("picture.bmp") + "\": its header of " +
+                         std::to_string(HeaderSize) + " bytes is none the picture reader takes");
   }
 }
 

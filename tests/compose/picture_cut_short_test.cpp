@@ -57,6 +57,14 @@ TEST(PictureCutShort, OnlyAFileThatEndsBeforeItsPictureIsCutShort) {
       {"a run-length BMP cut in half", FirstHalf(Rle), true},
       {"a BMP cut inside its colour table", Palette.left(14 + 40 + 20), true},
       {"a BMP cut inside its header", Bmp.left(30), true},
+      {"a whole BMP with a 52-byte info header", WithInfoHeaderOf(Bmp, 52), false},
+      {"a whole BMP with a palette and a 56-byte info header", WithInfoHeaderOf(Palette, 56), false},
+      {"a whole run-length BMP with a 52-byte info header", WithInfoHeaderOf(Rle, 52), false},
+      {"a BMP with a 52-byte info header without its last byte", WithInfoHeaderOf(Bmp, 52).chopped(1), true},
+      {"a BMP with a palette and a 56-byte info header cut in half", FirstHalf(WithInfoHeaderOf(Palette, 56)), true},
+      {"a run-length BMP with a 56-byte info header cut in half", FirstHalf(WithInfoHeaderOf(Rle, 56)), true},
+      {"a whole BMP with a 64-byte OS/2 header", WithInfoHeaderOf(Bmp, 64), false},
+      {"a BMP with a 64-byte OS/2 header cut in half", FirstHalf(WithInfoHeaderOf(Bmp, 64)), true},
   };
   TTempFolder Temp;
   for (const TCutCase& Case : Cases) {

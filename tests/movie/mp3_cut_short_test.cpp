@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "media_test_util.h"
 #include "movie/media/sound_data.h"
@@ -21,40 +22,91 @@ std::string FFmpegErrors(const std::string& File) {
   return test::RunTool("ffmpeg -nostdin -v error -i '" + File + "' -f null - 2>&1");
 }
 
-TEST(MP3CutShort, TheBrokenLastFrameIsLeftOutAndSaid) {
-  const TBytes Whole = test::ReadFile(test::FixturePath("cbr-44k-stereo.mp3"));
-  TWaveReader Full(Whole, true);
-  ASSERT_TRUE(Full.IsSupported()) << Full.Problem;
-  EXPECT_EQ(Full.CutShort(), "");
-  const size_t Kept = Full.MPEG->Frames.size() / 2;
-  const TMP3FrameInfo Broken = Full.MPEG->Frames[Kept];
-  const uint32_t Held = Broken.Size / 2;
-  const TBytes Cut(Whole.begin(), Whole.begin() + static_cast<std::ptrdiff_t>(Broken.Position + Held));
-
-  TWaveReader R(Cut, true);
-  ASSERT_TRUE(R.IsSupported()) << R.Problem;
-  EXPECT_EQ(R.CutShort(), "its last frame promises " + std::to_string(Broken.Size) +
-                              " bytes of sound, the file holds " + std::to_string(Held));
-  EXPECT_EQ(R.MPEG->Frames.size(), Kept);
-  EXPECT_EQ(R.DataOffset + R.DataSize, Broken.Position);
-  EXPECT_EQ(R.SampleCount, R.MPEG->AudioFrameCount * R.MP3SamplesPerFrame);
-
+// The sound the banner takes from R (its event sound and its stream blocks)
+// holds every whole frame once and decodes without an error.
+void ExpectWholeFramesDecodeCleanly(TWaveReader& R, const std::string& What) {
   const std::string Folder = test::TempFolder();
   const std::unique_ptr<TSWFDefineSound> Event = MakeDefineSound(R, 1, 4);
-  EXPECT_EQ(Event->SoundSampleCount, R.SampleCount);
+  EXPECT_EQ(Event->SoundSampleCount, R.SampleCount) << What;
   test::WriteFile(Folder + "/event.mp3", Event->Data);
-  EXPECT_EQ(FFmpegErrors(Folder + "/event.mp3"), "");
+  EXPECT_EQ(FFmpegErrors(Folder + "/event.mp3"), "") << What;
 
   TSoundStreamWriter Stream(R, 4, 12, false);
   TBytes Blocks;
   for (int Frame = 0; Frame < 400; ++Frame) {
     const std::unique_ptr<TSWFSoundStreamBlock> Block = Stream.NextBlock();
-    ASSERT_NE(Block, nullptr);
+    ASSERT_NE(Block, nullptr) << What;
     Blocks.insert(Blocks.end(), Block->Data.begin(), Block->Data.end());
   }
-  EXPECT_EQ(Blocks.size(), Event->Data.size()) << "every whole frame once, the broken one never";
+  EXPECT_EQ(Blocks.size(), Event->Data.size()) << What << ": every whole frame once, the broken one never";
   test::WriteFile(Folder + "/stream.mp3", Blocks);
-  EXPECT_EQ(FFmpegErrors(Folder + "/stream.mp3"), "");
+  EXPECT_EQ(FFmpegErrors(Folder + "/stream.mp3"), "") << What;
+}
+
+struct TTailCase {
+  std::string What;
+  TBytes File;
+  size_t WholeFrames;  // frames of the fixture the sound keeps
+  std::string CutShort;
+};
+
+TBytes Join(const TBytes& Head, const TBytes& Tail) {
+  TBytes Bytes = Head;
+  Bytes.insert(Bytes.end(), Tail.begin(), Tail.end());
+  return Bytes;
+}
+
+// Whatever follows the last whole frame stays out of the sound: a frame cut
+// inside its data or its header is said, bytes of no frame and an ID3v1
+// tag are not.
+TEST(MP3CutShort, OnlyWholeFramesGoIntoTheSoundAndACutFrameIsSaid) {
+  const TBytes Whole = test::ReadFile(test::FixturePath("cbr-44k-stereo.mp3"));
+  TWaveReader Full(Whole, true);
+  ASSERT_TRUE(Full.IsSupported()) << Full.Problem;
+  EXPECT_EQ(Full.CutShort(), "");
+  const std::vector<TMP3FrameInfo> Frames = Full.MPEG->Frames;
+  ASSERT_EQ(Frames.back().Position + Frames.back().Size, Whole.size()) << "the fixture ends with a whole frame";
+  const auto Upto = [&](uint64_t End) { return TBytes(Whole.begin(), Whole.begin() + static_cast<std::ptrdiff_t>(End)); };
+  const size_t Last = Frames.size() - 1;
+  const uint64_t LastStart = Frames[Last].Position;
+  const std::string Promises = "its last frame promises " + std::to_string(Frames[Last].Size) + " bytes of sound, the file holds ";
+  const TBytes Tag = [] {
+    const TBytes V1 = test::ReadFile(test::FixturePath("id3v1.mp3"));
+    return TBytes(V1.end() - 128, V1.end());
+  }();
+
+  std::vector<TTailCase> Cases = {
+      {"the whole file", Whole, Frames.size(), ""},
+      {"the whole file with an ID3v1 tag", Join(Whole, Tag), Frames.size(), ""},
+      {"cut in the middle of a frame in the middle", Upto(Frames[Last / 2].Position + Frames[Last / 2].Size / 2),
+       Last / 2,
+       "its last frame promises " + std::to_string(Frames[Last / 2].Size) + " bytes of sound, the file holds " +
+           std::to_string(Frames[Last / 2].Size / 2)},
+      {"two bytes of a header, then an ID3v1 tag", Join(Upto(LastStart + 2), Tag), Last,
+       "its last frame ends after 2 of the 4 bytes of its header"},
+      {"two zero bytes after the last frame", Join(Whole, {0, 0}), Frames.size(), ""},
+      {"five zero bytes after the last frame", Join(Whole, {0, 0, 0, 0, 0}), Frames.size(), ""},
+      {"an 0xFF and a byte no header starts with", Join(Whole, {0xFF, 0x00}), Frames.size(), ""},
+  };
+  // The file cut at each of the first 8 bytes of its last frame.
+  for (uint64_t Held = 0; Held < 8; ++Held) {
+    const std::string Said = Held == 0  ? ""
+                             : Held < 4 ? "its last frame ends after " + std::to_string(Held) + " of the 4 bytes of its header"
+                                        : Promises + std::to_string(Held);
+    Cases.push_back({"cut " + std::to_string(Held) + " bytes into the last frame", Upto(LastStart + Held), Last, Said});
+  }
+
+  for (const TTailCase& Case : Cases) {
+    TWaveReader R(Case.File, true);
+    ASSERT_TRUE(R.IsSupported()) << Case.What << ": " << R.Problem;
+    EXPECT_EQ(R.CutShort(), Case.CutShort) << Case.What;
+    EXPECT_EQ(R.MPEG->Frames.size(), Case.WholeFrames) << Case.What;
+    const TMP3FrameInfo& Kept = Frames[Case.WholeFrames - 1];
+    EXPECT_EQ(R.DataOffset + R.DataSize, Kept.Position + Kept.Size) << Case.What;
+    // A cut file lasts as long as its whole frames.
+    EXPECT_TRUE(Case.CutShort.empty() || R.SampleCount == R.MPEG->AudioFrameCount * R.MP3SamplesPerFrame) << Case.What;
+    ExpectWholeFramesDecodeCleanly(R, Case.What);
+  }
 }
 
 // After the encoder's header frame the file ends inside the first frame of
