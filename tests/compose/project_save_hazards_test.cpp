@@ -237,23 +237,25 @@ TEST_F(ProjectSaveHazards, AMediaFolderThatCannotTakeTheCopiesIsRefusedAtOnce) {
 // user's own file beside it is never replaced.
 TEST_F(ProjectSaveHazards, TheOldProjectsFilesAreTheFilesItsNamesStandFor) {
   struct TCase {
+    std::string OldName;             // what the old project names
     std::vector<std::string> There;  // files in the media folder before
     std::string Replaced;            // the one the new copy replaces, or none
     std::string CopyName;            // where the new copy goes
   };
   const TCase Cases[] = {
-      {{"Logo.png", "logo.png"}, "", "logo_1.png"},
-      {{"logo.png"}, "logo.png", "logo.png"},
-      {{"LOGO.png", "logo.png"}, "", "logo_1.png"},
+      {"Logo.png", {"Logo.png", "logo.png"}, "", "logo_1.png"},
+      {"Logo.png", {"logo.png"}, "logo.png", "logo.png"},
+      {"Logo.png", {"LOGO.png", "logo.png"}, "", "logo_1.png"},
+      {"logo.png", {"Logo.png", "logo.png"}, "logo.png", "logo.png"},
   };
   TBannerProject P;
   AddBgImage(P, Picture("logo.png", "new logo"));
   for (const TCase& C : Cases) {
-    SCOPED_TRACE(Joined(C.There));
+    SCOPED_TRACE(C.OldName + " of " + Joined(C.There));
     fs::remove_all(Media);
     fs::create_directories(Media);
     for (const std::string& Name : C.There) test::WriteText(Media + "/" + Name, "was " + Name);
-    test::WriteText(File, "[OPTIONS]\r\nSAVEIMAGES=1\r\nI_BGIMAGE=1\r\nSTR_BGIMAGE0=banner_files\\Logo.png\r\n");
+    test::WriteText(File, "[OPTIONS]\r\nSAVEIMAGES=1\r\nI_BGIMAGE=1\r\nSTR_BGIMAGE0=banner_files\\" + C.OldName + "\r\n");
     ASSERT_EQ(SaveError(P, File), "saved");
     for (const std::string& Name : C.There) {
       EXPECT_EQ(test::ReadText(Media + "/" + Name), Name == C.Replaced ? "new logo" : "was " + Name) << Name;
