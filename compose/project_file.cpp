@@ -315,6 +315,8 @@ private:
   static QString What() { return QStringLiteral("media folder"); }
 
   void Look() {
+    // Until the folder is there, its names are as long as its parent's.
+    FState.NameMax = Parent->NameMax();
     if (Name.size() > Parent->NameMax()) {
       Problem = "its name is " + std::to_string(Name.size()) + " bytes long, and a name in its folder may be at most " +
                 std::to_string(Parent->NameMax()) + " bytes long";
@@ -362,7 +364,8 @@ private:
     }
     Problem = ReadMediaFolder(*Folder, FState);
     if (!Problem.empty()) {
-      FState = {};
+      FState.Exists = false;
+      FState.Names.clear();
       Folder.reset();
     }
   }

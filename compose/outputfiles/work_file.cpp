@@ -254,6 +254,8 @@ QString TWorkFile::WritePath() const {
   return Path();
 }
 
+namespace {
+
 // Without replacing: one step where the system has it, else a second name
 // (which never replaces either) and the work name removed.
 int RenameNoReplace(int Folder, const QByteArray& From, const QByteArray& To) {
@@ -263,6 +265,8 @@ int RenameNoReplace(int Folder, const QByteArray& From, const QByteArray& To) {
   ::unlinkat(Folder, From.constData(), 0);
   return 0;
 }
+
+}  // namespace
 
 int TWorkFile::RenameTo(const QByteArray& Name, bool Replace) {
   if (const TWorkFileRenameHook Hook = RenameHook.load()) Hook(Name);
