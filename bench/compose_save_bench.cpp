@@ -1,8 +1,10 @@
 // Speed of a save with its media: 2,000 small pictures, and three large
 // files (30 MB each; LUMIVOX_BENCH_LARGE_MB=300 for the 300 MB case), each
 // against copying the same files by hand and writing them to the disk once
-// (the baseline, measured in the same run). Goal: the save within 2 times
-// its baseline. "OpenFiles" is the most files the process held open while
+// (the baseline, measured in the same run). Goal: the save within 3 times
+// its baseline for the small pictures (each is looked up, checked, made
+// owner-only in the folder without following links and renamed into
+// place) and within 1.5 times for the large files. "OpenFiles" is the most files the process held open while
 // the save ran, counted in /proc/self/fd as each work file is made, and
 // "OpenBefore" those it held before: a save holds a few more, however many
 // pictures it copies.

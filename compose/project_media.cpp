@@ -228,17 +228,27 @@ TProjectMedia::TProjectMedia(const fs::path& AMediaFolder, std::u16string_view P
   };
   std::vector<TOther> Others;
   std::set<std::u16string> Seen;
+  // Whether a folder is the media folder, asked once a folder.
+  std::map<fs::path, bool> IsMediaFolder;
+  const auto InMediaFolder = [&](const fs::path& Folder) {
+    const auto [It, Added] = IsMediaFolder.emplace(Folder, false);
+    struct stat Status {};
+    if (Added) {
+      It->second = State.Exists && ::stat(Folder.c_str(), &Status) == 0 && Status.st_dev == State.Device &&
+                   Status.st_ino == State.Inode;
+    }
+    return It->second;
+  };
   for (const std::u16string& Stored : StoredPaths) {
     if (Stored.empty() || !Seen.insert(Stored).second) continue;
     // A file named in another case is copied under its own name; one that
     // cannot be read fails the copy, which says why.
     const fs::path Source = ToFileSystemPath(FindMediaFile(ResolvePath(Stored, u"")).Path);
-    struct stat Status {}, Parent {};
+    struct stat Status {};
     if (::stat(Source.c_str(), &Status) != 0 || !S_ISREG(Status.st_mode)) continue;
     const TFileId Id{Status.st_dev, Status.st_ino};
     const int Mode = static_cast<int>(Status.st_mode & 07777);
-    if (State.Exists && ::stat(Source.parent_path().c_str(), &Parent) == 0 && Parent.st_dev == State.Device &&
-        Parent.st_ino == State.Inode) {
+    if (InMediaFolder(Source.parent_path())) {
       const std::string Name = Source.filename().string();
       Taken.emplace(KeyOf(Name), TTaken{Id, false, true});
       Copies[Stored] = {Source, Name, true, false, Mode};

@@ -291,9 +291,8 @@ void TPublishFiles::WrittenWhole(const QString& Shown) {
   if (!Entry || !Entry->Work || Entry->Work->Fd() < 0) return;
   const int Fd = Entry->Work->Fd();
   if (::fchmod(Fd, FinalMode(Entry->Mode, Entry->File)) != 0) RefuseTarget(Entry->What, Shown, std::strerror(errno));
-  // To the disk in the background meanwhile; the set waits for it once,
-  // before it takes its names.
-  ::sync_file_range(Fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  // The set waits for the disk once, for all of them, before it takes its
+  // names: thousands of small files are written out together.
   Entry->Work->CloseWritten();
 }
 

@@ -142,8 +142,11 @@ QByteArray TFolder::PathOf(const QByteArray& Name) const {
 }
 
 long TFolder::NameMax() const {
-  const long Max = ::fpathconf(FFd, _PC_NAME_MAX);
-  return Max > 0 ? Max : 255;
+  if (FNameMax == 0) {
+    const long Max = ::fpathconf(FFd, _PC_NAME_MAX);
+    FNameMax = Max > 0 ? Max : 255;
+  }
+  return FNameMax;
 }
 
 // The folder opened anew: two locks of one folder in one process exclude

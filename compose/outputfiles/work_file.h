@@ -40,6 +40,7 @@ private:
   int FFd;
   QByteArray FPath;
   struct stat FStatus;
+  mutable long FNameMax = 0;  // asked once
 };
 
 // Writers of files in a folder take it one at a time while this lives:
