@@ -240,21 +240,8 @@ void RefuseWriteProtected(const TPublishTarget& File, const QString& Target) {
   if (!Writable) RefuseTarget(ProjectFileWhat, Target, "it is write-protected");
 }
 
-// Copies go into a real folder only: one that is a link would put them
-// wherever it points.
-void RefuseMediaFolder(const fs::path& Folder) {
-  struct stat Status {};
-  if (::lstat(Folder.c_str(), &Status) != 0) return;
-  const QString What = QStringLiteral("media folder");
-  const QString Shown = QFile::decodeName(QByteArray::fromStdString(Folder.string()));
-  if (S_ISLNK(Status.st_mode)) {
-    RefuseTarget(What, Shown, "it is a link, and media files are saved into a real folder only");
-  }
-  if (!S_ISDIR(Status.st_mode)) RefuseTarget(What, Shown, "it is not a folder");
-}
-
-// The media names the project being replaced gives; none when it cannot be
-// read (its names are then not replaced).
+// The old project's media names; none when it cannot be read (its names
+// are then not replaced).
 std::set<std::u16string> OldMediaNames(const TPublishTarget& File, std::u16string_view Prefix) {
   struct stat Status {};
   if (!File.Exists || ::fstatat(File.Folder->Fd(), File.Name.constData(), &Status, 0) != 0) return {};
@@ -268,24 +255,139 @@ std::set<std::u16string> OldMediaNames(const TPublishTarget& File, std::u16strin
   }
 }
 
-// A media folder this save made goes again unless the save succeeds.
-class TNewFolder {
-public:
-  ~TNewFolder() {
-    if (!Made.empty()) ::rmdir(Made.c_str());
+// The folder's path as the system resolves it: the plain absolute path
+// when that is the folder, else its real path (a link's target with ".."
+// after a linked folder is not where the text says).
+fs::path ResolvedFolderPath(const TFolder& Folder) {
+  const std::string Given = Folder.Path().isEmpty() ? std::string(".") : Folder.Path().toStdString();
+  std::error_code Error;
+  const fs::path Plain = fs::absolute(fs::path(Given), Error).lexically_normal();
+  struct stat Status {};
+  if (!Error && ::stat(Plain.c_str(), &Status) == 0 && Status.st_dev == Folder.Status().st_dev &&
+      Status.st_ino == Folder.Status().st_ino) {
+    return Plain;
   }
-  void Make(const fs::path& Folder) {
-    if (::mkdir(Folder.c_str(), 0777) == 0) {
-      Made = Folder;
+  const fs::path Real = fs::canonical(fs::path(Given), Error);
+  return Error ? Plain : Real;
+}
+
+// The media folder beside the project file: looked at once, without
+// following a link, before anything is copied; a folder that cannot take
+// the copies is refused with its reason, and only when copies are to go
+// there.
+class TMediaFolder {
+public:
+  TMediaFolder(std::shared_ptr<TFolder> AParent, const QByteArray& AName, const fs::path& APath)
+      : Parent(std::move(AParent)), Name(AName), Path(APath), Shown(QFile::decodeName(QByteArray::fromStdString(APath.string()))) {
+    Look();
+  }
+  // Removes a folder this save made, unless the save succeeded.
+  ~TMediaFolder() {
+    if (Made && !Kept) {
+      Folder.reset();
+      ::unlinkat(Parent->Fd(), Name.constData(), AT_REMOVEDIR);
+    }
+  }
+  TMediaFolder(const TMediaFolder&) = delete;
+  TMediaFolder& operator=(const TMediaFolder&) = delete;
+
+  const TMediaFolderState& State() const { return FState; }
+  // Raises the reason the folder cannot take copies, creating it when it
+  // is not there yet; answers it open.
+  const std::shared_ptr<TFolder>& Use() {
+    if (!Problem.empty()) RefuseTarget(What(), Shown, Problem);
+    if (!Folder) Make();
+    return Folder;
+  }
+  // Still the folder at its name: one moved or replaced meanwhile would
+  // leave the project naming copies that are elsewhere.
+  void CheckInPlace() const {
+    struct stat Now {};
+    if (!Folder || (::fstatat(Parent->Fd(), Name.constData(), &Now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    Now.st_dev == Folder->Status().st_dev && Now.st_ino == Folder->Status().st_ino)) {
       return;
     }
-    if (errno == EEXIST) return;
-    throw ELumivoxError("Cannot create the media folder \"" + Folder.string() + "\": " + std::strerror(errno));
+    RefuseTarget(What(), Shown, "it was moved or replaced while the project was saved");
   }
-  void Keep() { Made.clear(); }
+  void Keep() { Kept = true; }
 
 private:
-  fs::path Made;
+  static QString What() { return QStringLiteral("media folder"); }
+
+  void Look() {
+    // Until the folder is there, its names are as long as its parent's.
+    FState.NameMax = Parent->NameMax();
+    if (Name.size() > Parent->NameMax()) {
+      Problem = "its name is " + std::to_string(Name.size()) + " bytes long, and a name in its folder may be at most " +
+                std::to_string(Parent->NameMax()) + " bytes long";
+      return;
+    }
+    struct stat Status {};
+    if (::fstatat(Parent->Fd(), Name.constData(), &Status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) Problem = std::strerror(errno);
+      return;
+    }
+    if (S_ISLNK(Status.st_mode)) {
+      Problem = "it is a link, and media files are saved into a real folder only";
+      return;
+    }
+    if (!S_ISDIR(Status.st_mode)) {
+      Problem = "it is not a folder";
+      return;
+    }
+    Open();
+  }
+
+  void Open() {
+    int Error = 0;
+    Folder = TFolder::OpenInside(*Parent, Name, Error);
+    if (!Folder) {
+      Problem = Error == ELOOP ? "it is a link, and media files are saved into a real folder only" : std::strerror(Error);
+      return;
+    }
+    // Files are made in it and take their names there.
+    if (::faccessat(Folder->Fd(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+      Problem = std::string("files cannot be made in it: ") + std::strerror(errno);
+      Folder.reset();
+      return;
+    }
+    FState.Exists = true;
+    FState.Device = Folder->Status().st_dev;
+    FState.Inode = Folder->Status().st_ino;
+    FState.NameMax = Folder->NameMax();
+    {
+      // Every work file in it whose writer is gone: the folder is the
+      // project's own.
+      const TFolderLock Lock(*Folder);
+      RemoveAbandonedWorkFiles(*Folder, QByteArray(), QByteArrayLiteral(".part"));
+      RemoveRedundantBackups(*Folder, QByteArray());
+    }
+    Problem = ReadMediaFolder(*Folder, FState);
+    if (!Problem.empty()) {
+      FState.Exists = false;
+      FState.Names.clear();
+      Folder.reset();
+    }
+  }
+
+  void Make() {
+    if (::mkdirat(Parent->Fd(), Name.constData(), 0777) != 0) {
+      throw ELumivoxError("Cannot create the media folder \"" + Path.string() + "\": " + std::strerror(errno));
+    }
+    Made = true;
+    Open();
+    if (!Problem.empty()) RefuseTarget(What(), Shown, Problem);
+  }
+
+  std::shared_ptr<TFolder> Parent;
+  QByteArray Name;
+  fs::path Path;
+  QString Shown;
+  std::shared_ptr<TFolder> Folder;
+  TMediaFolderState FState;
+  std::string Problem;
+  bool Made = false;
+  bool Kept = false;
 };
 
 }  // namespace
@@ -307,38 +409,42 @@ std::map<std::u16string, std::u16string> SaveProject(const TBannerProject& Proje
   // A link stands for the file it points to, which is written; the link stays.
   const TPublishTarget File = ResolvePublishTarget(Target, ProjectFileWhat);
   RefuseWriteProtected(File, Target);
-  const QByteArray FolderPath = File.Folder->Path().isEmpty() ? QByteArray(".") : File.Folder->Path();
-  const fs::path Folder = fs::absolute(fs::path(FolderPath.toStdString())).lexically_normal();
   const std::string Stem = fs::path(File.Name.toStdString()).stem().string();
   const std::u16string Prefix = Utf8ToUtf16(Stem) + u"_files\\";
-  const fs::path MediaFolder = Folder / (Stem + "_files");
-  std::set<std::u16string> OldNames;
-  if (SaveImages) OldNames = OldMediaNames(File, Prefix);
-  TProjectMedia Media(MediaFolder, Prefix, SaveImages, MediaPathsOf(Snapshot), OldNames);
-  const std::string Text =
-      ProjectFileText(Snapshot, SaveImages, [&](std::u16string_view Path) { return Media.PathToWrite(Path); });
+  const QByteArray MediaName = QByteArray::fromStdString(Stem + "_files");
+  // Beside the file written, wherever the path to it went.
+  const fs::path MediaPath = ResolvedFolderPath(*File.Folder) / MediaName.toStdString();
 
-  // The project file and its copies take their names together, once all
-  // are whole: a save that fails or is stopped leaves the old project and
+  // The files of the set are declared after the media folder: a folder
+  // this save made goes once the work files in it are gone.
+  std::unique_ptr<TMediaFolder> Media;
+  TProjectMedia Copies(MediaPath, Prefix, false, {}, {}, {});
+  if (SaveImages) {
+    Media = std::make_unique<TMediaFolder>(File.Folder, MediaName, MediaPath);
+    const std::set<std::string> OldFiles = OldProjectFiles(Media->State(), OldMediaNames(File, Prefix));
+    Copies = TProjectMedia(MediaPath, Prefix, true, MediaPathsOf(Snapshot), Media->State(), OldFiles);
+  }
+  const std::string Text =
+      ProjectFileText(Snapshot, SaveImages, [&](std::u16string_view Path) { return Copies.PathToWrite(Path); });
+
+  // The copies take their names first and the project file last, once all
+  // are whole: a save stopped at any moment leaves a project file whose
+  // pictures are all there, and one that fails leaves the old project and
   // its media as they were.
-  TNewFolder NewFolder;
   TPublishFiles Files;
   try {
+    if (Copies.NeedsCopies()) Copies.WriteCopies(Files, Media->Use());
     const QString ProjectWrite = Files.Add(Target, ProjectFileWhat);
-    if (Media.NeedsCopies()) {
-      RefuseMediaFolder(MediaFolder);
-      NewFolder.Make(MediaFolder);
-      Media.WriteCopies(Files);
-    }
     TFileStream Out(QFile::encodeName(ProjectWrite).toStdString(), TFileStream::TMode::Create);
     Out.Write(Text.data(), Text.size());
     Out.Close(false);
+    if (Media) Media->CheckInPlace();
     Files.Commit();
   } catch (const ELumivoxError& Error) {
     throw ELumivoxError(Files.Shown(Error.what()));
   }
-  NewFolder.Keep();
-  return Media.SavedPaths();
+  if (Media) Media->Keep();
+  return Copies.SavedPaths();
 }
 
 bool UseSavedMedia(TBannerProject& Project, const TTemplateLookup& Catalogue,

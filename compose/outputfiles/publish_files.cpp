@@ -3,6 +3,7 @@
 #include "compose/outputfiles/publish_target.h"
 #include "compose/outputfiles/work_file.h"
 #include "compose/outputfiles/work_file_registry.h"
+#include "swf/errors.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@ struct TClaim {
   QString Target;
   QString What;
   TPublishTarget File;
+  bool InFolder = false;  // the name as it stands, replaced and never written through
 };
 
 }  // namespace
@@ -33,6 +36,7 @@ struct TPublishFiles::TEntry : TClaim {
   QString WorkPath;   // its path
   QByteArray Backup;  // the old file's second name while the set takes its names
   int Mode = -1;       // the permission bits asked for, or -1
+  bool Replace = true;  // an old file of the name may be replaced
   bool Moved = false;
 };
 
@@ -40,12 +44,25 @@ namespace {
 
 const QByteArray WorkEnding = ".part";
 
-// The name, a dot, six letters and digits, ".part": the name is cut where
+const QByteArray KeptEnding = BackupEnding;
+
+// The name, a dot, six letters and digits, Ending: the name is cut where
 // the folder's longest name needs it, so any name the folder takes can be
 // published.
-QByteArray WorkStem(const TPublishTarget& File) {
-  const long Room = File.Folder->NameMax() - 1 - WorkTagLength - WorkEnding.size();
+QByteArray WorkStem(const TPublishTarget& File, const QByteArray& Ending = WorkEnding) {
+  const long Room = File.Folder->NameMax() - 1 - WorkTagLength - Ending.size();
   return CutName(File.Name, Room) + '.';
+}
+
+// The bits a file gets as it takes its name: those asked for, else the old
+// file's, else a new file's.
+mode_t FinalMode(int Asked, const TPublishTarget& File) {
+  if (Asked >= 0) return static_cast<mode_t>(Asked) & 07777;
+  struct stat Old {};
+  if (::fstatat(File.Folder->Fd(), File.Name.constData(), &Old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(Old.st_mode)) {
+    return Old.st_mode & 07777;
+  }
+  return NewFileMode();
 }
 
 bool CopyBytes(int From, int To) {
@@ -121,11 +138,13 @@ bool ExistingFile(const TPublishTarget& File, struct stat& Status) {
 }
 
 // A and B stand for one file: the same name in the same folder, or two
-// names of one existing file.
-bool SameFile(const TPublishTarget& A, const TPublishTarget& B) {
-  if (SameFolder(A.Folder.get(), B.Folder.get()) && A.Name == B.Name) return true;
+// names of one existing file that is written into (a name taken as it
+// stands is replaced: its file's other names keep it).
+bool SameFile(const TClaim& A, const TClaim& B) {
+  if (SameFolder(A.File.Folder.get(), B.File.Folder.get()) && A.File.Name == B.File.Name) return true;
+  if (A.InFolder || B.InFolder) return false;
   struct stat OfA {}, OfB {};
-  return ExistingFile(A, OfA) && ExistingFile(B, OfB) && OfA.st_dev == OfB.st_dev && OfA.st_ino == OfB.st_ino;
+  return ExistingFile(A.File, OfA) && ExistingFile(B.File, OfB) && OfA.st_dev == OfB.st_dev && OfA.st_ino == OfB.st_ino;
 }
 
 // A publish writes every file once and reads none of them: File is refused
@@ -133,7 +152,7 @@ bool SameFile(const TPublishTarget& A, const TPublishTarget& B) {
 void RefuseSharedFile(const TClaim& Claim, const std::vector<const TClaim*>& Earlier,
                       const std::vector<TInputFile>& Inputs) {
   for (const TClaim* Other : Earlier) {
-    if (SameFile(Other->File, Claim.File)) {
+    if (SameFile(*Other, Claim)) {
       RefuseTarget(Claim.What, Claim.Target,
                    "it is the same file as the " + Other->What.toStdString() + " " + Other->Target.toStdString());
     }
@@ -189,10 +208,8 @@ TPublishFiles::TPublishFiles() = default;
 TPublishFiles::~TPublishFiles() = default;
 
 TPublishFiles::TEntry* TPublishFiles::Find(const QString& Target) const {
-  for (const std::unique_ptr<TEntry>& Entry : Entries) {
-    if (Entry->Target == Target) return Entry.get();
-  }
-  return nullptr;
+  const auto It = ByTarget.find(Target);
+  return It == ByTarget.end() ? nullptr : It->second;
 }
 
 QString TPublishFiles::Add(const QString& Target, const QString& What, int Mode) {
@@ -215,15 +232,86 @@ QString TPublishFiles::Add(const QString& Target, const QString& What, int Mode)
   if (!Entry->Work) RefuseTarget(What, Target, std::strerror(Error));
   Entry->WritePath = Entry->Work->WritePath();
   Entry->WorkPath = Entry->Work->Path();
+  {
+    // Its old files kept by a set that was stopped, where they have their
+    // own names still.
+    const TFolderLock Lock(*Entry->File.Folder);
+    RemoveRedundantBackups(*Entry->File.Folder, WorkStem(Entry->File, KeptEnding));
+  }
+  ByTarget[Target] = Entry.get();
+  ByName[{{Entry->File.Folder->Status().st_dev, Entry->File.Folder->Status().st_ino}, Entry->File.Name}] = Entry.get();
   Entries.push_back(std::move(Entry));
   return Entries.back()->WritePath;
 }
 
-void TPublishFiles::Commit() {
-  // Whole on the disk before they take their names.
-  for (const std::unique_ptr<TEntry>& Entry : Entries) {
-    if (::fsync(Entry->Work->Fd()) != 0) RefuseTarget(Entry->What, Entry->Target, std::strerror(errno));
+TWorkGroup& TPublishFiles::GroupIn(const std::shared_ptr<TFolder>& Folder, const QString& Shown, const QString& What) {
+  std::unique_ptr<TWorkGroup>& Group = Groups[{Folder->Status().st_dev, Folder->Status().st_ino}];
+  if (Group) return *Group;
+  int Error = 0;
+  Group = TWorkGroup::Create(Folder, WorkEnding, Error);
+  if (!Group) RefuseTarget(What, Shown, std::strerror(Error));
+  return *Group;
+}
+
+int TPublishFiles::AddInFolder(const std::shared_ptr<TFolder>& Folder, const QByteArray& Name, const QString& Shown,
+                               const QString& What, int Mode, bool Replace) {
+  const std::pair<std::pair<dev_t, ino_t>, QByteArray> Key{{Folder->Status().st_dev, Folder->Status().st_ino}, Name};
+  const TEntry* Claimed = Find(Shown);
+  if (const auto It = ByName.find(Key); !Claimed && It != ByName.end()) Claimed = It->second;
+  if (Claimed) {
+    RefuseTarget(What, Shown, "it is the same file as the " + Claimed->What.toStdString() + " " +
+                                  Claimed->Target.toStdString());
   }
+  if (Name.size() > Folder->NameMax()) {
+    RefuseTarget(What, Shown,
+                 "its name is " + std::to_string(Name.size()) + " bytes long, and a name in its folder may be at most " +
+                     std::to_string(Folder->NameMax()) + " bytes long");
+  }
+  auto Entry = std::make_unique<TEntry>();
+  Entry->Target = Shown;
+  Entry->What = What;
+  Entry->Mode = Mode;
+  Entry->Replace = Replace;
+  Entry->InFolder = true;
+  struct stat Old {};
+  Entry->File = {Folder, Name, ::fstatat(Folder->Fd(), Name.constData(), &Old, AT_SYMLINK_NOFOLLOW) == 0};
+  int Error = 0;
+  Entry->Work = GroupIn(Folder, Shown, What).NewFile(Name, Error);
+  if (!Entry->Work) RefuseTarget(What, Shown, std::strerror(Error));
+  Entry->WorkPath = Entry->Work->Path();
+  Entry->WritePath = Entry->WorkPath;
+  ByTarget[Shown] = Entry.get();
+  ByName[Key] = Entry.get();
+  Entries.push_back(std::move(Entry));
+  return Entries.back()->Work->Fd();
+}
+
+void TPublishFiles::WrittenWhole(const QString& Shown) {
+  TEntry* Entry = Find(Shown);
+  if (!Entry || !Entry->Work || Entry->Work->Fd() < 0) return;
+  const int Fd = Entry->Work->Fd();
+  if (::fchmod(Fd, FinalMode(Entry->Mode, Entry->File)) != 0) RefuseTarget(Entry->What, Shown, std::strerror(errno));
+  // The set waits for the disk once, for all of them, before it takes its
+  // names: thousands of small files are written out together.
+  Entry->Work->CloseWritten();
+}
+
+// Whole on the disk before they take their names: a file still open by
+// itself, those closed once written by their file system, once each.
+void TPublishFiles::SyncWritten() const {
+  std::set<dev_t> Synced;
+  for (const std::unique_ptr<TEntry>& Entry : Entries) {
+    if (Entry->Work->Fd() >= 0) {
+      if (::fsync(Entry->Work->Fd()) != 0) RefuseTarget(Entry->What, Entry->Target, std::strerror(errno));
+      continue;
+    }
+    if (!Synced.insert(Entry->File.Folder->Status().st_dev).second) continue;
+    if (::syncfs(Entry->File.Folder->Fd()) != 0) RefuseTarget(Entry->What, Entry->Target, std::strerror(errno));
+  }
+}
+
+void TPublishFiles::Commit() {
+  SyncWritten();
   // Every folder in one order, so two publishes never wait for each other.
   std::vector<const TFolder*> Folders;
   for (const std::unique_ptr<TEntry>& Entry : Entries) Folders.push_back(Entry->File.Folder.get());
@@ -234,7 +322,22 @@ void TPublishFiles::Commit() {
 
   const TWholeStep Whole;
   try {
-    for (const std::unique_ptr<TEntry>& Entry : Entries) MoveIn(*Entry);
+    const TFolder* Previous = nullptr;
+    for (const std::unique_ptr<TEntry>& Entry : Entries) {
+      const TFolder* Folder = Entry->File.Folder.get();
+      // The names taken in one folder are on the disk before a file of
+      // another folder, which may name them, takes its own.
+      if (Previous && !SameFolder(Previous, Folder) && ::fsync(Previous->Fd()) != 0 && errno != EINVAL) {
+        RefuseTarget(Entry->What, Entry->Target, std::strerror(errno));
+      }
+      MoveIn(*Entry);
+      Previous = Folder;
+    }
+    if (Previous) ::fsync(Previous->Fd());
+  } catch (const ELumivoxError& Error) {
+    const std::string NotBack = Restore();
+    if (NotBack.empty()) throw;
+    throw ELumivoxError(std::string(Error.what()) + "; " + NotBack);
   } catch (...) {
     Restore();
     throw;
@@ -247,21 +350,26 @@ void TPublishFiles::Commit() {
 
 void TPublishFiles::MoveIn(TEntry& Entry) {
   const TFolder& Folder = *Entry.File.Folder;
+  const std::string MadeMeanwhile = "a file of that name was made meanwhile";
   struct stat Old {};
   if (::fstatat(Folder.Fd(), Entry.File.Name.constData(), &Old, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!Entry.Replace) RefuseTarget(Entry.What, Entry.Target, MadeMeanwhile);
     if (S_ISDIR(Old.st_mode)) RefuseTarget(Entry.What, Entry.Target, "it is a folder");
     // Made since it was claimed: never replaced by a file.
     if (!S_ISREG(Old.st_mode) && !S_ISLNK(Old.st_mode)) {
       RefuseTarget(Entry.What, Entry.Target, NoFileReason(Old.st_mode));
     }
-    if (S_ISREG(Old.st_mode) && Entry.Mode < 0) ::fchmod(Entry.Work->Fd(), Old.st_mode & 07777);
     KeepOldFile(Entry);
   }
-  // Set only now: bits without write permission would refuse the writer.
-  if (Entry.Mode >= 0 && ::fchmod(Entry.Work->Fd(), static_cast<mode_t>(Entry.Mode) & 07777) != 0) {
+  // Set only now on a file still written by name: bits without write
+  // permission would refuse its writer. Until now it was its owner's only.
+  const int Fd = Entry.Work->Fd();
+  if (Fd >= 0 && ::fchmod(Fd, FinalMode(Entry.Mode, Entry.File)) != 0) {
     RefuseTarget(Entry.What, Entry.Target, std::strerror(errno));
   }
-  if (const int Error = Entry.Work->RenameTo(Entry.File.Name)) RefuseTarget(Entry.What, Entry.Target, std::strerror(Error));
+  if (const int Error = Entry.Work->RenameTo(Entry.File.Name, Entry.Replace)) {
+    RefuseTarget(Entry.What, Entry.Target, Error == EEXIST && !Entry.Replace ? MadeMeanwhile : std::strerror(Error));
+  }
   Entry.Moved = true;
 }
 
@@ -271,11 +379,11 @@ void TPublishFiles::MoveIn(TEntry& Entry) {
 // them, a copy where it has not.
 void TPublishFiles::KeepOldFile(TEntry& Entry) {
   const TFolder& Folder = *Entry.File.Folder;
-  const QByteArray Stem = WorkStem(Entry.File);
-  if (LinkAsWorkFile(Folder, Entry.File.Name, Stem, WorkEnding, Entry.Backup) == 0) return;
+  const QByteArray Stem = WorkStem(Entry.File, KeptEnding);
+  if (LinkAsWorkFile(Folder, Entry.File.Name, Stem, KeptEnding, Entry.Backup) == 0) return;
   int Error = 0;
   // Created as is: the folder is locked already, nothing is swept meanwhile.
-  std::unique_ptr<TWorkFile> Copy = TWorkFile::Create(Entry.File.Folder, Stem, WorkEnding, Error);
+  std::unique_ptr<TWorkFile> Copy = TWorkFile::Create(Entry.File.Folder, Stem, KeptEnding, Error);
   const int Old = ::openat(Folder.Fd(), Entry.File.Name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   // With its permissions: put back, it is the old file as it was.
   struct stat Status {};
@@ -288,21 +396,36 @@ void TPublishFiles::KeepOldFile(TEntry& Entry) {
   Copy->Keep();
 }
 
-void TPublishFiles::Restore() {
+// Answers what could not be put back, and where each old file is kept
+// then (a name the next set leaves alone: the file has no other).
+std::string TPublishFiles::Restore() {
+  std::string NotBack;
   for (auto Entry = Entries.rbegin(); Entry != Entries.rend(); ++Entry) {
-    const int Folder = (*Entry)->File.Folder->Fd();
+    const TFolder& Folder = *(*Entry)->File.Folder;
     const QByteArray& Backup = (*Entry)->Backup;
+    const QByteArray& Name = (*Entry)->File.Name;
+    const std::string Which = (*Entry)->What.toStdString() + " " + (*Entry)->Target.toStdString();
+    std::string Failed;
     if ((*Entry)->Moved && !Backup.isEmpty()) {
-      ::renameat(Folder, Backup.constData(), Folder, (*Entry)->File.Name.constData());
+      if (::renameat(Folder.Fd(), Backup.constData(), Folder.Fd(), Name.constData()) != 0) {
+        Failed = "the old " + Which + " is kept as " + Folder.PathOf(Backup).toStdString() + " (" +
+                 std::strerror(errno) + ")";
+      }
     } else if ((*Entry)->Moved) {
-      ::unlinkat(Folder, (*Entry)->File.Name.constData(), 0);
+      if (::unlinkat(Folder.Fd(), Name.constData(), 0) != 0 && errno != ENOENT) {
+        Failed = "the new " + Which + " stays (" + std::string(std::strerror(errno)) + ")";
+      }
     } else if (!Backup.isEmpty()) {
-      ::unlinkat(Folder, Backup.constData(), 0);
+      // A second name of a file that has its own still: one left here is
+      // removed by the next set.
+      ::unlinkat(Folder.Fd(), Backup.constData(), 0);
     }
+    if (!Failed.empty()) NotBack += (NotBack.empty() ? "" : "; ") + Failed;
     (*Entry)->Backup.clear();
     (*Entry)->Moved = false;
     (*Entry)->Work.reset();
   }
+  return NotBack.empty() ? NotBack : "the old files could not be put back: " + NotBack;
 }
 
 std::string TPublishFiles::Shown(const std::string& Message) const {

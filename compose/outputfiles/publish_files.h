@@ -9,8 +9,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 #include "compose/outputfiles/input_files.h"
@@ -20,6 +23,7 @@ namespace lumivox {
 
 class TFolder;
 class TWorkFile;
+class TWorkGroup;
 
 // A file a publish makes: its name, and what messages call it.
 struct TPublishName {
@@ -70,12 +74,31 @@ public:
   // Mode (permission bits) is the new file's; -1 keeps the old file's, or
   // gives a new one the bits of any new file.
   QString Add(const QString& Target, const QString& What, int Mode = -1);
+  // Claims Name in Folder, an open folder, as the name stands: a link
+  // there is replaced, never written through, and a file with other names
+  // (hard links) keeps them. Replace: an old file of that name may be
+  // replaced; without, the name must still be free when the set takes its
+  // names. Shown is the name messages use for it. Answers the descriptor
+  // to write the work file by: made in Folder, never through a link, and
+  // readable by its owner only until WrittenWhole gives it Mode (-1: the
+  // old file's bits, or a new file's).
+  int AddInFolder(const std::shared_ptr<TFolder>& Folder, const QByteArray& Name, const QString& Shown,
+                  const QString& What, int Mode, bool Replace);
+  // The work file of an AddInFolder is written: it gets its mode, goes to
+  // the disk and is closed, so that a set of thousands of files holds
+  // only the one it writes open.
+  void WrittenWhole(const QString& Shown);
   // Files the publish reads, which no target may stand for. Before Add.
   void KeepInputs(std::vector<TInputFile> Files) { Inputs = std::move(Files); }
-  // Puts every work file in its target's place, each in one step that
-  // replaces the old file (the name never stands for nothing). When one
-  // cannot be put in place, the targets done before it get their old files
-  // back (or go, when there were none), and the reason is raised.
+  // Puts every work file in its target's place, in the order they were
+  // added (the file that names the others last), each in one step that
+  // replaces the old file (the name never stands for nothing); the names
+  // taken in one folder are on the disk before a file of another folder
+  // takes its name. When one cannot be put in place, the targets done
+  // before it get their old files back (or go, when there were none), and
+  // the reason is raised; when that fails too, the message says so and
+  // where each old file is kept (a kept file is never removed as left
+  // over).
   void Commit();
   // Message with every work file's name replaced by its target's: the user
   // knows the files by the names chosen.
@@ -85,11 +108,17 @@ private:
   struct TEntry;
 
   TEntry* Find(const QString& Target) const;
+  TWorkGroup& GroupIn(const std::shared_ptr<TFolder>& Folder, const QString& Shown, const QString& What);
+  void SyncWritten() const;
   void MoveIn(TEntry& Entry);
   void KeepOldFile(TEntry& Entry);
-  void Restore();
+  std::string Restore();
 
+  // Before the entries: their files go before the groups that hold them.
+  std::map<std::pair<dev_t, ino_t>, std::unique_ptr<TWorkGroup>> Groups;
   std::vector<std::unique_ptr<TEntry>> Entries;
+  std::map<QString, TEntry*> ByTarget;
+  std::map<std::pair<std::pair<dev_t, ino_t>, QByteArray>, TEntry*> ByName;  // folder and name
   std::vector<TInputFile> Inputs;
 };
 

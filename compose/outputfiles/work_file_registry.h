@@ -12,6 +12,13 @@ namespace lumivox {
 int RegisterWorkFile(const QByteArray& Path);
 void UnregisterWorkFile(int Slot);
 
+// Notes a group of work files: every file of the open folder FolderFd
+// whose name ends with Suffix (".<tag>.part"), however many there are,
+// until the slot is freed. The descriptor must stay open meanwhile.
+// Answers the slot, or -1 when every group slot is taken.
+int RegisterWorkGroup(int FolderFd, const QByteArray& Suffix);
+void UnregisterWorkGroup(int Slot);
+
 // Removes every registered work file and ends the process with Status, at
 // once: no destructor, no exit handler. While files take their names
 // (a TWholeStep is alive) the end waits until the step is done, so a set

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -242,6 +243,35 @@ TEST(SaveProjectInTheWindow, AfterASaveWithMediaTheWindowUsesTheCopies) {
   ASSERT_EQ(Main.Project().BgImages.size(), 1u);
   EXPECT_EQ(Main.Project().BgImages[0]->FileName, ToStoredPath(F.Path("banner_files/pic.png").toStdU16String()));
   EXPECT_FALSE(Main.ProjectChanged()) << "saved as it is";
+}
+
+// A media folder that cannot take the copies (here a plain file of that
+// name) is refused with its reason at once: the window never freezes, and
+// nothing is written.
+TEST(SaveProjectInTheWindow, AMediaFolderThatIsAFileIsRefusedAtOnce) {
+  TMainWindowFixture F;
+  TFormMain& Main = *F.Start().FormMain;
+  QImage Picture(40, 30, QImage::Format_RGB32);
+  Picture.fill(Qt::green);
+  ASSERT_TRUE(Picture.save(F.Path("pic.png")));
+  Main.ChkBgImage->setChecked(true);
+  Main.AddBackgroundImage(F.Path("pic.png"));
+  QFile Plain(F.Path("banner_files"));
+  ASSERT_TRUE(Plain.open(QIODevice::WriteOnly));
+  Plain.write("not a folder");
+  Plain.close();
+  F.SaveFileAnswer = F.Path("banner.ini");
+  F.SaveFilesAnswer = true;
+  F.QuestionsAsked.clear();
+  // A save that never ends ends the test program instead of the suite's
+  // time.
+  ::alarm(120);
+  EXPECT_FALSE(Main.mnuSaveProjectClick());
+  ::alarm(0);
+  EXPECT_EQ(F.QuestionsAsked.join(u'|').toStdString(),
+            "Cannot write the media folder " + F.Path("banner_files").toStdString() + ": it is not a folder");
+  EXPECT_FALSE(QFile::exists(F.Path("banner.ini")));
+  EXPECT_EQ(ReadBytes(F.Path("banner_files")), QByteArray("not a folder"));
 }
 
 }  // namespace
