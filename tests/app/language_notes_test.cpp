@@ -57,6 +57,21 @@ const TNoteCase GermanNotes[] = {
      "Die SWF-Datei „/c/%2 off %1.swf“ fehlt: SWF-Element 1 wird weggelassen."},
     {"a name that is a sentence of the table stays", "Cannot create file \"Permission denied\": Permission denied",
      "Die Datei „Permission denied“ kann nicht angelegt werden: Zugriff verweigert"},
+    {"a failed rollback, each file it keeps worded by itself",
+     "Cannot write the media file /p/banner_files/a.png: Input/output error; the old files could not be put back: "
+     "the old media file /p/banner_files/a.png is kept as /p/banner_files/a.png.Xy12Ab.old (Input/output error); "
+     "the old project file /p/banner.ini is kept as /p/banner.ini.Qw34Er.old (Read-only file system)",
+     "Die Mediendatei /p/banner_files/a.png kann nicht geschrieben werden: Ein-/Ausgabefehler; die alten Dateien "
+     "konnten nicht zurückgelegt werden: die alte Mediendatei /p/banner_files/a.png liegt als "
+     "/p/banner_files/a.png.Xy12Ab.old vor (Ein-/Ausgabefehler); die alte Projektdatei /p/banner.ini liegt als "
+     "/p/banner.ini.Qw34Er.old vor (Das Dateisystem ist schreibgeschützt)"},
+    {"an output onto a template the project uses",
+     "Cannot write the SWF file /p/fade.swf: it is the project's text effect template /prog/text/Basic/fade.swf",
+     "Die SWF-Datei /p/fade.swf kann nicht geschrieben werden: sie ist die Texteffekt-Vorlage "
+     "/prog/text/Basic/fade.swf des Projekts"},
+    {"a note of two reasons, one the table words",
+     "The banner holds more background effects than its layout has depths for (depth 9); Exec format error",
+     "Das Banner enthält mehr Hintergrundeffekte, als sein Aufbau Ebenen dafür hat (Ebene 9); Exec format error"},
     {"a note no sentence matches", "The moon is made of cheese.", "The moon is made of cheese."},
 };
 
