@@ -224,8 +224,11 @@ bool WalkBmpRuns(TPictureByteReader& In, const TBmpLayout& L,
     return Nibbles ? static_cast<uint8_t>((I & 1) ? Byte & 15 : Byte >> 4) : Byte;
   };
   int X = 0, Line = 0;
+  // X stops at the line's end: runs that never end their line would count
+  // it past the largest int.
   const auto Draw = [&](uint8_t Index) {
-    if (X < L.Width && Line < L.Rows) Put(X, Line, Index);
+    if (X >= L.Width) return;
+    if (Line < L.Rows) Put(X, Line, Index);
     ++X;
   };
   // The bytes may end once the last line is full: nothing drawn is lost.
@@ -235,7 +238,7 @@ bool WalkBmpRuns(TPictureByteReader& In, const TBmpLayout& L,
     const std::optional<uint8_t> Value = Count ? In.Next() : std::nullopt;
     if (!Value) return Whole();
     if (*Count > 0) {
-      for (int I = 0; I < *Count; ++I) Draw(PixelOf(*Value, I));
+      for (int I = 0; I < *Count && X < L.Width; ++I) Draw(PixelOf(*Value, I));
     } else if (*Value == 0) {  // end of line
       X = 0;
       ++Line;
@@ -245,7 +248,7 @@ bool WalkBmpRuns(TPictureByteReader& In, const TBmpLayout& L,
       const std::optional<uint8_t> Right = In.Next();
       const std::optional<uint8_t> Down = Right ? In.Next() : std::nullopt;
       if (!Down) return false;
-      X += *Right;
+      X = std::min(X + *Right, L.Width);
       Line += *Down;
     } else {  // as many pixels stored as they are, padded to two bytes
       const int Pixels = *Value;

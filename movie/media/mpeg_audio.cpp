@@ -254,7 +254,11 @@ void TMPEGaudio::ReadFrames(TStream& Stream) {
   }
   // Without a frame in the list the data is taken as it is.
   WholeFramesEnd = Frames.empty() ? DataEnd : std::min(Pos, DataEnd);
-  if (Pos > DataEnd) return LeaveOutLastFrame(DataEnd);
+  // A first frame found inside the ID3v1 tag leaves no frame to leave out.
+  if (Pos > DataEnd) {
+    if (!Frames.empty()) LeaveOutLastFrame(DataEnd);
+    return;
+  }
   // Fewer bytes than a header after the last frame: a frame cut inside its
   // header when they begin as one does.
   const uint64_t Rest = DataEnd - Pos;

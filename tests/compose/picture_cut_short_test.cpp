@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QSize>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include "compose/picture_bmp.h"
+#include "compose/picture_byte_reader.h"
 #include "compose/picture_cut_short.h"
 #include "compose_test_util.h"
 #include "damaged_files.h"
@@ -72,6 +76,32 @@ TEST(PictureCutShort, OnlyAFileThatEndsBeforeItsPictureIsCutShort) {
     EXPECT_EQ(PictureFileCutShort(Temp.Path("picture")), Case.CutShort) << Case.What;
   }
   EXPECT_FALSE(PictureFileCutShort(Temp.Path("gone.jpg")));
+}
+
+// Runs that never end their line, more pixels than an int counts (17 MB of
+// them): the walk draws inside the line only, and never counts past it.
+TEST(PictureCutShort, RunsLongerThanAnIntCountsStayInsideTheLine) {
+  const int Fd = ::memfd_create("runs", MFD_CLOEXEC);
+  ASSERT_GE(Fd, 0);
+  const QByteArray Runs = QByteArray("\xFF\x00", 2).repeated(1 << 16);  // 255 pixels of colour 0
+  for (int Block = 0; Block < 130; ++Block) {
+    ASSERT_EQ(::write(Fd, Runs.constData(), static_cast<size_t>(Runs.size())), Runs.size());
+  }
+  ASSERT_EQ(::lseek(Fd, 0, SEEK_SET), 0);
+  TBmpLayout Layout;
+  Layout.Width = 4;
+  Layout.Rows = 2;
+  Layout.BitCount = 8;
+  Layout.RunLength = true;
+  Layout.Colours = 256;
+  TPictureByteReader In(Fd);
+  int Outside = 0, Drawn = 0;
+  WalkBmpRuns(In, Layout, [&](int X, int Line, uint8_t) {
+    ++Drawn;
+    if (X < 0 || X >= Layout.Width || Line < 0 || Line >= Layout.Rows) ++Outside;
+  });
+  EXPECT_EQ(Outside, 0);
+  EXPECT_EQ(Drawn, Layout.Width);
 }
 
 }  // namespace

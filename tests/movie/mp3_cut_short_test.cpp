@@ -121,5 +121,23 @@ TEST(MP3CutShort, AFileWithoutAWholeFrameOfSoundIsRefused) {
   EXPECT_EQ(R.Problem, "The file ends inside its first frame of sound");
 }
 
+// Two headers inside the ID3v1 tag after bytes of no frame: the first frame
+// found lies past the end of the sound data, and the file holds no frame
+// of sound (never a frame taken from an empty list).
+TEST(MP3CutShort, AFrameFoundInsideTheID3v1TagIsNoFrameOfTheSound) {
+  const TBytes Header = {0xFF, 0xFB, 0x14, 0xC0};  // MPEG-1 layer III, 32 kbit/s, 48 kHz: 96 bytes a frame
+  TBytes Tag(128, 0);
+  Tag[0] = 'T';
+  Tag[1] = 'A';
+  Tag[2] = 'G';
+  std::copy(Header.begin(), Header.end(), Tag.begin() + 3);
+  std::copy(Header.begin(), Header.end(), Tag.begin() + 3 + 96);
+  const TBytes File = Join(TBytes(200, 0), Tag);
+  TWaveReader R(File, true);
+  ASSERT_NE(R.MPEG, nullptr);
+  EXPECT_TRUE(R.MPEG->Frames.empty());
+  EXPECT_EQ(R.MPEG->AudioFrameCount, 0u);
+}
+
 }  // namespace
 }  // namespace lumivox
