@@ -435,6 +435,11 @@ std::map<std::u16string, std::u16string> SaveProject(const TBannerProject& Proje
   try {
     if (Copies.NeedsCopies()) Copies.WriteCopies(Files, Media->Use());
     const QString ProjectWrite = Files.Add(Target, ProjectFileWhat);
+    // A link changed since the media folder was placed would put the
+    // project where its copies are not.
+    if (!Files.ClaimedAs(Target, *File.Folder, File.Name)) {
+      RefuseTarget(ProjectFileWhat, Target, "a link on its way changed while the project was saved");
+    }
     TFileStream Out(QFile::encodeName(ProjectWrite).toStdString(), TFileStream::TMode::Create);
     Out.Write(Text.data(), Text.size());
     Out.Close(false);

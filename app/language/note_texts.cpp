@@ -159,6 +159,7 @@ constexpr TNoteSentence Sentences[] = {
     {u"files cannot be made in it: %1", Part(1)},
     {u"it cannot be read: %1", Part(1)},
     {u"it was moved or replaced while the project was saved"},
+    {u"a link on its way changed while the project was saved"},
     {u"a file of that name was made meanwhile"},
     {u"%1; the old files could not be put back: %2", Part(1) | Part(2)},
     {u"Cannot copy \"%1\" into the media folder %2: its name cannot be cut to the %3 bytes a name there may have"},

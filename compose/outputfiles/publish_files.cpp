@@ -244,6 +244,11 @@ QString TPublishFiles::Add(const QString& Target, const QString& What, int Mode)
   return Entries.back()->WritePath;
 }
 
+bool TPublishFiles::ClaimedAs(const QString& Target, const TFolder& Folder, const QByteArray& Name) const {
+  const TEntry* Entry = Find(Target);
+  return Entry && SameFolder(Entry->File.Folder.get(), &Folder) && Entry->File.Name == Name;
+}
+
 TWorkGroup& TPublishFiles::GroupIn(const std::shared_ptr<TFolder>& Folder, const QString& Shown, const QString& What) {
   std::unique_ptr<TWorkGroup>& Group = Groups[{Folder->Status().st_dev, Folder->Status().st_ino}];
   if (Group) return *Group;

@@ -74,6 +74,10 @@ public:
   // Mode (permission bits) is the new file's; -1 keeps the old file's, or
   // gives a new one the bits of any new file.
   QString Add(const QString& Target, const QString& What, int Mode = -1);
+  // Whether the claimed Target takes the name Name in the folder Folder
+  // stands for (by identity): what a caller worked out from the name before
+  // is still where the file goes.
+  bool ClaimedAs(const QString& Target, const TFolder& Folder, const QByteArray& Name) const;
   // Claims Name in Folder, an open folder, as the name stands: a link
   // there is replaced, never written through, and a file with other names
   // (hard links) keeps them. Replace: an old file of that name may be

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -66,26 +67,46 @@ int OpenToLock(const TFolder& Folder, const QByteArray& Name) {
   return Fd;
 }
 
-// The holder of the group whose tag Name carries is locked by its group.
-bool GroupHolds(const TFolder& Folder, const QByteArray& Name, const QByteArray& Ending) {
+enum class THolder { None, Held, Free };
+
+bool IsHolderName(const QByteArray& Name, const QByteArray& Ending) {
+  return Name.size() == 1 + WorkTagLength + Ending.size() && Name.startsWith('.') && IsWorkName(Name, {}, Ending);
+}
+
+// The holder of the group whose tag Name carries: missing, locked by its
+// group, or left by a group whose writer is gone.
+THolder HolderOf(const TFolder& Folder, const QByteArray& Name, const QByteArray& Ending) {
   const QByteArray Holder = "." + TagOf(Name, Ending) + Ending;
-  if (Holder == Name) return false;
+  if (Holder == Name) return THolder::None;
   const int Fd = OpenToLock(Folder, Holder);
-  if (Fd < 0) return false;
+  if (Fd < 0) return THolder::None;
   const bool Held = ::flock(Fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(Fd);
-  return Held;
+  return Held ? THolder::Held : THolder::Free;
 }
 
 // Removes the work file Name when nobody holds it: neither its writer nor
-// its group. A backup goes only while its file has another name still.
-void RemoveWhenAbandoned(const TFolder& Folder, const QByteArray& Name, const QByteArray& Ending, bool Backup) {
+// its group. A backup goes only while its file has another name still. In
+// a sweep of any stem (AnyStem) a name is a work file only as a member of
+// a group whose holder is there: a user's own "notes.backup.part" is not.
+void RemoveWhenAbandoned(const TFolder& Folder, const QByteArray& Name, const QByteArray& Ending, bool Backup,
+                         bool AnyStem) {
+  struct stat Named {};
+  // Only regular files are opened: a device of such a name is left as it is.
+  if (::fstatat(Folder.Fd(), Name.constData(), &Named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(Named.st_mode)) return;
   const int Fd = OpenToLock(Folder, Name);
   if (Fd < 0) return;
   struct stat Info {};
   // Held by its writer, or a file system without locks: left alone.
   const bool Free = ::fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && ::flock(Fd, LOCK_EX | LOCK_NB) == 0;
-  const bool Abandoned = Free && (Backup ? Info.st_nlink > 1 : !GroupHolds(Folder, Name, Ending));
+  bool Abandoned = false;
+  if (Free && Backup) {
+    Abandoned = Info.st_nlink > 1;
+  } else if (Free && AnyStem) {
+    Abandoned = IsHolderName(Name, Ending) || HolderOf(Folder, Name, Ending) == THolder::Free;
+  } else if (Free) {
+    Abandoned = HolderOf(Folder, Name, Ending) != THolder::Held;
+  }
   if (Abandoned && NameIsFile(Folder, Name, Fd)) ::unlinkat(Folder.Fd(), Name.constData(), 0);
   ::close(Fd);
 }
@@ -104,7 +125,10 @@ void RemoveWorkNames(const TFolder& Folder, const QByteArray& Stem, const QByteA
     if (IsWorkName(Name, Stem, Ending)) Abandoned.push_back(Name);
   }
   ::closedir(Listing);
-  for (const QByteArray& Name : Abandoned) RemoveWhenAbandoned(Folder, Name, Ending, Backup);
+  // The members of a group before its holder, which tells them apart.
+  std::stable_partition(Abandoned.begin(), Abandoned.end(),
+                        [&](const QByteArray& Name) { return !IsHolderName(Name, Ending); });
+  for (const QByteArray& Name : Abandoned) RemoveWhenAbandoned(Folder, Name, Ending, Backup, Stem.isEmpty());
 }
 
 }  // namespace

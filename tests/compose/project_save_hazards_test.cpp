@@ -353,6 +353,27 @@ TEST_F(ProjectSaveHazards, NothingPlantedMeanwhileIsWrittenThrough) {
   }
 }
 
+// The project file's link pointed elsewhere while the copies were written:
+// the project would go where its copies are not, so the save stops.
+TEST_F(ProjectSaveHazards, AProjectLinkPointedElsewhereMeanwhileStopsTheSave) {
+  fs::create_directories(Temp.Path("a"));
+  fs::create_directories(Temp.Path("b"));
+  fs::create_symlink(Temp.Path("a/banner.ini"), File);
+  TBannerProject P;
+  AddBgImage(P, Picture("a.png", "a"));
+  Meanwhile = [&] {
+    fs::remove(File);
+    fs::create_symlink(Temp.Path("b/banner.ini"), File);
+  };
+  SetWorkFileCreatedHook(PlantMeanwhile);
+  EXPECT_EQ(SaveError(P, File),
+            "Cannot write the project file " + File + ": a link on its way changed while the project was saved");
+  SetWorkFileCreatedHook(nullptr);
+  EXPECT_FALSE(Meanwhile) << "planted";
+  EXPECT_EQ(Joined(NamesIn(Temp.Path("a"))), "");
+  EXPECT_EQ(Joined(NamesIn(Temp.Path("b"))), "");
+}
+
 int RenamesBeforeKill = 0;
 void KillAtRename(const QByteArray&) {
   if (--RenamesBeforeKill == 0) ::kill(::getpid(), SIGKILL);
@@ -382,9 +403,14 @@ TEST_F(ProjectSaveHazards, ASaveKilledBeforeAnyRenameLeavesAProjectWithAllItsPic
     EXPECT_EQ(End.Said, "") << "killed";
     EXPECT_TRUE(PicturesAllThere(File));
 
+    // The user's own files that look like work files are no group's: they stay.
+    const std::string UsersOwn[] = {"notes.backup.part", "holiday.Ab12Cd.part"};
+    for (const std::string& Name : UsersOwn) test::WriteText(Media + "/" + Name, "mine");
     TBannerProject Other;
     AddBgImage(Other, Picture("d.png", "d"));
     ASSERT_EQ(SaveError(Other, File), "saved");
+    for (const std::string& Name : UsersOwn) EXPECT_EQ(test::ReadText(Media + "/" + Name), "mine") << Name;
+    for (const std::string& Name : UsersOwn) fs::remove(Media + "/" + Name);
     const std::vector<std::string> Left = WorkFilesIn(Media);
     for (const std::string& Name : Left) EXPECT_TRUE(Name.ends_with(".old")) << Name << " left";
     EXPECT_EQ(Joined(WorkFilesIn(Temp.Root())), "");

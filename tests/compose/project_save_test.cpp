@@ -144,13 +144,16 @@ TEST_F(ProjectSaveTest, AFailedSaveLeavesTheOldProjectAndItsMediaAsTheyWere) {
 TEST_F(ProjectSaveTest, TheNextSaveRemovesTheWorkFilesOfAKilledOne) {
   fs::create_directories(Media);
   test::WriteText(Temp.Path("banner.ini.Ab3dE9.part"), "half a project");
+  // A killed save's copies are a group's: their holder stays beside them.
   test::WriteText(Media + "/sky.jpg.Zz09aB.part", "half a picture");
+  test::WriteText(Media + "/.Zz09aB.part", "");
   test::WriteText(Temp.Path("banner.ini.keep.part"), "not a work name");
   TBannerProject P;
   AddBgImage(P, Picture("sky.jpg", "sky"));
   SaveProject(P, Catalogue, U(File), true);
   EXPECT_FALSE(fs::exists(Temp.Path("banner.ini.Ab3dE9.part")));
   EXPECT_FALSE(fs::exists(Media + "/sky.jpg.Zz09aB.part"));
+  EXPECT_FALSE(fs::exists(Media + "/.Zz09aB.part"));
   EXPECT_TRUE(fs::exists(Temp.Path("banner.ini.keep.part")));
   EXPECT_EQ(EntriesIn(Media), 1u);
 }
