@@ -165,9 +165,19 @@ QByteArray WithInfoHeader(const std::string& FileName, const TBmpLayout& L, uint
       Reason = "the file ends inside its header";
       return {};
     }
-    Bytes.reserve(static_cast<qsizetype>(FileSize - (Start - Kept)));
+    // Only the rows the header gives: bytes after them (however many) are
+    // no part of the picture.
+    const uint64_t Available = L.DataStart < FileSize ? FileSize - L.DataStart : 0;
+    const uint64_t Rows = static_cast<uint64_t>(std::max(L.Rows, 0));
+    const uint64_t Pixels = L.RowBytes != 0 && Rows > Available / L.RowBytes ? Available : L.RowBytes * Rows;
+    const uint64_t End = std::max(Start, std::min(FileSize, L.DataStart + Pixels));
+    Bytes.reserve(static_cast<qsizetype>(End - (Start - Kept)));
     Bytes.append(reinterpret_cast<const char*>(Head.data()), static_cast<qsizetype>(Head.size()));
-    while (const std::optional<uint8_t> Byte = In.Next()) Bytes.append(static_cast<char>(*Byte));
+    for (uint64_t At = Start; At < End; ++At) {
+      const std::optional<uint8_t> Byte = In.Next();
+      if (!Byte) break;
+      Bytes.append(static_cast<char>(*Byte));
+    }
   }
   const auto Put32 = [&](qsizetype At, uint64_t Value) {
     for (int I = 0; I < 4; ++I) Bytes[At + I] = static_cast<char>((Value >> (8 * I)) & 0xFF);
