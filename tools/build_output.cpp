@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QString>
 #include <exception>
+#include <filesystem>
+#include <iostream>
 
 #include "compose/outputfiles/file_name_bytes.h"
 #include "compose/outputfiles/publish_files.h"
@@ -42,6 +44,30 @@ void WriteBuiltMovie(const std::string& Out, std::vector<TInputFile> Inputs, con
     throw ELumivoxError(Files.Shown(Error.what()));
   }
   Files.Commit();
+}
+
+int FinishBuild(const std::string& Out, std::vector<TInputFile> Inputs, const std::string& Failure,
+                const std::string& Warnings, const TMemoryStream& Movie, bool MakeFolder) {
+  if (const std::string Refusal = RefusedOutput(Out, Inputs); !Refusal.empty()) {
+    std::cerr << Refusal << "\n";
+    return 1;
+  }
+  if (!Failure.empty()) {
+    std::cerr << Failure;
+    return 1;
+  }
+  std::cerr << Warnings;
+  try {
+    if (MakeFolder) {
+      std::error_code Error;
+      std::filesystem::create_directories(std::filesystem::path(Out).parent_path(), Error);
+    }
+    WriteBuiltMovie(Out, std::move(Inputs), Movie);
+  } catch (const std::exception& Error) {
+    std::cerr << Error.what() << "\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace lumivox

@@ -36,4 +36,12 @@ std::string RefusedOutput(const std::string& Out, const std::vector<TInputFile>&
 // file as it was.
 void WriteBuiltMovie(const std::string& Out, std::vector<TInputFile> Inputs, const TMemoryStream& Movie);
 
+// The end of a build tool's run, answering its exit status: OUT onto a file
+// the run read is said first, built or not; then the build's Failure; else
+// its Warnings, and Movie is written (into a folder made first when
+// MakeFolder: a folder that cannot be made is said by the write). Every
+// problem goes to standard error.
+int FinishBuild(const std::string& Out, std::vector<TInputFile> Inputs, const std::string& Failure,
+                const std::string& Warnings, const TMemoryStream& Movie, bool MakeFolder);
+
 }  // namespace lumivox

@@ -115,24 +115,10 @@ int main(int argc, char** argv) {
       Build(Source, Built);
       Inputs = lumivox::OpenedInputs(Opened.Files(), Source, "the movie description", "the description's file");
     }
-    // OUT onto a file the run read is said first, built or not.
-    if (const std::string Refusal = lumivox::RefusedOutput(Out, Inputs); !Refusal.empty()) {
-      std::cerr << Refusal << "\n";
-      return 1;
-    }
-    if (!Built.Failure.empty()) {
-      std::cerr << Built.Failure;
-      return 1;
-    }
-    std::cerr << Built.Warnings;
-    // The clip art's folders are made as it is built; a folder that cannot
-    // be made is said by the write.
-    std::error_code Error;
-    fs::create_directories(fs::path(Out).parent_path(), Error);
-    lumivox::WriteBuiltMovie(Out, std::move(Inputs), Built.Movie);
+    // The clip art's folders are made as it is built.
+    return lumivox::FinishBuild(Out, std::move(Inputs), Built.Failure, Built.Warnings, Built.Movie, true);
   } catch (const std::exception& E) {
     std::cerr << E.what() << "\n";
     return 1;
   }
-  return 0;
 }

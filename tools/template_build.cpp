@@ -173,23 +173,10 @@ int main(int argc, char** argv) {
       Build(Source, Includes, Built);
       Inputs = lumivox::OpenedInputs(Opened.Files(), Source, "the template description", "the description's file");
     }
-    // OUT onto a file the run read is said first, built or not.
-    if (const std::string Refusal = lumivox::RefusedOutput(Out, Inputs); !Refusal.empty()) {
-      std::cerr << Refusal << "\n";
-      return 1;
-    }
-    if (!Built.Failure.empty()) {
-      std::cerr << Built.Failure;
-      return 1;
-    }
-    // The template folders are made as they are built; a folder that cannot
-    // be made is said by the write.
-    std::error_code Error;
-    fs::create_directories(fs::path(Out).parent_path(), Error);
-    lumivox::WriteBuiltMovie(Out, std::move(Inputs), Built.Movie);
+    // The template folders are made as they are built.
+    return lumivox::FinishBuild(Out, std::move(Inputs), Built.Failure, {}, Built.Movie, true);
   } catch (const std::exception& E) {
     std::cerr << E.what() << "\n";
     return 1;
   }
-  return 0;
 }

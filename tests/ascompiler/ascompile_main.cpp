@@ -112,19 +112,9 @@ int main(int argc, char** argv) {
       }
       Inputs = lumivox::OpenedInputs(Opened.Files(), Source, "the source file", "a file the source reads");
     }
-    // OUT onto a file the run read is said first, compiled or not.
-    if (const std::string Refusal = lumivox::RefusedOutput(Out, Inputs); !Refusal.empty()) {
-      std::cerr << Refusal << "\n";
-      return 1;
-    }
-    if (!Compiled.Failure.empty()) {
-      std::cerr << Compiled.Failure;
-      return 1;
-    }
-    lumivox::WriteBuiltMovie(Out, std::move(Inputs), Compiled.Movie);
+    return lumivox::FinishBuild(Out, std::move(Inputs), Compiled.Failure, {}, Compiled.Movie, false);
   } catch (const std::exception& E) {
     std::cerr << E.what() << "\n";
     return 1;
   }
-  return 0;
 }
