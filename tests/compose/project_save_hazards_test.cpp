@@ -27,6 +27,7 @@
 #include "compose/outputfiles/work_file_registry.h"
 #include "compose_test_util.h"
 #include "fake_catalogue.h"
+#include "project_save_fixture.h"
 #include "swf/codepage.h"
 #include "swf/errors.h"
 
@@ -35,7 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::Param;
-using testing_support::TFakeCatalogue;
 
 std::u16string U(const std::string& S) { return Utf8ToUtf16(S); }
 
@@ -113,15 +113,8 @@ std::string Joined(const std::vector<std::string>& Names) {
   return Text;
 }
 
-class ProjectSaveHazards : public ::testing::Test {
+class ProjectSaveHazards : public test::TProjectSaveFixture {
 protected:
-  test::TTempFolder Temp;
-  TFakeCatalogue Catalogue;
-  std::string Pictures = Temp.Path("pictures");
-  std::string File = Temp.Path("banner.ini");
-  std::string Media = Temp.Path("banner_files");
-
-  void SetUp() override { fs::create_directories(Pictures); }
   void TearDown() override {
     SetWorkFileCreatedHook(nullptr);
     SetWorkFileRenameHook(nullptr);
@@ -132,25 +125,6 @@ protected:
     }
   }
 
-  std::u16string Picture(const std::string& Name, const std::string& Bytes, const std::string& Folder = "") {
-    const std::string Into = Folder.empty() ? Pictures : Folder;
-    fs::create_directories(Into);
-    test::WriteText(Into + "/" + Name, Bytes);
-    return ToStoredPath(U(Into + "/" + Name));
-  }
-  static void AddBgImage(TBannerProject& P, const std::u16string& Stored) {
-    auto Image = std::make_unique<TBackgroundImage>();
-    Image->FileName = Stored;
-    P.BgImages.push_back(std::move(Image));
-  }
-  std::string SaveError(const TBannerProject& P, const std::string& Name) {
-    try {
-      SaveProject(P, Catalogue, U(Name), true);
-    } catch (const ELumivoxError& Error) {
-      return Error.what();
-    }
-    return "saved";
-  }
   // Every media file the project in File names is there, as loading finds it.
   ::testing::AssertionResult PicturesAllThere(const std::string& Project) {
     const auto Loaded = LoadProject(U(Project), Catalogue);

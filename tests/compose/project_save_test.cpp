@@ -17,6 +17,7 @@
 #include "compose/outputfiles/work_file.h"
 #include "compose_test_util.h"
 #include "fake_catalogue.h"
+#include "project_save_fixture.h"
 #include "swf/codepage.h"
 #include "swf/errors.h"
 
@@ -24,7 +25,6 @@ namespace lumivox {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::TFakeCatalogue;
 
 std::u16string U(const std::string& S) { return Utf8ToUtf16(S); }
 
@@ -32,40 +32,7 @@ size_t EntriesIn(const std::string& Folder) {
   return static_cast<size_t>(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()));
 }
 
-class ProjectSaveTest : public ::testing::Test {
-protected:
-  test::TTempFolder Temp;
-  TFakeCatalogue Catalogue;
-  std::string Pictures = Temp.Path("pictures");
-  std::string File = Temp.Path("banner.ini");
-  std::string Media = Temp.Path("banner_files");
-
-  void SetUp() override { fs::create_directories(Pictures); }
-
-  std::u16string Picture(const std::string& Name, const std::string& Bytes) {
-    test::WriteText(Pictures + "/" + Name, Bytes);
-    return ToStoredPath(U(Pictures + "/" + Name));
-  }
-  static void AddBgImage(TBannerProject& P, const std::u16string& Stored) {
-    auto Image = std::make_unique<TBackgroundImage>();
-    Image->FileName = Stored;
-    P.BgImages.push_back(std::move(Image));
-  }
-  static void AddItem(TBannerProject& P, const std::u16string& Stored, bool IsImage) {
-    auto Item = std::make_unique<TStageItem>();
-    Item->IsImage = IsImage;
-    Item->ImageFile = Stored;
-    P.Items.push_back(std::move(Item));
-  }
-  std::string SaveError(const TBannerProject& P, const std::string& Name, bool SaveImages = true) {
-    try {
-      SaveProject(P, Catalogue, U(Name), SaveImages);
-    } catch (const ELumivoxError& Error) {
-      return Error.what();
-    }
-    return "saved";
-  }
-};
+class ProjectSaveTest : public test::TProjectSaveFixture {};
 
 // Runs Save in a child whose files may not grow past 1 KiB: the disk is
 // full. Answers the message it failed with, or "saved".
